@@ -1,0 +1,74 @@
+# Shared build helpers: one static library per layer, one test binary per folder of tests/.
+
+set(PEBBLE_WARNINGS -Wall -Wextra)
+
+if(PEBBLE_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
+if(PEBBLE_FUZZ)
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
+# Adds every direct subfolder of DIR that has a CMakeLists.txt, in name order.
+function(pebble_add_subdirs dir)
+  file(GLOB children LIST_DIRECTORIES true RELATIVE ${dir} ${dir}/*)
+  list(SORT children)
+  foreach(child IN LISTS children)
+    if(IS_DIRECTORY ${dir}/${child} AND EXISTS ${dir}/${child}/CMakeLists.txt
+       AND NOT "${dir}/${child}" STREQUAL "${CMAKE_SOURCE_DIR}/tests/support")
+      add_subdirectory(${dir}/${child})
+    endif()
+  endforeach()
+endfunction()
+
+set(PEBBLE_PCH_HEADERS <string> <string_view> <vector> <memory> <functional> <unordered_map> <map> <algorithm> <cmath> <cstdint>)
+
+# pebble_library(NAME SOURCES a.cpp b.cpp ... [DEPS libs...])
+# Headers are included as "folder/File.h" from src/.
+function(pebble_library name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;PUBLIC_DEPS" ${ARGN})
+  add_library(${name} STATIC ${ARG_SOURCES})
+  target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
+  target_compile_options(${name} PRIVATE ${PEBBLE_WARNINGS})
+  target_link_libraries(${name} PUBLIC ${ARG_DEPS} ${ARG_PUBLIC_DEPS})
+  target_precompile_headers(${name} PRIVATE ${PEBBLE_PCH_HEADERS})
+endfunction()
+
+# pebble_test(NAME SOURCES a_test.cpp ... DEPS libs...)
+# One GoogleTest binary, registered with CTest as one test, run from the source tree.
+function(pebble_test name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_compile_options(${name} PRIVATE ${PEBBLE_WARNINGS})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} pebble_test_support GTest::gtest GTest::gmock)
+  target_precompile_headers(${name} PRIVATE <gtest/gtest.h> ${PEBBLE_PCH_HEADERS})
+  add_test(NAME ${name} COMMAND ${name} --gtest_brief=1 WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
+  set_tests_properties(${name} PROPERTIES ENVIRONMENT
+    "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy;PEBBLE_SOURCE_DIR=${CMAKE_SOURCE_DIR};PEBBLE_BINARY_DIR=${CMAKE_BINARY_DIR}")
+endfunction()
+
+# pebble_bench(NAME SOURCES a_bench.cpp ... DEPS libs...)
+function(pebble_bench name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_compile_options(${name} PRIVATE ${PEBBLE_WARNINGS})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} benchmark::benchmark benchmark::benchmark_main)
+endfunction()
+
+# pebble_fuzz(NAME SOURCES a_fuzz.cpp ... DEPS libs...)
+function(pebble_fuzz name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS})
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+  set_property(GLOBAL APPEND PROPERTY PEBBLE_FUZZ_TARGETS ${name})
+endfunction()
+
+if(NOT PEBBLE_FUZZ)
+  find_package(GTest REQUIRED)
+  find_package(benchmark REQUIRED)
+endif()
+find_package(PkgConfig REQUIRED)

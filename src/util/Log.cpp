@@ -1,0 +1,58 @@
+#include "util/Log.h"
+
+#include <cstdio>
+
+#include "util/Redact.h"
+
+namespace util::log {
+namespace {
+Sink& currentSink() {
+    static Sink sink;
+    return sink;
+}
+}  // namespace
+
+std::string_view sourceName(const char* file) {
+    std::string_view path(file ? file : "");
+    auto pos = path.rfind("/src/");
+    if (pos != std::string_view::npos) return path.substr(pos + 5);
+    pos = path.rfind('/');
+    return pos == std::string_view::npos ? path : path.substr(pos + 1);
+}
+
+void write(const char* file, int line, std::string_view message) {
+    std::string text;
+    text.reserve(message.size() + 48);
+    text.append(sourceName(file));
+    text.push_back(':');
+    text.append(std::to_string(line));
+    text.append(": ");
+    text.append(message);
+    text = util::redactToken(text);
+    auto& sink = currentSink();
+    if (sink) {
+        sink(text);
+    } else {
+        std::fputs(text.c_str(), stderr);
+        std::fputc('\n', stderr);
+    }
+}
+
+void setSink(Sink sink) { currentSink() = std::move(sink); }
+
+Capture::Capture() : _previous(currentSink()) {
+    currentSink() = [this](const std::string& line) { _lines.push_back(line); };
+}
+
+Capture::~Capture() { currentSink() = std::move(_previous); }
+
+bool Capture::contains(std::string_view text) const { return count(text) > 0; }
+
+size_t Capture::count(std::string_view text) const {
+    size_t n = 0;
+    for (const auto& l : _lines)
+        if (l.find(text) != std::string::npos) ++n;
+    return n;
+}
+
+}  // namespace util::log
