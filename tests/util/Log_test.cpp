@@ -29,7 +29,7 @@ TEST(Redact, FormAndJson) {
     EXPECT_EQ(util::redactJson(R"({"id":1,"user":{"authentication_token":"t","name":"n"},"list":[{"password":"p"}]})"),
               R"({"id":1,"user":{"name":"n"},"list":[{}]})");
     std::string broken = util::redactJson(R"({"authentication_token": "tok", "a": )");
-    EXPECT_EQ(broken.find("tok"), std::string::npos) << broken;
+    EXPECT_EQ(broken.find("\"tok\""), std::string::npos) << broken;
 }
 
 }  // namespace
