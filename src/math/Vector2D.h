@@ -124,6 +124,11 @@ public:
     // Plain component copies: no unit conversion happens here.
     void copyToBox2D(b2Vec2& b) const;
     void initFromBox2D(const b2Vec2& b);
+    // From the physics layer's own vector type.
+    template <PointLike P>
+    void initFromNape(const P& v) {
+        fromPoint(v);
+    }
 
     // Euclidean distance minus k; a missing vector gives 0.
     double distanceTo(const Vector2D& v, int k = 0) const;
