@@ -188,6 +188,13 @@ TEST_F(Messages, StateListsReadNullWhenAbsent) {
     EXPECT_EQ(state->eid, std::nullopt);
     ASSERT_TRUE(state->x);
     EXPECT_TRUE(state->x->empty());
+    EXPECT_EQ(state->entryCount(), 0u);
+
+    // Lists of different lengths from a careless peer: only the common part counts.
+    state = s.unserializeAs<PeerMsgState>(hex("0B E1 A2 07 03 05 06 02 01 03 01 02 03 00 00 00 00 00 00 00 00 03 00 00"));
+    ASSERT_TRUE(state);
+    EXPECT_EQ(state->eid->size(), 2u);
+    EXPECT_EQ(state->entryCount(), 1u);
 }
 
 struct FakeObject : NetStateSource {
