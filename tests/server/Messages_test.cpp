@@ -308,8 +308,12 @@ TEST_F(Messages, SchemasDescribeTheWireLayout) {
         auto schema = row.obj->getSerializeSchema();
         std::string names, types;
         for (size_t i = 0; i < schema->fieldsNames->size(); ++i) {
-            names += (i ? "," : "") + *(*schema->fieldsNames)[i];
-            types += (i ? "," : "") + (*schema->fieldsTypes)[i]->toString();
+            if (i) {
+                names += ',';
+                types += ',';
+            }
+            names += *(*schema->fieldsNames)[i];
+            types += (*schema->fieldsTypes)[i]->toString();
         }
         EXPECT_EQ(names, row.names) << row.obj->toString();
         EXPECT_EQ(types, row.types) << row.obj->toString();
