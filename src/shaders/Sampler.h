@@ -26,8 +26,6 @@ public:
           _h(in.height),
           _fw(static_cast<float>(in.width)),
           _fh(static_cast<float>(in.height)),
-          _invW(1.0f / static_cast<float>(in.width)),
-          _invH(1.0f / static_cast<float>(in.height)),
           input(in) {}
 
     int width() const { return _w; }
@@ -35,9 +33,10 @@ public:
     float widthF() const { return _fw; }
     float heightF() const { return _fh; }
 
-    // Texture coordinate of the centre of output pixel x / y.
-    float u(int x) const { return (static_cast<float>(input.frameX + x) + 0.5f) * _invW; }
-    float v(int y) const { return (static_cast<float>(input.frameY + y) + 0.5f) * _invH; }
+    // Texture coordinate of the centre of output pixel x / y. Divided rather
+    // than multiplied by the inverse, so the middle of an odd size is exactly 0.5.
+    float u(int x) const { return (static_cast<float>(input.frameX + x) + 0.5f) / _fw; }
+    float v(int y) const { return (static_cast<float>(input.frameY + y) + 0.5f) / _fh; }
 
     int column(float u) const {
         const float x = u * _fw;
@@ -64,7 +63,7 @@ private:
     const uint32_t* _px;
     std::ptrdiff_t _stride;
     int _w, _h;
-    float _fw, _fh, _invW, _invH;
+    float _fw, _fh;
 
 public:
     const ShaderInput& input;
