@@ -33,7 +33,7 @@ void DotScreen::run(const Sampler& s, ImageView out) {
             const float tx = s.u(x) * tw - cx;
             const float px = (k * tx - sn * ty) * sc;
             const float py = (sn * tx + k * ty) * sc;
-            const float pattern = std::sin(px) * std::sin(py) * 4.0f;
+            const float pattern = fastSin(px) * fastSin(py) * 4.0f;
             const Rgba c = unpack(src[x]);
             const float m = (c.r + c.g + c.b) / 3.0f;
             const float g = m * 10.0f - 5.0f + pattern;

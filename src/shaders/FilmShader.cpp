@@ -15,7 +15,7 @@ FilmShader::FilmShader(std::optional<double> nIntensity, std::optional<double> s
 }
 
 namespace {
-float fract(float x) { return x - std::floor(x); }
+float fract(float x) { return x - fastFloor(x); }
 float clamp01(float x) { return x > 0.0f ? (x < 1.0f ? x : 1.0f) : 0.0f; }
 }  // namespace
 

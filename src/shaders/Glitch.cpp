@@ -20,7 +20,7 @@ Glitch::Glitch(std::optional<double> shake_power, std::optional<double> shake_ra
 namespace {
 float random(float s) {
     const float x = 543.2543f * std::sin(s * 3525.46f + s * -54.3415f);
-    return x - std::floor(x);
+    return x - fastFloor(x);
 }
 }  // namespace
 

@@ -17,10 +17,11 @@ Hexagonate::Hexagonate(std::optional<double> scale) {
 namespace {
 constexpr float kRowStep = 0.866025404f;  // sqrt(3) / 2
 
+// Squared: only the order of the distances matters.
 float dist3(float tx, float ty, float px, float py) {
     const float dx = tx - px, dy = ty - py;
     const float dz = (1.0f - tx - ty) - (1.0f - px - py);
-    return std::sqrt(dx * dx + dy * dy + dz * dz);
+    return dx * dx + dy * dy + dz * dz;
 }
 }  // namespace
 
@@ -31,54 +32,39 @@ void Hexagonate::run(const Sampler& s, ImageView out) {
     const float th = texSize.at(1) != 0.0f ? texSize.at(1) : 1.0f;
     const float cx = center.at(0), cy = center.at(1);
     // Hexagons of no size leave the picture as it is.
-    const bool identity = sc == 0.0f || !std::isfinite(sc);
+    if (sc == 0.0f || !std::isfinite(sc)) {
+        for (int y = 0; y < out.height; ++y) {
+            const uint32_t* src = s.frameRow(y);
+            uint32_t* dst = out.row(y);
+            for (int x = 0; x < out.width; ++x) dst[x] = src[x];
+        }
+        return;
+    }
+    const float inv = 1.0f / sc, backX = sc / tw, backY = sc / th;
+    const float offU = cx / tw, offV = cy / th;
     for (int y = 0; y < out.height; ++y) {
         uint32_t* dst = out.row(y);
         const float v = s.v(y);
-        if (identity) {
-            const uint32_t* src = s.frameRow(y);
-            for (int x = 0; x < out.width; ++x) dst[x] = src[x];
-            continue;
-        }
+        const float ty = (v * th - cy) * inv / kRowStep;
+        const float fy = fastFloor(ty), ey = fastCeil(ty);
         for (int x = 0; x < out.width; ++x) {
             const float u = s.u(x);
-            float tx = (u * tw - cx) / sc;
-            float ty = (v * th - cy) / sc;
-            ty = ty / kRowStep;
-            tx = tx - ty * 0.5f;
-            const float fx = std::floor(tx), fy = std::floor(ty);
-            const float ex = std::ceil(tx), ey = std::ceil(ty);
-            float ax, ay;
-            if (tx + ty - fx - fy < 1.0f) {
-                ax = fx;
-                ay = fy;
-            } else {
-                ax = ex;
-                ay = ey;
-            }
+            const float tx = (u * tw - cx) * inv - ty * 0.5f;
+            const float fx = fastFloor(tx), ex = fastCeil(tx);
+            const bool low = tx + ty - fx - fy < 1.0f;
+            const float ax = low ? fx : ex, ay = low ? fy : ey;
             const float la = dist3(tx, ty, ax, ay);
             const float lb = dist3(tx, ty, ex, fy);
             const float lc = dist3(tx, ty, fx, ey);
-            float qx, qy;
-            if (la < lb) {
-                if (la < lc) {
-                    qx = ax;
-                    qy = ay;
-                } else {
-                    qx = fx;
-                    qy = ey;
-                }
-            } else if (lb < lc) {
-                qx = ex;
-                qy = fy;
-            } else {
-                qx = fx;
-                qy = ey;
-            }
+            // a when nearest, else b when nearer than c, else c; ties never pick a over b.
+            const bool pickA = la < lb && la < lc;
+            const bool pickB = !(la < lb) && lb < lc;
+            float qx = pickA ? ax : (pickB ? ex : fx);
+            float qy = pickA ? ay : (pickB ? fy : ey);
             qx = qx + qy * 0.5f;
             qy = qy * kRowStep;
-            const float pu = qx * sc / tw + cx / tw;
-            const float pv = qy * sc / th + cy / th;
+            const float pu = qx * backX + offU;
+            const float pv = qy * backY + offV;
             dst[x] = s.raw(finiteOr(pu, u), finiteOr(pv, v));
         }
     }

@@ -16,7 +16,7 @@ namespace {
 float corner(float uv, float cell) {
     if (!std::isfinite(cell)) return 0.0f;
     if (cell == 0.0f) return uv;
-    return cell * std::floor(uv / cell);
+    return cell * fastFloor(uv / cell);
 }
 }  // namespace
 

@@ -35,7 +35,7 @@ void Scanline::run(const Sampler& s, ImageView out) {
                 dst[x] = 0;
                 continue;
             }
-            float k = std::sin(fv * freq);
+            float k = fastSin(fv * freq);
             k = (k * 0.5f + 0.5f) * 0.9f + 0.1f;
             k = std::sqrt(std::sqrt(k));
             dst[x] = pack({c.r * k, c.g * k, c.b * k, c.a});

@@ -56,16 +56,26 @@ bool Shader::apply(const ShaderInput& in, ImageView out) {
     const std::size_t outCount = static_cast<std::size_t>(out.stride) * (out.height - 1) + out.width;
     const auto inBegin = reinterpret_cast<std::uintptr_t>(in.pixels);
     const auto outBegin = reinterpret_cast<std::uintptr_t>(out.pixels);
+    // Texture coordinates of the pixel centres, once per draw. Divided rather
+    // than multiplied by the inverse, so the middle of an odd size is exactly 0.5.
+    _coords.resize(static_cast<std::size_t>(in.frameWidth) + in.frameHeight);
+    for (int x = 0; x < in.frameWidth; ++x)
+        _coords[x] = (static_cast<float>(in.frameX + x) + 0.5f) / static_cast<float>(in.width);
+    for (int y = 0; y < in.frameHeight; ++y)
+        _coords[in.frameWidth + y] = (static_cast<float>(in.frameY + y) + 0.5f) / static_cast<float>(in.height);
+    const float* us = _coords.data();
+    const float* vs = us + in.frameWidth;
+
     if (outBegin < inBegin + inCount * sizeof(uint32_t) &&
         inBegin < outBegin + outCount * sizeof(uint32_t)) {
         _inputCopy.resize(inCount);
         std::memcpy(_inputCopy.data(), in.pixels, inCount * sizeof(uint32_t));
         ShaderInput copy = in;
         copy.pixels = _inputCopy.data();
-        run(Sampler(copy), out);
+        run(Sampler(copy, us, vs), out);
         return true;
     }
-    run(Sampler(in), out);
+    run(Sampler(in, us, vs), out);
     return true;
 }
 

@@ -54,6 +54,7 @@ private:
 
     std::vector<ShaderParameter*> _params;
     std::vector<uint32_t> _inputCopy;  // reused when input and output overlap
+    std::vector<float> _coords;        // texture coordinates of the output's columns, then rows
 };
 
 }  // namespace shaders

@@ -21,7 +21,7 @@ void Wavy::run(const Sampler& s, ImageView out) {
         for (int x = 0; x < out.width; ++x) {
             const float u = s.u(x);
             const float r = std::sqrt(u * u + v * v);
-            const float o = d * std::sin(phase + r * w);
+            const float o = d * fastSin(phase + r * w);
             dst[x] = s.raw(u + o, v + o);
         }
     }
