@@ -399,7 +399,8 @@ Value Builtins::trace() {
                            pos.as<AnonObject>()->find("lineNumber")->toString() + ": " + first.toString();
         if (args.size() > 1) {
             std::vector<Value> rest(args.begin() + 1, args.end());
-            line += " " + in.newArray(std::move(rest)).toString();
+            line += ' ';
+            line += in.newArray(std::move(rest)).toString();
         }
         LOG(line);
         return Value();

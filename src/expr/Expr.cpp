@@ -304,7 +304,11 @@ void dumpType(std::string& out, const CTypePtr& t) {
             out += "{";
             for (size_t i = 0; i < t->fields.size(); ++i) {
                 if (i) out += ", ";
-                if (t->fields[i].meta) out += "@" + std::to_string(t->fields[i].meta->size()) + " ";
+                if (t->fields[i].meta) {
+                    out += '@';
+                    out += std::to_string(t->fields[i].meta->size());
+                    out += ' ';
+                }
                 out += t->fields[i].name + ":";
                 dumpType(out, t->fields[i].t);
             }

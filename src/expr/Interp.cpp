@@ -215,9 +215,79 @@ Value Interp::execute(const ExprPtr& e) {
     return exprReturn(e);
 }
 
+void Interp::step() {
+    if (++_steps > limits.maxSteps) throw Exception::limit("Step limit exceeded");
+    checkStack();
+}
+
+// Evaluates e where a return ends the function: a return reached through the
+// last statements of blocks and the branches of ifs needs no signal.
+Value Interp::tailValue(const ExprPtr& ep, bool& returned) {
+    const Expr& e = *ep;
+    switch (e.kind) {
+        case K::EReturn: {
+            step();
+            Value v = e.e1 ? expr(e.e1) : Value();
+            returned = true;
+            return v;
+        }
+        case K::EBlock: {
+            if (e.list.empty()) break;
+            step();
+            size_t n = declared.size();
+            for (size_t i = 0; i + 1 < e.list.size(); ++i) expr(e.list[i]);
+            Value last = tailValue(e.list.back(), returned);
+            if (!returned) restore(n);
+            return last;
+        }
+        case K::EIf:
+            step();
+            if (isTrue(expr(e.e1))) return tailValue(e.e2, returned);
+            return e.e3 ? tailValue(e.e3, returned) : Value();
+        default: break;
+    }
+    return expr(ep);
+}
+
+// Runs a loop body; break and continue reached through blocks and ifs come
+// back as a Flow, the others are caught as signals.
+Interp::Flow Interp::runBody(const ExprPtr& body) {
+    try {
+        return bodyFlow(body);
+    } catch (const Stop& s) {
+        if (s.kind == Stop::Kind::SContinue) return Flow::Continue;
+        if (s.kind == Stop::Kind::SBreak) return Flow::Break;
+        throw;
+    }
+}
+
+Interp::Flow Interp::bodyFlow(const ExprPtr& ep) {
+    const Expr& e = *ep;
+    switch (e.kind) {
+        case K::EBreak: step(); return Flow::Break;
+        case K::EContinue: step(); return Flow::Continue;
+        case K::EIf:
+            step();
+            if (isTrue(expr(e.e1))) return bodyFlow(e.e2);
+            return e.e3 ? bodyFlow(e.e3) : Flow::Normal;
+        case K::EBlock: {
+            step();
+            size_t n = declared.size();
+            for (auto& st : e.list) {
+                Flow f = bodyFlow(st);
+                if (f != Flow::Normal) return f;  // left like a signal: no restore
+            }
+            restore(n);
+            return Flow::Normal;
+        }
+        default: expr(ep); return Flow::Normal;
+    }
+}
+
 Value Interp::exprReturn(const ExprPtr& e) {
     try {
-        return expr(e);
+        bool returned = false;
+        return tailValue(e, returned);
     } catch (const Stop& s) {
         switch (s.kind) {
             case Stop::Kind::SReturn: {
@@ -258,8 +328,7 @@ void Interp::declare(const std::string& name) {
 // ---- the evaluator ------------------------------------------------------------------
 
 Value Interp::expr(const ExprPtr& ep) {
-    if (++_steps > limits.maxSteps) throw Exception::limit("Step limit exceeded");
-    checkStack();
+    step();
     const Expr& e = *ep;
     switch (e.kind) {
         case K::EConst:
@@ -689,28 +758,15 @@ Value Interp::increment(const ExprPtr& target, bool prefix, int delta) {
 
 void Interp::whileLoop(const ExprPtr& cond, const ExprPtr& body) {
     size_t n = declared.size();
-    while (isTrue(expr(cond))) {
-        try {
-            expr(body);
-        } catch (const Stop& s) {
-            if (s.kind == Stop::Kind::SContinue) continue;
-            if (s.kind == Stop::Kind::SBreak) break;
-            throw;
-        }
-    }
+    while (isTrue(expr(cond)))
+        if (runBody(body) == Flow::Break) break;
     restore(n);
 }
 
 void Interp::doWhileLoop(const ExprPtr& cond, const ExprPtr& body) {
     size_t n = declared.size();
     do {
-        try {
-            expr(body);
-        } catch (const Stop& s) {
-            if (s.kind == Stop::Kind::SContinue) continue;
-            if (s.kind == Stop::Kind::SBreak) break;
-            throw;
-        }
+        if (runBody(body) == Flow::Break) break;
     } while (isTrue(expr(cond)));
     restore(n);
 }
@@ -733,13 +789,7 @@ void Interp::forLoop(const std::string& var, const ExprPtr& iterated, const Expr
             next = fcall(it, "next", none);
         }
         locals[var] = track<Cell>(std::move(next));
-        try {
-            expr(body);
-        } catch (const Stop& s) {
-            if (s.kind == Stop::Kind::SContinue) continue;
-            if (s.kind == Stop::Kind::SBreak) break;
-            throw;
-        }
+        if (runBody(body) == Flow::Break) break;
     }
     restore(n);
 }
@@ -749,7 +799,8 @@ Value Interp::makeIterator(Value v) {
     try {
         std::vector<Value> none;
         Value f = get(v, "iterator");
-        v = call(v, f, none);
+        // Only a function can give an iterator; anything else keeps the value.
+        if (f.kind() == VK::Function || f.isString()) v = call(v, f, none);
     } catch (const Exception& e) {
         if (e.isLimit()) throw;
     } catch (const Stop&) {

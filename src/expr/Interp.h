@@ -112,6 +112,13 @@ private:
     friend class ScriptFunction;
     void remember(const std::shared_ptr<HeapObject>& p);
     void checkStack();
+    void step();
+    // Fast paths for the usual shapes of return, break and continue, which
+    // otherwise travel as (slow) C++ exceptions.
+    enum class Flow { Normal, Continue, Break };
+    Flow runBody(const ExprPtr& body);
+    Flow bodyFlow(const ExprPtr& e);
+    Value tailValue(const ExprPtr& e, bool& returned);
     void declare(const std::string& name);
     Value elementRead(const Value& a, const Value& index);
     void elementWrite(const Value& a, const Value& index, Value v);

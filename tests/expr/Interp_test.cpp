@@ -226,6 +226,10 @@ TEST(Interp, CallsFieldsLoops) {
         {"var f0 = null; for (i in 0...3) if (i == 0) f0 = function() return i; f0()", "0"},
         {"var k = 0; do k++ while (k < 3); k", "3"},
         {"var k = 0; do k++ while (false); k", "1"},
+        {"var k = 0; var n = 0; do { k++; if (k < 3) continue; n++; } while (k < 5); n", "3"},
+        {"var n = 0; for (i in 0...5) { var t = i; if (t == 3) { break; } n += t; } n", "3"},
+        {"var n = 0; for (i in 0...3) for (j in 0...3) { if (j == 1) break; n++; } n", "3"},
+        {"var n = 0; var t = 'outer'; for (i in 0...2) { var t = i; continue; } t", "\"outer\""},
         {"while (false) x", "null"},
         {"var s = 0; for (i in 0...3) s = s * 10 + i + 1; s", "123"},
         {"var n = 0; for (i in 3...3) n++; for (i in 5...2) n++; n", "0"},
@@ -303,6 +307,11 @@ TEST(Interp, FunctionValues) {
         {"function f() { try { throw 'e'; } catch (e:Dynamic) { return 'caught ' + e; } } f()", "\"caught e\""},
         {"function f() throw 'boom'; var r = try f() catch (e:Dynamic) e; r", "\"boom\""},
         {"function f(n) { for (i in 0...10) if (i == n) return i * 10; return -1; } f(3)", "30"},
+        {"function f(x) { var y = x; if (y > 0) { return 'pos'; } else { if (y < 0) return 'neg'; } 'zero'; } "
+         "[f(1), f(-1), f(0)]",
+         "[pos,neg,zero]"},
+        {"var x = 1; function f() { var x = 2; { var x = 3; return x; } } [f(), x]", "[3,1]"},
+        {"function f() { return; } f()", "null"},
     };
     runTable(std::begin(cases), std::end(cases));
 }
