@@ -307,10 +307,10 @@ TEST(Interp, FunctionValues) {
         {"function f() { try { throw 'e'; } catch (e:Dynamic) { return 'caught ' + e; } } f()", "\"caught e\""},
         {"function f() throw 'boom'; var r = try f() catch (e:Dynamic) e; r", "\"boom\""},
         {"function f(n) { for (i in 0...10) if (i == n) return i * 10; return -1; } f(3)", "30"},
-        {"function f(x) { var y = x; if (y > 0) { return 'pos'; } else { if (y < 0) return 'neg'; } 'zero'; } "
+        {"function f(x) { var y = x; if (y > 0) { return 'pos'; } else { if (y < 0) return 'neg'; } 'zero'; }; "
          "[f(1), f(-1), f(0)]",
          "[pos,neg,zero]"},
-        {"var x = 1; function f() { var x = 2; { var x = 3; return x; } } [f(), x]", "[3,1]"},
+        {"var x = 1; function f() { var x = 2; { var x = 3; return x; } }; [f(), x]", "[3,1]"},
         {"function f() { return; } f()", "null"},
     };
     runTable(std::begin(cases), std::end(cases));
