@@ -281,6 +281,25 @@ TEST(TypedValues, ByTypeDescriptor) {
     EXPECT_EQ(list.toString(), "[PObj(null)]");
 
     EXPECT_THROW(write(Value(1), P::PEnum(std::string("no.Such"))), SerialError);
+
+    // An enum without a serializer is skipped when known to carry no data, else refused.
+    auto color = P::PEnum(std::string("t.Color"));
+    Bytes wide = hex("80 01 02 03 04 05");
+    s.setInput(wide, 0);
+    try {
+        s.readValue(color);
+        ADD_FAILURE();
+    } catch (const SerialError& e) {
+        EXPECT_STREQ(e.what(), "No enum unserializer found for t.Color");
+    }
+    reg.markSkipSerialize("t.Color");
+    s.setInput(wide, 0);
+    EXPECT_EQ(s.readValue(color), Value());
+    EXPECT_EQ(s.inPos(), 5);
+    Bytes narrow = hex("03 07");
+    s.setInput(narrow, 0);
+    EXPECT_EQ(s.readValue(color), Value());
+    EXPECT_EQ(s.inPos(), 1);
     EXPECT_THROW(write(Value(1), P::PUnknown()), SerialError);
     try {
         s.convertValue(Value(), P::PFloat(), P::PInt());
