@@ -621,8 +621,9 @@ Value Serializer::readValue(const TypeDesc& t) {
         else if (t->first && t->first->kind == K::PString) keys = MapKeys::String;
         else if (t->first && t->first->kind == K::PEnum) keys = MapKeys::Enum;
         auto m = std::make_shared<ValueMap>(keys);
-        checkCount(static_cast<int64_t>(n) - 1);
-        for (int32_t i = 0; i < n - 1; ++i) {
+        int64_t count = std::max<int64_t>(static_cast<int64_t>(n) - 1, 0);
+        checkCount(count);
+        for (int64_t i = 0; i < count; ++i) {
             Value k = readValue(t->first);
             m->entries[k] = readValue(t->second);
         }
@@ -633,8 +634,9 @@ Value Serializer::readValue(const TypeDesc& t) {
         int32_t n = getInt();
         if (n == 0) return Value();
         auto a = std::make_shared<Array>();
-        checkCount(static_cast<int64_t>(n) - 1);
-        for (int32_t i = 0; i < n - 1; ++i) a->push_back(readValue(t->first));
+        int64_t count = std::max<int64_t>(static_cast<int64_t>(n) - 1, 0);
+        checkCount(count);
+        for (int64_t i = 0; i < count; ++i) a->push_back(readValue(t->first));
         return Value(a);
     }
     case K::PObj:

@@ -271,6 +271,13 @@ TEST(TypedValues, ByTypeDescriptor) {
     s.setInput(m, 0);
     EXPECT_EQ(s.readValue(P::PMap(P::PString(), P::PFloat())).toString(), "{k => 1.5}");
 
+    // Counts of -2^31 read as empty containers.
+    Bytes lowest = hex("80 00 00 00 80");
+    for (const TypeDesc& t : {P::PArray(P::PInt()), P::PMap(P::PInt(), P::PInt())}) {
+        s.setInput(lowest, 0);
+        EXPECT_EQ(s.readValue(t).toString(), t->kind == P::Kind::PMap ? "{}" : "[]");
+    }
+
     Bytes present = hex("07 05");
     s.setInput(present, 0);
     EXPECT_EQ(s.readValue(P::PNull(P::PInt())), Value(5));
