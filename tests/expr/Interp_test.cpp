@@ -369,6 +369,14 @@ TEST(Interp, LimitsEndRunawayPrograms) {
     }
 }
 
+TEST(Interp, RecursionUpToTheCallLimitFitsTheStackGuard) {
+    StdInterp in;
+    EXPECT_EQ(run(in, "function f(n) return n <= 1 ? 1 : 1 + f(n - 1); f(199)"), "199");
+    EXPECT_EQ(run(in, "function g(n) { var r = 0; for (i in 0...1) { r = n <= 1 ? 1 : 1 + g(n - 1); } return r; } g(199)"),
+              "199");
+    EXPECT_EQ(run(in, "f(201)"), "!limit:'Call depth limit exceeded'");
+}
+
 TEST(Interp, DeepTreesHitTheStackGuard) {
     std::string chain = "a";
     for (int i = 0; i < 200000; ++i) chain += ".b";
