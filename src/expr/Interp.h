@@ -5,6 +5,15 @@
 // a step budget, a call-depth limit, a native stack guard, caps on array and
 // text sizes and on the memory one run may allocate. Each limit throws an
 // Exception flagged as a limit, which a program's try statement cannot catch.
+//
+// Typical host:
+//     expr::Parser parser;
+//     auto program = expr::Bytes::decode(expr::Bytes::encode(parser.parseString(text)));
+//     expr::Interp in;                       // one per formula; its globals persist
+//     in.variables["Math"] = expr::Builtins::math();
+//     in.variables["A"] = expr::Value::number(a);
+//     try { double r = in.execute(program).toFloat(); }
+//     catch (const expr::Exception& e) { /* e.value(): a text, an Error, or what was thrown */ }
 
 #include <cstdint>
 #include <functional>
