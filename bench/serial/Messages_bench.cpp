@@ -1,0 +1,102 @@
+// Encoding and decoding of each message kind, the way players send them: the
+// payload serialized into an envelope, the envelope serialized; and back.
+
+#include <benchmark/benchmark.h>
+
+#include <functional>
+
+#include "serial/Serializer.h"
+#include "server/MessageClasses.h"
+#include "server/PeerMsg.h"
+#include "server/PeerMsgEvent.h"
+#include "server/PeerMsgKeypress.h"
+#include "server/PeerMsgMouseClick.h"
+#include "server/PeerMsgMouseMove.h"
+#include "server/PeerMsgSharedVal.h"
+#include "server/PeerMsgSpawn.h"
+#include "server/PeerMsgSpawnReq.h"
+#include "server/PeerMsgState.h"
+
+using namespace server;
+
+namespace {
+
+struct Kind {
+    int32_t code;
+    int payloadClass;
+    std::function<serial::SerializablePtr()> make;
+};
+
+std::vector<Kind> kinds() {
+    MessageClasses::registerAll();
+    return {
+        {PeerMsg::SHARED_VAL, PeerMsgSharedVal::clid_, [] { return std::make_shared<PeerMsgSharedVal>(-4, 9, 123456); }},
+        {PeerMsg::ENTITY_STATE, PeerMsgState::clid_,
+         [] {
+             auto s = std::make_shared<PeerMsgState>(1000, nullptr, PeerMsgState::Sources{});
+             for (int i = 0; i < 10; ++i) {
+                 s->eid->push_back(-2 - i);
+                 s->x->push_back(100 + 13 * i);
+                 s->y->push_back(200 - 7 * i);
+                 s->av->push_back(0.1 * i);
+                 s->r->push_back(i * 30);
+             }
+             return s;
+         }},
+        {PeerMsg::EVENT, PeerMsgEvent::clid_, [] { return std::make_shared<PeerMsgEvent>(PeerMsgEvent::IN_LVL, 1000); }},
+        {PeerMsg::SPAWN, PeerMsgSpawn::clid_,
+         [] { return std::make_shared<PeerMsgSpawn>(12, -3, true, 100, 200, 0.5, -1.5, 90, 1, 0); }},
+        {PeerMsg::MOUSE_MOVE, PeerMsgMouseMove::clid_, [] { return std::make_shared<PeerMsgMouseMove>(1000, 320, 100, 0, 0); }},
+        {PeerMsg::MOUSE_CLICK, PeerMsgMouseClick::clid_, [] { return std::make_shared<PeerMsgMouseClick>(1, false, 77); }},
+        {PeerMsg::SPAWN_REQ, PeerMsgSpawnReq::clid_, [] { return std::make_shared<PeerMsgSpawnReq>(12, 640, 32, 1); }},
+        {PeerMsg::KEYBOARD, PeerMsgKeypress::clid_, [] { return std::make_shared<PeerMsgKeypress>(65, 97, true); }},
+    };
+}
+
+const char* kindName(int32_t code) {
+    switch (code) {
+    case PeerMsg::SHARED_VAL: return "SharedVal";
+    case PeerMsg::ENTITY_STATE: return "State10";
+    case PeerMsg::EVENT: return "Event";
+    case PeerMsg::SPAWN: return "Spawn";
+    case PeerMsg::MOUSE_MOVE: return "MouseMove";
+    case PeerMsg::MOUSE_CLICK: return "MouseClick";
+    case PeerMsg::SPAWN_REQ: return "SpawnReq";
+    default: return "Keypress";
+    }
+}
+
+void encode(benchmark::State& state, Kind kind) {
+    serial::Serializer s;
+    for (auto _ : state) {
+        auto envelope = std::make_shared<PeerMsg>(kind.code, 1);
+        envelope->data = s.serialize(kind.make());
+        serial::Bytes wire = s.serialize(envelope);
+        benchmark::DoNotOptimize(wire.data());
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
+void decode(benchmark::State& state, Kind kind) {
+    serial::Serializer s;
+    auto envelope = std::make_shared<PeerMsg>(kind.code, 1);
+    envelope->data = s.serialize(kind.make());
+    serial::Bytes wire = s.serialize(envelope);
+    for (auto _ : state) {
+        auto msg = s.unserializeAs<PeerMsg>(wire);
+        auto payload = s.unserialize(*msg->data, kind.payloadClass);
+        benchmark::DoNotOptimize(payload.get());
+    }
+    state.SetItemsProcessed(state.iterations());
+    state.counters["bytes"] = static_cast<double>(wire.size());
+}
+
+const bool registered = [] {
+    for (const Kind& k : kinds()) {
+        benchmark::RegisterBenchmark((std::string("encode/") + kindName(k.code)).c_str(), encode, k);
+        benchmark::RegisterBenchmark((std::string("decode/") + kindName(k.code)).c_str(), decode, k);
+    }
+    return true;
+}();
+
+}  // namespace

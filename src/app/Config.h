@@ -1,0 +1,61 @@
+#pragma once
+// The runtime configuration: "assets/config/config.txt", an XML document whose
+// root's child elements are the settings (element name = key, first text or
+// CDATA child = value). Loaded once at start-up; lookups walk the document each
+// time so that nothing goes stale if it is loaded again.
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace pugi {
+class xml_document;
+}
+
+namespace util {
+
+class Config {
+public:
+    static constexpr const char* SERVICES = "servicesURL";
+    static constexpr const char* ASSETS = "assetURL";
+    static constexpr const char* ASSETS_AUDIO = "audioAssetURL";
+    static constexpr const char* ASSETS_AUDIO_UPLOAD = "audioUploadURL";
+    static constexpr const char* PLATFORM = "platform";
+    static constexpr const char* GAME_ID = "gameId";
+    static constexpr const char* MODE = "mode";
+    static constexpr const char* PLATFORM_DESKTOP = "desktop";
+    static constexpr const char* PLATFORM_IOS = "ios";
+    static constexpr const char* PLATFORM_ANDROID = "android";
+
+    static constexpr const char* FILE = "assets/config/config.txt";
+
+    // The parsed document; null until a load has parsed a text.
+    static std::shared_ptr<pugi::xml_document> config;
+
+    // Reads, parses and stores the packaged configuration, then reports
+    // completion (also when the file is missing or malformed).
+    void load();
+    // The parse-and-store half of load, for a text already read. Returns false
+    // (and keeps the previous document) when the text is not well-formed XML.
+    static bool loadText(const std::string& text);
+
+    // Called when load finishes, successfully or not.
+    std::function<void()> onComplete;
+
+    // The value of the key; the default when no element names it; absent (with
+    // a log line, default ignored) before any load.
+    static std::optional<std::string> getKey(std::string_view key,
+                                             std::optional<std::string> def = std::nullopt);
+
+    static bool get_isWeb();
+    static bool get_isDesktop();
+    static bool get_isIOS();
+    static bool get_isAndroid();
+    static bool isMobile();
+
+    // Forgets the loaded document (between tests).
+    static void reset();
+};
+
+}  // namespace util

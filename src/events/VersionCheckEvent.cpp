@@ -1,0 +1,10 @@
+#include "events/VersionCheckEvent.h"
+
+namespace events {
+
+VersionCheckEvent::VersionCheckEvent(bool needsUpdate, bool bubbles, bool cancelable)
+    : display::Event(VERSION_CHECK_COMPLETE, bubbles, cancelable), needsUpdate(needsUpdate) {}
+
+std::shared_ptr<display::Event> VersionCheckEvent::clone() const { return std::make_shared<VersionCheckEvent>(needsUpdate, get_bubbles(), get_cancelable()); }
+
+}  // namespace events

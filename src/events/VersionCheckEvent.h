@@ -1,0 +1,22 @@
+#pragma once
+// A version check finished; needsUpdate says the local copy is out of date.
+
+#include <memory>
+#include <string>
+
+#include "display/Event.h"
+
+namespace events {
+
+class VersionCheckEvent : public display::Event {
+public:
+    static constexpr const char* VERSION_CHECK_COMPLETE = "VersionCheckComplete";
+
+    bool needsUpdate{};
+
+    explicit VersionCheckEvent(bool needsUpdate, bool bubbles = false, bool cancelable = false);
+
+    std::shared_ptr<display::Event> clone() const override;
+};
+
+}  // namespace events

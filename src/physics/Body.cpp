@@ -1,0 +1,427 @@
+#include "physics/Body.h"
+
+#include <box2d/box2d.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "physics/Space.h"
+#include "physics/Units.h"
+#include "util/Log.h"
+
+namespace physics {
+
+namespace {
+
+b2BodyType toB2(BodyType t) {
+    switch (t) {
+        case BodyType::STATIC: return b2_staticBody;
+        case BodyType::KINEMATIC: return b2_kinematicBody;
+        case BodyType::DYNAMIC: break;
+    }
+    return b2_dynamicBody;
+}
+
+bool goodSpeed(Vec2 v) {
+    return v.finite() && std::abs(v.x) <= units::MAX_SPEED && std::abs(v.y) <= units::MAX_SPEED;
+}
+
+bool goodAngle(double a) { return std::isfinite(a) && std::abs(a) <= 1e9; }
+
+}  // namespace
+
+std::shared_ptr<Body> Body::create(BodyType type, Vec2 position) {
+    if (!units::withinCoordinates(position)) {
+        LOG("ERROR - body position refused: ", position.x, ",", position.y);
+        position = Vec2();
+    }
+    return std::shared_ptr<Body>(new Body(type, position));
+}
+
+Body::Body(BodyType type, Vec2 position) : _type(type), _position(position) {
+    static uint64_t nextSerial = 1;
+    _serial = nextSerial++;
+}
+
+Body::~Body() = default;
+
+Space* Body::lockedSpace() const { return _spaceRaw && _spaceRaw->locked() ? _spaceRaw : nullptr; }
+
+void Body::set_type(BodyType type) {
+    if (type == _type) return;
+    if (Space* s = lockedSpace()) {
+        s->defer([self = shared_from_this(), type] { self->set_type(type); });
+        return;
+    }
+    _type = type;
+    if (type == BodyType::STATIC) {
+        _velocity = Vec2();
+        _angularVel = 0;
+    }
+    if (_b2) {
+        _b2->SetType(toB2(type));
+        if (type != BodyType::STATIC) _b2->SetAwake(true);
+        _spaceRaw->deliver();
+    }
+}
+
+// Box2D keeps floats; while it has not moved the body, the exact value given is reported.
+Vec2 Body::get_position() const {
+    if (!_b2) return _position;
+    b2Vec2 p = _b2->GetPosition();
+    return (p.x == _b2Position.x && p.y == _b2Position.y) ? _position : units::toPixels(p);
+}
+
+void Body::set_position(Vec2 position) {
+    if (!units::withinCoordinates(position)) {
+        LOG("ERROR - body position refused: ", position.x, ",", position.y);
+        return;
+    }
+    if (Space* s = lockedSpace()) {
+        s->defer([self = shared_from_this(), position] { self->set_position(position); });
+        return;
+    }
+    _position = position;
+    if (_b2) {
+        _rotation = get_rotation();
+        _b2Angle = _b2->GetAngle();
+        _b2Position = units::toMetres(position);
+        _b2->SetTransform(_b2Position, _b2Angle);
+        if (_type != BodyType::STATIC) _b2->SetAwake(true);
+    }
+}
+
+double Body::get_rotation() const {
+    if (!_b2) return _rotation;
+    float a = _b2->GetAngle();
+    return a == _b2Angle ? _rotation : static_cast<double>(a);
+}
+
+void Body::set_rotation(double radians) {
+    if (!goodAngle(radians)) {
+        LOG("ERROR - body rotation refused: ", radians);
+        return;
+    }
+    if (Space* s = lockedSpace()) {
+        s->defer([self = shared_from_this(), radians] { self->set_rotation(radians); });
+        return;
+    }
+    _rotation = radians;
+    if (_b2) {
+        _position = get_position();
+        _b2Position = _b2->GetPosition();
+        _b2Angle = static_cast<float>(radians);
+        _b2->SetTransform(_b2Position, _b2Angle);
+        if (_type != BodyType::STATIC) _b2->SetAwake(true);
+    }
+}
+
+Vec2 Body::get_velocity() const {
+    return _b2 ? units::toPixels(_b2->GetLinearVelocity()) : _velocity;
+}
+
+void Body::set_velocity(Vec2 velocity) {
+    if (!goodSpeed(velocity)) {
+        LOG("ERROR - body velocity refused: ", velocity.x, ",", velocity.y);
+        return;
+    }
+    if (_type == BodyType::STATIC) return;
+    _velocity = velocity;
+    // Velocities are plain values to Box2D, safe to write during a step.
+    if (_b2) _b2->SetLinearVelocity(units::toMetres(velocity));
+}
+
+double Body::get_angularVel() const {
+    return _b2 ? static_cast<double>(_b2->GetAngularVelocity()) : _angularVel;
+}
+
+void Body::set_angularVel(double w) {
+    if (!std::isfinite(w) || std::abs(w) > units::MAX_SPEED) {
+        LOG("ERROR - body angular velocity refused: ", w);
+        return;
+    }
+    if (_type == BodyType::STATIC) return;
+    _angularVel = w;
+    if (_b2) _b2->SetAngularVelocity(static_cast<float>(w));
+}
+
+void Body::set_allowRotation(bool allow) {
+    if (allow == _allowRotation) return;
+    if (Space* s = lockedSpace()) {
+        s->defer([self = shared_from_this(), allow] { self->set_allowRotation(allow); });
+        return;
+    }
+    _allowRotation = allow;
+    if (!allow) _angularVel = 0;
+    if (_b2) _b2->SetFixedRotation(!allow);
+}
+
+void Body::set_gravityScale(double scale) {
+    if (!std::isfinite(scale) || std::abs(scale) > 1e6) {
+        LOG("ERROR - body gravity scale refused: ", scale);
+        return;
+    }
+    _gravityScale = scale;
+    if (_b2) {
+        _b2->SetGravityScale(static_cast<float>(scale));
+        if (_type == BodyType::DYNAMIC) _b2->SetAwake(true);
+    }
+}
+
+void Body::set_isBullet(bool bullet) {
+    _bullet = bullet;
+    if (_b2) _b2->SetBullet(bullet);
+}
+
+bool Body::get_isSleeping() const { return _b2 ? !_b2->IsAwake() : !_awake; }
+
+double Body::get_mass() const {
+    double m = 0;
+    for (auto& s : _shapes)
+        if (s->valid()) m += s->mass();
+    return m;
+}
+
+void Body::applyImpulse(Vec2 impulse) {
+    if (!impulse.finite()) {
+        LOG("ERROR - body impulse refused: ", impulse.x, ",", impulse.y);
+        return;
+    }
+    if (_type != BodyType::DYNAMIC) return;
+    if (_b2) {
+        b2Vec2 before = _b2->GetLinearVelocity();
+        _b2->ApplyLinearImpulseToCenter(units::toMetres(impulse), true);
+        if (!goodSpeed(units::toPixels(_b2->GetLinearVelocity()))) {
+            LOG("ERROR - body impulse refused: ", impulse.x, ",", impulse.y);
+            _b2->SetLinearVelocity(before);
+        }
+        return;
+    }
+    double m = get_mass();
+    if (m <= 0) return;
+    Vec2 v = _velocity + impulse * (1.0 / m);
+    if (!goodSpeed(v)) {
+        LOG("ERROR - body impulse refused: ", impulse.x, ",", impulse.y);
+        return;
+    }
+    _velocity = v;
+    _awake = true;
+}
+
+void Body::applyAngularImpulse(double impulse) {
+    if (!std::isfinite(impulse)) {
+        LOG("ERROR - body angular impulse refused: ", impulse);
+        return;
+    }
+    if (_type != BodyType::DYNAMIC || !_b2) return;
+    float before = _b2->GetAngularVelocity();
+    constexpr double PPM2 = units::PIXELS_PER_METRE * units::PIXELS_PER_METRE;
+    _b2->ApplyAngularImpulse(static_cast<float>(impulse / PPM2), true);
+    float after = _b2->GetAngularVelocity();
+    if (!std::isfinite(after) || std::abs(after) > units::MAX_SPEED) _b2->SetAngularVelocity(before);
+}
+
+void Body::applyForce(Vec2 force) {
+    if (!force.finite() || std::abs(force.x) > 1e12 || std::abs(force.y) > 1e12) {
+        LOG("ERROR - body force refused: ", force.x, ",", force.y);
+        return;
+    }
+    if (_type != BodyType::DYNAMIC || !_b2) return;
+    _b2->ApplyForceToCenter(units::toMetres(force), true);
+}
+
+void Body::addShape(const std::shared_ptr<Shape>& shape) {
+    if (!shape || shape->_body.lock().get() == this) return;
+    if (Space* s = lockedSpace()) {
+        s->defer([self = shared_from_this(), shape] { self->addShape(shape); });
+        return;
+    }
+    if (auto previous = shape->body()) previous->removeShape(shape);
+    if (shape->body()) return;  // the previous body is mid-step and keeps it for now
+    _shapes.push_back(shape);
+    shape->_body = weak_from_this();
+    if (_b2) shape->attach(_b2);
+}
+
+bool Body::removeShape(const std::shared_ptr<Shape>& shape) {
+    auto it = std::find(_shapes.begin(), _shapes.end(), shape);
+    if (it == _shapes.end()) return false;
+    if (Space* s = lockedSpace()) {
+        s->defer([self = shared_from_this(), shape] { self->removeShape(shape); });
+        return false;
+    }
+    if (_b2) shape->detach();
+    _shapes.erase(it);
+    shape->_body.reset();
+    if (_spaceRaw) _spaceRaw->deliver();
+    return true;
+}
+
+AABB Body::bounds() const {
+    Vec2 p = get_position();
+    double r = get_rotation();
+    AABB box(p.x, p.y, 0, 0);
+    bool empty = true;
+    for (auto& s : _shapes) {
+        AABB b = s->worldBounds(p, r);
+        box.extend({b.minX(), b.minY()}, empty);
+        box.extend({b.maxX(), b.maxY()}, empty);
+    }
+    return box;
+}
+
+void Body::translateShapes(Vec2 delta) {
+    if (!units::withinCoordinates(delta)) {
+        LOG("ERROR - shape move refused: ", delta.x, ",", delta.y);
+        return;
+    }
+    for (auto& s : std::vector<std::shared_ptr<Shape>>(_shapes)) s->translate(delta);
+}
+
+void Body::scaleShapes(double fx, double fy) {
+    if (!std::isfinite(fx) || !std::isfinite(fy) || fx == 0 || fy == 0) {
+        LOG("ERROR - shape scale refused: ", fx, ",", fy);
+        return;
+    }
+    for (auto& s : std::vector<std::shared_ptr<Shape>>(_shapes)) s->scale(fx, fy);
+}
+
+void Body::rotateShapes(double angle) {
+    if (!goodAngle(angle)) {
+        LOG("ERROR - shape rotation refused: ", angle);
+        return;
+    }
+    for (auto& s : std::vector<std::shared_ptr<Shape>>(_shapes)) s->rotate(angle);
+}
+
+void Body::setShapeMaterials(const Material& material) {
+    for (auto& s : std::vector<std::shared_ptr<Shape>>(_shapes)) s->setMaterial(material);
+}
+
+void Body::addCbType(CbType type) {
+    if (type.isAnyBody() || hasCbType(type)) return;
+    _cbTypes.push_back(type);
+}
+
+void Body::removeCbType(CbType type) { std::erase(_cbTypes, type); }
+
+bool Body::hasCbType(CbType type) const {
+    return type.isAnyBody() || std::find(_cbTypes.begin(), _cbTypes.end(), type) != _cbTypes.end();
+}
+
+void Body::setGroup(std::shared_ptr<InteractionGroup> group) {
+    if (group == _group) return;
+    _group = std::move(group);
+    refilter();
+}
+
+void Body::set_space(const std::shared_ptr<Space>& space) {
+    auto current = get_space();
+    if (current == space && (space || !_spaceRaw)) return;
+    Space* waiting = lockedSpace();
+    if (!waiting && space && space->locked()) waiting = space.get();
+    if (waiting) {
+        std::weak_ptr<Space> target = space;
+        bool leaveOnly = !space;
+        waiting->defer([self = shared_from_this(), target, leaveOnly] {
+            if (auto t = target.lock()) self->set_space(t);
+            else if (leaveOnly) self->set_space(nullptr);
+        });
+        return;
+    }
+    auto self = shared_from_this();
+    if (_spaceRaw) _spaceRaw->leave(*this, true);
+    if (space) space->join(self);
+    if (current) current->deliver();
+    if (space) space->deliver();
+}
+
+void Body::pullState() {
+    if (!_b2) return;
+    _position = get_position();
+    _rotation = get_rotation();
+    _velocity = units::toPixels(_b2->GetLinearVelocity());
+    _angularVel = _b2->GetAngularVelocity();
+    _awake = _b2->IsAwake();
+}
+
+void Body::createB2(Space& space) {
+    b2BodyDef def;
+    def.type = toB2(_type);
+    def.position = _b2Position = units::toMetres(_position);
+    def.angle = _b2Angle = static_cast<float>(_rotation);
+    if (_type != BodyType::STATIC) {
+        def.linearVelocity = units::toMetres(_velocity);
+        def.angularVelocity = static_cast<float>(_angularVel);
+    }
+    def.linearDamping = static_cast<float>(space.get_worldLinearDrag());
+    def.angularDamping = static_cast<float>(space.get_worldAngularDrag());
+    def.awake = _awake;
+    def.fixedRotation = !_allowRotation;
+    def.bullet = _bullet;
+    def.gravityScale = static_cast<float>(_gravityScale);
+    def.userData.pointer = reinterpret_cast<uintptr_t>(this);
+    _b2 = space.world().CreateBody(&def);
+    for (auto& s : _shapes) s->attach(_b2);
+    _wasAwake = _b2->IsAwake();
+}
+
+void Body::destroyB2() {
+    if (!_b2) return;
+    pullState();
+    b2Body* b = _b2;
+    // Contacts end (and are reported) while the fixtures still point at live shapes.
+    b->GetWorld()->DestroyBody(b);
+    _b2 = nullptr;
+    for (auto& s : _shapes) s->_fixtures.clear();
+}
+
+void Body::refreshShape(Shape& shape) {
+    if (!_b2) return;
+    if (Space* s = lockedSpace()) {
+        std::weak_ptr<Shape> weak = shape.weak_from_this();
+        s->defer([self = shared_from_this(), weak] {
+            if (auto sh = weak.lock(); sh && sh->body().get() == self.get()) self->refreshShape(*sh);
+        });
+        return;
+    }
+    shape.detach();
+    shape.attach(_b2);
+    _spaceRaw->deliver();
+}
+
+void Body::refreshMaterial(Shape& shape) {
+    if (!_b2) return;
+    if (Space* s = lockedSpace()) {
+        std::weak_ptr<Shape> weak = shape.weak_from_this();
+        s->defer([self = shared_from_this(), weak] {
+            if (auto sh = weak.lock(); sh && sh->body().get() == self.get()) self->refreshMaterial(*sh);
+        });
+        return;
+    }
+    const Material& m = shape.material();
+    for (b2Fixture* f : shape._fixtures) {
+        f->SetFriction(static_cast<float>(m.dynamicFriction));
+        f->SetRestitution(static_cast<float>(Material::mixElasticity(m.elasticity, m.elasticity)));
+        f->SetDensity(static_cast<float>(m.density * units::DENSITY_TO_BOX2D));
+    }
+    _b2->ResetMassData();
+}
+
+void Body::refilter() {
+    if (!_b2) return;
+    if (Space* s = lockedSpace()) {
+        s->defer([self = shared_from_this()] { self->refilter(); });
+        return;
+    }
+    for (auto& s : _shapes)
+        for (b2Fixture* f : s->_fixtures) f->Refilter();
+}
+
+void Body::applyDrag() {
+    if (!_b2 || !_spaceRaw) return;
+    _b2->SetLinearDamping(static_cast<float>(_spaceRaw->get_worldLinearDrag()));
+    _b2->SetAngularDamping(static_cast<float>(_spaceRaw->get_worldAngularDrag()));
+}
+
+}  // namespace physics

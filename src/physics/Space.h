@@ -1,0 +1,148 @@
+#pragma once
+// A simulated space: gravity, global drag, the bodies in it and the listeners
+// on it. Interaction, sleep and wake events are collected during a step and
+// delivered after it, in the order they arose; pre-collision handlers run inside
+// the step. Queries read the space as the last step left it.
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "physics/AABB.h"
+#include "physics/BodyListener.h"
+#include "physics/InteractionFilter.h"
+#include "physics/InteractionListener.h"
+#include "physics/PreListener.h"
+#include "physics/Ray.h"
+#include "physics/Vec2.h"
+
+class b2World;
+class b2Contact;
+class b2Fixture;
+
+namespace physics {
+
+class Body;
+class ContactRelay;
+
+class Space : public std::enable_shared_from_this<Space> {
+public:
+    // Gravity in px/s^2.
+    static std::shared_ptr<Space> create(Vec2 gravity = {});
+    ~Space();
+    Space(const Space&) = delete;
+    Space& operator=(const Space&) = delete;
+
+    Vec2 get_gravity() const { return _gravity; }
+    void set_gravity(Vec2 gravity);
+    // Drag of every body in the space (a velocity loss rate per second, >= 0).
+    double get_worldLinearDrag() const { return _linearDrag; }
+    void set_worldLinearDrag(double drag);
+    double get_worldAngularDrag() const { return _angularDrag; }
+    void set_worldAngularDrag(double drag);
+
+    // Advances the space by dt seconds (cut into sub-steps of at most 1/30 s),
+    // then applies held-back changes and delivers the collected events. A dt that
+    // is negative or not a number is refused; 0 only updates contacts.
+    void step(double dt, int velocityIterations = 10, int positionIterations = 10);
+    // Total simulated time, in seconds.
+    double elapsed() const { return _elapsed; }
+    // Every body leaves the space, keeping its state; no events are raised.
+    void clear();
+    // The bodies in the space, in the order they joined.
+    const std::vector<std::shared_ptr<Body>>& bodies() const { return _bodies; }
+
+    void addListener(const std::shared_ptr<Listener>& listener);
+    void removeListener(const std::shared_ptr<Listener>& listener);
+    bool hasListener(const std::shared_ptr<Listener>& listener) const;
+
+    // Every shape the ray crosses, nearest first (equal distances by body age);
+    // shapes containing the origin are skipped, sensors are included. Returns the
+    // failure text for a ray with values that are not numbers or no direction.
+    std::optional<std::string> rayMultiCast(const Ray& ray, std::vector<RayResult>& out,
+                                            const InteractionFilter* filter = nullptr) const;
+    // The nearest crossing, if any (same rules).
+    std::optional<RayResult> rayCast(const Ray& ray, const InteractionFilter* filter = nullptr) const;
+
+    // Bodies with a shape overlapping the circle (containment: every shape lies
+    // inside it), by body age.
+    void bodiesInCircle(Vec2 centre, double radius, bool containment, std::vector<std::shared_ptr<Body>>& out,
+                        const InteractionFilter* filter = nullptr) const;
+    // Bodies overlapping the box: with strict, by exact shape; otherwise by the
+    // shapes' boxes. Containment asks every shape to lie inside the box.
+    void bodiesInAABB(const AABB& box, bool containment, bool strict, std::vector<std::shared_ptr<Body>>& out,
+                      const InteractionFilter* filter = nullptr) const;
+    // Bodies with a shape containing the point.
+    void bodiesUnderPoint(Vec2 point, std::vector<std::shared_ptr<Body>>& out,
+                          const InteractionFilter* filter = nullptr) const;
+
+    // True while Box2D is inside a step: body changes wait until it ends.
+    bool locked() const { return _locked; }
+
+    // Texts of the refusals.
+    static constexpr const char* NAN_VEC_ERROR = "Error: Vec2 components cannot be NaN";
+    static constexpr const char* NAN_DISTANCE_ERROR = "Error: maxDistance cannot be NaN";
+    static constexpr const char* ZERO_RAY_ERROR = "Error: Ray direction cannot be zero-length";
+
+private:
+    explicit Space(Vec2 gravity);
+    friend class Body;
+    friend class Shape;
+    friend class ContactRelay;
+
+    struct PairState {
+        std::weak_ptr<Body> a, b;  // a is the older body
+        int collisions = 0;
+        int sensors = 0;
+        bool begunThisStep = false;
+    };
+    struct PendingInteraction {
+        CbEvent event;
+        InteractionType kind;
+        std::shared_ptr<Body> a, b;
+    };
+    struct PendingBody {
+        CbEvent event;
+        std::shared_ptr<Body> body;
+    };
+
+    b2World& world() { return *_world; }
+    void join(const std::shared_ptr<Body>& body);
+    void leave(Body& body, bool raiseEvents);
+    void defer(std::function<void()> change);
+    // Delivers queued events unless a step or a delivery is already running.
+    void deliver();
+
+    void contactChanged(b2Contact* contact, bool begin);
+    void preSolve(b2Contact* contact);
+    bool shouldCollide(b2Fixture* a, b2Fixture* b) const;
+    void queueOngoing();
+    void scanSleep();
+    template <class L>
+    std::vector<std::shared_ptr<L>> snapshot(CbEvent event) const;
+
+    Vec2 _gravity;
+    double _linearDrag = 0;
+    double _angularDrag = 0;
+    double _elapsed = 0;
+    std::unique_ptr<ContactRelay> _relay;
+    std::unique_ptr<b2World> _world;
+    std::vector<std::shared_ptr<Body>> _bodies;
+    std::vector<std::shared_ptr<Listener>> _listeners;
+    uint64_t _listenerOrder = 0;
+    bool _hasPreListeners = false;
+
+    std::map<std::pair<uint64_t, uint64_t>, PairState> _pairs;
+    std::vector<PendingInteraction> _pendingInteractions;
+    std::vector<PendingBody> _pendingBodies;
+    std::vector<std::function<void()>> _deferred;
+    bool _locked = false;
+    bool _delivering = false;
+    bool _silent = false;  // no events while clearing or closing down
+};
+
+}  // namespace physics

@@ -1,0 +1,20 @@
+#pragma once
+// The editor grid. Only its cell size is here, which sprites and alpha tints
+// are measured in; the level editor's grid itself builds on this class.
+
+#include <cstdint>
+
+class Grid {
+public:
+    // The grid's cell size in pixels.
+    static int32_t get_size() { return _size; }
+
+    explicit Grid(int32_t cellSize) { _size = cellSize; }
+    virtual ~Grid() = default;
+
+    // Back to the start size (between tests).
+    static void resetSize() { _size = 32; }
+
+protected:
+    static inline int32_t _size = 32;
+};

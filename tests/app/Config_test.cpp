@@ -1,0 +1,87 @@
+#include "app/Config.h"
+
+#include <gtest/gtest.h>
+
+#include "util/Log.h"
+
+namespace {
+
+using util::Config;
+
+struct ConfigTest : ::testing::Test {
+    void SetUp() override { Config::reset(); }
+    void TearDown() override { Config::reset(); }
+};
+
+TEST_F(ConfigTest, LookupBeforeLoadIsAbsentAndLogsEachTime) {
+    util::log::Capture cap;
+    EXPECT_FALSE(Config::getKey("servicesURL", "fallback").has_value());
+    EXPECT_FALSE(Config::getKey("gameId").has_value());
+    EXPECT_EQ(cap.count("tried to fetch config value before initialization."), 2u);
+    EXPECT_FALSE(Config::get_isDesktop());
+    EXPECT_TRUE(Config::get_isWeb());
+}
+
+TEST_F(ConfigTest, KeysFollowTheFileRules) {
+    ASSERT_TRUE(Config::loadText(
+        "<config>"
+        "<assetURL>https://a.invalid/one</assetURL>"
+        "<servicesURL>  https://s.invalid\n</servicesURL>"
+        "<gameid>7</gameid>"
+        "<assetURL>https://a.invalid/two</assetURL>"
+        "<mode><![CDATA[embed & <play>]]></mode>"
+        "<nest><gameId>99</gameId></nest>"
+        "<audioAssetURL attr=\"x\">a&amp;b</audioAssetURL>"
+        "</config>"));
+    struct Case {
+        const char* key;
+        std::optional<std::string> value;
+    } cases[] = {
+        {"assetURL", "https://a.invalid/two"},         // last occurrence wins
+        {"servicesURL", "  https://s.invalid\n"},      // untrimmed
+        {"gameId", std::nullopt},                      // case differs; nested one is no setting
+        {"mode", "embed & <play>"},                    // CDATA
+        {"audioAssetURL", "a&b"},                      // entities decoded, attributes ignored
+        {"platform", std::nullopt},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Config::getKey(c.key), c.value) << c.key;
+    EXPECT_EQ(Config::getKey("platform", std::string("dflt")), "dflt");
+}
+
+TEST_F(ConfigTest, PlatformTests) {
+    struct Case {
+        const char* xml;
+        bool desktop, ios, android, mobile;
+    } cases[] = {
+        {"<c><platform>ios</platform></c>", false, true, false, true},
+        {"<c><platform>android</platform></c>", false, false, true, true},
+        {"<c><platform>desktop</platform></c>", true, false, false, false},
+        {"<c><platform>Desktop</platform></c>", false, false, false, false},
+        {"<c/>", false, false, false, false},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(Config::loadText(c.xml));
+        EXPECT_EQ(Config::get_isDesktop(), c.desktop) << c.xml;
+        EXPECT_EQ(Config::get_isIOS(), c.ios) << c.xml;
+        EXPECT_EQ(Config::get_isAndroid(), c.android) << c.xml;
+        EXPECT_EQ(Config::isMobile(), c.mobile) << c.xml;
+        EXPECT_TRUE(Config::get_isWeb());
+    }
+}
+
+TEST_F(ConfigTest, MalformedTextKeepsThePreviousDocument) {
+    ASSERT_TRUE(Config::loadText("<c><gameId>5</gameId></c>"));
+    util::log::Capture cap;
+    EXPECT_FALSE(Config::loadText("<c><gameId>6</c>"));
+    EXPECT_TRUE(cap.contains("ERROR - config file is not well-formed XML"));
+    EXPECT_EQ(Config::getKey("gameId"), "5");
+}
+
+TEST_F(ConfigTest, EmptyOrElementOnlyValueReadsAbsent) {
+    ASSERT_TRUE(Config::loadText("<c><gameId/><mode><x/></mode><servicesURL> </servicesURL></c>"));
+    EXPECT_FALSE(Config::getKey("gameId").has_value());
+    EXPECT_FALSE(Config::getKey("mode").has_value());
+    EXPECT_EQ(Config::getKey("servicesURL"), " ");
+}
+
+}  // namespace
