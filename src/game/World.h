@@ -1,7 +1,7 @@
 #pragma once
 // The world singleton. This holds only what the back-end client, the sprite
 // and the cloud-variables client read of it (the signed-in user, the loaded
-// game's id and author); the world's game loading and frame loop build on it.
+// game's id, author and versions, the pause state and the current level); the world's game loading and frame loop build on it.
 
 #include <cstdint>
 #include <memory>
@@ -11,6 +11,8 @@ class User;
 }
 
 namespace game {
+
+class Level;
 
 class World {
 public:
@@ -25,6 +27,15 @@ public:
     int32_t authorId = 0;
     // The loaded game's id.
     int32_t id = 0;
+    // The loaded game's version ("version" of the game record).
+    int32_t gameVersion = 0;
+    // The product version the game was made with; 1 or lower stores legacy grid cells.
+    int32_t vantrelVersion = 2;
+    bool paused = false;
+    // The level being played; none before the first level loads.
+    std::shared_ptr<Level> currentLevel;
+
+    const std::shared_ptr<Level>& get_currentLevel() const { return currentLevel; }
 
     virtual ~World() = default;
 };

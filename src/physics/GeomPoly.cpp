@@ -381,6 +381,14 @@ std::optional<std::vector<GeomPoly>> GeomPoly::convexDecomposition(const GeomPol
         if (c.size() < 3 || !c.finite() || c.area() <= 0) continue;
         hs.push_back(c.oriented(false)._vertices);
     }
+    for (const auto& h : hs) {
+        // A hole must lie inside the outline without touching it.
+        if (!o.contains(h[0])) return fail("hole lies outside its outline");
+        for (size_t i = 0; i < h.size(); ++i)
+            for (size_t k = 0; k < ring.size(); ++k)
+                if (segmentsIntersect(h[i], h[(i + 1) % h.size()], ring[k], ring[(k + 1) % ring.size()]))
+                    return fail("hole touches its outline");
+    }
     if (!hs.empty() && !bridgeHoles(ring, hs)) return fail("hole cannot be joined to its outline");
 
     std::vector<std::array<int, 3>> tris;

@@ -8,6 +8,9 @@ class Grid {
 public:
     // The grid's cell size in pixels.
     static int32_t get_size() { return _size; }
+    // The layer being edited: 0 background, 1 game, 2 user interface.
+    static int32_t get_editingLayer() { return _editingLayer; }
+    static void set_editingLayer(int32_t layer) { _editingLayer = layer; }
 
     explicit Grid(int32_t cellSize) { _size = cellSize; }
     virtual ~Grid() = default;
@@ -17,4 +20,5 @@ public:
 
 protected:
     static inline int32_t _size = 32;
+    static inline int32_t _editingLayer = 1;
 };

@@ -1,0 +1,24 @@
+#pragma once
+// Stand-in for the level's static-collider merger: the objects handed to it
+// and the ids that must keep bodies of their own. The physics-simulation
+// layer replaces it.
+
+#include <cstdint>
+#include <map>
+#include <memory>
+
+namespace core {
+class Entity;
+}
+
+namespace sim {
+
+class CollisionMerger {
+public:
+    // Object -> merged into a static collider yet.
+    std::map<std::shared_ptr<core::Entity>, bool> entities;
+    // Ids of objects that proximity and collision nodes aim at.
+    static std::map<int32_t, bool> blacklistedEntityIds;
+};
+
+}  // namespace sim

@@ -1,0 +1,69 @@
+#pragma once
+// A back end on loopback for client tests: the services URL points at a
+// recording server, the world has a signed-out user, packaged replies can be
+// added, and the network is pumped until a result arrives.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "app/Builder.h"
+#include "app/Config.h"
+#include "display/NetEngine.h"
+#include "game/World.h"
+#include "model/User.h"
+#include "support/HttpServer.h"
+
+namespace backend {
+
+struct BackendFixture : ::testing::Test {
+    test::HttpServer http;
+
+    void SetUp() override {
+        setServices(http.url("/api"));
+        game::World::get_instance()->user = std::make_shared<model::User>();
+        Builder::bundled = true;
+    }
+
+    void TearDown() override {
+        clearPackage();
+        display::NetEngine::instance().reset();
+        util::Config::reset();
+        game::World::resetInstance();
+        model::User::resetStatics();
+        Builder::resetStatics();
+    }
+
+    std::string services() const { return _services; }
+
+    void setServices(const std::string& url) {
+        _services = url;
+        util::Config::loadText("<config><servicesURL>" + url + "</servicesURL></config>");
+    }
+
+    void setToken(const std::string& token) { game::World::get_instance()->user->authToken = token; }
+
+    // Adds a packaged text asset under the id.
+    void packageText(const std::string& id, const std::string& text);
+    void clearPackage();
+
+    // Drives the network until the condition holds (or a few seconds pass).
+    void pumpUntil(const std::function<bool()>& done) {
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (!done() && std::chrono::steady_clock::now() < deadline) display::NetEngine::instance().poll();
+        ASSERT_TRUE(done()) << "no result from the loopback server";
+    }
+    // Drives the network for a while (to show that nothing more arrives).
+    void pumpFor(int ms) {
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+        while (std::chrono::steady_clock::now() < deadline) display::NetEngine::instance().poll();
+    }
+
+private:
+    std::string _services;
+};
+
+}  // namespace backend
