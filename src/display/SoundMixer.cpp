@@ -55,7 +55,16 @@ SoundMixer& SoundMixer::instance() {
 bool SoundMixer::ensureOpen() {
     if (_open) return true;
     if (_failed) return false;
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0 || Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+    bool opened = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0 && Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) == 0;
+    if (!opened) {
+        // No sound device (a server, a container): play silently on SDL's dummy
+        // driver, so sounds still start, end and report completion as usual.
+        LOG("WARN - no audio device, sounds play silently: ", SDL_GetError());
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        opened = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0 && SDL_AudioInit("dummy") == 0 &&
+                 Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) == 0;
+    }
+    if (!opened) {
         _failed = true;
         LOG("ERROR - audio unavailable: ", SDL_GetError());
         return false;
