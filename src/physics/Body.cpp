@@ -240,8 +240,13 @@ void Body::addShape(const std::shared_ptr<Shape>& shape) {
         s->defer([self = shared_from_this(), shape] { self->addShape(shape); });
         return;
     }
-    if (auto previous = shape->body()) previous->removeShape(shape);
-    if (shape->body()) return;  // the previous body is mid-step and keeps it for now
+    if (auto previous = shape->body()) {
+        if (Space* s = previous->lockedSpace()) {
+            s->defer([self = shared_from_this(), shape] { self->addShape(shape); });
+            return;
+        }
+        previous->removeShape(shape);
+    }
     _shapes.push_back(shape);
     shape->_body = weak_from_this();
     if (_b2) {
