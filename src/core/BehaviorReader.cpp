@@ -72,7 +72,10 @@ const Json* BehaviorReader::behaviorOf(const Json& reply) {
 }
 
 bool BehaviorReader::read(EntityClass& entityClass, const Json& reply) {
-    if (!reply.is_object()) return false;
+    if (!nonNull(reply, "data") && !nonNull(reply, "behavior")) {
+        LOG("Error: loaded null behavior");
+        return false;
+    }
     addBehaviorsFromJSON(entityClass, reply, false);
     return true;
 }

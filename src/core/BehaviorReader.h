@@ -17,8 +17,8 @@ public:
 
     // The behaviour record of a reply, or null when it has none.
     static const Json* behaviorOf(const Json& reply);
-    // Reads a loaded reply into the class. False when the reply is not a
-    // record (nothing is read then).
+    // Reads a loaded reply into the class. False (logged) when the reply
+    // carries neither "data" nor "behavior"; nothing is read then.
     static bool read(EntityClass& entityClass, const Json& reply);
     // `append` adds pasted content under fresh ids and records one undo entry;
     // otherwise the class is being loaded and keeps the saved ids.

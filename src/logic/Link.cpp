@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <random>
-#include <set>
+#include <bitset>
 
 #include "core/EntityClass.h"
 #include "logic/Node.h"
@@ -13,6 +13,14 @@
 
 namespace logic {
 
+namespace {
+constexpr int32_t ID_RANGE = 1000000;
+constexpr int32_t RESERVED_ID = 65280;
+// Ids of live links. A bitset needs no destructor, so links released late
+// during shutdown still find it intact.
+std::bitset<ID_RANGE> usedIds;
+}  // namespace
+
 std::shared_ptr<Link> Link::pendingLink;
 
 std::function<double()> Link::random = [] {
@@ -21,25 +29,19 @@ std::function<double()> Link::random = [] {
 };
 
 namespace {
-// Ids of live links. 65280 is the colour of an empty click map, never an id.
-std::set<int32_t>& usedIds() {
-    static std::set<int32_t> ids;
-    return ids;
-}
-constexpr int32_t ID_RANGE = 1000000;
-constexpr int32_t RESERVED_ID = 65280;
+// 65280 is the colour of an empty click map, never an id.
+bool taken(int32_t id) { return id == RESERVED_ID || usedIds.test(static_cast<size_t>(id)); }
 
 int32_t drawId() {
-    auto& used = usedIds();
     for (int attempt = 0; attempt < 64; ++attempt) {
         double r = Link::random ? Link::random() : 0.0;
         if (!(r >= 0.0 && r < 1.0)) r = 0.0;
         auto id = static_cast<int32_t>(std::floor(r * ID_RANGE));
-        if (id != RESERVED_ID && !used.count(id)) return id;
+        if (id >= 0 && id < ID_RANGE && !taken(id)) return id;
     }
     // The source keeps repeating itself: take the first free id.
     for (int32_t id = 0; id < ID_RANGE; ++id)
-        if (id != RESERVED_ID && !used.count(id)) return id;
+        if (!taken(id)) return id;
     return -1;
 }
 
@@ -49,11 +51,15 @@ std::shared_ptr<core::EntityClass> classOf(const std::shared_ptr<Port>& port) {
 }
 }  // namespace
 
-Link::Link() : linkId(drawId()) { usedIds().insert(linkId); }
+Link::Link() : linkId(drawId()) {
+    if (linkId >= 0) usedIds.set(static_cast<size_t>(linkId));
+}
 
-Link::~Link() { usedIds().erase(linkId); }
+Link::~Link() {
+    if (linkId >= 0) usedIds.reset(static_cast<size_t>(linkId));
+}
 
-bool Link::idInUse(int32_t id) { return usedIds().count(id) > 0; }
+bool Link::idInUse(int32_t id) { return id >= 0 && id < ID_RANGE && usedIds.test(static_cast<size_t>(id)); }
 
 Link::Json Link::data(Json record) const {
     if (!record.is_object()) record = Json::object();

@@ -128,7 +128,9 @@ public:
 
     // --- signals ---
     virtual void trigger(const EntityPtr& entity, double time);
-    virtual void evaluate(const EntityPtr& entity, int32_t index, Value value, const Text& text, const List& list);
+    // Most senders carry no list; the default keeps their calls short.
+    virtual void evaluate(const EntityPtr& entity, int32_t index, Value value, const Text& text,
+                          const List& list = nullptr);
     // Fires one output: every link in order, each target run to its end first.
     void evaluateOutputs(const EntityPtr& entity, int32_t index, Value value, const Text& text, const List& list);
 
