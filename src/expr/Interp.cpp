@@ -313,8 +313,10 @@ void Interp::restore(size_t count) {
 }
 
 Value Interp::resolve(const std::string& name) {
-    auto l = locals.find(name);
-    if (l != locals.end() && l->second) return l->second->r;
+    if (!locals.empty()) {
+        auto l = locals.find(name);
+        if (l != locals.end() && l->second) return l->second->r;
+    }
     auto v = variables.find(name);
     if (v == variables.end()) throw Exception::error(Error::UnknownVariable(name));
     return v->second;

@@ -23,7 +23,7 @@ namespace expr {
 struct Limits {
     uint64_t maxSteps = 1'000'000;        // node evaluations per execute
     int maxCallDepth = 200;               // nested script-function calls
-    size_t maxStackBytes = 2u << 20;      // native stack one execute may use
+    size_t maxStackBytes = 4u << 20;      // native stack one execute may use (of the 8 MB main stack)
     size_t maxArrayLength = 1'000'000;    // elements of one array
     size_t maxStringLength = 1'000'000;   // bytes of one text
     size_t maxAllocation = 64u << 20;     // bytes (approximate) allocated per execute
