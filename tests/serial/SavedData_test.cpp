@@ -271,6 +271,13 @@ TEST(TypedValues, ByTypeDescriptor) {
     s.setInput(m, 0);
     EXPECT_EQ(s.readValue(P::PMap(P::PString(), P::PFloat())).toString(), "{k => 1.5}");
 
+    // Counts of -2^31 read as empty containers.
+    Bytes lowest = hex("80 00 00 00 80");
+    for (const TypeDesc& t : {P::PArray(P::PInt()), P::PMap(P::PInt(), P::PInt())}) {
+        s.setInput(lowest, 0);
+        EXPECT_EQ(s.readValue(t).toString(), t->kind == P::Kind::PMap ? "{}" : "[]");
+    }
+
     Bytes present = hex("07 05");
     s.setInput(present, 0);
     EXPECT_EQ(s.readValue(P::PNull(P::PInt())), Value(5));
@@ -281,6 +288,25 @@ TEST(TypedValues, ByTypeDescriptor) {
     EXPECT_EQ(list.toString(), "[PObj(null)]");
 
     EXPECT_THROW(write(Value(1), P::PEnum(std::string("no.Such"))), SerialError);
+
+    // An enum without a serializer is skipped when known to carry no data, else refused.
+    auto color = P::PEnum(std::string("t.Color"));
+    Bytes wide = hex("80 01 02 03 04 05");
+    s.setInput(wide, 0);
+    try {
+        s.readValue(color);
+        ADD_FAILURE();
+    } catch (const SerialError& e) {
+        EXPECT_STREQ(e.what(), "No enum unserializer found for t.Color");
+    }
+    reg.markSkipSerialize("t.Color");
+    s.setInput(wide, 0);
+    EXPECT_EQ(s.readValue(color), Value());
+    EXPECT_EQ(s.inPos(), 5);
+    Bytes narrow = hex("03 07");
+    s.setInput(narrow, 0);
+    EXPECT_EQ(s.readValue(color), Value());
+    EXPECT_EQ(s.inPos(), 1);
     EXPECT_THROW(write(Value(1), P::PUnknown()), SerialError);
     try {
         s.convertValue(Value(), P::PFloat(), P::PInt());

@@ -64,6 +64,13 @@ TEST(Descriptors, BadIndexRaises) {
         EXPECT_STREQ(e.what(), "Invalid enum index 19");
     }
     EXPECT_EQ(s.inPos(), 1);
+    // An element head of -2^31 is only a set of presence bits.
+    Bytes lowest = hex("0A 02 80 00 00 00 80 00");
+    s.setInput(lowest, 0);
+    TypeDesc t = Ser::doUnserialize(s);
+    ASSERT_TRUE(t && t->fields && t->fields->size() == 1);
+    EXPECT_TRUE((*t->fields)[0].has_value());
+
     // Deeply nested descriptors stop at the nesting limit.
     Bytes deep(5000, 0x09);
     s.setInput(deep, 0);
