@@ -3,9 +3,14 @@
 #include <cmath>
 
 #include "display/BitmapData.h"
+#include "display/Bitmap.h"
 #include "display/BitmapFilter.h"
+#include "display/ShaderFilter.h"
 #include "display/Shape.h"
 #include "display/Sprite.h"
+#include "display/Tile.h"
+#include "display/Tilemap.h"
+#include "display/Tileset.h"
 #include "support/HeadlessStage.h"
 
 using namespace display;
@@ -152,4 +157,42 @@ TEST(Graphics, FiltersRunOverTheRenderedObjectWithTheirMargins) {
     s->set_filters({});
     hs.step();
     EXPECT_EQ(hs.pixel(2, 2), 0xFFFFFFFFu);
+}
+
+namespace {
+// Writes each pixel's texture position in the sheet as its colour (red = x, green = y).
+struct Coordinates : Shader {
+    void apply(const FilterImage& source, int fx, int fy, FilterImage& out) override {
+        for (int y = 0; y < out.height; ++y)
+            for (int x = 0; x < out.width; ++x) {
+                uint32_t seen = source.at(fx + x, fy + y) & 0xFF;
+                out.at(x, y) = 0xFF000000u | (uint32_t(fx + x) << 16) | (uint32_t(fy + y) << 8) | seen;
+            }
+    }
+};
+}  // namespace
+
+TEST(Graphics, TileShaderSeesItsFrameInsideTheWholeSheet) {
+    HeadlessStage hs(4, 2, 0);
+    auto sheet = std::make_shared<BitmapData>(8, 4, true, 0xFF000007);
+    auto ts = std::make_shared<Tileset>(sheet);
+    ts->addRect(Rectangle(0, 0, 2, 2));
+    int id = ts->addRect(Rectangle(5, 2, 2, 2));
+    auto map = std::make_shared<Tilemap>(4, 2, ts);
+    auto tile = std::make_shared<Tile>(id, 1, 0);
+    tile->shader = std::make_shared<Coordinates>();
+    map->addTile(tile);
+    hs.stage().addChild(map);
+    hs.step();
+    EXPECT_EQ(hs.pixel(1, 0), 0xFF050207u);
+    EXPECT_EQ(hs.pixel(2, 1), 0xFF060307u);
+    EXPECT_EQ(hs.pixel(0, 0), 0xFF000000u);
+
+    // The same effect as a filter on a display object: coordinates start at the image's corner.
+    auto bmp = std::make_shared<Bitmap>(std::make_shared<BitmapData>(2, 2, true, 0xFF000001));
+    bmp->set_x(2);
+    bmp->set_filters({std::make_shared<ShaderFilter>(std::make_shared<Coordinates>())});
+    hs.stage().addChild(bmp);
+    hs.step();
+    EXPECT_EQ(hs.pixel(3, 1), 0xFF010101u);
 }
