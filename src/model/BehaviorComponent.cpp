@@ -9,6 +9,9 @@
 #include "logic/Node.h"
 #include "logic/components/Mailbox.h"
 #include "model/BehaviorHistory.h"
+#include "server/PostData.h"
+#include "server/RESTClient.h"
+#include "server/RESTClientEvent.h"
 #include "util/Log.h"
 #include "util/LooseJson.h"
 #include "util/MailboxList.h"
@@ -67,10 +70,21 @@ int32_t BehaviorComponent::save(int32_t classId) {
         return 0;
     }
     auto fields = saveFields(classId);
-    LOG("BEHAVIOR SAVE:", fields["data"].get<std::string>());
-    LOG("Behavior save action:", saveMethod());
+    const std::string text = fields["data"].get<std::string>();
+    LOG("BEHAVIOR SAVE:", text);
+    auto me = std::static_pointer_cast<BehaviorComponent>(shared_from_this());
+    saveRestClient = server::RESTClient::create("behavior", id);
+    saveRestClient->addEventListener(server::RESTClientEvent::FAILURE, me, &BehaviorComponent::saveFailure);
+    void (BehaviorComponent::*onSaved)(server::RESTClientEvent&) = &BehaviorComponent::saveHandler;
+    saveRestClient->addEventListener(server::RESTClientEvent::SUCCESS, me, onSaved);
+    auto body = server::PostData::fromUrlVars({{"entity_class_id", util::str(classId)}, {"data", text}});
+    const std::string method = saveMethod();
+    LOG("Behavior save action:", method);
     ++saveCount;
-    return static_cast<int32_t>(nodes.size());
+    // Count first: a packaged reply is handled inside invoke.
+    const auto sent = static_cast<int32_t>(nodes.size());
+    saveRestClient->invoke(method, Json(), std::nullopt, body);
+    return sent;
 }
 
 void BehaviorComponent::saveHandler(const Json& data) {
@@ -88,9 +102,27 @@ void BehaviorComponent::saveHandler(const Json& data) {
     }
 }
 
-void BehaviorComponent::saveFailure() { LOG("Unable to save behaviors!"); }
+void BehaviorComponent::saveHandler(server::RESTClientEvent& event) {
+    saveHandler(event.response);
+    if (saveRestClient) saveRestClient->cleanup();
+    saveRestClient.reset();
+}
 
-void BehaviorComponent::checkVersion() { LOG("Checking behavior ", id, " to see if version is stale:", version); }
+void BehaviorComponent::saveFailure(server::RESTClientEvent&) {
+    LOG("Unable to save behaviors!");
+    if (saveRestClient) saveRestClient->cleanup();
+    saveRestClient.reset();
+}
+
+void BehaviorComponent::checkVersion() {
+    LOG("Checking behavior ", id, " to see if version is stale:", version);
+    auto me = std::static_pointer_cast<BehaviorComponent>(shared_from_this());
+    versionRestClient = server::RESTClient::create("behavior", id);
+    void (BehaviorComponent::*onChecked)(server::RESTClientEvent&) = &BehaviorComponent::onVersionCheck;
+    versionRestClient->addEventListener(server::RESTClientEvent::SUCCESS, me, onChecked);
+    versionRestClient->addEventListener(server::RESTClientEvent::FAILURE, me, &BehaviorComponent::onVersionCheckFail);
+    versionRestClient->invoke("version", Json());
+}
 
 void BehaviorComponent::onVersionCheck(const Json& data) {
     int32_t current = data.is_number() || data.is_boolean() ? util::loose::toInt(data) : 0;
@@ -99,7 +131,17 @@ void BehaviorComponent::onVersionCheck(const Json& data) {
     dispatchEvent(event);
 }
 
-void BehaviorComponent::onVersionCheckFail() { LOG("Unable to verify behavior version!"); }
+void BehaviorComponent::onVersionCheck(server::RESTClientEvent& event) {
+    if (versionRestClient) versionRestClient->cleanup();
+    versionRestClient.reset();
+    onVersionCheck(event.response);
+}
+
+void BehaviorComponent::onVersionCheckFail(server::RESTClientEvent&) {
+    LOG("Unable to verify behavior version!");
+    if (versionRestClient) versionRestClient->cleanup();
+    versionRestClient.reset();
+}
 
 void BehaviorComponent::addUpdate(const Json& record) { history->addUpdate(record); }
 std::string BehaviorComponent::undo() { return history->undo(); }

@@ -21,6 +21,11 @@ class Link;
 class Node;
 }  // namespace logic
 
+namespace server {
+class RESTClient;
+class RESTClientEvent;
+}  // namespace server
+
 namespace model {
 
 class BehaviorHistory;
@@ -43,6 +48,9 @@ public:
     std::vector<std::string> globalTags;
     std::vector<std::string> customProps;
     std::shared_ptr<BehaviorHistory> history;
+    // Requests in flight, null when none.
+    std::shared_ptr<server::RESTClient> versionRestClient;
+    std::shared_ptr<server::RESTClient> saveRestClient;
     // Counts calls of save that sent something.
     int32_t saveCount = 0;
 
@@ -59,11 +67,13 @@ public:
     int32_t save(int32_t classId);
     // The save reply's data: takes the new version, and the id of a first save.
     void saveHandler(const Json& data);
-    void saveFailure();
+    void saveHandler(server::RESTClientEvent& event);
+    void saveFailure(server::RESTClientEvent& event);
     void checkVersion();
     // The version reply's data; dispatches "VersionCheckComplete".
     void onVersionCheck(const Json& data);
-    void onVersionCheckFail();
+    void onVersionCheck(server::RESTClientEvent& event);
+    void onVersionCheckFail(server::RESTClientEvent& event);
 
     void addUpdate(const Json& record);
     std::string undo();

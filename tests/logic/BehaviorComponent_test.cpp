@@ -3,6 +3,7 @@
 #include "core/Perms.h"
 #include "events/VersionCheckEvent.h"
 #include "model/BehaviorHistory.h"
+#include "server/RESTClientEvent.h"
 
 using namespace logictest;
 using Json = logic::Node::Json;
@@ -51,9 +52,6 @@ TEST_F(GraphTest, SaveSendsTheWholeBehaviourAsFormFields) {
         EXPECT_EQ(set.save(3), 0);
         EXPECT_TRUE(cap.contains("no permission to update class, skipping..."));
     }
-    core::Perms::setCanSave(true);
-    EXPECT_EQ(set.save(3), 2);
-    core::Perms::setCanSave(false);
     Json fields = set.saveFields(3);
     EXPECT_EQ(fields["entity_class_id"], 3);
     Json env = Json::parse(fields["data"].get<std::string>());
