@@ -344,6 +344,21 @@ TEST(Interp, TraceWritesOneLogLine) {
     EXPECT_NE(cap.lines()[1].find("expr:0: null"), std::string::npos) << cap.lines()[1];
 }
 
+TEST(Interp, TraceInALoopDoesNotFloodTheLog) {
+    util::log::Capture cap;
+    expr::Interp in;
+    EXPECT_EQ(run(in, "for (i in 0...5000) trace(i); trace('x' + [for (i in 0...3000) i])"), "null");
+    EXPECT_EQ(cap.lines().size(), 101u);
+    EXPECT_TRUE(cap.contains("further trace lines of this run dropped"));
+    cap.clear();
+    EXPECT_EQ(run(in, "trace('next run')"), "null");
+    EXPECT_TRUE(cap.contains("expr:0: next run"));
+    cap.clear();
+    EXPECT_EQ(run(in, "trace('x' + [for (i in 0...3000) i])"), "null");
+    ASSERT_EQ(cap.lines().size(), 1u);
+    EXPECT_LT(cap.lines()[0].size(), 4200u);
+}
+
 TEST(Interp, LimitsEndRunawayPrograms) {
     expr::Limits l;
     l.maxSteps = 20000;
