@@ -12,6 +12,19 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string text(reinterpret_cast<const char*>(data), size);
+    {
+        // The readers behind the options and the module reader see the same text.
+        expr::Parser full;
+        full.allowJSON = full.allowTypes = full.allowMetadata = true;
+        try {
+            full.parseString(text);
+        } catch (const expr::Exception&) {
+        }
+        try {
+            full.parseModule(text);
+        } catch (const expr::Exception&) {
+        }
+    }
     expr::Parser parser;
     expr::ExprPtr tree;
     std::vector<uint8_t> bytes;

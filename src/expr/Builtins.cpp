@@ -393,6 +393,7 @@ const Value& Builtins::standard() {
 
 Value Builtins::trace() {
     return native([](Interp& in, const Value&, std::vector<Value>& args) {
+        if (!in.takeTraceLine()) return Value();
         Value first = arg(args, 0);
         Value pos = in.posInfos();
         std::string line = pos.as<AnonObject>()->find("fileName")->toString() + ":" +
@@ -401,6 +402,10 @@ Value Builtins::trace() {
             std::vector<Value> rest(args.begin() + 1, args.end());
             line += ' ';
             line += in.newArray(std::move(rest)).toString();
+        }
+        if (line.size() > in.limits.maxTraceLength) {
+            line.resize(in.limits.maxTraceLength);
+            line += "...";
         }
         LOG(line);
         return Value();

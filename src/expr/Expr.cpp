@@ -61,11 +61,26 @@ CTypePtr CTNamed(std::string name, CTypePtr type) {
     return t;
 }
 
+namespace {
+// Set once the release queue itself is gone (at exit); later trees release recursively.
+bool releaseQueueGone = false;
+struct ReleaseQueue {
+    std::vector<ExprPtr> items;
+    bool draining = false;
+    ~ReleaseQueue() { releaseQueueGone = true; }
+};
+ReleaseQueue& releaseQueue() {
+    static ReleaseQueue q;
+    return q;
+}
+}  // namespace
+
 Expr::~Expr() {
-    static std::vector<ExprPtr> queue;
-    static bool draining = false;
-    auto put = [](ExprPtr& p) {
-        if (p) queue.push_back(std::move(p));
+    if (releaseQueueGone) return;
+    if (!e1 && !e2 && !e3 && list.empty() && args.empty() && fields.empty() && cases.empty()) return;
+    ReleaseQueue& q = releaseQueue();
+    auto put = [&q](ExprPtr& p) {
+        if (p) q.items.push_back(std::move(p));
     };
     put(e1);
     put(e2);
@@ -77,13 +92,13 @@ Expr::~Expr() {
         for (auto& v : c.values) put(v);
         put(c.expr);
     }
-    if (draining) return;
-    draining = true;
-    while (!queue.empty()) {
-        ExprPtr last = std::move(queue.back());
-        queue.pop_back();
+    if (q.draining) return;
+    q.draining = true;
+    while (!q.items.empty()) {
+        ExprPtr last = std::move(q.items.back());
+        q.items.pop_back();
     }
-    draining = false;
+    q.draining = false;
 }
 
 const char* Expr::kindName(Kind k) {

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "expr/Builtins.h"
+#include "util/Log.h"
 #include "util/Numbers.h"
 
 namespace expr {
@@ -162,6 +163,12 @@ void Interp::collectGarbage() {
     _collectAt = std::max<size_t>(16384, _tracked.size() * 2);
 }
 
+bool Interp::takeTraceLine() {
+    ++_traceLines;
+    if (_traceLines == limits.maxTraceLines + 1) LOG("expr:0: further trace lines of this run dropped");
+    return _traceLines <= limits.maxTraceLines;
+}
+
 void Interp::charge(size_t bytes) {
     _allocated += bytes;
     if (_allocated > limits.maxAllocation) throw Exception::limit("Memory limit exceeded");
@@ -209,6 +216,7 @@ Value Interp::execute(const ExprPtr& e) {
     returnValue = Value();
     inTry = false;
     _steps = 0;
+    _traceLines = 0;
     _allocated = 0;
     _stackBase = stackPosition();
     if (_tracked.size() >= _collectAt) collectGarbage();
@@ -313,8 +321,10 @@ void Interp::restore(size_t count) {
 }
 
 Value Interp::resolve(const std::string& name) {
-    auto l = locals.find(name);
-    if (l != locals.end() && l->second) return l->second->r;
+    if (!locals.empty()) {
+        auto l = locals.find(name);
+        if (l != locals.end() && l->second) return l->second->r;
+    }
     auto v = variables.find(name);
     if (v == variables.end()) throw Exception::error(Error::UnknownVariable(name));
     return v->second;

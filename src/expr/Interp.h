@@ -5,6 +5,15 @@
 // a step budget, a call-depth limit, a native stack guard, caps on array and
 // text sizes and on the memory one run may allocate. Each limit throws an
 // Exception flagged as a limit, which a program's try statement cannot catch.
+//
+// Typical host:
+//     expr::Parser parser;
+//     auto program = expr::Bytes::decode(expr::Bytes::encode(parser.parseString(text)));
+//     expr::Interp in;                       // one per formula; its globals persist
+//     in.variables["Math"] = expr::Builtins::math();
+//     in.variables["A"] = expr::Value::number(a);
+//     try { double r = in.execute(program).toFloat(); }
+//     catch (const expr::Exception& e) { /* e.value(): a text, an Error, or what was thrown */ }
 
 #include <cstdint>
 #include <functional>
@@ -23,10 +32,12 @@ namespace expr {
 struct Limits {
     uint64_t maxSteps = 1'000'000;        // node evaluations per execute
     int maxCallDepth = 200;               // nested script-function calls
-    size_t maxStackBytes = 2u << 20;      // native stack one execute may use
+    size_t maxStackBytes = 4u << 20;      // native stack one execute may use (of the 8 MB main stack)
     size_t maxArrayLength = 1'000'000;    // elements of one array
     size_t maxStringLength = 1'000'000;   // bytes of one text
     size_t maxAllocation = 64u << 20;     // bytes (approximate) allocated per execute
+    int maxTraceLines = 100;              // trace lines logged per execute; later ones are dropped
+    size_t maxTraceLength = 4096;         // bytes of one trace line
 };
 
 class Interp {
@@ -100,6 +111,9 @@ public:
     }
 
     uint64_t steps() const { return _steps; }
+    // Whether one more trace line may be logged in this run (a looping trace
+    // must not flood the log).
+    bool takeTraceLine();
     // Breaks the reference cycles of everything unreachable from `variables`.
     void collectGarbage();
     size_t trackedCount() const { return _tracked.size(); }
@@ -126,6 +140,7 @@ private:
     Value makeFunction(const Expr& e);
 
     uint64_t _steps = 0;
+    int _traceLines = 0;
     size_t _allocated = 0;
     uintptr_t _stackBase = 0;
     bool _running = false;

@@ -26,7 +26,9 @@ int hexValue(int c) {
 class Parser::Nest {
 public:
     explicit Nest(Parser& p) : _p(p) {
-        if (++_p._depth > _p.maxNesting) {
+        auto here = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
+        bool deepStack = _p._stackBase > here && _p._stackBase - here > _p.maxStackBytes;
+        if (++_p._depth > _p.maxNesting || deepStack) {
             --_p._depth;
             throw Exception::limit("Expression nested too deeply");
         }
@@ -68,6 +70,7 @@ void Parser::initParser() {
     for (const char* c = IDENT_CHARS; *c; ++c) _idents[static_cast<unsigned char>(*c)] = true;
     _uid = 0;
     _depth = 0;
+    _stackBase = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
 }
 
 void Parser::setInput(std::string_view text) {

@@ -33,6 +33,8 @@ public:
     // Deepest nesting of expressions, types and directives the parser accepts;
     // deeper text is refused with a thrown text instead of exhausting the stack.
     int maxNesting = 500;
+    // Native stack one parse may use, a second guard beside the nesting count.
+    size_t maxStackBytes = 4u << 20;
 
     ExprPtr parseString(std::string_view text, std::string_view origin = "expr");
     std::vector<ModuleDecl> parseModule(std::string_view text, std::string_view origin = "expr");
@@ -115,6 +117,7 @@ private:
     std::vector<PreprocEntry> _preprocStack;
     uint64_t _nextEntry = 0;
     int _depth = 0;
+    uintptr_t _stackBase = 0;
 };
 
 }  // namespace expr

@@ -39,43 +39,65 @@ Exception::Exception(Value v, bool limit) : _value(std::move(v)), _limit(limit) 
 
 namespace {
 uint64_t nextSerial = 1;
-std::vector<std::shared_ptr<HeapObject>> releaseQueue;
-bool draining = false;
-
-void drain() {
-    if (draining) return;
-    draining = true;
-    while (!releaseQueue.empty()) {
-        // Destroying this reference may queue more; the loop picks them up.
-        std::shared_ptr<HeapObject> last = std::move(releaseQueue.back());
-        releaseQueue.pop_back();
-    }
-    draining = false;
+// Set once the release queue itself is gone (at exit); later objects release recursively.
+bool releaseQueueGone = false;
+struct ReleaseQueue {
+    std::vector<std::shared_ptr<HeapObject>> items;
+    bool draining = false;
+    ~ReleaseQueue() { releaseQueueGone = true; }
+};
+ReleaseQueue& releaseQueue() {
+    static ReleaseQueue q;
+    return q;
 }
 
-void queue(const Value& v) {
-    if (v.isRef() && v.shared()) releaseQueue.push_back(v.shared());
+void drain() {
+    ReleaseQueue& q = releaseQueue();
+    if (q.draining) return;
+    q.draining = true;
+    while (!q.items.empty()) {
+        // Destroying this reference may queue more; the loop picks them up.
+        std::shared_ptr<HeapObject> last = std::move(q.items.back());
+        q.items.pop_back();
+    }
+    q.draining = false;
+}
+
+void queue(Value& v) {
+    if (v.isRef() && v.shared()) releaseQueue().items.push_back(v.shared());
+    v = Value();
 }
 }  // namespace
 
 HeapObject::HeapObject() : serial(nextSerial++) {}
 
 void HeapObject::release(std::vector<std::shared_ptr<HeapObject>>& refs) {
+    if (releaseQueueGone) {
+        refs.clear();
+        return;
+    }
     for (auto& r : refs)
-        if (r) releaseQueue.push_back(std::move(r));
+        if (r) releaseQueue().items.push_back(std::move(r));
     refs.clear();
     drain();
 }
 
 void HeapObject::release(std::vector<Value>& values) {
+    if (releaseQueueGone) {
+        values.clear();
+        return;
+    }
     for (auto& v : values) queue(v);
     values.clear();
     drain();
 }
 
 void HeapObject::release(Value& v) {
+    if (releaseQueueGone) {
+        v = Value();
+        return;
+    }
     queue(v);
-    v = Value();
     drain();
 }
 

@@ -230,3 +230,35 @@ TEST(StageInput, TouchesHaveTheirOwnTargetsTapsAndRollEvents) {
     EXPECT_EQ(log.lines, (Lines{"touchBegin@a<a>", "touchBegin@a<a>", "touchEnd@a<a>", "touchTap@a<a>",
                                 "touchRollOut@a<a>", "touchRollOut@a<a>", "touchRollOver@b<b>", "touchEnd@b<b>"}));
 }
+
+TEST(StageInput, RightButtonWheelAndLeavingTheWindow) {
+    HeadlessStage hs(100, 100);
+    hs.stagePtr()->set_name("stage");
+    auto a = box("a", 0, 0, 50, 50);
+    hs.stage().addChild(a);
+    Log log;
+    log.watch(a, {"rightMouseDown", "rightMouseUp", "rightClick", "click", "mouseWheel"});
+    log.watch(hs.stagePtr(), {"mouseLeave"});
+    int delta = 0;
+    a->addEventListener(MouseEvent::MOUSE_WHEEL, [&](Event& e) { delta = static_cast<MouseEvent&>(e).delta; });
+    hs.click(10, 10, 2);
+    hs.stage().handleMouseWheel(-3);
+    hs.stage().handleMouseLeave();
+    EXPECT_EQ(log.lines, (Lines{"rightMouseDown@a<a>", "rightMouseUp@a<a>", "rightClick@a<a>", "mouseWheel@a<a>",
+                                "mouseLeave@stage<stage>"}));
+    EXPECT_EQ(delta, -3);
+}
+
+TEST(StageInput, ListenerErrorsGoToTheUncaughtErrorHandler) {
+    HeadlessStage hs(10, 10);
+    std::string caught;
+    hs.stage().uncaughtErrorHandler = [&](const std::exception& e) { caught = e.what(); };
+    hs.stage().addEventListener("mouseDown", [](Event&) { throw std::runtime_error("boom"); });
+    hs.stage().handleMouseDown(1, 1);
+    EXPECT_EQ(caught, "boom");
+    caught.clear();
+    auto s = std::make_shared<Sprite>();
+    s->addEventListener(Event::ENTER_FRAME, [](Event&) { throw std::runtime_error("frame"); });
+    hs.step();
+    EXPECT_EQ(caught, "frame");
+}

@@ -70,6 +70,9 @@ TEST(Interp, OperatorTable) {
         {"true == 1", "true"},
         {"2 == true", "false"},
         {"1.0 == 1", "true"},
+        {"true == 1.0", "true"},
+        {"false < 0.5", "true"},
+        {"'a' < true", "false"},
         {"null == null", "true"},
         {"null <= null", "true"},
         {"null < null", "false"},
@@ -341,6 +344,21 @@ TEST(Interp, TraceWritesOneLogLine) {
     EXPECT_NE(cap.lines()[1].find("expr:0: null"), std::string::npos) << cap.lines()[1];
 }
 
+TEST(Interp, TraceInALoopDoesNotFloodTheLog) {
+    util::log::Capture cap;
+    expr::Interp in;
+    EXPECT_EQ(run(in, "for (i in 0...5000) trace(i); trace('x' + [for (i in 0...3000) i])"), "null");
+    EXPECT_EQ(cap.lines().size(), 101u);
+    EXPECT_TRUE(cap.contains("further trace lines of this run dropped"));
+    cap.clear();
+    EXPECT_EQ(run(in, "trace('next run')"), "null");
+    EXPECT_TRUE(cap.contains("expr:0: next run"));
+    cap.clear();
+    EXPECT_EQ(run(in, "trace('x' + [for (i in 0...3000) i])"), "null");
+    ASSERT_EQ(cap.lines().size(), 1u);
+    EXPECT_LT(cap.lines()[0].size(), 4200u);
+}
+
 TEST(Interp, LimitsEndRunawayPrograms) {
     expr::Limits l;
     l.maxSteps = 20000;
@@ -369,6 +387,14 @@ TEST(Interp, LimitsEndRunawayPrograms) {
     }
 }
 
+TEST(Interp, RecursionUpToTheCallLimitFitsTheStackGuard) {
+    StdInterp in;
+    EXPECT_EQ(run(in, "function f(n) return n <= 1 ? 1 : 1 + f(n - 1); f(199)"), "199");
+    EXPECT_EQ(run(in, "function g(n) { var r = 0; for (i in 0...1) { r = n <= 1 ? 1 : 1 + g(n - 1); } return r; } g(199)"),
+              "199");
+    EXPECT_EQ(run(in, "f(201)"), "!limit:'Call depth limit exceeded'");
+}
+
 TEST(Interp, DeepTreesHitTheStackGuard) {
     std::string chain = "a";
     for (int i = 0; i < 200000; ++i) chain += ".b";
@@ -392,6 +418,18 @@ TEST(Interp, DeepValuesAndCyclesAreReleased) {
     for (int i = 0; i < 20000; ++i) in.execute(prog);
     in.collectGarbage();
     EXPECT_LT(in.trackedCount(), 100u);
+}
+
+TEST(Interp, CollectionKeepsWhatGlobalsReach) {
+    StdInterp in;
+    EXPECT_EQ(run(in, "counter = (function() { var n = 0; return function() return ++n; })(); counter()"), "1");
+    EXPECT_EQ(run(in, "keep = [{a: [1, 2]}]; keep[0].self = keep; 0"), "0");
+    expr::Parser p;
+    auto churn = p.parseString("var g = []; g.push(g); counter()");
+    for (int i = 0; i < 40000; ++i) in.execute(churn);
+    EXPECT_EQ(run(in, "counter()"), "40002f");
+    EXPECT_EQ(run(in, "keep[0].a[1] + keep[0].self[0].a[0]"), "3");
+    EXPECT_LT(in.trackedCount(), 40000u);
 }
 
 TEST(Interp, ExecuteIsNotReentrant) {

@@ -11,8 +11,8 @@
 #include <string>
 
 #include "app/Builder.h"
-#include "display/BitmapData.h"
 #include "app/Config.h"
+#include "display/BitmapData.h"
 #include "display/NetEngine.h"
 #include "game/World.h"
 #include "model/User.h"
@@ -49,7 +49,7 @@ struct BackendFixture : ::testing::Test {
 
     // Adds a packaged text asset under the id.
     void packageText(const std::string& id, const std::string& text);
-    // Adds a packaged image (stored as PNG) under the id.
+    // Adds a packaged image asset (stored as PNG) under the id.
     void packageImage(const std::string& id, const std::shared_ptr<display::BitmapData>& bitmap);
     void clearPackage();
 
