@@ -62,7 +62,7 @@ TEST_F(AssetLoaderTest, PackagedLookupUsesTheUrlAsEnqueued) {
     loader->enqueue("/local.png", "t");
     loader->load();
     EXPECT_EQ(done, 1);
-    EXPECT_EQ(loader->getBitmapData("t"), picture);
+    EXPECT_EQ(loader->getBitmapData("t")->getPixel32(0, 0), 0xFF0000FFu);
 }
 
 TEST_F(AssetLoaderTest, UrlSuffixes) {
@@ -83,7 +83,9 @@ TEST_F(AssetLoaderTest, UrlSuffixes) {
         auto req = http.requests().back();
         EXPECT_EQ(req.path, "/a.png");
         EXPECT_EQ(req.query.rfind(c.queryPrefix, 0), 0u) << req.query;
-        if (c.queryPrefix.empty()) EXPECT_EQ(req.query, "");
+        if (c.queryPrefix.empty()) {
+            EXPECT_EQ(req.query, "");
+        }
         EXPECT_EQ(loader->getBitmapData("a")->getPixel32(1, 1), 0xFF112233u);
     }
 }
