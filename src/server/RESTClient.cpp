@@ -3,6 +3,7 @@
 #include "app/Builder.h"
 #include "app/Config.h"
 #include "display/Assets.h"
+#include "display/ByteArray.h"
 #include "display/HTTPStatusEvent.h"
 #include "display/IOErrorEvent.h"
 #include "display/SecurityErrorEvent.h"
@@ -112,14 +113,15 @@ bool RESTClient::invoke(const std::string& method, Json params_, std::optional<s
         LOG("POST data found - binary:", body->isBinary);
         request.method = "POST";
         if (body->isBinary) {
-            LOG("posting ByteArray:[ByteArray length=", body->bytes.size(), "]");
+            display::ByteArray bytes(body->bytes);
+            LOG("posting ByteArray:", bytes.toString());
             request.contentType = "application/octet-stream";
-            request.data.assign(body->bytes.begin(), body->bytes.end());
+            request.data = std::move(bytes);
         } else {
             std::string form = body->formText();
             LOG("posting URLVariables:", util::redactForm(form));
             request.contentType = "application/x-www-form-urlencoded";
-            request.data = std::move(form);
+            request.data = std::move(form);  // already encoded, in the caller's order
         }
     }
     _inFlight = keep;

@@ -52,10 +52,10 @@ TEST_F(AlphaTest, MergeOnlyForOneCellSprites) {
         bool merge;
     } cases[] = {{1, 1, true}, {2, 1, false}, {1, 2, false}};
     for (const auto& c : cases) {
-        core::Entity e;
-        e.entityClass = std::make_shared<core::EntityClass>();
-        e.entityClass->imageRect = display::Rectangle(0, 0, c.cols * 32, c.rows * 32);
-        EXPECT_EQ(channel->canMergeAlpha(e), c.merge) << c.cols << "x" << c.rows;
+        auto cls = core::EntityClass::create(std::make_shared<display::BitmapData>(32, 32), 1);
+        cls->imageRect = display::Rectangle(0, 0, c.cols * 32, c.rows * 32);
+        auto e = core::Entity::create(cls, 0, 0, nullptr, 0);
+        EXPECT_EQ(channel->canMergeAlpha(*e), c.merge) << c.cols << "x" << c.rows;
     }
 }
 

@@ -141,10 +141,10 @@ TEST_F(ImageTest, SetScaleCentresOnTheCellBlock) {
     } cases[] = {{1, 1, 32, 32, {32, 32}}, {2, 1, 64, 32, {32, 32}}, {1, 2, 32, 64, {32, 32}}};
     for (const auto& c : cases) {
         auto image = imageOf(c.w, c.h);
-        auto entity = std::make_shared<core::Entity>();
-        entity->entityClass = std::make_shared<core::EntityClass>();
-        entity->entityClass->_cols = c.cols;
-        entity->entityClass->_rows = c.rows;
+        auto cls = core::EntityClass::create(std::make_shared<BitmapData>(c.w, c.h), 1);
+        cls->_cols = c.cols;
+        cls->_rows = c.rows;
+        auto entity = core::Entity::create(cls, 0, 0, nullptr, 0);
         image->entity = entity;
         image->setScale(48, 48, 1, 1);
         EXPECT_EQ(image->get_x(), c.at.x) << c.cols << "x" << c.rows;
@@ -202,7 +202,7 @@ TEST_F(ImageTest, DeletingTheCurrentAnimationUnregistersItsName) {
     image->generateSpriteSheet();
     image->selectAnimation("A", 0, true, nullptr);
     image->deleteCurrentAnimation();
-    EXPECT_TRUE(util::TagRegistry::get_instance()->animationsOf(3)->empty());
+    EXPECT_FALSE(util::TagRegistry::get_instance()->isAnimationRegistered(3, "A"));
     EXPECT_EQ(image->animationByName("A"), nullptr);
     EXPECT_TRUE(image->animDeleted);
 }

@@ -1,0 +1,24 @@
+// The runtime configuration file is outside input: any bytes must parse or be
+// refused, and every lookup afterwards must answer without crashing.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "app/Config.h"
+#include "util/Log.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static bool quiet = [] {
+        util::log::setSink([](const std::string&) {});
+        return true;
+    }();
+    (void)quiet;
+    util::Config::reset();
+    util::Config::loadText(std::string(reinterpret_cast<const char*>(data), size));
+    for (const char* key : {util::Config::SERVICES, util::Config::ASSETS, util::Config::GAME_ID, util::Config::MODE,
+                            util::Config::PLATFORM, ""})
+        (void)util::Config::getKey(key, std::string("d"));
+    (void)util::Config::isMobile();
+    (void)util::Config::get_isDesktop();
+    return 0;
+}

@@ -1,0 +1,32 @@
+#pragma once
+// A filter applied to an object's rendered image (CPU kernels: blur, shadow, glow,
+// shader effects). The compositor renders the object off-screen into a device-space
+// image with room for the filter's margins, runs apply(), and composites the result.
+// The result is cached while the object's content and transform are unchanged
+// unless invalidatesEachFrame().
+
+#include <memory>
+#include <string>
+
+#include "display/FilterImage.h"
+
+namespace display {
+
+struct FilterMargins {
+    int left = 0, top = 0, right = 0, bottom = 0;
+};
+
+class BitmapFilter {
+public:
+    virtual ~BitmapFilter() = default;
+    virtual std::shared_ptr<BitmapFilter> clone() const = 0;
+    // How far the result may reach beyond the object's own pixels.
+    virtual FilterMargins margins() const { return {}; }
+    // Runs the kernel in place; the object's pixels lie inside the margins.
+    virtual void apply(FilterImage& image) = 0;
+    // Re-render every frame (effects that animate with time).
+    virtual bool invalidatesEachFrame() const { return false; }
+    virtual std::string className() const { return "BitmapFilter"; }
+};
+
+}  // namespace display

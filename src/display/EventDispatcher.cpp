@@ -1,0 +1,158 @@
+#include "display/EventDispatcher.h"
+
+#include <algorithm>
+
+namespace display {
+
+namespace {
+
+bool isBroadcastType(const std::string& type) {
+    return type == Event::ENTER_FRAME || type == Event::EXIT_FRAME || type == Event::RENDER;
+}
+
+// Dispatchers that listen for a broadcast type, in the order they started listening.
+std::vector<std::weak_ptr<EventDispatcher>>& broadcastRegistry() {
+    static std::vector<std::weak_ptr<EventDispatcher>> registry;
+    return registry;
+}
+
+}  // namespace
+
+EventDispatcher::EventDispatcher() = default;
+EventDispatcher::~EventDispatcher() = default;
+
+std::shared_ptr<EventDispatcher> EventDispatcher::self() {
+    if (auto p = weak_from_this().lock()) return p;
+    return std::shared_ptr<EventDispatcher>(std::shared_ptr<void>(), this);
+}
+
+std::shared_ptr<const EventDispatcher> EventDispatcher::self() const {
+    if (auto p = weak_from_this().lock()) return p;
+    return std::shared_ptr<const EventDispatcher>(std::shared_ptr<void>(), this);
+}
+
+Listener EventDispatcher::addEventListener(const std::string& type, Listener listener, bool useCapture,
+                                           int priority, bool useWeakReference) {
+    if (listener.isEmpty()) return listener;
+    prune(type);
+    auto& list = _listeners[type];
+    for (auto& e : list)
+        if (e->useCapture == useCapture && e->listener.sameAs(listener)) return e->listener;
+    auto entry = std::make_shared<Entry>();
+    entry->useCapture = useCapture;
+    entry->priority = priority;
+    if (listener.hasOwner()) {
+        auto me = weak_from_this();
+        bool selfOwned = !me.expired() && !listener.owner().owner_before(me) && !me.owner_before(listener.owner());
+        if (!useWeakReference && !listener.isDisplayOwned() && !selfOwned) entry->strongOwner = listener.owner().lock();
+    }
+    entry->listener = std::move(listener);
+    auto pos = std::find_if(list.begin(), list.end(), [&](auto& e) { return e->priority < priority; });
+    list.insert(pos, entry);
+    if (isBroadcastType(type)) {
+        auto me = weak_from_this();
+        if (!me.expired()) {
+            auto& reg = broadcastRegistry();
+            bool known = std::any_of(reg.begin(), reg.end(), [&](auto& w) {
+                return !w.owner_before(me) && !me.owner_before(w);
+            });
+            if (!known) reg.push_back(me);
+        }
+    }
+    return entry->listener;
+}
+
+void EventDispatcher::removeEventListener(const std::string& type, const Listener& listener, bool useCapture) {
+    auto it = _listeners.find(type);
+    if (it == _listeners.end()) return;
+    auto& list = it->second;
+    list.erase(std::remove_if(list.begin(), list.end(),
+                              [&](auto& e) { return e->useCapture == useCapture && e->listener.sameAs(listener); }),
+               list.end());
+    if (list.empty()) _listeners.erase(it);
+}
+
+void EventDispatcher::prune(const std::string& type) {
+    auto it = _listeners.find(type);
+    if (it == _listeners.end()) return;
+    auto& list = it->second;
+    list.erase(std::remove_if(list.begin(), list.end(), [](auto& e) { return e->listener.ownerGone(); }),
+               list.end());
+    if (list.empty()) _listeners.erase(it);
+}
+
+bool EventDispatcher::hasEventListener(const std::string& type) const {
+    auto it = _listeners.find(type);
+    if (it == _listeners.end()) return false;
+    return std::any_of(it->second.begin(), it->second.end(), [](auto& e) { return !e->listener.ownerGone(); });
+}
+
+bool EventDispatcher::willTrigger(const std::string& type) const {
+    if (hasEventListener(type)) return true;
+    for (auto p = propagationParent(); p; p = p->propagationParent())
+        if (p->hasEventListener(type)) return true;
+    return false;
+}
+
+void EventDispatcher::deliver(const std::shared_ptr<EventDispatcher>& node, Event& e, uint32_t phase) {
+    auto it = node->_listeners.find(e.get_type());
+    if (it == node->_listeners.end()) return;
+    bool wantCapture = phase == EventPhase::CAPTURING_PHASE;
+    EntryList snapshot;
+    for (auto& entry : it->second)
+        if (entry->useCapture == wantCapture) snapshot.push_back(entry);
+    if (snapshot.empty()) return;
+    e._currentTarget = node;
+    e._eventPhase = phase;
+    e.onCurrentTarget();
+    bool sawGone = false;
+    for (auto& entry : snapshot) {
+        if (e._stoppedNow) break;
+        if (!entry->listener.call(e)) sawGone = true;
+    }
+    if (sawGone) node->prune(e.get_type());
+}
+
+bool EventDispatcher::dispatchEvent(const std::shared_ptr<Event>& event) {
+    if (!event) return false;
+    return dispatchEvent(*event);
+}
+
+bool EventDispatcher::dispatchEvent(Event& event) {
+    if (event._dispatched) {
+        auto copy = event.clone();
+        return dispatchEvent(*copy);
+    }
+    Event& e = event;
+    e._dispatched = true;
+    std::shared_ptr<EventDispatcher> me = self();
+
+    std::vector<std::shared_ptr<EventDispatcher>> path;  // parents, nearest first
+    for (auto p = propagationParent(); p; p = p->propagationParent()) path.push_back(p);
+
+    e._target = me;
+    for (auto it = path.rbegin(); it != path.rend() && !e._stopped; ++it) deliver(*it, e, EventPhase::CAPTURING_PHASE);
+    if (!e._stopped) deliver(me, e, EventPhase::AT_TARGET);
+    if (e._bubbles)
+        for (auto it = path.begin(); it != path.end() && !e._stopped; ++it) deliver(*it, e, EventPhase::BUBBLING_PHASE);
+    e._currentTarget.reset();
+    return !e._defaultPrevented;
+}
+
+std::string EventDispatcher::toString() const { return "[object " + className() + "]"; }
+
+void EventDispatcher::broadcast(const Event& prototype) {
+    auto& reg = broadcastRegistry();
+    reg.erase(std::remove_if(reg.begin(), reg.end(), [](auto& w) { return w.expired(); }), reg.end());
+    auto snapshot = reg;  // handlers may start or stop listening
+    for (auto& w : snapshot) {
+        auto d = w.lock();
+        if (!d || !d->hasEventListener(prototype.get_type())) continue;
+        auto e = prototype.clone();
+        e->_dispatched = true;
+        e->_target = d;
+        deliver(d, *e, EventPhase::AT_TARGET);
+    }
+}
+
+}  // namespace display

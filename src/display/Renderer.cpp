@@ -1,0 +1,583 @@
+#include "display/Renderer.h"
+
+#include <cairo.h>
+#include <pixman.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+#include "display/BitmapData.h"
+#include "display/BlendMode.h"
+#include "display/DisplayObject.h"
+#include "display/DisplayObjectContainer.h"
+#include "display/Shader.h"
+#include "display/Surface.h"
+#include "display/TileContainer.h"
+#include "display/Tilemap.h"
+#include "display/Tileset.h"
+#include "display/VectorCache.h"
+#include "display/VectorPainter.h"
+
+namespace display {
+
+namespace {
+
+struct IRect {
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    bool empty() const { return x1 <= x0 || y1 <= y0; }
+    IRect intersect(const IRect& o) const {
+        return {std::max(x0, o.x0), std::max(y0, o.y0), std::min(x1, o.x1), std::min(y1, o.y1)};
+    }
+};
+
+int clampInt(double v) {
+    if (!(v == v)) return 0;
+    return int(std::clamp(v, -1e8, 1e8));
+}
+
+// Pixels a device-space rectangle touches.
+IRect outer(const Rectangle& r) {
+    return {clampInt(std::floor(r.x)), clampInt(std::floor(r.y)), clampInt(std::ceil(r.x + r.width)),
+            clampInt(std::ceil(r.y + r.height))};
+}
+
+// Pixels whose centres lie inside (a clip rectangle).
+IRect centres(const Rectangle& r) {
+    return {clampInt(std::floor(r.x + 0.5)), clampInt(std::floor(r.y + 0.5)), clampInt(std::floor(r.x + r.width + 0.5)),
+            clampInt(std::floor(r.y + r.height + 0.5))};
+}
+
+bool isIntegerTranslation(const Matrix& m) {
+    return m.a == 1 && m.b == 0 && m.c == 0 && m.d == 1 && m.tx == std::floor(m.tx) && m.ty == std::floor(m.ty) &&
+           std::fabs(m.tx) < 1e8 && std::fabs(m.ty) < 1e8;
+}
+
+enum class Blend { Op, Subtract, Invert };
+
+struct BlendInfo {
+    Blend kind = Blend::Op;
+    pixman_op_t op = PIXMAN_OP_OVER;
+};
+
+BlendInfo blendOf(const std::string& m) {
+    using namespace BlendMode;
+    if (m.empty() || m == NORMAL || m == LAYER || m == SHADER) return {};
+    if (m == ADD) return {Blend::Op, PIXMAN_OP_ADD};
+    if (m == MULTIPLY) return {Blend::Op, PIXMAN_OP_MULTIPLY};
+    if (m == SCREEN) return {Blend::Op, PIXMAN_OP_SCREEN};
+    if (m == LIGHTEN) return {Blend::Op, PIXMAN_OP_LIGHTEN};
+    if (m == DARKEN) return {Blend::Op, PIXMAN_OP_DARKEN};
+    if (m == DIFFERENCE) return {Blend::Op, PIXMAN_OP_DIFFERENCE};
+    if (m == OVERLAY) return {Blend::Op, PIXMAN_OP_OVERLAY};
+    if (m == HARDLIGHT) return {Blend::Op, PIXMAN_OP_HARD_LIGHT};
+    if (m == ALPHA) return {Blend::Op, PIXMAN_OP_IN_REVERSE};
+    if (m == ERASE) return {Blend::Op, PIXMAN_OP_OUT_REVERSE};
+    if (m == SUBTRACT) return {Blend::Subtract, PIXMAN_OP_OVER};
+    if (m == INVERT) return {Blend::Invert, PIXMAN_OP_OVER};
+    return {};
+}
+
+// Colour-transformed copies of surfaces, kept while the source surface lives.
+struct CtKey {
+    std::weak_ptr<Surface> src;
+    ColorTransform ct;
+    bool operator<(const CtKey& o) const {
+        if (src.owner_before(o.src)) return true;
+        if (o.src.owner_before(src)) return false;
+        const double* a = &ct.redMultiplier;
+        const double* b = &o.ct.redMultiplier;
+        for (int i = 0; i < 8; ++i)
+            if (a[i] != b[i]) return a[i] < b[i];
+        return false;
+    }
+};
+
+struct CtEntry {
+    std::shared_ptr<Surface> out;
+    uint64_t lastUse = 0;
+};
+
+std::map<CtKey, CtEntry>& ctCache() {
+    static std::map<CtKey, CtEntry> cache;
+    return cache;
+}
+
+uint64_t& ctClock() {
+    static uint64_t t = 0;
+    return t;
+}
+
+uint32_t unpremul(uint32_t p) {
+    uint32_t a = p >> 24;
+    if (a == 255 || a == 0) return a ? p : 0;
+    auto u = [a](uint32_t c) { return std::min<uint32_t>(255, (c * 255 + a / 2) / a); };
+    return (a << 24) | (u((p >> 16) & 0xFF) << 16) | (u((p >> 8) & 0xFF) << 8) | u(p & 0xFF);
+}
+uint32_t premul(uint32_t p) {
+    uint32_t a = p >> 24;
+    if (a == 255) return p;
+    if (a == 0) return 0;
+    auto m = [a](uint32_t c) { return (c * a + 127) / 255; };
+    return (a << 24) | (m((p >> 16) & 0xFF) << 16) | (m((p >> 8) & 0xFF) << 8) | m(p & 0xFF);
+}
+
+std::shared_ptr<Surface> transformed(const std::shared_ptr<Surface>& src, const ColorTransform& ct) {
+    auto& cache = ctCache();
+    uint64_t now = ++ctClock();
+    constexpr size_t LIMIT = 1024;
+    if (cache.size() > LIMIT) {
+        // Drop entries of dead sources, then the least recently used half.
+        std::vector<uint64_t> uses;
+        for (auto it = cache.begin(); it != cache.end();) {
+            if (it->first.src.expired()) it = cache.erase(it);
+            else uses.push_back((it++)->second.lastUse);
+        }
+        if (cache.size() > LIMIT / 2) {
+            std::nth_element(uses.begin(), uses.begin() + uses.size() / 2, uses.end());
+            uint64_t cut = uses[uses.size() / 2];
+            for (auto it = cache.begin(); it != cache.end();) it = it->second.lastUse < cut ? cache.erase(it) : std::next(it);
+        }
+    }
+    CtKey key{src, ct};
+    auto it = cache.find(key);
+    if (it != cache.end()) {
+        it->second.lastUse = now;
+        return it->second.out;
+    }
+    auto out = std::make_shared<Surface>(src->width(), src->height());
+    const uint32_t* s = src->pixels();
+    uint32_t* d = out->pixels();
+    for (int i = 0, n = src->width() * src->height(); i < n; ++i) d[i] = premul(ct.apply(unpremul(s[i])));
+    cache.emplace(key, CtEntry{out, now});
+    return out;
+}
+
+}  // namespace
+
+struct Renderer::Impl {
+    struct State {
+        Matrix m;
+        double alpha = 1;
+        ColorTransform ct;
+        std::string blend;
+        Surface* dst = nullptr;
+        IRect clip;
+    };
+    State st;
+    pixman_image_t* solids[256] = {};
+
+    ~Impl() {
+        for (auto* s : solids)
+            if (s) pixman_image_unref(s);
+    }
+
+    pixman_image_t* alphaMask(double alpha) {
+        int a = int(std::lround(std::clamp(alpha, 0.0, 1.0) * 255));
+        if (a >= 255) return nullptr;
+        if (!solids[a]) {
+            pixman_color_t c = {0, 0, 0, uint16_t(a * 257)};
+            solids[a] = pixman_image_create_solid_fill(&c);
+        }
+        return solids[a];
+    }
+};
+
+Renderer::Renderer(Surface& target, Options options) : _target(target), _options(std::move(options)), _impl(std::make_unique<Impl>()) {
+    auto& st = _impl->st;
+    st.dst = &_target;
+    st.clip = {0, 0, target.width(), target.height()};
+    if (_options.clip) st.clip = st.clip.intersect(centres(*_options.clip));
+    st.ct = _options.colorTransform;
+    st.blend = _options.blendMode;
+}
+
+Renderer::~Renderer() = default;
+
+const Matrix& Renderer::matrix() const { return _impl->st.m; }
+double Renderer::alpha() const { return _impl->st.alpha; }
+const ColorTransform& Renderer::colorTransform() const { return _impl->st.ct; }
+
+namespace {
+
+// Composites `img` (premultiplied, w x h, pixels map through M to the destination).
+void blitImage(Renderer::Impl& impl, Renderer::Stats& stats, pixman_image_t* img, int w, int h, const Matrix& M,
+               double alpha, bool smooth, const BlendInfo& blend) {
+    auto& st = impl.st;
+    pixman_image_t* dst = st.dst->image();
+    pixman_image_t* mask = impl.alphaMask(alpha);
+    if (alpha <= 0 && blend.op != PIXMAN_OP_IN_REVERSE) return;
+    IRect area;
+    bool plain = isIntegerTranslation(M);
+    if (plain) {
+        area = IRect{int(M.tx), int(M.ty), int(M.tx) + w, int(M.ty) + h}.intersect(st.clip);
+    } else {
+        area = outer(M.transformRect(Rectangle(0, 0, w, h))).intersect(st.clip);
+    }
+    if (area.empty()) return;
+    int aw = area.x1 - area.x0, ah = area.y1 - area.y0;
+
+    if (blend.kind != Blend::Op) {
+        // Subtract and invert have no pixman operator: draw into a scratch layer, then combine.
+        Surface tmp(aw, ah);
+        Renderer::Impl::State saved = st;
+        st.dst = &tmp;
+        st.clip = {0, 0, aw, ah};
+        Matrix shifted = Matrix(1, 0, 0, 1, -area.x0, -area.y0) * M;
+        blitImage(impl, stats, img, w, h, shifted, alpha, smooth, BlendInfo{});
+        st = saved;
+        Surface& d = *st.dst;
+        for (int y = 0; y < ah; ++y)
+            for (int x = 0; x < aw; ++x) {
+                uint32_t s = tmp.pixel(x, y);
+                uint32_t sa = s >> 24;
+                if (!sa) continue;
+                uint32_t& p = d.pixels()[size_t(area.y0 + y) * d.width() + area.x0 + x];
+                uint32_t da = p >> 24;
+                auto ch = [&](int sh) {
+                    int dc = (p >> sh) & 0xFF, sc = (s >> sh) & 0xFF;
+                    if (blend.kind == Blend::Subtract) return uint32_t(std::max(0, dc - sc));
+                    int inv = int(da) - dc;  // inverted premultiplied channel
+                    return uint32_t((dc * (255 - int(sa)) + inv * int(sa) + 127) / 255);
+                };
+                p = (da << 24) | (ch(16) << 16) | (ch(8) << 8) | ch(0);
+            }
+        ++stats.blits;
+        return;
+    }
+
+    if (plain) {
+        pixman_image_composite32(blend.op, img, mask, dst, area.x0 - int(M.tx), area.y0 - int(M.ty), 0, 0, area.x0,
+                                 area.y0, aw, ah);
+    } else {
+        Matrix inv = M;
+        if (!inv.invert()) return;
+        pixman_f_transform_t ft;
+        ft.m[0][0] = inv.a; ft.m[0][1] = inv.c; ft.m[0][2] = inv.tx;
+        ft.m[1][0] = inv.b; ft.m[1][1] = inv.d; ft.m[1][2] = inv.ty;
+        ft.m[2][0] = 0; ft.m[2][1] = 0; ft.m[2][2] = 1;
+        pixman_transform_t t;
+        if (!pixman_transform_from_pixman_f_transform(&t, &ft)) return;
+        pixman_image_set_transform(img, &t);
+        pixman_image_set_filter(img, smooth ? PIXMAN_FILTER_BILINEAR : PIXMAN_FILTER_NEAREST, nullptr, 0);
+        pixman_image_composite32(blend.op, img, mask, dst, area.x0, area.y0, 0, 0, area.x0, area.y0, aw, ah);
+        pixman_image_set_transform(img, nullptr);
+    }
+    ++stats.blits;
+}
+
+}  // namespace
+
+void Renderer::drawSurface(const Surface& surface, const Rectangle& src, const Matrix& local, bool smoothing,
+                           uint64_t) {
+    auto& st = _impl->st;
+    Matrix M = st.m * local;
+    if (!M.isDrawable()) {
+        ++_stats.skipped;
+        return;
+    }
+    IRect r = IRect{clampInt(src.x), clampInt(src.y), clampInt(src.x + src.width), clampInt(src.y + src.height)};
+    r = r.intersect({0, 0, surface.width(), surface.height()});
+    if (r.empty()) return;
+    pixman_image_t* img = surface.subImage(r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0);
+    if (!img) return;
+    Matrix placed = M * Matrix(1, 0, 0, 1, r.x0 - src.x, r.y0 - src.y);
+    blitImage(*_impl, _stats, img, r.x1 - r.x0, r.y1 - r.y0, placed, st.alpha, smoothing && _options.smoothing,
+              blendOf(st.blend));
+}
+
+namespace {
+// The surface to draw for a colour transform: the source itself when only alpha
+// changes (folded into `alpha`), else a cached transformed copy.
+std::shared_ptr<Surface> withColor(const std::shared_ptr<Surface>& s, const ColorTransform& ct, double& alpha) {
+    if (ct.isAlphaOnly()) {
+        alpha *= ct.alphaMultiplier;
+        return s;
+    }
+    return transformed(s, ct);
+}
+}  // namespace
+
+void Renderer::drawBitmap(const BitmapData& bitmap, const Rectangle& src, const Matrix& local, bool smoothing) {
+    auto s = bitmap.surface();
+    if (!s) return;
+    auto& st = _impl->st;
+    double alpha = st.alpha;
+    auto use = withColor(s, st.ct, alpha);
+    double saved = st.alpha;
+    st.alpha = alpha;
+    drawSurface(*use, src, local, smoothing);
+    st.alpha = saved;
+}
+
+void Renderer::drawVector(VectorCache& cache, const VectorPainter& painter) {
+    auto& st = _impl->st;
+    const Matrix& M = st.m;
+    if (!M.isDrawable()) {
+        ++_stats.skipped;
+        return;
+    }
+    double fx = std::floor(M.tx), fy = std::floor(M.ty);
+    Matrix frac = M;
+    frac.tx -= fx;
+    frac.ty -= fy;
+    bool valid = cache._surface && cache._version == painter.paintVersion() && cache._matrix == frac &&
+                 cache._antialias == _options.antialias && (!cache._partial || (cache._tx == M.tx && cache._ty == M.ty));
+    if (!valid) {
+        Rectangle b = painter.paintBounds();
+        if (b.isEmpty() && !(b.width > 0 || b.height > 0)) {
+            cache.clear();
+            return;
+        }
+        Rectangle d = frac.transformRect(b);
+        d.inflate(1, 1);
+        IRect dr = outer(d);
+        bool partial = false;
+        constexpr int LIMIT = 4096;
+        if (dr.x1 - dr.x0 > LIMIT || dr.y1 - dr.y0 > LIMIT) {
+            // Too big to cache whole: rasterise only what the view shows.
+            IRect view = st.clip;
+            view = {view.x0 - int(fx), view.y0 - int(fy), view.x1 - int(fx), view.y1 - int(fy)};
+            dr = dr.intersect(view);
+            partial = true;
+            if (dr.empty()) return;
+        }
+        auto surf = std::make_shared<Surface>(dr.x1 - dr.x0, dr.y1 - dr.y0);
+        cairo_surface_t* cs = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(surf->pixels()),
+                                                                  CAIRO_FORMAT_ARGB32, surf->width(), surf->height(),
+                                                                  surf->width() * 4);
+        cairo_t* cr = cairo_create(cs);
+        cairo_matrix_t cm = {frac.a, frac.b, frac.c, frac.d, frac.tx - dr.x0, frac.ty - dr.y0};
+        cairo_set_matrix(cr, &cm);
+        PaintOptions po;
+        po.antialias = _options.antialias;
+        painter.paint(cr, po);
+        cairo_destroy(cr);
+        cairo_surface_flush(cs);
+        cairo_surface_destroy(cs);
+        cache._surface = surf;
+        cache._originX = dr.x0;
+        cache._originY = dr.y0;
+        cache._version = painter.paintVersion();
+        cache._matrix = frac;
+        cache._antialias = _options.antialias;
+        cache._partial = partial;
+        cache._tx = M.tx;
+        cache._ty = M.ty;
+        ++_stats.vectorRasterisations;
+    }
+    double alpha = st.alpha;
+    auto use = withColor(cache._surface, st.ct, alpha);
+    Matrix placed(1, 0, 0, 1, fx + cache._originX, fy + cache._originY);
+    pixman_image_t* img = use->image();
+    blitImage(*_impl, _stats, img, use->width(), use->height(), placed, alpha, false, blendOf(st.blend));
+}
+
+namespace {
+struct TileCtx {
+    bool alphaOn, ctOn, blendOn, smooth;
+};
+}  // namespace
+
+static void drawTiles(Renderer& r, Renderer::Impl& impl, Renderer::Stats& stats, const TileContainer& c,
+                      const Matrix& parent, double alpha, const ColorTransform& ct, const std::string& blend,
+                      const std::shared_ptr<Tileset>& ts, const TileCtx& ctx) {
+    for (auto& tp : c.tiles()) {
+        const Tile& t = *tp;
+        if (!t.visible) continue;
+        double a = ctx.alphaOn ? alpha * t.alpha : alpha;
+        if (a <= 0) continue;
+        Matrix M = parent * t.get_matrix();
+        if (!M.isDrawable()) {
+            ++stats.skipped;
+            continue;
+        }
+        ColorTransform tct = ct;
+        if (ctx.ctOn && t.colorTransform) tct.concat(*t.colorTransform);
+        const std::string& b = ctx.blendOn && !t.blendMode.empty() ? t.blendMode : blend;
+        const auto& tset = t.tileset ? t.tileset : ts;
+        if (t.isContainer()) {
+            drawTiles(r, impl, stats, static_cast<const TileContainer&>(t), M, a, tct, b, tset, ctx);
+            continue;
+        }
+        auto rect = t.get_rect(tset);
+        if (!rect || !tset || !tset->get_bitmapData()) continue;
+        auto sheet = tset->get_bitmapData()->surface();
+        if (!sheet) continue;
+        std::shared_ptr<Surface> src = sheet;
+        Rectangle srcRect = *rect;
+        if (t.shader) {
+            IRect fr = IRect{clampInt(rect->x), clampInt(rect->y), clampInt(rect->x + rect->width),
+                             clampInt(rect->y + rect->height)}
+                           .intersect({0, 0, sheet->width(), sheet->height()});
+            if (fr.empty()) continue;
+            auto out = std::make_shared<Surface>(fr.x1 - fr.x0, fr.y1 - fr.y0);
+            FilterImage view = out->view();
+            FilterImage whole{sheet->pixels(), sheet->width(), sheet->height(), sheet->width()};
+            t.shader->apply(whole, fr.x0, fr.y0, view);
+            src = out;
+            srcRect = Rectangle(0, 0, out->width(), out->height());
+            M = M * Matrix(1, 0, 0, 1, fr.x0 - rect->x, fr.y0 - rect->y);
+        }
+        double aa = a;
+        auto use = withColor(src, tct, aa);
+        IRect sr = IRect{clampInt(srcRect.x), clampInt(srcRect.y), clampInt(srcRect.x + srcRect.width),
+                         clampInt(srcRect.y + srcRect.height)}
+                       .intersect({0, 0, use->width(), use->height()});
+        if (sr.empty()) continue;
+        pixman_image_t* img = use->subImage(sr.x0, sr.y0, sr.x1 - sr.x0, sr.y1 - sr.y0);
+        if (!img) continue;
+        Matrix placed = M * Matrix(1, 0, 0, 1, sr.x0 - srcRect.x, sr.y0 - srcRect.y);
+        blitImage(impl, stats, img, sr.x1 - sr.x0, sr.y1 - sr.y0, placed, aa, ctx.smooth, blendOf(b));
+    }
+    (void)r;
+}
+
+void Renderer::drawTilemap(const Tilemap& tm) {
+    auto& st = _impl->st;
+    const Matrix& M = st.m;
+    IRect savedClip = st.clip;
+    Rectangle area = tm.contentBounds();
+    st.clip = st.clip.intersect(centres(M.transformRect(area)));
+    if (!st.clip.empty()) {
+        TileCtx ctx{tm.get_tileAlphaEnabled(), tm.get_tileColorTransformEnabled(), tm.get_tileBlendModeEnabled(),
+                    tm.get_smoothing() && _options.smoothing};
+        drawTiles(*this, *_impl, _stats, *tm.root(), M, st.alpha, st.ct, st.blend, tm.get_tileset(), ctx);
+    }
+    st.clip = savedClip;
+}
+
+// ---------------------------------------------------------------------------
+// The tree walk.
+
+namespace {
+
+void renderObject(Renderer& r, Renderer::Impl& impl, Renderer::Stats& stats, DisplayObject& obj);
+
+void renderBody(Renderer& r, Renderer::Impl& impl, Renderer::Stats& stats, DisplayObject& obj) {
+    obj.renderContent(r);
+    if (auto* c = dynamic_cast<DisplayObjectContainer*>(&obj)) {
+        auto kids = c->children();  // content hooks must not change the tree, but stay safe if they do
+        Renderer::Impl::State saved = impl.st;
+        for (auto& k : kids) {
+            renderObject(r, impl, stats, *k);
+            impl.st = saved;
+        }
+    }
+}
+
+// Renders obj (state already holds its matrix, alpha and colour) through an
+// off-screen layer: masks, filters and rotated scroll rectangles.
+void renderLayered(Renderer& r, Renderer::Impl& impl, Renderer::Stats& stats, DisplayObject& obj) {
+    auto& st = impl.st;
+    Renderer::Impl::State outerState = st;
+    FilterMargins fm;
+    for (auto& f : obj.get_filters())
+        if (f) {
+            auto m = f->margins();
+            fm.left += std::max(m.left, 0);
+            fm.top += std::max(m.top, 0);
+            fm.right += std::max(m.right, 0);
+            fm.bottom += std::max(m.bottom, 0);
+        }
+    IRect b = outer(st.m.transformRect(obj.localBounds()));
+    b = {b.x0 - fm.left, b.y0 - fm.top, b.x1 + fm.right, b.y1 + fm.bottom};
+    // Filters may reach in from outside the clip, so only clip generously.
+    IRect limit = outerState.clip;
+    limit = {limit.x0 - fm.left, limit.y0 - fm.top, limit.x1 + fm.right, limit.y1 + fm.bottom};
+    b = b.intersect(limit);
+    if (b.empty()) return;
+    int w = b.x1 - b.x0, h = b.y1 - b.y0;
+    Surface layer(w, h);
+    Matrix shift(1, 0, 0, 1, -b.x0, -b.y0);
+    st.dst = &layer;
+    st.clip = {0, 0, w, h};
+    st.m = shift * outerState.m;
+    st.alpha = 1;
+    st.blend.clear();
+    renderBody(r, impl, stats, obj);
+
+    auto clipTo = [&](Surface& maskLayer) {
+        pixman_image_composite32(PIXMAN_OP_IN_REVERSE, maskLayer.image(), nullptr, layer.image(), 0, 0, 0, 0, 0, 0, w,
+                                 h);
+    };
+    if (auto& sr = obj.get_scrollRect(); sr && !st.m.isAxisAligned()) {
+        Surface m(w, h);
+        cairo_surface_t* cs = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(m.pixels()),
+                                                                  CAIRO_FORMAT_ARGB32, w, h, w * 4);
+        cairo_t* cr = cairo_create(cs);
+        cairo_matrix_t cm = {st.m.a, st.m.b, st.m.c, st.m.d, st.m.tx, st.m.ty};
+        cairo_set_matrix(cr, &cm);
+        cairo_rectangle(cr, sr->x, sr->y, sr->width, sr->height);
+        cairo_set_source_rgba(cr, 1, 1, 1, 1);
+        cairo_fill(cr);
+        cairo_destroy(cr);
+        cairo_surface_destroy(cs);
+        clipTo(m);
+    }
+    if (auto& mask = obj.get_mask()) {
+        // The mask keeps its place relative to the masked object.
+        Matrix objGlobal = obj.concatenatedMatrix();
+        Matrix toDevice = st.m;
+        if (objGlobal.invert()) {
+            Matrix maskM = toDevice * objGlobal * mask->concatenatedMatrix();
+            Surface m(w, h);
+            Renderer::Impl::State saved = st;
+            st.dst = &m;
+            st.m = maskM;
+            st.ct = ColorTransform();
+            st.alpha = 1;
+            renderBody(r, impl, stats, *mask);
+            st = saved;
+            clipTo(m);
+        } else {
+            return;
+        }
+    }
+    for (auto& f : obj.get_filters()) {
+        if (!f) continue;
+        FilterImage view = layer.view();
+        f->apply(view);
+    }
+    st = outerState;
+    blitImage(impl, stats, layer.image(), w, h, Matrix(1, 0, 0, 1, b.x0, b.y0), outerState.alpha, false,
+              blendOf(outerState.blend));
+}
+
+void renderObject(Renderer& r, Renderer::Impl& impl, Renderer::Stats& stats, DisplayObject& obj) {
+    if (!obj.get_visible() || obj.isMask()) return;
+    double a = obj.get_alpha();
+    if (!(a > 0)) return;
+    auto& st = impl.st;
+    Matrix M = st.m * obj.contentMatrix();
+    if (!M.isDrawable()) {
+        ++stats.skipped;
+        return;
+    }
+    st.m = M;
+    st.alpha = std::min(1.0, st.alpha * a);
+    if (!obj.get_colorTransform().isIdentity()) st.ct.concat(obj.get_colorTransform());
+    const std::string& bm = obj.get_blendMode();
+    if (!bm.empty() && bm != BlendMode::NORMAL) st.blend = bm;
+    bool layered = obj.get_mask() != nullptr || !obj.get_filters().empty();
+    if (auto& sr = obj.get_scrollRect()) {
+        if (M.isAxisAligned()) st.clip = st.clip.intersect(centres(M.transformRect(*sr)));
+        else layered = true;
+        if (st.clip.empty()) return;
+    }
+    if (layered) renderLayered(r, impl, stats, obj);
+    else renderBody(r, impl, stats, obj);
+}
+
+}  // namespace
+
+void Renderer::renderTree(DisplayObject& root, const Matrix& base, bool ignoreRootTransform) {
+    auto& st = _impl->st;
+    Impl::State saved = st;
+    st.m = base;
+    if (ignoreRootTransform) renderBody(*this, *_impl, _stats, root);
+    else renderObject(*this, *_impl, _stats, root);
+    st = saved;
+}
+
+}  // namespace display

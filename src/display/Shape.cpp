@@ -1,0 +1,18 @@
+#include "display/Shape.h"
+
+#include "display/Renderer.h"
+
+namespace display {
+
+Shape::Shape() : _graphics(std::make_unique<Graphics>()) {}
+Shape::~Shape() = default;
+
+void Shape::renderContent(Renderer& renderer) {
+    if (!_graphics->isEmpty()) renderer.drawVector(_cache, *_graphics);
+}
+
+Rectangle Shape::contentBounds() const { return _graphics->isEmpty() ? Rectangle() : _graphics->paintBounds(); }
+
+bool Shape::hitTestContent(double x, double y) const { return !_graphics->isEmpty() && _graphics->hitTest(x, y); }
+
+}  // namespace display

@@ -1,0 +1,63 @@
+#include "display/Surface.h"
+
+#include <algorithm>
+#include <fstream>
+
+#include "display/PNGCodec.h"
+
+namespace display {
+
+Surface::Surface(int width, int height)
+    : _width(std::max(width, 1)), _height(std::max(height, 1)), _pixels(size_t(_width) * _height, 0) {
+    _image = pixman_image_create_bits(PIXMAN_a8r8g8b8, _width, _height, _pixels.data(), _width * 4);
+}
+
+Surface::~Surface() {
+    for (auto& [key, img] : _subImages) pixman_image_unref(img);
+    if (_image) pixman_image_unref(_image);
+}
+
+pixman_image_t* Surface::subImage(int x, int y, int w, int h) const {
+    int x1 = std::min(x + w, _width), y1 = std::min(y + h, _height);
+    x = std::max(x, 0);
+    y = std::max(y, 0);
+    if (x1 <= x || y1 <= y) return nullptr;
+    if (x == 0 && y == 0 && x1 == _width && y1 == _height) return _image;
+    uint64_t key = (uint64_t(uint16_t(x)) << 48) | (uint64_t(uint16_t(y)) << 32) | (uint64_t(uint16_t(x1 - x)) << 16) |
+                   uint64_t(uint16_t(y1 - y));
+    auto it = _subImages.find(key);
+    if (it != _subImages.end()) return it->second;
+    auto* base = const_cast<uint32_t*>(_pixels.data()) + size_t(y) * _width + x;
+    pixman_image_t* img = pixman_image_create_bits(PIXMAN_a8r8g8b8, x1 - x, y1 - y, base, _width * 4);
+    _subImages.emplace(key, img);
+    return img;
+}
+
+void Surface::clear(uint32_t p) { std::fill(_pixels.begin(), _pixels.end(), p); }
+
+uint32_t Surface::getPixel32(int x, int y) const {
+    if (x < 0 || y < 0 || x >= _width || y >= _height) return 0;
+    uint32_t p = pixel(x, y);
+    uint32_t a = p >> 24;
+    if (a == 0) return 0;
+    if (a == 255) return p;
+    auto un = [a](uint32_t c) { return std::min<uint32_t>(255, (c * 255 + a / 2) / a); };
+    return (a << 24) | (un((p >> 16) & 0xFF) << 16) | (un((p >> 8) & 0xFF) << 8) | un(p & 0xFF);
+}
+
+std::vector<uint8_t> Surface::encodePNG() const {
+    std::vector<uint32_t> un(_pixels.size());
+    for (int y = 0; y < _height; ++y)
+        for (int x = 0; x < _width; ++x) un[size_t(y) * _width + x] = getPixel32(x, y);
+    return PNGCodec::encode(un.data(), _width, _height, _width);
+}
+
+bool Surface::writePNG(const std::string& path) const {
+    auto bytes = encodePNG();
+    if (bytes.empty()) return false;
+    std::ofstream f(path, std::ios::binary);
+    f.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    return bool(f);
+}
+
+}  // namespace display
