@@ -123,6 +123,22 @@ struct RecordingMailbox : logic::components::Mailbox {
 };
 
 class LevelFixture : public ::testing::Test {
+public:
+    static void resetStatics() {
+        game::World::resetInstance();
+        util::TagRegistry::resetInstance();
+        util::NetworkRegistry::resetInstance();
+        sim::CollisionListenerRegistry::resetInstance();
+        sim::CollisionMerger::blacklistedEntityIds.clear();
+        logic::logic::Global::resetForTests();
+        core::Perms::setCanSave(false);
+        Builder::mode = Builder::PLAY_MODE;
+        Grid::resetSize();
+        Grid::set_editingLayer(1);
+        Entity::legacyOffsetX = 10;
+        Entity::legacyOffsetY = 5;
+    }
+
 protected:
     void SetUp() override {
         resetStatics();
@@ -143,19 +159,6 @@ protected:
             }
         made.clear();
         resetStatics();
-    }
-
-    static void resetStatics() {
-        game::World::resetInstance();
-        util::TagRegistry::resetInstance();
-        util::NetworkRegistry::resetInstance();
-        sim::CollisionListenerRegistry::resetInstance();
-        sim::CollisionMerger::blacklistedEntityIds.clear();
-        logic::logic::Global::resetForTests();
-        core::Perms::setCanSave(false);
-        Builder::mode = Builder::PLAY_MODE;
-        Grid::resetSize();
-        Grid::set_editingLayer(1);
     }
 
     static std::shared_ptr<display::BitmapData> bitmap(int w = 32, int h = 32) {
