@@ -4,6 +4,7 @@
 // CDATA child = value). Loaded once at start-up; lookups walk the document each
 // time so that nothing goes stale if it is loaded again.
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>

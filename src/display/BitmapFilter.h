@@ -1,9 +1,8 @@
 #pragma once
 // A filter applied to an object's rendered image (CPU kernels: blur, shadow, glow,
-// shader effects). The compositor renders the object off-screen into a device-space
-// image with room for the filter's margins, runs apply(), and composites the result.
-// The result is cached while the object's content and transform are unchanged
-// unless invalidatesEachFrame().
+// shader effects). Each frame the compositor renders the object off-screen into a
+// device-space image with room for the filter's margins, runs apply(), and
+// composites the result with the object's alpha and blend mode.
 
 #include <memory>
 #include <string>
@@ -24,7 +23,8 @@ public:
     virtual FilterMargins margins() const { return {}; }
     // Runs the kernel in place; the object's pixels lie inside the margins.
     virtual void apply(FilterImage& image) = 0;
-    // Re-render every frame (effects that animate with time).
+    // Whether the result changes from frame to frame on its own (effects that
+    // animate with time); a future cache of filtered images must not keep those.
     virtual bool invalidatesEachFrame() const { return false; }
     virtual std::string className() const { return "BitmapFilter"; }
 };

@@ -9,7 +9,6 @@
 namespace display {
 
 namespace {
-constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
 uint64_t nextVersion() {
     static uint64_t v = 0;
     return ++v;

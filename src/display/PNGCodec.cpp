@@ -8,6 +8,7 @@ namespace display {
 
 namespace {
 constexpr int MAX_SIDE = 16384;
+constexpr long MAX_PIXELS = 1L << 25;  // the bitmap limit: 128 MB of pixels
 
 // Our pixels are native 32-bit words 0xAARRGGBB: bytes B, G, R, A on little-endian
 // machines, A, R, G, B on big-endian ones.
@@ -33,7 +34,8 @@ bool PNGCodec::decode(const uint8_t* data, size_t size, std::vector<uint32_t>& p
         png_image_free(&image);
         return false;
     }
-    if (image.width == 0 || image.height == 0 || image.width > MAX_SIDE || image.height > MAX_SIDE) {
+    if (image.width == 0 || image.height == 0 || image.width > MAX_SIDE || image.height > MAX_SIDE ||
+        long(image.width) * long(image.height) > MAX_PIXELS) {
         error = "image size out of range";
         png_image_free(&image);
         return false;

@@ -10,7 +10,7 @@ namespace display {
 class PNGCodec {
 public:
     // Decodes; false (with `error` set) when the bytes are not a readable PNG or the
-    // image is larger than 16384 x 16384.
+    // image is larger than 16384 on a side or 2^25 pixels.
     static bool decode(const uint8_t* data, size_t size, std::vector<uint32_t>& pixels, int& width, int& height,
                        std::string& error);
     // Encodes width x height pixels with the given row stride (in pixels); empty on failure.

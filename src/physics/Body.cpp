@@ -60,6 +60,7 @@ void Body::set_type(BodyType type) {
     }
     if (_b2) {
         _b2->SetType(toB2(type));
+        applyMass();
         if (type != BodyType::STATIC) _b2->SetAwake(true);
         _spaceRaw->deliver();
     }
@@ -153,7 +154,10 @@ void Body::set_allowRotation(bool allow) {
     }
     _allowRotation = allow;
     if (!allow) _angularVel = 0;
-    if (_b2) _b2->SetFixedRotation(!allow);
+    if (_b2) {
+        _b2->SetFixedRotation(!allow);
+        applyMass();
+    }
 }
 
 void Body::set_gravityScale(double scale) {
@@ -236,11 +240,19 @@ void Body::addShape(const std::shared_ptr<Shape>& shape) {
         s->defer([self = shared_from_this(), shape] { self->addShape(shape); });
         return;
     }
-    if (auto previous = shape->body()) previous->removeShape(shape);
-    if (shape->body()) return;  // the previous body is mid-step and keeps it for now
+    if (auto previous = shape->body()) {
+        if (Space* s = previous->lockedSpace()) {
+            s->defer([self = shared_from_this(), shape] { self->addShape(shape); });
+            return;
+        }
+        previous->removeShape(shape);
+    }
     _shapes.push_back(shape);
     shape->_body = weak_from_this();
-    if (_b2) shape->attach(_b2);
+    if (_b2) {
+        shape->attach(_b2);
+        applyMass();
+    }
 }
 
 bool Body::removeShape(const std::shared_ptr<Shape>& shape) {
@@ -250,9 +262,12 @@ bool Body::removeShape(const std::shared_ptr<Shape>& shape) {
         s->defer([self = shared_from_this(), shape] { self->removeShape(shape); });
         return false;
     }
-    if (_b2) shape->detach();
     _shapes.erase(it);
     shape->_body.reset();
+    if (_b2) {
+        shape->detach();
+        applyMass();
+    }
     if (_spaceRaw) _spaceRaw->deliver();
     return true;
 }
@@ -363,6 +378,7 @@ void Body::createB2(Space& space) {
     def.userData.pointer = reinterpret_cast<uintptr_t>(this);
     _b2 = space.world().CreateBody(&def);
     for (auto& s : _shapes) s->attach(_b2);
+    applyMass();
     _wasAwake = _b2->IsAwake();
 }
 
@@ -387,6 +403,7 @@ void Body::refreshShape(Shape& shape) {
     }
     shape.detach();
     shape.attach(_b2);
+    applyMass();
     _spaceRaw->deliver();
 }
 
@@ -403,9 +420,8 @@ void Body::refreshMaterial(Shape& shape) {
     for (b2Fixture* f : shape._fixtures) {
         f->SetFriction(static_cast<float>(m.dynamicFriction));
         f->SetRestitution(static_cast<float>(Material::mixElasticity(m.elasticity, m.elasticity)));
-        f->SetDensity(static_cast<float>(m.density * units::DENSITY_TO_BOX2D));
     }
-    _b2->ResetMassData();
+    applyMass();
 }
 
 void Body::refilter() {
@@ -416,6 +432,41 @@ void Body::refilter() {
     }
     for (auto& s : _shapes)
         for (b2Fixture* f : s->_fixtures) f->Refilter();
+}
+
+void Body::applyMass() {
+    if (!_b2 || _type != BodyType::DYNAMIC) return;
+    double mass = 0, inertia = 0;
+    Vec2 weighted;
+    for (auto& s : _shapes) {
+        if (!s->valid()) continue;
+        double m, i;
+        Vec2 c;
+        s->massData(m, c, i);
+        mass += m;
+        weighted = weighted + c * m;
+        inertia += i;
+    }
+    b2MassData md;
+    if (!(mass > 0) || !std::isfinite(mass)) {
+        // No mass to speak of: Box2D's own fallback of one unit, no turning.
+        md.mass = 0;
+        md.center.SetZero();
+        md.I = 0;
+        _b2->SetMassData(&md);
+        return;
+    }
+    Vec2 centre = weighted * (1.0 / mass);
+    double aboutCentre = inertia - mass * centre.lengthSquared();
+    constexpr double PPM2 = units::PIXELS_PER_METRE * units::PIXELS_PER_METRE;
+    md.mass = static_cast<float>(mass);
+    md.center = units::toMetres(centre);
+    float shift = md.mass * b2Dot(md.center, md.center);
+    md.I = shift + static_cast<float>(aboutCentre / PPM2);
+    // Box2D subtracts the shift again in floats and asserts the rest is positive.
+    if (!(aboutCentre > 0) || !std::isfinite(md.I) || !(md.I - shift > 0)) md.I = 0;
+    if (!std::isfinite(md.mass) || !md.center.IsValid()) return;
+    _b2->SetMassData(&md);
 }
 
 void Body::applyDrag() {

@@ -116,6 +116,8 @@ private:
     void refreshMaterial(Shape& shape);
     void refilter();
     void applyDrag();
+    // Hands the shapes' mass, centre and inertia to the Box2D body.
+    void applyMass();
 
     uint64_t _serial;
     BodyType _type;

@@ -52,6 +52,12 @@ void Circle::setLocalCOM(Vec2 centre) {
 
 double Circle::area() const { return M_PI * _radius * _radius; }
 
+void Circle::massData(double& mass, Vec2& centre, double& inertia) const {
+    mass = this->mass();
+    centre = _centre;
+    inertia = mass * (0.5 * _radius * _radius + _centre.lengthSquared());
+}
+
 Vec2 Circle::worldCentre(Vec2 position, double rotation) const {
     double c = std::cos(rotation), s = std::sin(rotation);
     return {position.x + c * _centre.x - s * _centre.y, position.y + s * _centre.x + c * _centre.y};

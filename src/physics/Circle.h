@@ -17,6 +17,7 @@ public:
     void setLocalCOM(Vec2 centre);
 
     double area() const override;
+    void massData(double& mass, Vec2& centre, double& inertia) const override;
     AABB worldBounds(Vec2 position, double rotation) const override;
     bool valid() const override { return true; }
     void translate(Vec2 delta) override;

@@ -73,6 +73,25 @@ double Polygon::area() const {
     return a;
 }
 
+void Polygon::massData(double& mass, Vec2& centre, double& inertia) const {
+    double density = _material.density * 1e-3;
+    double area = 0, cx = 0, cy = 0, inertiaSum = 0;
+    for (const GeomPoly& piece : _pieces) {
+        const auto& v = piece.vertices();
+        for (size_t i = 0; i < v.size(); ++i) {
+            Vec2 p = v[i], q = v[(i + 1) % v.size()];
+            double cr = Vec2::cross(p, q);
+            area += cr / 2;
+            cx += (p.x + q.x) * cr / 6;
+            cy += (p.y + q.y) * cr / 6;
+            inertiaSum += cr * (Vec2::dot(p, p) + Vec2::dot(p, q) + Vec2::dot(q, q)) / 12;
+        }
+    }
+    mass = area * density;
+    centre = area > 0 ? Vec2(cx / area, cy / area) : Vec2();
+    inertia = inertiaSum * density;
+}
+
 AABB Polygon::worldBounds(Vec2 position, double rotation) const {
     double c = std::cos(rotation), s = std::sin(rotation);
     AABB box;

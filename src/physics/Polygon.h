@@ -23,6 +23,7 @@ public:
     const std::vector<GeomPoly>& pieces() const { return _pieces; }
 
     double area() const override;
+    void massData(double& mass, Vec2& centre, double& inertia) const override;
     AABB worldBounds(Vec2 position, double rotation) const override;
     bool valid() const override { return !_pieces.empty(); }
     void translate(Vec2 delta) override;

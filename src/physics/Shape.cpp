@@ -44,7 +44,10 @@ void Shape::attach(b2Body* body) {
     for (auto& s : makeB2Shapes()) {
         b2FixtureDef def;
         def.shape = s.get();
-        def.density = static_cast<float>(_material.density * units::DENSITY_TO_BOX2D);
+        // The body's mass is computed by the layer in doubles and handed over
+        // whole: Box2D's float sums can cancel to a non-positive inertia for
+        // small shapes far from the body origin, which it asserts on.
+        def.density = 0;
         def.friction = static_cast<float>(_material.dynamicFriction);
         def.restitution = static_cast<float>(Material::mixElasticity(_material.elasticity, _material.elasticity));
         def.isSensor = _sensor;

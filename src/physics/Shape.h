@@ -49,6 +49,8 @@ public:
     // Area in px^2 and mass (density x area / 1000) of what Box2D is given.
     virtual double area() const = 0;
     double mass() const { return area() * _material.density * 1e-3; }
+    // Mass, centre of mass and moment of inertia about the body origin (px units).
+    virtual void massData(double& mass, Vec2& centre, double& inertia) const = 0;
     // Box around the shape with its body at the given pose.
     virtual AABB worldBounds(Vec2 position, double rotation) const = 0;
     // Whether the shape currently has a form Box2D can take.

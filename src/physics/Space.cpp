@@ -106,7 +106,7 @@ void Space::set_gravity(Vec2 gravity) {
 }
 
 void Space::set_worldLinearDrag(double drag) {
-    if (!std::isfinite(drag) || drag < 0) {
+    if (!std::isfinite(drag) || drag < 0 || drag > units::MAX_SPEED) {
         LOG("ERROR - space drag refused: ", drag);
         return;
     }
@@ -115,7 +115,7 @@ void Space::set_worldLinearDrag(double drag) {
 }
 
 void Space::set_worldAngularDrag(double drag) {
-    if (!std::isfinite(drag) || drag < 0) {
+    if (!std::isfinite(drag) || drag < 0 || drag > units::MAX_SPEED) {
         LOG("ERROR - space drag refused: ", drag);
         return;
     }

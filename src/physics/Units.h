@@ -12,10 +12,8 @@
 namespace physics::units {
 
 inline constexpr double PIXELS_PER_METRE = 30.0;
-// Layer mass is density x area in px^2 / 1000; Box2D mass is its density x area
-// in m^2. This factor makes the two masses equal, so impulses convert by length only.
-inline constexpr double DENSITY_TO_BOX2D = PIXELS_PER_METRE * PIXELS_PER_METRE / 1000.0;
-inline constexpr double MASS_PER_DENSITY_AREA = 1.0 / 1000.0;
+// Mass is density x area in px^2 / 1000, computed by the layer and handed to
+// Box2D as is (kilograms on both sides), so impulses convert by length only.
 // Longest simulated slice of one step.
 inline constexpr double MAX_SUB_STEP = 1.0 / 30.0;
 // Coordinates, lengths and speeds beyond these are refused: Box2D computes in

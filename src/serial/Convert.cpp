@@ -106,9 +106,10 @@ std::string Convert::toString() const {
     for (size_t i = 0; i < write.size(); ++i) {
         const ConvertField& w = *write[i];
         if (i) out += ",";
-        if (!w.from) out += "insert:" + w.defaultValue.toString();
-        else if (w.same) out += static_cast<size_t>(w.index) == i ? "s" : "@" + std::to_string(w.index);
-        else out += "@" + std::to_string(w.index) + ":" + descText(w.to);
+        if (!w.from) out.append("insert:").append(w.defaultValue.toString());
+        else if (w.same && static_cast<size_t>(w.index) == i) out.append("s");
+        else if (w.same) out.append("@").append(std::to_string(w.index));
+        else out.append("@").append(std::to_string(w.index)).append(":").append(descText(w.to));
     }
     return out + "]";
 }

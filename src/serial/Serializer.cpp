@@ -441,7 +441,6 @@ Bytes Serializer::serialize(const SerializablePtr& obj) {
 SerializablePtr Serializer::unserialize(std::span<const uint8_t> bytes, int classIndex, int32_t startPos) {
     _refs.clear();
     _knownStructs.clear();
-    _depth = 0;
     setInput(bytes, startPos);
     return getRef(classIndex);
 }
@@ -497,7 +496,6 @@ Bytes Serializer::endSave(int32_t savePosition) {
 
 void Serializer::beginLoad(std::span<const uint8_t> bytes, int32_t position) {
     setInput(bytes, position);
-    _depth = 0;
     auto mapIndexes = std::make_shared<std::vector<int32_t>>();
     for (int i = 0; i < _registry->classCount(); ++i) mapIndexes->push_back(i);
     std::map<int32_t, std::shared_ptr<Schema>> changed;
@@ -583,7 +581,8 @@ int32_t intOf(const Value& v, const TypeDesc& t) {
 
 Value Serializer::readValue(const TypeDesc& t) {
     Nesting guard(*this);
-    if (!t) throw SerialError("assert");
+    // A stored schema may lack a field's descriptor; such a field cannot be read.
+    if (!t) throw SerialError("Missing type descriptor");
     switch (t->kind) {
     case K::PInt:
     case K::PFlags:
@@ -622,8 +621,9 @@ Value Serializer::readValue(const TypeDesc& t) {
         else if (t->first && t->first->kind == K::PString) keys = MapKeys::String;
         else if (t->first && t->first->kind == K::PEnum) keys = MapKeys::Enum;
         auto m = std::make_shared<ValueMap>(keys);
-        checkCount(static_cast<int64_t>(n) - 1);
-        for (int32_t i = 0; i < n - 1; ++i) {
+        int64_t count = std::max<int64_t>(static_cast<int64_t>(n) - 1, 0);
+        checkCount(count);
+        for (int64_t i = 0; i < count; ++i) {
             Value k = readValue(t->first);
             m->entries[k] = readValue(t->second);
         }
@@ -634,8 +634,9 @@ Value Serializer::readValue(const TypeDesc& t) {
         int32_t n = getInt();
         if (n == 0) return Value();
         auto a = std::make_shared<Array>();
-        checkCount(static_cast<int64_t>(n) - 1);
-        for (int32_t i = 0; i < n - 1; ++i) a->push_back(readValue(t->first));
+        int64_t count = std::max<int64_t>(static_cast<int64_t>(n) - 1, 0);
+        checkCount(count);
+        for (int64_t i = 0; i < count; ++i) a->push_back(readValue(t->first));
         return Value(a);
     }
     case K::PObj:
@@ -679,7 +680,7 @@ Value Serializer::readObjValue(const PropTypeDesc& t) {
 
 void Serializer::writeValue(const Value& v, const TypeDesc& t) {
     Nesting guard(*this);
-    if (!t) throw SerialError("assert");
+    if (!t) throw SerialError("Missing type descriptor");
     switch (t->kind) {
     case K::PInt:
     case K::PFlags:

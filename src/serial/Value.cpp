@@ -50,14 +50,17 @@ std::string Value::toString() const {
     }
     if (auto a = get<std::shared_ptr<Array>>()) {
         std::string out = "[";
-        for (size_t i = 0; i < (*a)->size(); ++i) out += (i ? "," : "") + (**a)[i].toString();
+        for (size_t i = 0; i < (*a)->size(); ++i) {
+            if (i) out += ',';
+            out += (**a)[i].toString();
+        }
         return out + "]";
     }
     if (auto r = get<std::shared_ptr<Record>>()) {
         std::string out = "{";
         bool firstField = true;
         for (const auto& [name, value] : (*r)->fields()) {
-            out += (firstField ? "" : ", ") + name + ": " + value.toString();
+            out.append(firstField ? "" : ", ").append(name).append(": ").append(value.toString());
             firstField = false;
         }
         return out + "}";
@@ -66,7 +69,7 @@ std::string Value::toString() const {
         std::string out = "{";
         bool firstEntry = true;
         for (const auto& [k, value] : (*m)->entries) {
-            out += (firstEntry ? "" : ", ") + k.toString() + " => " + value.toString();
+            out.append(firstEntry ? "" : ", ").append(k.toString()).append(" => ").append(value.toString());
             firstEntry = false;
         }
         return out + "}";

@@ -1,5 +1,7 @@
 #include "server/PeerMsgState.h"
 
+#include <algorithm>
+
 #include "serial/Serializer.h"
 #include "util/Numbers.h"
 
@@ -23,6 +25,11 @@ void PeerMsgState::unserializeInit() {
     y.emplace();
     av.emplace();
     r.emplace();
+}
+
+size_t PeerMsgState::entryCount() const {
+    if (!eid || !x || !y || !av || !r) return 0;
+    return std::min({eid->size(), x->size(), y->size(), av->size(), r->size()});
 }
 
 void PeerMsgState::appendState(NetStateSource& o) {

@@ -31,6 +31,10 @@ public:
     std::optional<std::vector<double>> av;
     std::optional<std::vector<int32_t>> r;
 
+    // Entries a receiver can read from all five lists: a peer may send lists of
+    // different lengths, or null ones, and only the common part is whole.
+    size_t entryCount() const;
+
     // Adds o when its body is awake or its state is dirty, and clears the flag.
     void appendState(NetStateSource& o);
 

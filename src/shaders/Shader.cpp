@@ -8,7 +8,7 @@
 namespace shaders {
 
 ShaderParameter* Shader::data(std::string_view name) {
-    for (ShaderParameter* p : _params)
+    for (ShaderParameter* p : _declared)
         if (p->name() == name) return p;
     return nullptr;
 }
@@ -28,7 +28,25 @@ bool Shader::setParameter(std::string_view name, std::vector<double> value) {
         return false;
     }
     p->value = std::move(value);
+    ++_version;
     return true;
+}
+
+void Shader::apply(const display::FilterImage& source, int frameX, int frameY, display::FilterImage& out) {
+    if (!_params.empty()) {
+        for (auto& [name, values] : _params) setParameter(name, std::vector<double>(values.begin(), values.end()));
+        _params.clear();
+    }
+    ShaderInput in;
+    in.pixels = source.pixels;
+    in.width = source.width;
+    in.height = source.height;
+    in.stride = source.stride;
+    in.frameX = frameX;
+    in.frameY = frameY;
+    in.frameWidth = out.width;
+    in.frameHeight = out.height;
+    apply(in, ImageView{out.pixels, out.width, out.height, out.stride});
 }
 
 bool Shader::apply(const ShaderInput& in, ImageView out) {

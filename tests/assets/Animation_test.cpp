@@ -38,7 +38,7 @@ TEST(Animation, StepSequences) {
         {3, true, -1, 1, {0, 1, 2, 0, 1}, false, 1},  // looping never sets done
         {1, false, -1, 1, {0}, true, 0},
         {4, false, 2, 2, {0}, false, 1},               // past the end wraps and counts, even not looping
-        {4, false, 0, -1, {3}, true, 0},               // backward wrap: no loop, but lands on the last
+        {4, false, 0, -1, {3}, false, 0},              // a backward wrap neither counts nor finishes
     };
     for (const auto& c : cases) {
         auto a = withFrames(c.frames, c.loop);

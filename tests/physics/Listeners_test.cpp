@@ -54,14 +54,25 @@ TEST(Listeners, BeginAndEndOncePerBodyPairWithManyFixtures) {
                                                    }));
     space->addListener(InteractionListener::create(CbEvent::END, InteractionType::COLLISION, boxType, floorType,
                                                    rec.handler("end")));
-    for (int i = 0; i < 120; ++i) space->step(1.0 / 60);
+    int ongoing = 0;
+    space->addListener(InteractionListener::create(CbEvent::ONGOING, InteractionType::COLLISION, boxType,
+                                                   floorType, [&](const InteractionCallback&) { ++ongoing; }));
+    for (int i = 0; i < 30; ++i) space->step(1.0 / 60);
     ASSERT_EQ(rec.events, std::vector<std::string>{"begin"});
     EXPECT_GE(arbiterCounts[0], 2u);
+    // One ongoing event per step after the first, until the box falls asleep.
+    EXPECT_GT(ongoing, 5);
+    EXPECT_LT(ongoing, 30);
+    for (int i = 0; i < 90; ++i) space->step(1.0 / 60);
+    EXPECT_EQ(rec.events.size(), 1u);
 
     // Lift the box away: one end, whatever the number of fixture pairs.
     box->set_position({0, -200});
     box->set_velocity({0, 0});
     space->step(1.0 / 60);
+    int ongoingBefore = ongoing;
+    space->step(1.0 / 60);
+    EXPECT_EQ(ongoing, ongoingBefore);
     EXPECT_EQ(rec.events.size(), 2u);
     EXPECT_EQ(rec.events.back().substr(0, 4), "end:");
 }

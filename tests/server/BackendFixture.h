@@ -12,6 +12,7 @@
 
 #include "app/Builder.h"
 #include "app/Config.h"
+#include "display/BitmapData.h"
 #include "display/NetEngine.h"
 #include "game/World.h"
 #include "model/User.h"
@@ -48,6 +49,8 @@ struct BackendFixture : ::testing::Test {
 
     // Adds a packaged text asset under the id.
     void packageText(const std::string& id, const std::string& text);
+    // Adds a packaged image asset (stored as PNG) under the id.
+    void packageImage(const std::string& id, const std::shared_ptr<display::BitmapData>& bitmap);
     void clearPackage();
 
     // Drives the network until the condition holds (or a few seconds pass).

@@ -188,6 +188,13 @@ TEST_F(Messages, StateListsReadNullWhenAbsent) {
     EXPECT_EQ(state->eid, std::nullopt);
     ASSERT_TRUE(state->x);
     EXPECT_TRUE(state->x->empty());
+    EXPECT_EQ(state->entryCount(), 0u);
+
+    // Lists of different lengths from a careless peer: only the common part counts.
+    state = s.unserializeAs<PeerMsgState>(hex("0B E1 A2 07 03 05 06 02 01 03 01 02 03 00 00 00 00 00 00 00 00 03 00 00"));
+    ASSERT_TRUE(state);
+    EXPECT_EQ(state->eid->size(), 2u);
+    EXPECT_EQ(state->entryCount(), 1u);
 }
 
 struct FakeObject : NetStateSource {
@@ -301,8 +308,12 @@ TEST_F(Messages, SchemasDescribeTheWireLayout) {
         auto schema = row.obj->getSerializeSchema();
         std::string names, types;
         for (size_t i = 0; i < schema->fieldsNames->size(); ++i) {
-            names += (i ? "," : "") + *(*schema->fieldsNames)[i];
-            types += (i ? "," : "") + (*schema->fieldsTypes)[i]->toString();
+            if (i) {
+                names += ',';
+                types += ',';
+            }
+            names += *(*schema->fieldsNames)[i];
+            types += (*schema->fieldsTypes)[i]->toString();
         }
         EXPECT_EQ(names, row.names) << row.obj->toString();
         EXPECT_EQ(types, row.types) << row.obj->toString();

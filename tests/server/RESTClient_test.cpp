@@ -9,6 +9,7 @@
 #include "model/User.h"
 #include "server/RESTClientEvent.h"
 #include "support/HttpServer.h"
+#include "util/Codec.h"
 #include "util/Log.h"
 
 namespace {

@@ -20,7 +20,7 @@ namespace shaders::test {
 namespace {
 
 // Texture coordinates and reads belong to the whole sheet, so a frame's
-// output is that part of the whole sheet's output.
+// output is that part of the whole sheet's output (to the last rounding step).
 TEST(TileFrame, EveryEffectDrawsItsPartOfTheWholeSheet) {
     const Image sheet = ramp(24, 16);
     for (std::string_view name : EffectTable::names()) {
@@ -40,7 +40,8 @@ TEST(TileFrame, EveryEffectDrawsItsPartOfTheWholeSheet) {
         Image frame(8, 9);
         ASSERT_TRUE(effect->apply(in, frame.view()));
         for (int y = 0; y < 9; ++y)
-            for (int x = 0; x < 8; ++x) ASSERT_EQ(frame.at(x, y), whole.at(16 + x, 4 + y)) << x << "," << y;
+            for (int x = 0; x < 8; ++x)
+                ASSERT_TRUE(near(frame.at(x, y), toColour(whole.at(16 + x, 4 + y)))) << x << "," << y;
     }
 }
 

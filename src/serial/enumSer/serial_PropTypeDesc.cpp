@@ -2,6 +2,7 @@
 
 #include "serial/Schema.h"
 #include "serial/Serializer.h"
+#include "util/Numbers.h"
 
 namespace serial::enumSer {
 
@@ -68,7 +69,7 @@ TypeDesc serial_PropTypeDesc::doUnserialize(Serializer& s) {
         d->fields = s.getArray([&]() -> std::optional<FieldDesc> {
             int e = s.getInt();
             if (e == 0) return std::nullopt;
-            int b = e - 1;
+            int b = util::wrapSub(e, 1);
             FieldDesc f;
             if (b & 1) f.name = s.getString();
             f.opt = s.getBool();

@@ -1,0 +1,21 @@
+// Image bytes come from the network and the package: decoding must never crash,
+// and whatever decodes must survive a re-encode and pixel reads.
+#include <cstddef>
+#include <cstdint>
+
+#include "display/BitmapData.h"
+#include "util/Log.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static bool quiet = [] {
+        util::log::setSink([](const std::string&) {});
+        return true;
+    }();
+    (void)quiet;
+    auto b = display::BitmapData::fromPNG(data, size);
+    if (!b) return 0;
+    auto again = b->encodePNG(b->get_rect());
+    auto back = display::BitmapData::fromPNG(again);
+    if (!back || back->getPixel32(0, 0) != b->getPixel32(0, 0)) __builtin_trap();
+    return 0;
+}

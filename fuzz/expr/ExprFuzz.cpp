@@ -1,0 +1,64 @@
+// Arbitrary text through the whole pipeline of a formula: parse, encode,
+// decode, run twice (globals persist) with tight limits.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "expr/Builtins.h"
+#include "expr/Bytes.h"
+#include "expr/Interp.h"
+#include "expr/Parser.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    std::string text(reinterpret_cast<const char*>(data), size);
+    {
+        // The readers behind the options and the module reader see the same text.
+        expr::Parser full;
+        full.allowJSON = full.allowTypes = full.allowMetadata = true;
+        try {
+            full.parseString(text);
+        } catch (const expr::Exception&) {
+        }
+        try {
+            full.parseModule(text);
+        } catch (const expr::Exception&) {
+        }
+    }
+    expr::Parser parser;
+    expr::ExprPtr tree;
+    std::vector<uint8_t> bytes;
+    try {
+        tree = parser.parseString(text);
+        bytes = expr::Bytes::encode(tree);
+    } catch (const expr::Exception&) {
+        return 0;
+    }
+    expr::ExprPtr program;
+    try {
+        program = expr::Bytes::decode(bytes);
+    } catch (const expr::Exception&) {
+        __builtin_trap();  // our own encoding must always decode
+    }
+
+    expr::Limits limits;
+    limits.maxSteps = 20000;
+    limits.maxAllocation = 8u << 20;
+    limits.maxArrayLength = 100000;
+    limits.maxStringLength = 100000;
+    expr::Interp in(limits);
+    in.variables["Math"] = expr::Builtins::math();
+    in.variables["Std"] = expr::Builtins::standard();
+    const char* names[] = {"A", "B", "C", "D", "E", "F"};
+    for (int i = 0; i < 6; ++i) {
+        in.variables[names[i]] = expr::Value::real(i * 1.5);
+        in.variables[std::string(1, static_cast<char>('a' + i))] = expr::Value::real(i * 1.5);
+    }
+    for (int run = 0; run < 2; ++run) {
+        try {
+            in.execute(program);
+        } catch (const expr::Exception&) {
+        }
+    }
+    return 0;
+}

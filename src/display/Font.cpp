@@ -1,0 +1,121 @@
+#include "display/Font.h"
+
+#include <fontconfig/fontconfig.h>
+#include <pango/pangocairo.h>
+#include <pango/pangofc-fontmap.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <set>
+
+#include "display/Assets.h"
+#include "util/Log.h"
+
+namespace display {
+namespace {
+
+struct Registry {
+    std::vector<std::pair<std::string, std::string>> embedded;  // program name -> file family
+    std::set<std::string> files;
+    PangoFontMap* map = nullptr;
+};
+
+Registry& registry() {
+    static Registry r;
+    return r;
+}
+
+std::string familyOf(const std::string& path) {
+    int count = 0;
+    FcPattern* p = FcFreeTypeQuery(reinterpret_cast<const FcChar8*>(path.c_str()), 0, nullptr, &count);
+    if (!p) return {};
+    FcChar8* family = nullptr;
+    std::string out;
+    if (FcPatternGetString(p, FC_FAMILY, 0, &family) == FcResultMatch && family)
+        out = reinterpret_cast<const char*>(family);
+    FcPatternDestroy(p);
+    return out;
+}
+
+}  // namespace
+
+PangoFontMap* Font::fontMap() {
+    auto& r = registry();
+    if (!r.map) r.map = pango_cairo_font_map_new_for_font_type(CAIRO_FONT_TYPE_FT);
+    return r.map;
+}
+
+bool Font::registerFont(const std::string& path, const std::string& name) {
+    auto& r = registry();
+    std::string family = familyOf(path);
+    if (family.empty()) {
+        LOG("ERROR - not a font file: ", path);
+        return false;
+    }
+    if (!r.files.count(path)) {
+        if (!FcConfigAppFontAddFile(FcConfigGetCurrent(), reinterpret_cast<const FcChar8*>(path.c_str()))) {
+            LOG("ERROR - font file could not be added: ", path);
+            return false;
+        }
+        r.files.insert(path);
+        if (r.map) pango_fc_font_map_config_changed(PANGO_FC_FONT_MAP(r.map));
+    }
+    std::string programName = name.empty() ? family : name;
+    for (auto& [n, f] : r.embedded) {
+        if (n == programName) {
+            f = family;
+            return true;
+        }
+    }
+    r.embedded.emplace_back(programName, family);
+    return true;
+}
+
+void Font::registerDefaultFonts() {
+    struct Default {
+        const char* assetId;
+        const char* systemFile;
+        const char* name;
+    } defaults[] = {
+        {"assets/D-DIN.otf", "/usr/share/fonts/truetype/opendin/OSP-DIN.ttf", "D-DIN"},
+        {"assets/D-DIN.ttf", "/usr/share/fonts/truetype/opendin/OSP-DIN.ttf", "D-DIN"},
+        {"assets/pf_ronda_seven.ttf", "/usr/share/fonts/truetype/dotgothic16/DotGothic16-Regular.ttf",
+         "PF Ronda Seven"},
+    };
+    for (const auto& d : defaults) {
+        std::string path = Assets::getPath(d.assetId);
+        if (path.empty() || !std::filesystem::exists(path)) path = d.systemFile;
+        if (std::filesystem::exists(path)) registerFont(path, d.name);
+    }
+}
+
+std::vector<Font> Font::enumerateFonts(bool enumerateDeviceFonts) {
+    std::vector<Font> out;
+    for (const auto& [name, family] : registry().embedded) out.push_back({name, "regular", "embedded"});
+    if (!enumerateDeviceFonts) return out;
+    FcPattern* pattern = FcPatternCreate();
+    FcObjectSet* os = FcObjectSetBuild(FC_FAMILY, nullptr);
+    FcFontSet* set = FcFontList(FcConfigGetCurrent(), pattern, os);
+    std::set<std::string> families;
+    for (int i = 0; set && i < set->nfont; ++i) {
+        FcChar8* family = nullptr;
+        if (FcPatternGetString(set->fonts[i], FC_FAMILY, 0, &family) == FcResultMatch && family)
+            families.insert(reinterpret_cast<const char*>(family));
+    }
+    if (set) FcFontSetDestroy(set);
+    FcObjectSetDestroy(os);
+    FcPatternDestroy(pattern);
+    for (const auto& f : families) out.push_back({f, "regular", "device"});
+    return out;
+}
+
+std::string Font::resolveFamily(const std::string& name) {
+    for (const auto& [n, family] : registry().embedded)
+        if (n == name) return family;
+    return name;
+}
+
+void Font::resetForTests() { registry().embedded.clear(); }
+
+}  // namespace display

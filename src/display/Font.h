@@ -1,0 +1,37 @@
+#pragma once
+// Fonts for text fields. Font files shipped with the program are registered
+// under the family name the program uses for them ("D-DIN", "PF Ronda Seven");
+// text asks for that name and gets the file's real family. Any other name goes
+// to fontconfig, which falls back to DejaVu Sans when it has no such family.
+
+#include <string>
+#include <vector>
+
+typedef struct _PangoFontMap PangoFontMap;
+
+namespace display {
+
+class Font {
+public:
+    std::string fontName;
+    std::string fontStyle = "regular";
+    std::string fontType;  // "embedded" or "device"
+
+    // Registers a font file under `name` (its own family name when empty);
+    // false (logged) when the file is not a font. Returns the same for a repeat.
+    static bool registerFont(const std::string& path, const std::string& name = "");
+    // The program's own fonts ("D-DIN", "PF Ronda Seven") from the packaged
+    // files when they exist, else from the system's copies of the same faces.
+    static void registerDefaultFonts();
+    // Embedded fonts only, or every font the system knows as well (embedded first).
+    static std::vector<Font> enumerateFonts(bool enumerateDeviceFonts = false);
+    // The family to ask fontconfig for: a registered name maps to its file's family.
+    static std::string resolveFamily(const std::string& name);
+
+    // The shared Pango font map that sees registered fonts.
+    static PangoFontMap* fontMap();
+    // Forgets registrations made for tests (files stay known to fontconfig).
+    static void resetForTests();
+};
+
+}  // namespace display

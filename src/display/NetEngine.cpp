@@ -1,0 +1,252 @@
+#include "display/NetEngine.h"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <cctype>
+
+#include "util/Redact.h"
+
+namespace display {
+
+struct NetEngine::Transfer {
+    uint64_t id = 0;
+    NetRequest request;
+    Completion completion;
+    NetResponse response;
+    CURL* easy = nullptr;
+    curl_slist* headers = nullptr;
+    char errorBuffer[CURL_ERROR_SIZE] = {};
+    size_t maxBody = 0;
+    bool tooLarge = false;
+    bool done = false;
+};
+
+namespace {
+
+constexpr long kDefaultConnectMs = 10000;
+constexpr long kDefaultTotalMs = 30000;
+constexpr size_t kDefaultMaxBody = 64u * 1024u * 1024u;
+
+size_t onBody(char* data, size_t size, size_t count, void* user) {
+    auto* t = static_cast<NetEngine::Transfer*>(user);
+    size_t bytes = size * count;
+    if (t->response.body.size() + bytes > t->maxBody) {
+        t->tooLarge = true;
+        return 0;  // aborts the transfer
+    }
+    t->response.body.append(data, bytes);
+    return bytes;
+}
+
+std::string lower(std::string s) {
+    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return s;
+}
+
+bool isLoopbackHost(const std::string& host) {
+    std::string h = lower(host);
+    if (h == "localhost" || h == "::1" || h == "[::1]") return true;
+    return h.rfind("127.", 0) == 0;
+}
+
+// A real token value in the query ("auth_token=null" and an empty one are not).
+bool carriesToken(const std::string& url) {
+    static constexpr std::string_view key = "auth_token=";
+    size_t pos = url.find(key);
+    while (pos != std::string::npos) {
+        size_t start = pos + key.size();
+        size_t end = url.find_first_of("&#", start);
+        std::string value = url.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        if (!value.empty() && value != "null") return true;
+        pos = url.find(key, start);
+    }
+    return false;
+}
+
+}  // namespace
+
+NetEngine& NetEngine::instance() {
+    static NetEngine engine;
+    return engine;
+}
+
+NetEngine::NetEngine() {
+    curl_global_init(CURL_GLOBAL_DEFAULT);
+    _multi = curl_multi_init();
+    // A storm of misses must not open hundreds of sockets to one host.
+    curl_multi_setopt(static_cast<CURLM*>(_multi), CURLMOPT_MAX_HOST_CONNECTIONS, 6L);
+}
+
+NetEngine::~NetEngine() {
+    for (auto& t : _transfers) release(*t);
+    _transfers.clear();
+    curl_multi_cleanup(static_cast<CURLM*>(_multi));
+    curl_global_cleanup();
+}
+
+std::string NetEngine::refusalReason(const std::string& url) {
+    CURLU* u = curl_url();
+    std::string reason;
+    char* scheme = nullptr;
+    char* host = nullptr;
+    if (curl_url_set(u, CURLUPART_URL, url.c_str(), 0) != CURLUE_OK ||
+        curl_url_get(u, CURLUPART_SCHEME, &scheme, 0) != CURLUE_OK) {
+        reason = "not a valid URL";
+    } else {
+        std::string s = lower(scheme);
+        if (s != "http" && s != "https") {
+            reason = "scheme not allowed: " + s;
+        } else if (s == "http" && carriesToken(url)) {
+            curl_url_get(u, CURLUPART_HOST, &host, 0);
+            if (!host || !isLoopbackHost(host)) reason = "credentials over plain http";
+        }
+    }
+    curl_free(scheme);
+    curl_free(host);
+    curl_url_cleanup(u);
+    return reason;
+}
+
+uint64_t NetEngine::start(NetRequest request, Completion completion) {
+    auto t = std::make_unique<Transfer>();
+    t->id = _nextId++;
+    t->request = std::move(request);
+    t->completion = std::move(completion);
+    t->maxBody = _maxBody;
+
+    std::string refused = refusalReason(t->request.url);
+    if (!refused.empty()) {
+        t->response.outcome = NetResponse::Outcome::SecurityError;
+        t->response.errorText = "Security error (" + refused + "): " + util::redactToken(t->request.url);
+        t->done = true;
+        uint64_t id = t->id;
+        _transfers.push_back(std::move(t));
+        return id;
+    }
+
+    CURL* e = curl_easy_init();
+    t->easy = e;
+    curl_easy_setopt(e, CURLOPT_URL, t->request.url.c_str());
+    curl_easy_setopt(e, CURLOPT_PRIVATE, t.get());
+    curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(e, CURLOPT_VERBOSE, 0L);
+    curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(e, CURLOPT_MAXREDIRS, 5L);
+    curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, _connectMs);
+    curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, _totalMs);
+    curl_easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "");
+    curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t->errorBuffer);
+    curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &onBody);
+    curl_easy_setopt(e, CURLOPT_WRITEDATA, t.get());
+
+    // No "Expect: 100-continue" round trip before larger bodies.
+    t->headers = curl_slist_append(t->headers, "Expect:");
+    if (!t->request.contentType.empty())
+        t->headers = curl_slist_append(t->headers, ("Content-Type: " + t->request.contentType).c_str());
+    for (const auto& [name, value] : t->request.headers)
+        t->headers = curl_slist_append(t->headers, (name + ": " + value).c_str());
+    curl_easy_setopt(e, CURLOPT_HTTPHEADER, t->headers);
+
+    if (t->request.method == "POST") {
+        curl_easy_setopt(e, CURLOPT_POST, 1L);
+        curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(t->request.body.size()));
+        curl_easy_setopt(e, CURLOPT_POSTFIELDS, t->request.body.data());
+    } else {
+        curl_easy_setopt(e, CURLOPT_HTTPGET, 1L);
+    }
+
+    uint64_t id = t->id;
+    curl_multi_add_handle(static_cast<CURLM*>(_multi), e);
+    _transfers.push_back(std::move(t));
+    return id;
+}
+
+void NetEngine::release(Transfer& t) {
+    if (t.easy) {
+        curl_multi_remove_handle(static_cast<CURLM*>(_multi), t.easy);
+        curl_easy_cleanup(t.easy);
+        t.easy = nullptr;
+    }
+    curl_slist_free_all(t.headers);
+    t.headers = nullptr;
+}
+
+void NetEngine::finish(Transfer& t, int curlCode) {
+    long status = 0;
+    curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &status);
+    t.response.status = static_cast<int>(status);
+    std::string url = util::redactToken(t.request.url);
+    if (curlCode != CURLE_OK) {
+        t.response.outcome = NetResponse::Outcome::IOError;
+        std::string why = t.tooLarge ? std::string("reply too large")
+                          : t.errorBuffer[0] ? std::string(t.errorBuffer)
+                                             : std::string(curl_easy_strerror(static_cast<CURLcode>(curlCode)));
+        t.response.errorText = "Stream error (" + util::redactToken(why) + "): " + url;
+    } else if (status >= 400 || status == 0) {
+        t.response.outcome = NetResponse::Outcome::IOError;
+        t.response.errorText = "HTTP status " + std::to_string(status) + ": " + url;
+    } else {
+        t.response.outcome = NetResponse::Outcome::Complete;
+    }
+    t.done = true;
+    release(t);
+}
+
+void NetEngine::poll() {
+    if (_polling) return;  // a completion that polls again must not re-enter
+    _polling = true;
+    auto* multi = static_cast<CURLM*>(_multi);
+    int running = 0;
+    curl_multi_perform(multi, &running);
+    int left = 0;
+    while (CURLMsg* msg = curl_multi_info_read(multi, &left)) {
+        if (msg->msg != CURLMSG_DONE) continue;
+        Transfer* t = nullptr;
+        curl_easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, &t);
+        if (t) finish(*t, msg->data.result);
+    }
+    // Take the finished transfers out before running completions, which may
+    // start or cancel other transfers.
+    std::vector<std::unique_ptr<Transfer>> finished;
+    for (auto it = _transfers.begin(); it != _transfers.end();) {
+        if ((*it)->done) {
+            finished.push_back(std::move(*it));
+            it = _transfers.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    _polling = false;
+    for (auto& t : finished)
+        if (t->completion) t->completion(t->response);
+}
+
+void NetEngine::cancel(uint64_t id) {
+    for (auto it = _transfers.begin(); it != _transfers.end(); ++it) {
+        if ((*it)->id == id) {
+            release(**it);
+            _transfers.erase(it);
+            return;
+        }
+    }
+}
+
+size_t NetEngine::inFlight() const { return _transfers.size(); }
+
+void NetEngine::setTimeouts(long connectMs, long totalMs) {
+    _connectMs = std::max(1L, connectMs);
+    _totalMs = std::max(1L, totalMs);
+}
+
+void NetEngine::reset() {
+    for (auto& t : _transfers) release(*t);
+    _transfers.clear();
+    _connectMs = kDefaultConnectMs;
+    _totalMs = kDefaultTotalMs;
+    _maxBody = kDefaultMaxBody;
+}
+
+}  // namespace display

@@ -1,0 +1,81 @@
+#pragma once
+// The one HTTP engine of the program: libcurl multi, polled once per frame, no
+// threads. It owns every transfer from start to end, so a caller that drops its
+// loader still gets its request finished (and its completion run). Completions
+// never run inside start(): even a refused URL is reported on the next poll.
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace display {
+
+struct NetRequest {
+    std::string url;
+    std::string method = "GET";  // "GET" or "POST"
+    std::string contentType;     // sent as Content-Type when not empty (POST)
+    std::string body;            // POST body bytes
+    std::vector<std::pair<std::string, std::string>> headers;
+};
+
+struct NetResponse {
+    enum class Outcome { Complete, IOError, SecurityError };
+    Outcome outcome = Outcome::IOError;
+    int status = 0;           // HTTP status; 0 when no reply arrived
+    std::string body;         // reply bytes, kept for error statuses too
+    std::string errorText;    // why it failed (the URL in it has its token removed)
+};
+
+class NetEngine {
+public:
+    using Completion = std::function<void(const NetResponse&)>;
+
+    static NetEngine& instance();
+
+    // Queues a transfer; the completion runs from a later poll(). Returns its id.
+    uint64_t start(NetRequest request, Completion completion);
+    // Aborts a transfer; its completion never runs. Unknown ids are ignored.
+    void cancel(uint64_t id);
+    // Drives every transfer; runs the completions of those that ended.
+    void poll();
+    // Transfers not yet completed.
+    size_t inFlight() const;
+
+    // Timeouts in milliseconds: connecting, and the whole transfer.
+    void setTimeouts(long connectMs, long totalMs);
+    long connectTimeoutMs() const { return _connectMs; }
+    long totalTimeoutMs() const { return _totalMs; }
+    // Largest reply body kept; a larger reply ends as an IO error.
+    void setMaxBodyBytes(size_t bytes) { _maxBody = bytes; }
+    // Restores the default settings and aborts every transfer (between tests).
+    void reset();
+
+    // Why a URL may not be fetched at all (empty when it may): only http and
+    // https, and no authentication token over plain http except to loopback.
+    static std::string refusalReason(const std::string& url);
+
+    ~NetEngine();
+    NetEngine(const NetEngine&) = delete;
+    NetEngine& operator=(const NetEngine&) = delete;
+
+    struct Transfer;  // one transfer's state (defined in the source)
+
+private:
+    NetEngine();
+    void finish(Transfer& t, int curlCode);
+    void release(Transfer& t);
+
+    void* _multi = nullptr;  // CURLM*
+    std::vector<std::unique_ptr<Transfer>> _transfers;
+    uint64_t _nextId = 1;
+    long _connectMs = 10000;
+    long _totalMs = 30000;
+    size_t _maxBody = 64u * 1024u * 1024u;
+    bool _polling = false;
+};
+
+}  // namespace display

@@ -1,0 +1,17 @@
+#include "display/ShaderFilter.h"
+
+#include <vector>
+
+namespace display {
+
+void ShaderFilter::apply(FilterImage& image) {
+    if (!_shader || image.width <= 0 || image.height <= 0) return;
+    // The effect reads the unfiltered image while writing the result.
+    std::vector<uint32_t> copy(size_t(image.width) * image.height);
+    for (int y = 0; y < image.height; ++y)
+        std::copy_n(image.row(y), image.width, copy.begin() + long(y) * image.width);
+    FilterImage source{copy.data(), image.width, image.height, image.width};
+    _shader->apply(source, 0, 0, image);
+}
+
+}  // namespace display

@@ -1,0 +1,256 @@
+#include "platform/SDLWindow.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "display/Keyboard.h"
+#include "display/Stage.h"
+#include "display/Surface.h"
+#include "platform/Gamepad.h"
+#include "platform/KeyMap.h"
+#include "util/Log.h"
+
+namespace platform {
+
+namespace {
+
+// The display framework's window services, backed by SDL.
+class SDLServices : public display::PlatformServices {
+public:
+    explicit SDLServices(SDL_Window* w) : _window(w) {}
+
+    void setClipboardText(const std::string& text) override { SDL_SetClipboardText(text.c_str()); }
+    std::string getClipboardText() override {
+        char* t = SDL_GetClipboardText();
+        std::string s = t ? t : "";
+        SDL_free(t);
+        return s;
+    }
+    bool openURL(const std::string& url) override {
+        // SDL starts the desktop's opener directly (no shell involved).
+        if (SDL_OpenURL(url.c_str()) != 0) {
+            LOG("ERROR - cannot open address: ", SDL_GetError());
+            return false;
+        }
+        return true;
+    }
+    void showCursor(bool visible) override {
+        cursorVisible = visible;
+        SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);
+    }
+    bool hasCursor() const override { return true; }
+    bool setFullScreen(bool on) override {
+        if (SDL_SetWindowFullscreen(_window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+            LOG("ERROR - cannot change full screen: ", SDL_GetError());
+            return (SDL_GetWindowFlags(_window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+        }
+        fullScreen = on;
+        return on;
+    }
+    double screenDPI() const override {
+        float ddpi = 0;
+        int display = SDL_GetWindowDisplayIndex(_window);
+        if (SDL_GetDisplayDPI(display < 0 ? 0 : display, &ddpi, nullptr, nullptr) != 0 || !(ddpi > 0)) return 96;
+        return ddpi;
+    }
+    bool supportsTouch() const override { return SDL_GetNumTouchDevices() > 0; }
+
+private:
+    SDL_Window* _window;
+};
+
+}  // namespace
+
+std::unique_ptr<SDLWindow> SDLWindow::open(const WindowSettings& s) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER) != 0) {
+        LOG("ERROR - cannot start the video system: ", SDL_GetError());
+        return nullptr;
+    }
+    Uint32 flags = SDL_WINDOW_SHOWN;
+    if (s.allowHighDPI) flags |= SDL_WINDOW_ALLOW_HIGHDPI;
+    if (s.alwaysOnTop) flags |= SDL_WINDOW_ALWAYS_ON_TOP;
+    if (s.borderless) flags |= SDL_WINDOW_BORDERLESS;
+    if (s.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    if (s.hidden) flags = (flags & ~SDL_WINDOW_SHOWN) | SDL_WINDOW_HIDDEN;
+    if (s.maximized) flags |= SDL_WINDOW_MAXIMIZED;
+    if (s.minimized) flags |= SDL_WINDOW_MINIMIZED;
+    if (s.resizable) flags |= SDL_WINDOW_RESIZABLE;
+    int x = s.x < 0 ? int(SDL_WINDOWPOS_CENTERED) : s.x;
+    int y = s.y < 0 ? int(SDL_WINDOWPOS_CENTERED) : s.y;
+    std::unique_ptr<SDLWindow> w(new SDLWindow());
+    w->_title = s.title;
+    w->_resizable = s.resizable;
+    w->_window = SDL_CreateWindow(s.title.c_str(), x, y, std::max(s.width, 1), std::max(s.height, 1), flags);
+    if (!w->_window) {
+        LOG("ERROR - cannot open the window: ", SDL_GetError());
+        return nullptr;
+    }
+    Uint32 rflags = s.vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
+    w->_renderer = SDL_CreateRenderer(w->_window, -1, rflags | SDL_RENDERER_ACCELERATED);
+    if (!w->_renderer) w->_renderer = SDL_CreateRenderer(w->_window, -1, SDL_RENDERER_SOFTWARE);
+    if (!w->_renderer) {
+        LOG("ERROR - cannot draw into the window: ", SDL_GetError());
+        return nullptr;
+    }
+    w->_hand = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_HAND);
+    w->_arrow = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW);
+    SDL_StartTextInput();
+    w->_services = std::make_shared<SDLServices>(w->_window);
+    display::PlatformServices::install(w->_services);
+    return w;
+}
+
+SDLWindow::~SDLWindow() {
+    display::PlatformServices::reset();
+    if (_texture) SDL_DestroyTexture(_texture);
+    if (_renderer) SDL_DestroyRenderer(_renderer);
+    if (_hand) SDL_FreeCursor(_hand);
+    if (_arrow) SDL_FreeCursor(_arrow);
+    if (_window) SDL_DestroyWindow(_window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER);
+}
+
+void SDLWindow::set_title(const std::string& t) {
+    _title = t;
+    SDL_SetWindowTitle(_window, t.c_str());
+}
+
+void SDLWindow::set_resizable(bool r) {
+    _resizable = r;
+    SDL_SetWindowResizable(_window, r ? SDL_TRUE : SDL_FALSE);
+}
+
+void SDLWindow::drawableSize(int& w, int& h) const { SDL_GetRendererOutputSize(_renderer, &w, &h); }
+
+double SDLWindow::get_scale() const {
+    int ww = 0, wh = 0, dw = 0, dh = 0;
+    SDL_GetWindowSize(_window, &ww, &wh);
+    drawableSize(dw, dh);
+    return ww > 0 ? double(dw) / ww : 1.0;
+}
+
+void SDLWindow::toStage(int wx, int wy, double& sx, double& sy) const {
+    double scale = get_scale();
+    sx = wx * scale;
+    sy = wy * scale;
+}
+
+void SDLWindow::setHandCursor(bool hand) {
+    if (hand == _handShown) return;
+    _handShown = hand;
+    SDL_SetCursor(hand ? _hand : _arrow);
+}
+
+bool SDLWindow::pollEvents(display::Stage& stage) {
+    bool keepOpen = true;
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) handleEvent(e, stage, keepOpen);
+    return keepOpen;
+}
+
+void SDLWindow::handleEvent(const SDL_Event& e, display::Stage& stage, bool& keepOpen) {
+    double sx = 0, sy = 0;
+    auto mods = [&](Uint16 m) { stage.setModifiers(m & KMOD_CTRL, m & KMOD_ALT, m & KMOD_SHIFT); };
+    switch (e.type) {
+        case SDL_QUIT: keepOpen = false; break;
+        case SDL_WINDOWEVENT:
+            if (e.window.event == SDL_WINDOWEVENT_LEAVE && _buttonsDown == 0) stage.handleMouseLeave();
+            if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+                int w = 0, h = 0;
+                drawableSize(w, h);
+                stage.setSize(w, h);
+            }
+            break;
+        case SDL_MOUSEMOTION:
+            toStage(e.motion.x, e.motion.y, sx, sy);
+            mods(Uint16(SDL_GetModState()));
+            stage.handleMouseMove(sx, sy);
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP: {
+            if (e.button.which == SDL_TOUCH_MOUSEID) break;  // touches arrive as touch events
+            int button = e.button.button == SDL_BUTTON_RIGHT ? 2 : e.button.button == SDL_BUTTON_MIDDLE ? 1 : 0;
+            toStage(e.button.x, e.button.y, sx, sy);
+            mods(Uint16(SDL_GetModState()));
+            if (e.type == SDL_MOUSEBUTTONDOWN) {
+                // Keep receiving the pointer outside the window while a button is held.
+                if (_buttonsDown++ == 0) SDL_CaptureMouse(SDL_TRUE);
+                stage.handleMouseDown(sx, sy, button);
+            } else {
+                if (_buttonsDown > 0 && --_buttonsDown == 0) SDL_CaptureMouse(SDL_FALSE);
+                stage.handleMouseUp(sx, sy, button);
+            }
+            break;
+        }
+        case SDL_MOUSEWHEEL: {
+            int dy = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y;
+            if (dy != 0) stage.handleMouseWheel(dy * 3);
+            break;
+        }
+        case SDL_KEYDOWN:
+        case SDL_KEYUP: {
+            mods(e.key.keysym.mod);
+            uint32_t code = KeyMap::keyCode(e.key.keysym.sym);
+            bool shift = (e.key.keysym.mod & KMOD_SHIFT) != 0;
+            uint32_t ch = display::Keyboard::charCodeFor(code, shift);
+            uint32_t loc = KeyMap::keyLocation(e.key.keysym.sym);
+            if (e.type == SDL_KEYDOWN) stage.handleKeyDown(code, ch, e.key.repeat != 0, loc);
+            else stage.handleKeyUp(code, ch, loc);
+            break;
+        }
+        case SDL_TEXTINPUT: stage.handleTextInput(e.text.text); break;
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP: {
+            double x = e.tfinger.x * stage.get_stageWidth(), y = e.tfinger.y * stage.get_stageHeight();
+            int id = int(e.tfinger.fingerId & 0x7fffffff);
+            if (e.type == SDL_FINGERDOWN) stage.handleTouchBegin(id, x, y);
+            else if (e.type == SDL_FINGERMOTION) stage.handleTouchMove(id, x, y);
+            else stage.handleTouchEnd(id, x, y);
+            break;
+        }
+        case SDL_CONTROLLERDEVICEADDED: {
+            SDL_GameController* gc = SDL_GameControllerOpen(e.cdevice.which);
+            if (!gc) break;
+            SDL_JoystickID id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(gc));
+            const char* name = SDL_GameControllerName(gc);
+            Gamepad::connect(int(id), name ? name : "");
+            break;
+        }
+        case SDL_CONTROLLERDEVICEREMOVED:
+            if (auto pad = Gamepad::byId(int(e.cdevice.which))) pad->disconnect();
+            if (SDL_GameController* gc = SDL_GameControllerFromInstanceID(e.cdevice.which)) SDL_GameControllerClose(gc);
+            break;
+        case SDL_CONTROLLERAXISMOTION:
+            if (auto pad = Gamepad::byId(int(e.caxis.which))) pad->injectRawAxis(e.caxis.axis, e.caxis.value);
+            break;
+        case SDL_CONTROLLERBUTTONDOWN:
+        case SDL_CONTROLLERBUTTONUP:
+            if (auto pad = Gamepad::byId(int(e.cbutton.which)))
+                pad->injectButton(e.cbutton.button, e.type == SDL_CONTROLLERBUTTONDOWN);
+            break;
+        default: break;
+    }
+}
+
+void SDLWindow::present(const display::Surface& frame) {
+    if (!_texture || _texW != frame.width() || _texH != frame.height()) {
+        if (_texture) SDL_DestroyTexture(_texture);
+        _texture = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, frame.width(),
+                                     frame.height());
+        _texW = frame.width();
+        _texH = frame.height();
+        if (!_texture) {
+            LOG("ERROR - cannot create the frame texture: ", SDL_GetError());
+            return;
+        }
+    }
+    SDL_UpdateTexture(_texture, nullptr, frame.pixels(), frame.width() * 4);
+    SDL_SetRenderDrawColor(_renderer, 0, 0, 0, 255);
+    SDL_RenderClear(_renderer);
+    SDL_Rect dst = {0, 0, _texW, _texH};
+    SDL_RenderCopy(_renderer, _texture, nullptr, &dst);
+    SDL_RenderPresent(_renderer);
+}
+
+}  // namespace platform

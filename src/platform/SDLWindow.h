@@ -1,0 +1,50 @@
+#pragma once
+// The program's SDL window: presents frames through a streaming texture, maps SDL
+// input to the stage, and provides clipboard, URL opening, cursor, full screen and
+// DPI to the display framework.
+
+#include <SDL.h>
+
+#include <memory>
+
+#include "display/PlatformServices.h"
+#include "platform/Window.h"
+#include "platform/WindowSettings.h"
+
+namespace platform {
+
+class SDLWindow : public Window {
+public:
+    // nullptr (with a log line) when SDL cannot open a window.
+    static std::unique_ptr<SDLWindow> open(const WindowSettings& settings);
+    ~SDLWindow() override;
+
+    void set_title(const std::string& t) override;
+    void set_resizable(bool r) override;
+    double get_scale() const override;
+    bool isHeadless() const override { return false; }
+    bool pollEvents(display::Stage& stage) override;
+    void present(const display::Surface& frame) override;
+    void setHandCursor(bool hand) override;
+
+    // Size of the drawable area in device pixels.
+    void drawableSize(int& w, int& h) const;
+    SDL_Window* handle() const { return _window; }
+
+private:
+    SDLWindow() = default;
+    void handleEvent(const SDL_Event& e, display::Stage& stage, bool& keepOpen);
+    void toStage(int wx, int wy, double& sx, double& sy) const;
+
+    SDL_Window* _window = nullptr;
+    SDL_Renderer* _renderer = nullptr;
+    SDL_Texture* _texture = nullptr;
+    int _texW = 0, _texH = 0;
+    SDL_Cursor* _hand = nullptr;
+    SDL_Cursor* _arrow = nullptr;
+    bool _handShown = false;
+    int _buttonsDown = 0;
+    std::shared_ptr<display::PlatformServices> _services;
+};
+
+}  // namespace platform

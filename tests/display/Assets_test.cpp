@@ -1,0 +1,100 @@
+#include "display/Assets.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+
+#include "display/BitmapData.h"
+#include "display/FrameServices.h"
+#include "display/Sound.h"
+#include "display/SoundMixer.h"
+#include "util/Log.h"
+
+namespace {
+
+using namespace display;
+namespace fs = std::filesystem;
+
+// A packaged root folder with a manifest, a text, a PNG and an Ogg.
+class AssetsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        root = fs::temp_directory_path() / ("pebble_assets_" + std::to_string(::getpid()));
+        fs::remove_all(root);
+        fs::create_directories(root / "manifest");
+        fs::create_directories(root / "assets" / "sfx");
+        std::ofstream(root / "assets" / "config.txt") << "<config><gameId>7</gameId></config>";
+        BitmapData bmp(2, 1, true, 0x80FF0000);
+        bmp.setPixel32(1, 0, 0xFF00FF00);
+        auto png = bmp.encodePNG(bmp.get_rect());
+        std::ofstream(root / "assets" / "a.png", std::ios::binary)
+            .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+        fs::copy_file("tests/display/data/tone.ogg", root / "assets" / "sfx" / "tone.ogg");
+        std::ofstream(root / "manifest" / "default.json") << R"({"name":"default","assets":[
+            {"id":"assets/config/config.txt","path":"assets/config.txt","type":"TEXT"},
+            {"id":"assets/a.png","path":"assets/a.png","type":"IMAGE"},
+            {"id":"assets/abc.mp3.ogg","path":"assets/sfx/tone.ogg","type":"SOUND"},
+            {"id":"assets/gone.png","path":"assets/gone.png","type":"IMAGE"},
+            {"id":"evil","path":"../../etc/passwd","type":"TEXT"},
+            {"id":"abs","path":"/etc/passwd","type":"TEXT"}]})";
+        ASSERT_TRUE(Assets::registerLibrary("default", "manifest/default.json", root.string() + "/"));
+    }
+    void TearDown() override {
+        Assets::reset();
+        SoundMixer::instance().shutdown();
+        fs::remove_all(root);
+    }
+    fs::path root;
+};
+
+TEST_F(AssetsTest, PackagedTextImageAndSoundLoad) {
+    EXPECT_TRUE(Assets::exists("assets/config/config.txt", AssetType::TEXT));
+    EXPECT_TRUE(Assets::exists("/assets/config/config.txt", AssetType::TEXT));  // leading slash
+    EXPECT_FALSE(Assets::exists("assets/config/config.txt", AssetType::IMAGE));
+    EXPECT_EQ(Assets::getText("default:assets/config/config.txt"), "<config><gameId>7</gameId></config>");
+
+    auto bmp = Assets::getBitmapData("assets/a.png");
+    ASSERT_TRUE(bmp);
+    EXPECT_EQ(bmp->getPixel32(0, 0), 0x80FF0000u);  // exact unpremultiplied pixels
+    EXPECT_EQ(bmp->getPixel32(1, 0), 0xFF00FF00u);
+    EXPECT_EQ(Assets::getBitmapData("assets/a.png"), bmp);  // shared
+    EXPECT_NE(Assets::getBitmapData("assets/a.png", false), bmp);
+
+    EXPECT_TRUE(Assets::exists("assets/abc.mp3.ogg", AssetType::MUSIC));
+    auto sound = Assets::getSound("assets/abc.mp3.ogg");
+    ASSERT_TRUE(sound);
+    EXPECT_NEAR(sound->get_length(), 150, 15);
+}
+
+TEST_F(AssetsTest, MissingAssetsAreReportedNotFatal) {
+    util::log::Capture cap;
+    EXPECT_FALSE(Assets::getText("assets/nothing.txt"));
+    EXPECT_FALSE(Assets::getBitmapData("assets/gone.png"));  // listed, file missing
+    EXPECT_FALSE(Assets::getSound("assets/none.ogg"));
+    EXPECT_FALSE(Assets::exists("evil"));  // paths leaving the root are never listed
+    EXPECT_FALSE(Assets::exists("abs"));
+    EXPECT_GE(cap.lines().size(), 3u);
+    EXPECT_TRUE(cap.contains("assets/nothing.txt"));
+    EXPECT_FALSE(Assets::registerLibrary("other", "manifest/none.json", root.string()));
+}
+
+TEST_F(AssetsTest, LoadSoundSettlesOnALaterFrame) {
+    bool done = false;
+    std::string failure;
+    auto future = Assets::loadSound("assets/abc.mp3.ogg");
+    future->onComplete([&](const std::shared_ptr<Sound>& s) { done = s != nullptr; });
+    auto missing = Assets::loadSound("assets/missing.ogg");
+    missing->onError([&](const std::string& e) { failure = e; });
+    EXPECT_FALSE(done);
+    EXPECT_TRUE(failure.empty());
+    FrameServices::step();
+    EXPECT_TRUE(done);
+    EXPECT_FALSE(failure.empty());
+    bool late = false;
+    future->onComplete([&](const std::shared_ptr<Sound>&) { late = true; });  // after settling: at once
+    EXPECT_TRUE(late);
+}
+
+}  // namespace

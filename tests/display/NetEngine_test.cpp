@@ -1,0 +1,128 @@
+#include "display/NetEngine.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <optional>
+
+#include "support/HttpServer.h"
+
+namespace {
+
+using display::NetEngine;
+using display::NetRequest;
+using display::NetResponse;
+using Outcome = NetResponse::Outcome;
+
+class NetEngineTest : public ::testing::Test {
+protected:
+    void TearDown() override { NetEngine::instance().reset(); }
+
+    // Polls the engine the way the frame loop does until the transfer ends
+    // (bounded, so a broken engine fails instead of hanging).
+    static NetResponse run(NetRequest req) {
+        std::optional<NetResponse> got;
+        NetEngine::instance().start(std::move(req), [&](const NetResponse& r) { got = r; });
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!got && std::chrono::steady_clock::now() < deadline) NetEngine::instance().poll();
+        EXPECT_TRUE(got.has_value()) << "transfer never ended";
+        return got.value_or(NetResponse{});
+    }
+
+    test::HttpServer server;
+};
+
+TEST_F(NetEngineTest, GetAndPostReachTheServerVerbatim) {
+    server.reply("/game/7/fetch", 200, R"({"ok":1})", "application/json");
+    NetResponse r = run({server.url("/game/7/fetch?a%5Bb%5D=c&auth_token=null"), "GET", "", "", {}});
+    EXPECT_EQ(r.outcome, Outcome::Complete);
+    EXPECT_EQ(r.status, 200);
+    EXPECT_EQ(r.body, R"({"ok":1})");
+
+    NetRequest post{server.url("/save"), "POST", "application/octet-stream", std::string("\x89PNG\0\x01", 6), {}};
+    server.reply("/save", 201, "saved");
+    r = run(post);
+    EXPECT_EQ(r.outcome, Outcome::Complete);
+    auto reqs = server.requests();
+    ASSERT_EQ(reqs.size(), 2u);
+    EXPECT_EQ(reqs[0].method, "GET");
+    EXPECT_EQ(reqs[0].query, "a%5Bb%5D=c&auth_token=null");
+    EXPECT_EQ(reqs[1].method, "POST");
+    EXPECT_EQ(reqs[1].body, std::string("\x89PNG\0\x01", 6));
+    EXPECT_EQ(reqs[1].header("Content-Type"), "application/octet-stream");
+}
+
+TEST_F(NetEngineTest, ErrorStatusKeepsTheBody) {
+    server.reply("/bad", 500, R"({"errors":"boom"})", "application/json");
+    NetResponse r = run({server.url("/bad"), "GET", "", "", {}});
+    EXPECT_EQ(r.outcome, Outcome::IOError);
+    EXPECT_EQ(r.status, 500);
+    EXPECT_EQ(r.body, R"({"errors":"boom"})");
+}
+
+TEST_F(NetEngineTest, RefusedConnectionAndTimeoutAreIOErrors) {
+    test::HttpServer closed;
+    std::string deadUrl = closed.url("/x");
+    closed.stop();
+    NetResponse r = run({deadUrl, "GET", "", "", {}});
+    EXPECT_EQ(r.outcome, Outcome::IOError);
+    EXPECT_EQ(r.status, 0);
+
+    server.hold("/slow");
+    NetEngine::instance().setTimeouts(2000, 300);
+    r = run({server.url("/slow"), "GET", "", "", {}});
+    EXPECT_EQ(r.outcome, Outcome::IOError);
+    EXPECT_NE(r.errorText.find("/slow"), std::string::npos) << r.errorText;
+}
+
+TEST_F(NetEngineTest, CompletionNeverRunsInsideStart) {
+    bool called = false;
+    NetEngine::instance().start({"file:///etc/passwd", "GET", "", "", {}}, [&](const NetResponse&) { called = true; });
+    EXPECT_FALSE(called);
+    NetEngine::instance().poll();
+    EXPECT_TRUE(called);
+}
+
+TEST_F(NetEngineTest, PolicyTable) {
+    struct Case {
+        std::string url;
+        bool refused;
+    } cases[] = {
+        {"https://api.example.invalid/x?auth_token=abc", false},
+        {"http://api.example.invalid/x?auth_token=null", false},
+        {"http://api.example.invalid/x?auth_token=abc", true},
+        {"http://127.0.0.1:8/x?auth_token=abc", false},
+        {"file:///etc/passwd", true},
+        {"ftp://host/x", true},
+        {"/relative/path", true},
+    };
+    for (const auto& c : cases) EXPECT_EQ(!NetEngine::refusalReason(c.url).empty(), c.refused) << c.url;
+}
+
+TEST_F(NetEngineTest, RefusedUrlIsSecurityErrorWithoutToken) {
+    NetResponse r = run({"http://api.example.invalid/x?auth_token=SECRET99&y=1", "GET", "", "", {}});
+    EXPECT_EQ(r.outcome, Outcome::SecurityError);
+    EXPECT_EQ(r.errorText.find("SECRET99"), std::string::npos) << r.errorText;
+}
+
+TEST_F(NetEngineTest, DroppedCallerStillFinishesAndCancelSilences) {
+    server.reply("/a", 200, "A");
+    int completions = 0;
+    NetEngine::instance().start({server.url("/a"), "GET", "", "", {}}, [&](const NetResponse&) { ++completions; });
+    uint64_t id = NetEngine::instance().start({server.url("/a"), "GET", "", "", {}},
+                                              [&](const NetResponse&) { completions += 100; });
+    NetEngine::instance().cancel(id);
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (NetEngine::instance().inFlight() > 0 && std::chrono::steady_clock::now() < deadline)
+        NetEngine::instance().poll();
+    EXPECT_EQ(completions, 1);
+}
+
+TEST_F(NetEngineTest, OversizedReplyIsAnIOError) {
+    server.reply("/big", 200, std::string(4096, 'x'));
+    NetEngine::instance().setMaxBodyBytes(1000);
+    NetResponse r = run({server.url("/big"), "GET", "", "", {}});
+    EXPECT_EQ(r.outcome, Outcome::IOError);
+}
+
+}  // namespace

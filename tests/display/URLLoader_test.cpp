@@ -1,0 +1,149 @@
+#include "display/URLLoader.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+#include "display/FrameServices.h"
+#include "display/HTTPStatusEvent.h"
+#include "display/IOErrorEvent.h"
+#include "display/NetEngine.h"
+#include "support/HttpServer.h"
+
+namespace {
+
+using namespace display;
+
+// Records the events a loader sends, in order.
+struct Recorder {
+    std::vector<std::string> events;
+    int status = -1;
+    std::string errorText;
+    void attach(const std::shared_ptr<URLLoader>& l) {
+        l->addEventListener(HTTPStatusEvent::HTTP_STATUS, [this](Event& e) {
+            events.push_back(e.get_type());
+            status = static_cast<HTTPStatusEvent&>(e).status;
+        });
+        for (const char* t : {"complete", "ioError", "securityError"})
+            l->addEventListener(t, [this](Event& e) {
+                events.push_back(e.get_type());
+                if (auto* err = dynamic_cast<TextEvent*>(&e)) errorText = err->text;
+            });
+    }
+};
+
+class URLLoaderTest : public ::testing::Test {
+protected:
+    void TearDown() override { NetEngine::instance().reset(); }
+    // Steps frames until `done` or a bounded real-time limit (network I/O is real).
+    static void stepUntil(const std::function<bool()>& done) {
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!done() && std::chrono::steady_clock::now() < deadline) FrameServices::step();
+        ASSERT_TRUE(done());
+    }
+    test::HttpServer server;
+};
+
+TEST_F(URLLoaderTest, GetDeliversStatusThenCompleteOnTheFrameLoop) {
+    server.reply("/game/1/fetch", 200, R"({"game":{}})", "application/json");
+    auto loader = std::make_shared<URLLoader>();
+    Recorder rec;
+    rec.attach(loader);
+    loader->load(URLRequest(server.url("/game/1/fetch?auth_token=null")));
+    EXPECT_TRUE(rec.events.empty());  // never inside load()
+    stepUntil([&] { return rec.events.size() >= 2; });
+    EXPECT_EQ(rec.events, (std::vector<std::string>{"httpStatus", "complete"}));
+    EXPECT_EQ(rec.status, 200);
+    EXPECT_EQ(loader->data, R"({"game":{}})");
+}
+
+TEST_F(URLLoaderTest, PostFormAndRawBytes) {
+    server.reply("/users.json", 200, "{}");
+    auto form = std::make_shared<URLLoader>();
+    URLRequest req(server.url("/users.json"));
+    req.method = URLRequestMethod::POST;
+    URLVariables vars;
+    vars.set("user[email]", "a@b.c");
+    vars.set("user[password]", "p w");
+    req.data = vars;
+    Recorder rf;
+    rf.attach(form);
+    form->load(req);
+
+    auto raw = std::make_shared<URLLoader>();
+    URLRequest png(server.url("/users.json?game_id=3"));
+    png.method = URLRequestMethod::POST;
+    png.data = ByteArray(std::string("\x89PNG\r\n\x1a\n\0\0", 10));
+    Recorder rr;
+    rr.attach(raw);
+    raw->load(png);
+
+    stepUntil([&] { return rf.events.size() >= 2 && rr.events.size() >= 2; });
+    auto reqs = server.requests();
+    ASSERT_EQ(reqs.size(), 2u);
+    const auto& f = reqs[0].body.size() == 10 ? reqs[1] : reqs[0];
+    const auto& r = reqs[0].body.size() == 10 ? reqs[0] : reqs[1];
+    EXPECT_EQ(f.body, "user%5Bemail%5D=a%40b.c&user%5Bpassword%5D=p%20w");
+    EXPECT_EQ(f.header("Content-Type"), "application/x-www-form-urlencoded");
+    EXPECT_EQ(r.body, std::string("\x89PNG\r\n\x1a\n\0\0", 10));
+    EXPECT_EQ(r.header("Content-Type"), "application/octet-stream");
+    EXPECT_EQ(r.query, "game_id=3");
+}
+
+TEST_F(URLLoaderTest, FailuresEndInExactlyOneErrorEvent) {
+    server.reply("/missing", 404, R"({"msg":"nope"})");
+    server.hold("/slow");
+    test::HttpServer closed;
+    std::string refused = closed.url("/x");
+    closed.stop();
+    NetEngine::instance().setTimeouts(2000, 300);
+
+    struct Case {
+        std::string url;
+        std::string last;
+        int status;
+        std::string body;
+    } cases[] = {
+        {server.url("/missing"), "ioError", 404, R"({"msg":"nope"})"},
+        {refused, "ioError", 0, ""},
+        {server.url("/slow"), "ioError", 0, ""},
+        {"file:///etc/hosts", "securityError", 0, ""},
+    };
+    for (const auto& c : cases) {
+        auto loader = std::make_shared<URLLoader>();
+        Recorder rec;
+        rec.attach(loader);
+        loader->load(URLRequest(c.url));
+        stepUntil([&] { return rec.events.size() >= 2; });
+        for (int i = 0; i < 5; ++i) FrameServices::step();
+        EXPECT_EQ(rec.events, (std::vector<std::string>{"httpStatus", c.last})) << c.url;
+        EXPECT_EQ(rec.status, c.status) << c.url;
+        EXPECT_EQ(loader->data, c.body) << c.url;
+        EXPECT_FALSE(rec.errorText.empty()) << c.url;
+    }
+}
+
+TEST_F(URLLoaderTest, LoaderNobodyHoldsStillFinishes) {
+    server.reply("/fire", 200, "ok");
+    int completes = 0;
+    {
+        auto loader = std::make_shared<URLLoader>();
+        loader->addEventListener("complete", [&](Event&) { ++completes; });
+        loader->load(URLRequest(server.url("/fire")));
+    }
+    stepUntil([&] { return completes == 1; });
+    EXPECT_EQ(NetEngine::instance().inFlight(), 0u);
+}
+
+TEST_F(URLLoaderTest, CloseSilencesTheLoader) {
+    server.reply("/a", 200, "A");
+    auto loader = std::make_shared<URLLoader>();
+    Recorder rec;
+    rec.attach(loader);
+    loader->load(URLRequest(server.url("/a")));
+    loader->close();
+    for (int i = 0; i < 50 && NetEngine::instance().inFlight() > 0; ++i) FrameServices::step();
+    EXPECT_TRUE(rec.events.empty());
+}
+
+}  // namespace

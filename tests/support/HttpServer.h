@@ -1,0 +1,61 @@
+#pragma once
+// A loopback HTTP/1.1 server for tests: bound to 127.0.0.1 on a free port, it
+// records every request and answers with canned replies. A reply can be held
+// (never answered until the server stops) to exercise client timeouts.
+
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace test {
+
+struct RecordedRequest {
+    std::string method;
+    std::string path;    // without the query
+    std::string query;   // raw text after '?', empty when none
+    std::string target;  // path and query as sent
+    std::string body;
+    std::multimap<std::string, std::string> headers;
+
+    std::string header(const std::string& name) const;
+};
+
+struct CannedReply {
+    int status = 200;
+    std::string body;
+    std::string contentType = "text/plain";
+    bool hold = false;  // keep the connection open without answering
+};
+
+class HttpServer {
+public:
+    HttpServer();
+    ~HttpServer();
+    HttpServer(const HttpServer&) = delete;
+    HttpServer& operator=(const HttpServer&) = delete;
+
+    int port() const { return _port; }
+    // "http://127.0.0.1:<port>" + path
+    std::string url(const std::string& path = "/") const;
+
+    // The reply for a path (any method); unknown paths answer 404 "not found".
+    void reply(const std::string& path, CannedReply reply);
+    void reply(const std::string& path, int status, std::string body,
+               std::string contentType = "text/plain");
+    // Never answer requests for this path (until the server stops).
+    void hold(const std::string& path);
+
+    std::vector<RecordedRequest> requests() const;
+    size_t requestCount() const;
+    void stop();
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> _impl;
+    int _port = 0;
+};
+
+}  // namespace test

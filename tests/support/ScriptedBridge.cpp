@@ -1,0 +1,29 @@
+#include "support/ScriptedBridge.h"
+
+namespace test {
+
+nlohmann::json ScriptedBridge::call(const std::string& name, const bridge::Args& args) {
+    _calls.push_back({name, args});
+    auto it = _answers.find(name);
+    return it == _answers.end() ? nlohmann::json(nullptr) : it->second;
+}
+
+void ScriptedBridge::addCallback(const std::string& name, bridge::Callback fn) { _callbacks[name] = std::move(fn); }
+
+bool ScriptedBridge::invoke(const std::string& name, const bridge::Args& args, nlohmann::json* result) {
+    auto it = _callbacks.find(name);
+    if (it == _callbacks.end() || !it->second) return false;
+    bridge::Callback fn = it->second;  // the callback may re-register itself
+    nlohmann::json r = fn(args);
+    if (result) *result = std::move(r);
+    return true;
+}
+
+std::vector<BridgeCall> ScriptedBridge::callsOf(const std::string& name) const {
+    std::vector<BridgeCall> out;
+    for (const auto& c : _calls)
+        if (c.name == name) out.push_back(c);
+    return out;
+}
+
+}  // namespace test
