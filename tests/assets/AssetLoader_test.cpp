@@ -83,7 +83,9 @@ TEST_F(AssetLoaderTest, UrlSuffixes) {
         auto req = http.requests().back();
         EXPECT_EQ(req.path, "/a.png");
         EXPECT_EQ(req.query.rfind(c.queryPrefix, 0), 0u) << req.query;
-        if (c.queryPrefix.empty()) EXPECT_EQ(req.query, "");
+        if (c.queryPrefix.empty()) {
+            EXPECT_EQ(req.query, "");
+        }
         EXPECT_EQ(loader->getBitmapData("a")->getPixel32(1, 1), 0xFF112233u);
     }
 }
