@@ -3,11 +3,25 @@
 #include <pugixml.hpp>
 #include <sstream>
 
+#include "display/Assets.h"
 #include "util/Log.h"
 
 namespace util {
 
 std::shared_ptr<pugi::xml_document> Config::config;
+
+void Config::load() {
+    LOG("loading runtime config...");
+    auto text = display::Assets::getText(FILE);
+    if (!text) {
+        LOG("IO Error loading config: ", "no packaged text asset ", FILE);
+    } else {
+        LOG(*text);
+        loadText(*text);
+    }
+    display::Event complete(display::Event::COMPLETE);
+    dispatchEvent(complete);
+}
 
 bool Config::loadText(const std::string& text) {
     auto doc = std::make_shared<pugi::xml_document>();

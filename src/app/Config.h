@@ -10,13 +10,16 @@
 #include <string>
 #include <string_view>
 
+#include "display/EventDispatcher.h"
+
 namespace pugi {
 class xml_document;
 }
 
 namespace util {
 
-class Config {
+// Dispatches "complete" from load, also after a failed read, so start-up goes on.
+class Config : public display::EventDispatcher {
 public:
     static constexpr const char* SERVICES = "servicesURL";
     static constexpr const char* ASSETS = "assetURL";
@@ -41,9 +44,6 @@ public:
     // (and keeps the previous document) when the text is not well-formed XML.
     static bool loadText(const std::string& text);
 
-    // Called when load finishes, successfully or not.
-    std::function<void()> onComplete;
-
     // The value of the key; the default when no element names it; absent (with
     // a log line, default ignored) before any load.
     static std::optional<std::string> getKey(std::string_view key,
@@ -57,6 +57,8 @@ public:
 
     // Forgets the loaded document (between tests).
     static void reset();
+
+    std::string className() const override { return "Config"; }
 };
 
 }  // namespace util

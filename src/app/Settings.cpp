@@ -2,11 +2,19 @@
 
 #include <algorithm>
 
+#include "display/Font.h"
 #include "util/Log.h"
 
 namespace util {
 
 int32_t Settings::drawGridSize = -1;
+
+std::vector<std::string> Settings::get_availableFonts() {
+    std::vector<std::string> all, embedded;
+    for (const auto& f : display::Font::enumerateFonts(true)) all.push_back(f.fontName);
+    for (const auto& f : display::Font::enumerateFonts(false)) embedded.push_back(f.fontName);
+    return availableFontsOf(all, embedded);
+}
 
 std::vector<std::string> Settings::availableFontsOf(const std::vector<std::string>& all,
                                                     const std::vector<std::string>& embedded) {

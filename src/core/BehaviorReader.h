@@ -1,10 +1,9 @@
 #pragma once
-// Where a behaviour reply enters an object class. The reply's behaviour record
-// is found in any of its shapes ({"data": {"behavior": ...}} or the older
-// {"behavior": ...}) and handed to the installed graph reader, which builds the
-// nodes and links.
-
-#include <functional>
+// Turns a saved behaviour into the behaviour graph of one object class: one
+// node per record, ports registered under their ids, links joined again, all
+// kept in the class's behaviour set. Reads the current shape
+// {"data": {"behavior": ...}}, the older {"behavior": ...} and legacy schemas
+// (numeric ids, explicit port ids), which get fresh ids as they are read.
 
 #include <nlohmann/json.hpp>
 
@@ -15,15 +14,15 @@ class EntityClass;
 class BehaviorReader {
 public:
     using Json = nlohmann::ordered_json;
-    // Builds the class's graph from the whole reply (installed by the
-    // behaviour-graph engine).
-    using Read = std::function<void(EntityClass& entityClass, const Json& reply)>;
-    static Read graphReader;
 
     // The behaviour record of a reply, or null when it has none.
     static const Json* behaviorOf(const Json& reply);
-    // False when the reply carries no behaviour; nothing is read then.
+    // Reads a loaded reply into the class. False (logged) when the reply
+    // carries neither "data" nor "behavior"; nothing is read then.
     static bool read(EntityClass& entityClass, const Json& reply);
+    // `append` adds pasted content under fresh ids and records one undo entry;
+    // otherwise the class is being loaded and keeps the saved ids.
+    static void addBehaviorsFromJSON(EntityClass& entityClass, const Json& json, bool append = false);
 };
 
 }  // namespace core

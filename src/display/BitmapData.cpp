@@ -293,12 +293,17 @@ uint32_t BitmapData::threshold(const BitmapData& src, const Rectangle& srcRect, 
     };
     Span s = span(srcRect);
     int dx = edge(destPoint.x), dy = edge(destPoint.y);
+    // Only source pixels that exist are visited.
+    if (s.x0 < 0) { dx -= s.x0; s.x0 = 0; }
+    if (s.y0 < 0) { dy -= s.y0; s.y0 = 0; }
+    s.x1 = std::min(s.x1, src._width);
+    s.y1 = std::min(s.y1, src._height);
+    if (s.x1 <= s.x0 || s.y1 <= s.y0) return 0;
     std::vector<uint32_t> srcCopy = *src._pixels;  // src may be this bitmap
     uint32_t count = 0;
     for (int y = s.y0; y < s.y1; ++y)
         for (int x = s.x0; x < s.x1; ++x) {
-            if (x < 0 || y < 0 || x >= src._width || y >= src._height) continue;
-            int tx = dx + (x - s.x0), ty = dy + (y - s.y0);
+            long tx = long(dx) + (x - s.x0), ty = long(dy) + (y - s.y0);
             if (tx < 0 || ty < 0 || tx >= _width || ty >= _height) continue;
             uint32_t v = srcCopy[size_t(y) * src._width + x];
             uint32_t& d = (*_pixels)[size_t(ty) * _width + tx];

@@ -30,19 +30,21 @@ std::vector<uint32_t> codePoints(const std::string& s) {
 
 double nearest(double v) { return std::floor(v + 0.5); }
 
-// Source-over of an unpremultiplied ARGB colour onto an unpremultiplied pixel.
+// Source-over of an unpremultiplied ARGB colour onto an unpremultiplied pixel,
+// in integers (this runs for every glyph pixel of every border copy).
 uint32_t over(uint32_t dst, uint32_t src) {
-    double sa = (src >> 24) / 255.0;
-    if (sa <= 0) return dst;
-    double da = (dst >> 24) / 255.0;
-    double oa = sa + da * (1 - sa);
+    uint32_t sa = src >> 24;
+    if (sa == 0) return dst;
+    uint32_t da = dst >> 24;
+    if (sa == 255 || da == 0) return src;
+    uint32_t dw = da * (255 - sa);         // destination weight, scaled by 255
+    uint32_t oa255 = sa * 255 + dw;        // output alpha, scaled by 255
     auto ch = [&](int shift) {
-        double s = ((src >> shift) & 0xFF), d = ((dst >> shift) & 0xFF);
-        double v = (s * sa + d * da * (1 - sa)) / oa;
-        return static_cast<uint32_t>(std::clamp(std::lround(v), 0L, 255L));
+        uint32_t sc = (src >> shift) & 0xFF, dc = (dst >> shift) & 0xFF;
+        return (sc * sa * 255 + dc * dw + oa255 / 2) / oa255;
     };
-    auto a = static_cast<uint32_t>(std::clamp(std::lround(oa * 255), 0L, 255L));
-    return (a << 24) | (ch(16) << 16) | (ch(8) << 8) | ch(0);
+    uint32_t oa = (oa255 + 127) / 255;
+    return (oa << 24) | (ch(16) << 16) | (ch(8) << 8) | ch(0);
 }
 
 }  // namespace

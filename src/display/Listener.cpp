@@ -2,6 +2,7 @@
 
 
 #include "display/Event.h"
+#include "util/Log.h"
 
 namespace display {
 
@@ -16,6 +17,10 @@ Listener::Listener(std::function<void(Event&)> fn) {
     if (!fn) return;
     _key = "f#" + std::to_string(nextSerial());
     _invoke = [f = std::move(fn)](void*, Event& e) { f(e); };
+}
+
+void Listener::mismatch(const Event& e, const char* expected) {
+    LOG("ERROR - listener for \"", e.get_type(), "\" expects another event class (", expected, "), got ", e.toString());
 }
 
 bool Listener::sameAs(const Listener& o) const {

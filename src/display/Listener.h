@@ -41,6 +41,7 @@ public:
         _key.append(bytes, sizeof(method));
         _invoke = [method](void* o, Event& e) {
             if (auto* ev = dynamic_cast<E*>(&e)) (static_cast<T*>(o)->*method)(*ev);
+            else mismatch(e, typeid(E).name());
         };
     }
 
@@ -70,6 +71,9 @@ public:
     bool call(Event& e) const;
 
 private:
+    // Logs an event whose class does not fit the handler (a subclass without clone()?).
+    static void mismatch(const Event& e, const char* expected);
+
     std::weak_ptr<void> _owner;
     bool _hasOwner = false;
     bool _displayOwned = false;

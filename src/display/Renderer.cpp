@@ -317,6 +317,8 @@ void Renderer::drawVector(VectorCache& cache, const VectorPainter& painter) {
         ++_stats.skipped;
         return;
     }
+    // Far beyond any surface: nothing to see (and no integer conversion of huge values).
+    if (std::fabs(M.tx) > 1e7 || std::fabs(M.ty) > 1e7) return;
     double fx = std::floor(M.tx), fy = std::floor(M.ty);
     Matrix frac = M;
     frac.tx -= fx;

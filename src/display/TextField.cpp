@@ -187,6 +187,7 @@ void TextField::ensureListeners() {
     addEventListener(MouseEvent::MOUSE_DOWN, me, &TextField::onMouseDown);
     addEventListener(MouseEvent::MOUSE_MOVE, me, &TextField::onMouseMove);
     addEventListener(MouseEvent::MOUSE_UP, me, &TextField::onMouseUp);
+    addEventListener(MouseEvent::MOUSE_WHEEL, me, &TextField::onMouseWheel);
     addEventListener(FocusEvent::FOCUS_IN, me, &TextField::onFocusIn);
     addEventListener(FocusEvent::FOCUS_OUT, me, &TextField::onFocusOut);
 }
@@ -962,6 +963,11 @@ void TextField::onMouseMove(MouseEvent& e) {
 }
 
 void TextField::onMouseUp(MouseEvent&) { _dragging = false; }
+
+void TextField::onMouseWheel(MouseEvent& e) {
+    // One line per wheel step, up for positive deltas.
+    if (e.delta != 0 && get_maxScrollV() > 1) set_scrollV(_scrollV - (e.delta > 0 ? 1 : -1));
+}
 
 void TextField::onFocusIn(FocusEvent&) {
     _focused = true;

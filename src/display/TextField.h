@@ -167,6 +167,7 @@ private:
     void onMouseDown(MouseEvent& e);
     void onMouseMove(MouseEvent& e);
     void onMouseUp(MouseEvent& e);
+    void onMouseWheel(MouseEvent& e);
     void onFocusIn(FocusEvent& e);
     void onFocusOut(FocusEvent& e);
 

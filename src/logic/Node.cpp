@@ -1,10 +1,291 @@
 #include "logic/Node.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include "core/Entity.h"
+#include "core/EntityClass.h"
+#include "logic/Link.h"
+#include "logic/Port.h"
+#include "model/BehaviorComponent.h"
+#include "util/Log.h"
+#include "util/LooseJson.h"
+#include "util/UUID.h"
+
 namespace logic {
 
-void Node::trigger(const std::shared_ptr<core::Entity>&, double) {}
-void Node::evaluate(const std::shared_ptr<core::Entity>&, int32_t, Value, const std::optional<std::string>&) {}
-void Node::resetEntity(const std::shared_ptr<core::Entity>&) {}
-void Node::onDespawn(const std::shared_ptr<core::Entity>&) {}
+namespace loose = util::loose;
+
+std::map<Node::Ptr, bool> Node::resetOnToggleMode;
+int32_t Node::depth = 0;
+bool Node::overflowed = false;
+
+namespace {
+std::map<std::string, Node::Factory>& kinds() {
+    static std::map<std::string, Node::Factory> table;
+    return table;
+}
+
+std::string optText(const std::optional<std::string>& t) { return t ? *t : "null"; }
+}  // namespace
+
+void Node::registerKind(const std::string& classPath, Factory factory) {
+    kinds().insert_or_assign(classPath, std::move(factory));
+}
+bool Node::hasKind(const std::string& classPath) { return kinds().count(classPath) > 0; }
+void Node::unregisterKind(const std::string& classPath) { kinds().erase(classPath); }
+
+Node::Ptr Node::create(const std::string& classPath, const std::weak_ptr<core::EntityClass>& cls, const Json* record) {
+    auto it = kinds().find(classPath);
+    if (it == kinds().end() || !it->second) {
+        LOG("ERROR - unknown node type:", classPath, " skipped");
+        return nullptr;
+    }
+    return it->second(cls, record);
+}
+
+Node::Node(std::weak_ptr<core::EntityClass> cls) : entityClass(std::move(cls)) { _id = util::UUID::uuid(); }
+
+Node::~Node() = default;
+
+void Node::setup(const Json* record, int32_t nIn, int32_t nOut, const std::vector<int32_t>* inTypes,
+                 const std::vector<int32_t>* outTypes) {
+    inputCount = nIn;
+    outputCount = nOut;
+    if (record && record->is_object()) {
+        inputCount = loose::readInt(*record, "inputCount");
+        outputCount = loose::readInt(*record, "outputCount");
+        name = loose::readText(*record, "name").value_or("");
+        evalPos.x = loose::readNumber(*record, "x");
+        evalPos.y = loose::readNumber(*record, "y");
+        set_id(loose::readText(*record, "id"));
+        _group = loose::readText(*record, "group").value_or("");
+        set_notes(loose::readText(*record, "notes"));
+        n_o = loose::readInt(*record, "n_o");
+    }
+    // Counts come from outside: keep port building bounded.
+    inputCount = std::clamp(inputCount, 0, 256);
+    outputCount = std::clamp(outputCount, 0, 256);
+    buildPorts(inputCount, outputCount, record, inTypes, outTypes);
+    runWhenPaused = false;
+}
+
+void Node::buildPorts(int32_t nIn, int32_t nOut, const Json* record, const std::vector<int32_t>* inTypes,
+                      const std::vector<int32_t>* outTypes) {
+    inputCount = nIn;
+    outputCount = nOut;
+    bodyHeight = static_cast<int32_t>(SEGMENT_H * 2 + SEGMENT_H * std::max(nIn, nOut));
+    bodyHeight = std::max(MIN_HEIGHT, bodyHeight);
+    auto self = shared_from_this();
+    auto build = [&](bool flow, int32_t count, std::vector<std::shared_ptr<Port>>& list,
+                     const std::vector<std::string>& names, const std::vector<int32_t>* types, const char* key) {
+        for (int32_t i = 0; i < count; ++i) {
+            if (static_cast<size_t>(i) < list.size()) continue;
+            auto port = std::make_shared<Port>(self, flow, i);
+            if (static_cast<size_t>(i) < names.size()) port->name = names[i];
+            if (types) port->dataType = static_cast<size_t>(i) < types->size() ? (*types)[i] : 0;
+            list.push_back(port);
+            if (record && record->is_object()) {
+                auto arr = record->find(key);
+                if (arr != record->end() && arr->is_array() && static_cast<size_t>(i) < arr->size() &&
+                    !(*arr)[i].is_null()) {
+                    auto id = (*arr)[i].is_object() ? loose::readText((*arr)[i], "id") : std::nullopt;
+                    if (id) port->set_id(*id);
+                }
+            }
+            if (flow) port->passThrough = static_cast<size_t>(i) < passIndices.size() && passIndices[i];
+        }
+        // Pins stand on the node's left (inputs) or right edge, one row each.
+        for (size_t i = 0; i < list.size(); ++i) {
+            list[i]->offset.x = flow ? -xOffset : FULL_WIDTH;
+            list[i]->offset.y = HEADER_H + yOffset * static_cast<double>(i);
+        }
+    };
+    build(true, nIn, inputs, inputNames, inTypes, "inputs");
+    build(false, nOut, outputs, outputNames, outTypes, "outputs");
+}
+
+void Node::serializable(const Json* record, std::span<const Setting> settings) {
+    for (const auto& setting : settings) {
+        serialize.push_back(&setting);
+        if (!record || !record->is_object()) continue;
+        auto it = record->find(setting.name);
+        Json value = it != record->end() ? *it : Json();
+        try {
+            setting.set(*this, value);
+        } catch (const std::exception& e) {
+            LOG(toString(), " unable to deserialize property:", setting.name, " from data object:", record->dump());
+            LOG("... error info:", e.what());
+        }
+    }
+}
+
+Node::Json Node::data(Json record, bool) const {
+    if (!record.is_object()) record = Json::object();
+    record["inputCount"] = inputCount;
+    record["outputCount"] = outputCount;
+    record["name"] = name;
+    record["behaviorType"] = behaviorType;
+    record["x"] = evalPos.x;
+    record["y"] = evalPos.y;
+    record["group"] = _group;
+    record["id"] = _id;
+    record["notes"] = _notes ? Json(*_notes) : Json();
+    record["n_o"] = n_o;
+    for (const Setting* s : serialize) record[s->name] = s->get(*this);
+    return record;
+}
+
+const std::string& Node::set_id(const std::optional<std::string>& id) {
+    if (!id || id->empty() || *id == "0")
+        _id = util::UUID::uuid();
+    else
+        _id = *id;
+    return _id;
+}
+
+const std::optional<std::string>& Node::set_tag(const std::optional<std::string>& tag) { return _tag = tag; }
+
+const std::optional<std::string>& Node::set_notes(const std::optional<std::string>& notes) {
+    _notes = notes;
+    if (!notes) n_o = 0;
+    return _notes;
+}
+
+bool Node::set_active(bool active) {
+    LOG(">> SET ACTIVE:", active ? "true" : "false");
+    return _active = active;
+}
+
+void Node::trigger(const EntityPtr&, double) { LOG("not a trigger."); }
+
+void Node::evaluate(const EntityPtr&, int32_t, Value, const Text&, const List&) {}
+
+void Node::evaluateOutputs(const EntityPtr& entity, int32_t index, Value value, const Text& text,
+                           const List& list) {
+    if (cleanedUp || index < 0 || static_cast<size_t>(index) >= outputs.size() || !outputs[index]) {
+        LOG("ERROR: no output for index:", index, " in node:", toString());
+        LOG("available output ports:");
+        return;
+    }
+    // A loop of links (or messages) would nest without end: stop the whole
+    // cascade once, with one line, and let the stack unwind.
+    if (overflowed) return;
+    if (depth >= MAX_SIGNAL_DEPTH) {
+        overflowed = true;
+        LOG("ERROR - signal loop stopped after ", MAX_SIGNAL_DEPTH, " nested nodes at:", toString());
+        return;
+    }
+    // Held so the port outlives a clean-up made by a node behind it.
+    std::shared_ptr<Port> port = outputs[index];
+    ++depth;
+    for (size_t i = 0; i < port->links.size() && !overflowed; ++i) {
+        Link* link = port->links[i].get();
+        std::shared_ptr<Port> in = link->input.lock();
+        if (!in) continue;
+        Ptr target = in->node.lock();
+        if (!target) continue;
+        target->evaluate(entity, in->index, value, text, list);
+    }
+    if (--depth == 0) overflowed = false;
+}
+
+void Node::onDespawn(const EntityPtr&) {}
+void Node::onLinkChanged(const std::shared_ptr<Link>&, int32_t) {}
+void Node::reset(bool) {}
+void Node::resetEntity(const EntityPtr&) {}
+
+void Node::cleanup(Json* removedNodes, Json* removedLinks) {
+    LOG("NODE cleanup:", toString());
+    reset(false);
+    if (cleanedUp) {
+        LOG("refusing to clean twice - skip.");
+        return;
+    }
+    auto self = shared_from_this();
+    auto cls = entityClass.lock();
+    if (isTrigger && cls) {
+        LOG("clean up triggers list");
+        auto& t = cls->triggers;
+        auto it = std::find(t.begin(), t.end(), self);
+        if (it != t.end()) t.erase(it);
+    }
+    if (removedNodes && removedNodes->is_array()) removedNodes->push_back(data());
+    for (auto* list : {&inputs, &outputs}) {
+        for (const auto& port : *list) {
+            if (removedLinks && removedLinks->is_array())
+                for (const auto& link : port->links) removedLinks->push_back(link->data());
+            port->cleanup();
+        }
+    }
+    if (cls && cls->behaviorComponent) cls->behaviorComponent->nodes.erase(self);
+    serialize.clear();
+    inputs.clear();
+    outputs.clear();
+    cleanedUp = true;
+}
+
+std::shared_ptr<Port> Node::inputById(const std::string& id) const {
+    for (const auto& p : inputs)
+        if (p && p->get_id() == id) return p;
+    LOG("WARN: input not found for id:", id, " on node ", toString());
+    return nullptr;
+}
+
+std::shared_ptr<Port> Node::outputById(const std::string& id) const {
+    for (const auto& p : outputs)
+        if (p && p->get_id() == id) return p;
+    LOG("WARN: output not found for id:", id);
+    return nullptr;
+}
+
+std::vector<Node::Ptr> Node::allConnections(std::vector<Ptr>* list) {
+    std::vector<Ptr> own;
+    if (!list) list = &own;
+    auto self = shared_from_this();
+    if (std::find(list->begin(), list->end(), self) != list->end()) return *list;
+    list->push_back(self);
+    auto visit = [&](const std::vector<std::shared_ptr<Port>>& ports, bool viaOutput) {
+        for (const auto& port : ports) {
+            auto links = port->links;  // the walk may not change them, but be safe
+            for (const auto& link : links) {
+                auto other = (viaOutput ? link->input : link->output).lock();
+                auto n = other ? other->node.lock() : nullptr;
+                if (n && std::find(list->begin(), list->end(), n) == list->end()) n->allConnections(list);
+            }
+        }
+    };
+    visit(outputs, true);
+    visit(inputs, false);
+    return *list;
+}
+
+void Node::dumpPortInfo() const {
+    LOG("NODE:", name, " -> ", _id);
+    LOG("==== INPUTS:", inputCount, " ====");
+    for (const auto& p : inputs) LOG("> ", p->toString());
+    LOG("==== OUTPUTS:", outputCount, " ====");
+    for (const auto& p : outputs) LOG("< ", p->toString());
+}
+
+std::string Node::toString() const {
+    auto cls = entityClass.lock();
+    std::string clsName = cls ? optText(cls->get_name()) : "null";
+    return "[Node:" + name + "] (" + _id + ") eclass:" + clsName;
+}
+
+void Node::resetAll(bool editing) {
+    auto snapshot = resetOnToggleMode;
+    for (auto& [node, _] : snapshot) node->reset(editing);
+}
+
+void Node::resetAllForEntity(const EntityPtr& entity) {
+    if (!entity) return;
+    auto snapshot = resetOnToggleMode;
+    for (auto& [node, _] : snapshot)
+        if (node->entityClass.lock() == entity->entityClass) node->resetEntity(entity);
+}
+
+void Node::cleanupAll() { resetOnToggleMode.clear(); }
 
 }  // namespace logic

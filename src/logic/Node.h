@@ -1,11 +1,26 @@
 #pragma once
-// Stand-in for the behaviour-graph node base: only what object classes and
-// placed objects call on their nodes. The behaviour-graph engine replaces it.
+// Base of every behaviour-graph node kind. A node belongs to one object class
+// and serves every placed object of it; what differs per object is kept by the
+// kinds. The base holds identity, the numbered ports, the saved settings, the
+// signal entry and exit, clean-up and the reset registry.
+//
+// Kinds are made only by class path through the kind registry. A kind's
+// create() constructs the node, then runs setup() (ports and record), then
+// serializable() with its settings table, then sets its flags.
 
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "logic/Signal.h"
+#include "math/Vector2D.h"
 
 namespace core {
 class Entity;
@@ -14,34 +29,140 @@ class EntityClass;
 
 namespace logic {
 
-// A signal's number-like value.
-using Value = double;
+class Link;
+class Port;
 
 class Node : public std::enable_shared_from_this<Node> {
 public:
-    explicit Node(std::weak_ptr<core::EntityClass> entityClass = {}) : entityClass(std::move(entityClass)) {}
-    virtual ~Node() = default;
+    using Json = nlohmann::ordered_json;
+    using EntityPtr = std::shared_ptr<core::Entity>;
+    using Ptr = std::shared_ptr<Node>;
 
+    // One saved setting of a kind: read and written by name through this row.
+    struct Setting {
+        const char* name;
+        Json (*get)(const Node& node);
+        void (*set)(Node& node, const Json& value);
+    };
+    using Factory = std::function<Ptr(const std::weak_ptr<core::EntityClass>& entityClass, const Json* record)>;
+
+    static constexpr int32_t MIN_HEIGHT = 40;
+    static constexpr int32_t HEADER_H = 20;
+    static constexpr int32_t LABEL_MAX = 6;
+    static constexpr int32_t SEGMENT_H = 12;
+    static constexpr int32_t FULL_WIDTH = 120;
+    // Deepest chain of nested signal hand-overs; a loop of links stops here.
+    static constexpr int32_t MAX_SIGNAL_DEPTH = 200;
+
+    explicit Node(std::weak_ptr<core::EntityClass> entityClass = {});
+    virtual ~Node();
+    Node(const Node&) = delete;
+    Node& operator=(const Node&) = delete;
+
+    // --- kind registry ---
+    // Registers a kind under its dotted class path; a later entry replaces.
+    static void registerKind(const std::string& classPath, Factory factory);
+    static bool hasKind(const std::string& classPath);
+    // A node of the kind, or null (logged) for an unknown class path.
+    static Ptr create(const std::string& classPath, const std::weak_ptr<core::EntityClass>& entityClass,
+                      const Json* record);
+    static void unregisterKind(const std::string& classPath);
+
+    // --- fields ---
+    int32_t n_o = 0;
+    int32_t bodyHeight = 0;
     std::weak_ptr<core::EntityClass> entityClass;
     std::string behaviorType;
-    std::string id;
+    std::vector<const Setting*> serialize;
+    math::Vector2D evalPos;
+    std::vector<std::shared_ptr<Port>> inputs;
+    std::vector<std::shared_ptr<Port>> outputs;
     std::string name;
-    double x = 0;
-    double y = 0;
+    double liveStamp = 0;
+    bool _active = false;
+    bool moved = false;
+    int32_t inputCount = 0;
+    int32_t outputCount = 0;
+    std::string _id;
     bool isTrigger = false;
-    // The node also ticks while the world is paused.
+    std::optional<std::string> _notes;
+    std::string helpLinkOverride;
+    std::vector<bool> passIndices;
+    std::vector<std::string> inputNames;
+    std::vector<std::string> outputNames;
+    std::string iconName;
+    std::optional<std::string> _tag;
+    int32_t yOffset = SEGMENT_H;
+    int32_t xOffset = 16;
     bool runWhenPaused = false;
+    std::string _group;
+    // Ports are gone after cleanup; a second cleanup only logs.
+    bool cleanedUp = false;
 
-    virtual bool get_active() const { return true; }
-    // The per-frame tick of a trigger node.
-    virtual void trigger(const std::shared_ptr<core::Entity>& entity, double time);
-    // A signal arrives on one input.
-    virtual void evaluate(const std::shared_ptr<core::Entity>& entity, int32_t input, Value value,
-                          const std::optional<std::string>& text);
-    // Drops per-object state.
-    virtual void resetEntity(const std::shared_ptr<core::Entity>& entity);
-    // A run-time object this node refers to was despawned.
-    virtual void onDespawn(const std::shared_ptr<core::Entity>& entity);
+    // Nodes with run-time state, reset when play and edit switch.
+    static std::map<Ptr, bool> resetOnToggleMode;
+
+    // --- set-up ---
+    // Reads the record's common members and builds the ports; a record's port
+    // counts replace the kind's.
+    void setup(const Json* record, int32_t nIn = 1, int32_t nOut = 1, const std::vector<int32_t>* inTypes = nullptr,
+               const std::vector<int32_t>* outTypes = nullptr);
+    void buildPorts(int32_t nIn, int32_t nOut, const Json* record, const std::vector<int32_t>* inTypes,
+                    const std::vector<int32_t>* outTypes);
+    // Registers the kind's settings and reads them from the record.
+    virtual void serializable(const Json* record, std::span<const Setting> settings);
+    // The node record; kinds may append to it.
+    virtual Json data(Json record = Json::object(), bool withState = false) const;
+
+    // --- properties ---
+    const std::string& get_id() const { return _id; }
+    virtual const std::string& set_id(const std::optional<std::string>& id);
+    const std::optional<std::string>& get_tag() const { return _tag; }
+    virtual const std::optional<std::string>& set_tag(const std::optional<std::string>& tag);
+    const std::optional<std::string>& get_notes() const { return _notes; }
+    const std::optional<std::string>& set_notes(const std::optional<std::string>& notes);
+    const std::string& get_group() const { return _group; }
+    const std::string& set_group(const std::string& group) { return _group = group; }
+    virtual bool get_active() const { return _active; }
+    bool set_active(bool active);
+
+    // --- signals ---
+    virtual void trigger(const EntityPtr& entity, double time);
+    // Most senders carry no list; the default keeps their calls short.
+    virtual void evaluate(const EntityPtr& entity, int32_t index, Value value, const Text& text,
+                          const List& list = nullptr);
+    // Fires one output: every link in order, each target run to its end first.
+    void evaluateOutputs(const EntityPtr& entity, int32_t index, Value value, const Text& text, const List& list);
+
+    // --- other virtual operations ---
+    // A collision trigger answers the collision kinds it listens to; other
+    // kinds none. The class's collision filter is the union over its triggers.
+    virtual std::optional<int32_t> collisionTriggerFilter() const { return std::nullopt; }
+    virtual void syncState() {}
+    virtual void validate() {}
+    virtual void onDespawn(const EntityPtr& entity);
+    virtual void onLinkChanged(const std::shared_ptr<Link>& link, int32_t change);
+    virtual void cleanup(Json* removedNodes = nullptr, Json* removedLinks = nullptr);
+    virtual void reset(bool editing);
+    virtual void resetEntity(const EntityPtr& entity);
+
+    std::shared_ptr<Port> inputById(const std::string& id) const;
+    std::shared_ptr<Port> outputById(const std::string& id) const;
+    // This node and every node reachable over links either way, depth first.
+    std::vector<Ptr> allConnections(std::vector<Ptr>* list = nullptr);
+    void dumpPortInfo() const;
+    virtual std::string toString() const;
+
+    static void resetAll(bool editing);
+    static void resetAllForEntity(const EntityPtr& entity);
+    static void cleanupAll();
+
+    // Nesting of signal hand-overs right now (0 outside a cascade).
+    static int32_t signalDepth() { return depth; }
+
+private:
+    static int32_t depth;
+    static bool overflowed;
 };
 
 }  // namespace logic

@@ -3,33 +3,118 @@
 #include <algorithm>
 
 #include "core/EntityClass.h"
+#include "core/Perms.h"
+#include "events/VersionCheckEvent.h"
+#include "logic/Link.h"
 #include "logic/Node.h"
 #include "logic/components/Mailbox.h"
+#include "model/BehaviorHistory.h"
+#include "util/Log.h"
+#include "util/LooseJson.h"
 #include "util/MailboxList.h"
 
 namespace model {
 
-namespace {
-bool triggerOrder(const logic::Node& a, const logic::Node& b) {
-    if (a.x != b.x) return a.x < b.x;
-    return a.y < b.y;
+BehaviorComponent::BehaviorComponent(std::weak_ptr<core::EntityClass> cls)
+    : entityClass(std::move(cls)), history(std::make_shared<BehaviorHistory>(entityClass)) {}
+
+BehaviorComponent::~BehaviorComponent() = default;
+
+int32_t BehaviorComponent::triggerOrder(const logic::Node& a, const logic::Node& b) {
+    if (a.evalPos.x > b.evalPos.x) return 1;
+    if (a.evalPos.x < b.evalPos.x) return -1;
+    if (a.evalPos.y > b.evalPos.y) return 1;
+    if (a.evalPos.y < b.evalPos.y) return -1;
+    return 0;
 }
-}  // namespace
 
 void BehaviorComponent::sortTriggers(core::EntityClass& cls) {
-    auto byOrder = [](const auto& a, const auto& b) { return triggerOrder(*a, *b); };
-    std::stable_sort(cls.triggers.begin(), cls.triggers.end(), byOrder);
-    if (cls.children)
-        for (const auto& child : *cls.children) std::stable_sort(child->triggers.begin(), child->triggers.end(), byOrder);
+    if (cls.triggers.empty()) return;
+    auto before = [](const auto& a, const auto& b) { return a && b && triggerOrder(*a, *b) < 0; };
+    std::stable_sort(cls.triggers.begin(), cls.triggers.end(), before);
     if (cls.mailboxes)
-        for (auto& [name, list] : cls.mailboxes->boxMap) std::stable_sort(list.begin(), list.end(), byOrder);
+        for (auto& [name, list] : cls.mailboxes->boxMap) std::stable_sort(list.begin(), list.end(), before);
+    cls.collisionFilter = 0;
+    for (const auto& node : cls.triggers)
+        if (node)
+            if (auto bits = node->collisionTriggerFilter()) cls.collisionFilter |= *bits;
 }
 
-void BehaviorComponent::save(int32_t) { ++saveCount; }
+BehaviorComponent::Json BehaviorComponent::envelope() const {
+    Json nodeRecords = Json::array();
+    Json linkRecords = Json::array();
+    for (const auto& [link, _] : links) linkRecords.push_back(link->data());
+    for (const auto& [node, _] : nodes) nodeRecords.push_back(node->data());
+    Json behavior = Json::object();
+    behavior["nodes"] = std::move(nodeRecords);
+    behavior["v"] = BEHAVIOR_VERSION;
+    behavior["links"] = std::move(linkRecords);
+    Json env = Json::object();
+    env["behavior"] = std::move(behavior);
+    return env;
+}
+
+BehaviorComponent::Json BehaviorComponent::saveFields(int32_t classId) const {
+    Json fields = Json::object();
+    fields["entity_class_id"] = classId;
+    fields["data"] = envelope().dump();
+    return fields;
+}
+
+int32_t BehaviorComponent::save(int32_t classId) {
+    if (!core::Perms::get_canSave()) {
+        LOG("no permission to update class, skipping...");
+        return 0;
+    }
+    auto fields = saveFields(classId);
+    LOG("BEHAVIOR SAVE:", fields["data"].get<std::string>());
+    LOG("Behavior save action:", saveMethod());
+    ++saveCount;
+    return static_cast<int32_t>(nodes.size());
+}
+
+void BehaviorComponent::saveHandler(const Json& data) {
+    int32_t v = data.is_object() ? util::loose::readInt(data, "version") : 0;
+    if (v > 0) {
+        version = v;
+        LOG("Behavior save complete. new version:", version);
+    } else {
+        LOG("ERROR: Version not found on behavior update");
+    }
+    // A first save creates the behaviour; later saves must update that one.
+    if (id <= 0 && data.is_object()) {
+        int32_t newId = util::loose::readInt(data, "id");
+        if (newId > 0) id = newId;
+    }
+}
+
+void BehaviorComponent::saveFailure() { LOG("Unable to save behaviors!"); }
+
+void BehaviorComponent::checkVersion() { LOG("Checking behavior ", id, " to see if version is stale:", version); }
+
+void BehaviorComponent::onVersionCheck(const Json& data) {
+    int32_t current = data.is_number() || data.is_boolean() ? util::loose::toInt(data) : 0;
+    LOG("Behavior version check complete. old: ", version, " new:", current);
+    events::VersionCheckEvent event(current != version);
+    dispatchEvent(event);
+}
+
+void BehaviorComponent::onVersionCheckFail() { LOG("Unable to verify behavior version!"); }
+
+void BehaviorComponent::addUpdate(const Json& record) { history->addUpdate(record); }
+std::string BehaviorComponent::undo() { return history->undo(); }
+std::string BehaviorComponent::redo() { return history->redo(); }
 
 void BehaviorComponent::cleanup() {
+    LOG("cleanup behaviorComponent:", id);
+    std::vector<std::shared_ptr<logic::Node>> nodeSnapshot;
+    for (const auto& [n, _] : nodes) nodeSnapshot.push_back(n);
+    for (const auto& n : nodeSnapshot) n->cleanup();
+    std::vector<std::shared_ptr<logic::Link>> linkSnapshot;
+    for (const auto& [l, _] : links) linkSnapshot.push_back(l);
+    for (const auto& l : linkSnapshot) l->cleanup();
     nodes.clear();
-    globalTags.clear();
+    links.clear();
 }
 
 }  // namespace model

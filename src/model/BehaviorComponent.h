@@ -1,7 +1,7 @@
 #pragma once
-// Stand-in for the behaviour set of one object class: only the fields and
-// calls that object classes and placed objects use. The behaviour-graph
-// engine replaces it.
+// The behaviour set of one object class: its nodes and links, the saved
+// behaviour it came from (id, version), trigger order, saving, the version
+// check and the class's edit history.
 
 #include <cstdint>
 #include <map>
@@ -9,34 +9,68 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
+#include "display/EventDispatcher.h"
+
 namespace core {
 class EntityClass;
 }
 namespace logic {
+class Link;
 class Node;
-}
+}  // namespace logic
 
 namespace model {
 
-class BehaviorComponent {
+class BehaviorHistory;
+
+class BehaviorComponent : public display::EventDispatcher {
 public:
-    explicit BehaviorComponent(std::weak_ptr<core::EntityClass> entityClass) : entityClass(std::move(entityClass)) {}
+    using Json = nlohmann::ordered_json;
+
+    static constexpr const char* BEHAVIOR_VERSION = "2";
+
+    explicit BehaviorComponent(std::weak_ptr<core::EntityClass> entityClass);
+    ~BehaviorComponent() override;
 
     std::weak_ptr<core::EntityClass> entityClass;
     int32_t id = 0;
     int32_t version = 0;
-    std::map<std::shared_ptr<logic::Node>, bool> nodes;
-    // The class's behaviour keeps running while the world is paused.
     bool runWhenPaused = false;
-    // "name:type" of each global value the behaviour uses.
+    std::map<std::shared_ptr<logic::Node>, bool> nodes;
+    std::map<std::shared_ptr<logic::Link>, bool> links;
     std::vector<std::string> globalTags;
-    // Counts calls of save, so callers can be checked without a back end.
+    std::vector<std::string> customProps;
+    std::shared_ptr<BehaviorHistory> history;
+    // Counts calls of save that sent something.
     int32_t saveCount = 0;
 
-    // Trigger order (editor x, then y) for the class's triggers and mailboxes.
     void sortTriggers(core::EntityClass& entityClass);
-    void save(int32_t classId);
+    static int32_t triggerOrder(const logic::Node& a, const logic::Node& b);
+
+    // {"behavior": {"nodes", "v", "links"}} of the whole set.
+    Json envelope() const;
+    // The form fields of a save: "entity_class_id" and "data".
+    Json saveFields(int32_t classId) const;
+    // "update" once the behaviour has a back-end id, else "new".
+    std::string saveMethod() const { return id > 0 ? "update" : "new"; }
+    // Returns the number of node records sent; 0 when saving is refused.
+    int32_t save(int32_t classId);
+    // The save reply's data: takes the new version, and the id of a first save.
+    void saveHandler(const Json& data);
+    void saveFailure();
+    void checkVersion();
+    // The version reply's data; dispatches "VersionCheckComplete".
+    void onVersionCheck(const Json& data);
+    void onVersionCheckFail();
+
+    void addUpdate(const Json& record);
+    std::string undo();
+    std::string redo();
     void cleanup();
+
+    std::string className() const override { return "BehaviorComponent"; }
 };
 
 }  // namespace model

@@ -34,12 +34,12 @@ bool segmentsCross(Vec2 a, Vec2 b, Vec2 c, Vec2 d) {
     return ((o1 > 0 && o2 < 0) || (o1 < 0 && o2 > 0)) && ((o3 > 0 && o4 < 0) || (o3 < 0 && o4 > 0));
 }
 
-double pointSegmentDistance(Vec2 p, Vec2 a, Vec2 b) {
+double pointSegmentDistance2(Vec2 p, Vec2 a, Vec2 b) {
     Vec2 ab = b - a;
     double len2 = ab.lengthSquared();
-    if (len2 == 0) return (p - a).length();
+    if (len2 == 0) return (p - a).lengthSquared();
     double t = std::clamp(Vec2::dot(p - a, ab) / len2, 0.0, 1.0);
-    return (p - (a + ab * t)).length();
+    return (p - (a + ab * t)).lengthSquared();
 }
 
 void simplifyRange(const std::vector<Vec2>& pts, size_t first, size_t last, double tol, std::vector<bool>& keep) {
@@ -52,13 +52,13 @@ void simplifyRange(const std::vector<Vec2>& pts, size_t first, size_t last, doub
         double best = -1;
         size_t at = i;
         for (size_t k = i + 1; k < j; ++k) {
-            double d = pointSegmentDistance(pts[k], pts[i], pts[j]);
+            double d = pointSegmentDistance2(pts[k], pts[i], pts[j]);
             if (d > best) {
                 best = d;
                 at = k;
             }
         }
-        if (best > tol) {
+        if (best > tol * tol) {
             keep[at] = true;
             todo.push_back({i, at});
             todo.push_back({at, j});
@@ -66,7 +66,9 @@ void simplifyRange(const std::vector<Vec2>& pts, size_t first, size_t last, doub
     }
 }
 
-std::optional<GeomPoly> simplifyWith(const std::vector<Vec2>& v, double tol) {
+// Empty when the result is not simple; `tooMany` tells that it kept too many
+// vertices (a smaller tolerance would only keep more).
+std::optional<GeomPoly> simplifyWith(const std::vector<Vec2>& v, double tol, bool& tooMany) {
     size_t n = v.size();
     // Split the ring at its first vertex and the vertex farthest from it.
     size_t far = 0;
@@ -88,7 +90,8 @@ std::optional<GeomPoly> simplifyWith(const std::vector<Vec2>& v, double tol) {
     for (size_t k = 0; k < n; ++k)
         if (keep[k]) out.push_back(ring[k]);
     GeomPoly p = GeomPoly(std::move(out)).cleaned();
-    if (p.size() < 3 || !p.isSimple()) return std::nullopt;
+    tooMany = p.size() > GeomPoly::MAX_VERTICES;
+    if (p.size() < 3 || tooMany || !p.isSimple()) return std::nullopt;
     return p;
 }
 
@@ -158,12 +161,14 @@ bool bridgeHoles(std::vector<Vec2>& ring, std::vector<std::vector<Vec2>> holes) 
 bool triangulate(const std::vector<Vec2>& v, std::vector<std::array<int, 3>>& tris) {
     std::vector<int> idx(v.size());
     for (size_t k = 0; k < v.size(); ++k) idx[k] = static_cast<int>(k);
-    size_t guard = 0;
+    size_t guard = 0, cursor = 0;
     while (idx.size() > 3) {
         if (++guard > v.size() * v.size() + 16) return false;
         bool clipped = false;
         size_t n = idx.size();
-        for (size_t i = 0; i < n; ++i) {
+        for (size_t s = 0; s < n; ++s) {
+            // Resume next to the last ear: the usual place for the next one.
+            size_t i = (cursor + s) % n;
             int a = idx[(i + n - 1) % n], b = idx[i], c = idx[(i + 1) % n];
             if (orient(v[a], v[b], v[c]) <= 0) continue;
             bool empty = true;
@@ -176,6 +181,7 @@ bool triangulate(const std::vector<Vec2>& v, std::vector<std::array<int, 3>>& tr
             if (!empty) continue;
             tris.push_back({a, b, c});
             idx.erase(idx.begin() + static_cast<long>(i));
+            cursor = i == 0 ? 0 : i - 1;
             clipped = true;
             break;
         }
@@ -207,15 +213,19 @@ bool inCircle(Vec2 a, Vec2 b, Vec2 c, Vec2 d) {
 // Lawson flips: any inner edge whose opposite vertex lies inside the other
 // triangle's circumcircle is swapped, which removes most thin slivers.
 void delaunayFlips(const std::vector<Vec2>& v, std::vector<std::array<int, 3>>& tris) {
-    for (size_t pass = 0; pass < 8 * tris.size() + 8; ++pass) {
+    for (size_t pass = 0; pass < 4 * tris.size() + 8; ++pass) {
         std::map<std::pair<int, int>, std::pair<size_t, int>> edges;  // directed edge -> (triangle, corner opposite)
         for (size_t t = 0; t < tris.size(); ++t)
             for (int k = 0; k < 3; ++k) edges[{tris[t][k], tris[t][(k + 1) % 3]}] = {t, (k + 2) % 3};
+        // Triangles changed in this pass are left alone until the next one,
+        // when the edge table is rebuilt.
+        std::vector<bool> changed(tris.size(), false);
         bool flipped = false;
         for (auto& [e, info] : edges) {
             auto other = edges.find({e.second, e.first});
             if (other == edges.end()) continue;
             size_t t1 = info.first, t2 = other->second.first;
+            if (changed[t1] || changed[t2]) continue;
             int a = e.first, b = e.second;
             int c = tris[t1][info.second], d = tris[t2][other->second.second];
             if (!inCircle(v[a], v[b], v[c], v[d])) continue;
@@ -223,8 +233,8 @@ void delaunayFlips(const std::vector<Vec2>& v, std::vector<std::array<int, 3>>& 
             if (orient(v[c], v[a], v[d]) <= 0 || orient(v[d], v[b], v[c]) <= 0) continue;
             tris[t1] = {c, a, d};
             tris[t2] = {d, b, c};
+            changed[t1] = changed[t2] = true;
             flipped = true;
-            break;
         }
         if (!flipped) return;
     }
@@ -233,35 +243,48 @@ void delaunayFlips(const std::vector<Vec2>& v, std::vector<std::array<int, 3>>& 
 // Greedy merge of neighbouring pieces across shared edges while the union stays
 // convex and small enough.
 void mergeConvex(const std::vector<Vec2>& v, std::vector<std::vector<int>>& polys, size_t maxVertices) {
+    std::map<std::pair<int, int>, size_t> owner;  // directed edge -> piece
+    for (size_t p = 0; p < polys.size(); ++p)
+        for (size_t i = 0; i < polys[p].size(); ++i) owner[{polys[p][i], polys[p][(i + 1) % polys[p].size()]}] = p;
+    std::vector<bool> alive(polys.size(), true);
     bool merged = true;
     while (merged) {
         merged = false;
-        for (size_t p = 0; p < polys.size() && !merged; ++p) {
-            for (size_t q = p + 1; q < polys.size() && !merged; ++q) {
-                auto& P = polys[p];
-                auto& Q = polys[q];
+        for (size_t p = 0; p < polys.size(); ++p) {
+            if (!alive[p]) continue;
+            // Keep growing this piece while a neighbour fits.
+            for (size_t i = 0; i < polys[p].size(); ++i) {
+                const auto& P = polys[p];
+                int a = P[i], b = P[(i + 1) % P.size()];
+                auto it = owner.find({b, a});
+                if (it == owner.end() || it->second == p || !alive[it->second]) continue;
+                size_t q = it->second;
+                const auto& Q = polys[q];
                 if (P.size() + Q.size() - 2 > maxVertices) continue;
-                for (size_t i = 0; i < P.size() && !merged; ++i) {
-                    int a = P[i], b = P[(i + 1) % P.size()];
-                    for (size_t j = 0; j < Q.size(); ++j) {
-                        if (Q[j] != b || Q[(j + 1) % Q.size()] != a) continue;
-                        // P: ... a b ...; Q: ... b a ... -> walk P from b round to a, then Q from a round to b.
-                        std::vector<int> u;
-                        for (size_t k = 0; k < P.size(); ++k) u.push_back(P[(i + 1 + k) % P.size()]);
-                        for (size_t k = 2; k < Q.size(); ++k) u.push_back(Q[(j + k) % Q.size()]);
-                        std::vector<Vec2> pts;
-                        for (int id : u) pts.push_back(v[id]);
-                        if (u.size() <= maxVertices && convexRing(pts)) {
-                            P = std::move(u);
-                            polys.erase(polys.begin() + static_cast<long>(q));
-                            merged = true;
-                        }
-                        break;
-                    }
-                }
+                size_t j = 0;
+                while (j < Q.size() && !(Q[j] == b && Q[(j + 1) % Q.size()] == a)) ++j;
+                if (j == Q.size()) continue;
+                // P: ... a b ...; Q: ... b a ... -> walk P from b round to a, then Q past a round to b.
+                std::vector<int> u;
+                for (size_t k = 0; k < P.size(); ++k) u.push_back(P[(i + 1 + k) % P.size()]);
+                for (size_t k = 2; k < Q.size(); ++k) u.push_back(Q[(j + k) % Q.size()]);
+                std::vector<Vec2> pts;
+                for (int id : u) pts.push_back(v[id]);
+                if (!convexRing(pts)) continue;
+                owner.erase({a, b});
+                owner.erase({b, a});
+                for (size_t k = 0; k < u.size(); ++k) owner[{u[k], u[(k + 1) % u.size()]}] = p;
+                polys[p] = std::move(u);
+                alive[q] = false;
+                merged = true;
+                i = static_cast<size_t>(-1);  // the piece changed: look at all its edges again
             }
         }
     }
+    std::vector<std::vector<int>> kept;
+    for (size_t p = 0; p < polys.size(); ++p)
+        if (alive[p]) kept.push_back(std::move(polys[p]));
+    polys = std::move(kept);
 }
 
 }  // namespace
@@ -355,8 +378,11 @@ std::optional<GeomPoly> GeomPoly::simplify(double tolerance, std::string* error)
     // A coarse result may cross itself where the outline runs close to itself;
     // halve the tolerance until it does not.
     for (double t = tolerance; t > 1e-3; t /= 2) {
-        if (auto p = simplifyWith(base._vertices, t)) return p;
+        bool tooMany = false;
+        if (auto p = simplifyWith(base._vertices, t, tooMany)) return p;
+        if (tooMany) return fail("polygon has too many vertices");
     }
+    if (base.size() > MAX_VERTICES) return fail("polygon has too many vertices");
     if (base.isSimple()) return base;
     return fail("polygon is not simple");
 }
@@ -373,6 +399,9 @@ std::optional<std::vector<GeomPoly>> GeomPoly::convexDecomposition(const GeomPol
     GeomPoly o = outer.cleaned();
     if (!o.finite()) return fail("polygon has a vertex that is not a number");
     if (o.size() < 3 || o.area() <= 0) return fail("polygon has no area");
+    size_t total = o.size();
+    for (const GeomPoly& h : holes) total += h.size();
+    if (total > MAX_VERTICES) return fail("polygon has too many vertices");
     if (!o.isSimple()) return fail("polygon is not simple");
     std::vector<Vec2> ring = o.oriented(true)._vertices;
     std::vector<std::vector<Vec2>> hs;

@@ -52,6 +52,10 @@ public:
                                                                      size_t maxVertices, double minArea,
                                                                      std::string* error = nullptr);
 
+    // Outlines with more vertices than this are refused by the cutting and
+    // simplicity checks, whose cost grows with the square of the count.
+    static constexpr size_t MAX_VERTICES = 1024;
+
 private:
     std::vector<Vec2> _vertices;
 };

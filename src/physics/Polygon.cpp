@@ -26,6 +26,7 @@ bool floatAreaOk(const GeomPoly& piece) {
 }
 
 std::string validOutline(const std::vector<Vec2>& vertices, GeomPoly& outline, std::vector<GeomPoly>& pieces) {
+    if (vertices.size() > GeomPoly::MAX_VERTICES) return "too many vertices";
     for (const Vec2& p : vertices)
         if (!units::withinCoordinates(p)) return "vertex is not a number or too far out";
     outline = GeomPoly(vertices).cleaned();

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "display/Assets.h"
 #include "util/Log.h"
 
 namespace {
@@ -82,6 +83,19 @@ TEST_F(ConfigTest, EmptyOrElementOnlyValueReadsAbsent) {
     EXPECT_FALSE(Config::getKey("gameId").has_value());
     EXPECT_FALSE(Config::getKey("mode").has_value());
     EXPECT_EQ(Config::getKey("servicesURL"), " ");
+}
+
+TEST_F(ConfigTest, LoadCompletesInsideTheCallEvenWithoutAFile) {
+    display::Assets::reset();
+    auto cfg = std::make_shared<Config>();
+    int completes = 0;
+    cfg->addEventListener(display::Event::COMPLETE, display::Listener([&](display::Event&) { ++completes; }));
+    util::log::Capture cap;
+    cfg->load();
+    EXPECT_EQ(completes, 1);
+    EXPECT_TRUE(cap.contains("loading runtime config..."));
+    EXPECT_TRUE(cap.contains("IO Error loading config: "));
+    EXPECT_FALSE(Config::getKey("servicesURL").has_value());
 }
 
 }  // namespace

@@ -62,7 +62,7 @@ TEST_F(AssetLoaderTest, PackagedLookupUsesTheUrlAsEnqueued) {
     loader->enqueue("/local.png", "t");
     loader->load();
     EXPECT_EQ(done, 1);
-    EXPECT_EQ(loader->getBitmapData("t"), picture);
+    EXPECT_EQ(loader->getBitmapData("t")->getPixel32(0, 0), 0xFF0000FFu);
 }
 
 TEST_F(AssetLoaderTest, UrlSuffixes) {

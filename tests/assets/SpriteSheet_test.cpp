@@ -107,6 +107,7 @@ TEST_F(Sheet, SplitJoinSplitKeepsEveryPixel) {
 TEST_F(Sheet, CurrentFrameReadsAndWrites) {
     auto a = addAnim("walk", {0xFF000001, 0xFF000002});
     sheet->join(*image);
+    a->reset();
     a->step();  // frame 0 -> offset (1, 0)
     a->step();  // frame 1 -> offset (0, 1)
     auto target = solid(0);
@@ -156,6 +157,7 @@ TEST_F(Sheet, ResizeGivesGreenMarginsAndLeavesTheAtlas) {
 
 TEST_F(Sheet, FramesAddDeleteAndCleanup) {
     auto a = addAnim("walk", {0xFF000001, 0xFF000002});
+    a->reset();
     a->step();  // frame 0
     sheet->addFrame(*a);
     auto& frames = sheet->animationFrames["walk"];

@@ -175,3 +175,21 @@ TEST(BitmapData, DisposeWhileSharedDrawsNothingAndFreesNothingInUse) {
     out.draw(*root);
     EXPECT_EQ(out.getPixel32(1, 1), 0u);
 }
+
+TEST(BitmapData, HugeAndNonFiniteRectanglesAreClippedNotIterated) {
+    BitmapData src(4, 4, true, 0xFF000080);
+    BitmapData dst(4, 4, true, 0);
+    Rectangle huge(-1e12, -1e12, 2e12, 2e12);
+    EXPECT_EQ(dst.threshold(src, huge, Point(-1e12, -1e12), "==", 0xFF000080, 0xFFFFFFFF), 16u);
+    dst.copyPixels(src, huge, Point(1e12, 0));
+    dst.fillRect(Rectangle(NAN, 0, INFINITY, 2), 0xFF00FF00);
+    dst.colorTransform(huge, ColorTransform(1, 1, 1, 1, 1));
+    EXPECT_EQ(dst.getPixel32(3, 3) & 0xFF000000u, 0xFF000000u);
+    BitmapData far(4, 4, true, 0);
+    auto s = std::make_shared<Shape>();
+    s->get_graphics().beginFill(0);
+    s->get_graphics().drawRect(0, 0, 4, 4);
+    Matrix m(1, 0, 0, 1, 1e300, -1e300);
+    far.draw(*s, &m);
+    EXPECT_EQ(far.getPixel32(0, 0), 0u);
+}

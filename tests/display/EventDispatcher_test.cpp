@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include "display/CloneableEvent.h"
 #include "display/EventDispatcher.h"
 #include "display/MouseEvent.h"
 #include "display/Sprite.h"
+#include "util/Log.h"
 
 using namespace display;
 
@@ -196,4 +198,31 @@ TEST(EventDispatcher, MouseLocalCoordinatesFollowTheCurrentTarget) {
     e.stageX = 130;
     child->dispatchEvent(e);
     EXPECT_EQ(r->calls, (std::vector<std::string>{"M:10", "M:30"}));
+}
+
+namespace {
+struct Spawned : CloneableEvent<Spawned> {
+    Spawned(std::string type, int id_) : CloneableEvent(std::move(type), true), id(id_) {}
+    int id;
+};
+struct SpawnWatcher {
+    int last = 0;
+    void onSpawn(Spawned& e) { last = e.id; }
+};
+}  // namespace
+
+TEST(EventDispatcher, CloneableEventsKeepClassAndPayloadThroughRelays) {
+    auto first = std::make_shared<EventDispatcher>();
+    auto second = std::make_shared<EventDispatcher>();
+    auto w = std::make_shared<SpawnWatcher>();
+    first->addEventListener("spawned", [&](Event& e) { second->dispatchEvent(e); });
+    second->addEventListener("spawned", w, &SpawnWatcher::onSpawn);
+    Spawned e("spawned", 9);
+    first->dispatchEvent(e);
+    EXPECT_EQ(w->last, 9);
+    // A plain event of that type does not fit the handler: logged, not delivered.
+    util::log::Capture cap;
+    second->dispatchEvent(std::make_shared<Event>("spawned"));
+    EXPECT_EQ(w->last, 9);
+    EXPECT_TRUE(cap.contains("expects another event class"));
 }

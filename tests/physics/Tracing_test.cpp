@@ -191,3 +191,20 @@ TEST(Tracing, TracedPiecesMakeABodyThatRests) {
     for (int i = 0; i < 120; ++i) space->step(1.0 / 60);
     EXPECT_NEAR(body->bounds().maxY(), 90, 1.5);
 }
+
+TEST(Tracing, OverlyDetailedOutlinesFailInsteadOfStalling) {
+    // A saw-tooth outline with more vertices than the cutter takes, even after
+    // simplification (each tooth is far larger than the tolerance).
+    std::vector<Vec2> saw{{0, 0}};
+    for (int i = 0; i < 800; ++i) {
+        saw.push_back({i * 4.0 + 2, 20});
+        saw.push_back({i * 4.0 + 4, 0});
+    }
+    saw.push_back({3200, -50});
+    saw.push_back({0, -50});
+    std::string error;
+    EXPECT_FALSE(GeomPoly(saw).simplify(1.5, &error));
+    EXPECT_EQ(error, "polygon has too many vertices");
+    EXPECT_FALSE(GeomPoly::convexDecomposition(GeomPoly(saw), {}, 8, 0.01, &error));
+    EXPECT_EQ(Polygon::create(saw), nullptr);
+}

@@ -1,0 +1,79 @@
+#include "logic/Port.h"
+
+#include <algorithm>
+
+#include "logic/Link.h"
+#include "logic/Node.h"
+#include "util/Log.h"
+
+namespace logic {
+
+Port::Port(const std::shared_ptr<Node>& owner, bool isInput, int32_t idx) : flow(isInput), node(owner), index(idx) {
+    updateId(owner ? owner->get_id() : std::string(), idx);
+}
+
+const std::string& Port::updateId(const std::string& nodeId, int32_t newIndex) {
+    _id = nodeId + (flow ? "i" : "o") + std::to_string(newIndex);
+    return _id;
+}
+
+std::shared_ptr<NodeGroupInput> Port::set_nodeGroupInput(const std::shared_ptr<NodeGroupInput>& input) {
+    if (!input) {
+        LOG("ERROR: failed to set null nodeGroupInput");
+        return _nodeGroupInput.lock();
+    }
+    _nodeGroupInput = input;
+    return input;
+}
+
+namespace {
+double linkKey(const Link& link) {
+    auto in = link.input.lock();
+    if (!in) return 0;
+    auto n = in->node.lock();
+    return (n ? n->evalPos.y : 0) + in->offset.y;
+}
+}  // namespace
+
+int32_t Port::linkOrder(const Link& a, const Link& b) {
+    double ka = linkKey(a), kb = linkKey(b);
+    return ka > kb ? 1 : (ka < kb ? -1 : 0);
+}
+
+void Port::sortLinks() {
+    if (links.size() < 2) return;
+    std::stable_sort(links.begin(), links.end(),
+                     [](const auto& a, const auto& b) { return linkOrder(*a, *b) < 0; });
+}
+
+void Port::removeLink(const std::shared_ptr<Link>& link) {
+    auto it = std::find(links.begin(), links.end(), link);
+    if (it != links.end()) links.erase(it);
+}
+
+void Port::cleanup() {
+    if (cleanedUp) return;
+    auto copy = links;
+    for (const auto& link : copy) link->cleanup();
+    links.clear();
+    cleanedUp = true;
+}
+
+std::string Port::toString() const {
+    auto n = node.lock();
+    return "[Port] (" + _id + "): '" + name.value_or("(null TF)") + "' " + (flow ? "input" : "output") +
+           " on Node:" + (n ? n->toString() : std::string("null"));
+}
+
+bool Port::arePortTyesCompatible(const Port& a, const Port& b) {
+    const Port& in = a.flow ? a : b;
+    const Port& out = a.flow ? b : a;
+    switch (out.dataType) {
+        case NUMBER: return in.dataType == TEXT || in.dataType == NUMBER;
+        case NUMBER_LIST: return in.dataType == NUMBER_LIST || in.dataType == ANY_LIST;
+        case TEXT_LIST: return in.dataType == TEXT_LIST || in.dataType == ANY_LIST;
+        default: return in.dataType == out.dataType;
+    }
+}
+
+}  // namespace logic

@@ -1,0 +1,59 @@
+#pragma once
+// One numbered input or output of a node. An output's link list is kept in
+// firing order: ascending by the canvas height of the target input pin.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "math/Vector2D.h"
+
+namespace logic {
+
+class Link;
+class Node;
+class NodeGroupInput;
+class NodeGroupOutput;
+
+class Port {
+public:
+    enum DataType : int32_t { TEXT = 1, NUMBER = 2, NUMBER_LIST = 3, TEXT_LIST = 4, ANY_LIST = 5 };
+
+    Port(const std::shared_ptr<Node>& node, bool flow, int32_t index);
+
+    bool flow;  // true for an input
+    std::weak_ptr<Node> node;
+    int32_t dataType = NUMBER;
+    math::Vector2D offset;
+    std::vector<std::shared_ptr<Link>> links;
+    std::optional<std::string> name;
+    int32_t index;
+    bool passThrough = true;
+    std::string _id;
+    std::weak_ptr<NodeGroupOutput> nodeGroupOutput;
+    // Set once cleanup ran; the port is not used again.
+    bool cleanedUp = false;
+
+    const std::string& get_id() const { return _id; }
+    const std::string& set_id(const std::string& id) { return _id = id; }
+    std::shared_ptr<NodeGroupInput> get_nodeGroupInput() const { return _nodeGroupInput.lock(); }
+    std::shared_ptr<NodeGroupInput> set_nodeGroupInput(const std::shared_ptr<NodeGroupInput>& input);
+
+    // Node id + "i"/"o" + index.
+    const std::string& updateId(const std::string& nodeId, int32_t newIndex);
+    void sortLinks();
+    static int32_t linkOrder(const Link& a, const Link& b);
+    void removeLink(const std::shared_ptr<Link>& link);
+    void cleanup();
+    std::string toString() const;
+
+    // Whether an output and an input (in either order) may be joined.
+    static bool arePortTyesCompatible(const Port& a, const Port& b);
+
+private:
+    std::weak_ptr<NodeGroupInput> _nodeGroupInput;
+};
+
+}  // namespace logic
