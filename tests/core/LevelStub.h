@@ -116,8 +116,9 @@ struct RecordingMailbox : logic::components::Mailbox {
     std::function<void(const std::shared_ptr<Entity>&)> action;
 
     void evaluate(const std::shared_ptr<Entity>& entity, int32_t input, logic::Value value,
-                  const std::optional<std::string>&) override {
-        log->push_back(name + ":" + util::numberToText(value) + "@" + entity->name + (input == 0 ? "" : "!"));
+ const std::optional<std::string>&,
+                  const logic::List&) override {
+        log->push_back(name + ":" + util::numberToText(value.value_or(0)) + "@" + entity->name + (input == 0 ? "" : "!"));
         if (action) action(entity);
     }
 };
