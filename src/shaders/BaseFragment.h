@@ -4,6 +4,7 @@
 // the un-premultiplied colour, and the object's alpha scales the result.
 
 #include "shaders/Rgba.h"
+#include "shaders/Sampler.h"
 
 namespace shaders {
 
@@ -23,6 +24,19 @@ inline Rgba baseFragment(Rgba c, float alpha, bool hasColorTransform, const floa
     if (!(v.a > 0.0f)) return {};
     const float k = v.a * alpha;
     return {v.r * k, v.g * k, v.b * k, k};
+}
+
+// Draws the sampled frame through the plain rule with the object's alpha and
+// colour transform: what the base programs run when no effect replaces them.
+inline void drawBaseFragment(const Sampler& s, ImageView out) {
+    const ShaderInput& in = s.input;
+    for (int y = 0; y < out.height; ++y) {
+        const uint32_t* src = s.frameRow(y);
+        uint32_t* dst = out.row(y);
+        for (int x = 0; x < out.width; ++x)
+            dst[x] = pack(baseFragment(unpack(src[x]), in.alpha, in.hasColorTransform, in.colorMultiplier,
+                                       in.colorOffset));
+    }
 }
 
 }  // namespace shaders
