@@ -15,6 +15,9 @@
 namespace model {
 class User;
 }
+namespace server {
+class MultiplayerController;
+}
 
 namespace game {
 
@@ -60,6 +63,8 @@ public:
     int32_t clientVersion = 0;
     int32_t clientPlatform = 0;
     bool paused = false;
+    // The multiplayer controller; none unless one is assigned (the world never makes one).
+    std::shared_ptr<server::MultiplayerController> multiplayer;
     // The level being played; none before the first level loads.
     std::shared_ptr<Level> currentLevel;
     // Flashes the notification window (alert sound and a short flash); unset
