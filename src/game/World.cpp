@@ -24,6 +24,7 @@
 #include "server/RESTClient.h"
 #include "server/RESTClientEvent.h"
 #include "server/Requests.h"
+#include "sim/NapeSim.h"
 #include "ui/Grid.h"
 #include "ui/Growl.h"
 #include "ui/hud/HUDWindow.h"
@@ -284,7 +285,11 @@ void World::unmarshallProperties(const Json& record) {
     if (currentLevel) currentLevel->buildBG();
     _viewWidth = util::toInt32Checked(cell * readNumber(record, "width"));
     if (currentLevel) currentLevel->buildBG();
-    if (has(record, "drag")) drag = readNumber(record, "drag");
+    if (has(record, "drag")) {
+        drag = readNumber(record, "drag");
+        // Every physics world made from now on takes it; the current one too.
+        sim::NapeSim::set_drag(*drag);
+    }
     authorId = readInt(record, "user_id");
     device = readText(record, "device").value_or("");
     orientation = readText(record, "orientation").value_or("");
