@@ -1,15 +1,19 @@
 #include "logic/properties/PropertyKinds.h"
 
 #include "logic/properties/Alpha.h"
+#include "logic/properties/Animation.h"
 #include "logic/properties/Blending.h"
 #include "logic/properties/Colors.h"
+#include "logic/properties/CustomProperty.h"
 #include "logic/properties/Enabled.h"
+#include "logic/properties/Extractor.h"
 #include "logic/properties/Flip.h"
 #include "logic/properties/Material.h"
 #include "logic/properties/Physics.h"
 #include "logic/properties/Position.h"
 #include "logic/properties/Rotation.h"
 #include "logic/properties/Scale.h"
+#include "logic/properties/Shader.h"
 
 namespace logic::properties {
 
@@ -33,6 +37,10 @@ void PropertyKinds::registerAll() {
     add<Enabled>();
     add<Physics>();
     add<Material>();
+    add<Animation>();
+    add<CustomProperty>();
+    add<Extractor>();
+    add<Shader>();
 }
 
 }  // namespace logic::properties
