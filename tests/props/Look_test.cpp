@@ -217,3 +217,34 @@ TEST_F(LookTest, BlendingPicksAModeByNumber) {
 
 }  // namespace
 }  // namespace propstest
+
+namespace propstest {
+namespace {
+
+using namespace logic::properties;
+using NonFiniteTest = PropsTest;
+
+// Values that are not finite change nothing on the object and never reach the
+// body or the renderer; the signal still goes on.
+TEST_F(NonFiniteTest, ValuesThatAreNotFiniteChangeNothing) {
+    for (double bad : {std::nan(""), HUGE_VAL}) {
+        SCOPED_TRACE(bad);
+        auto size = node<Scale>(Scale::PATH);
+        auto colors = node<Colors>(Colors::PATH);
+        auto alpha = node<Alpha>(Alpha::PATH);
+        auto e = place(cls);
+        size->evaluate(e, 0, v(bad), std::nullopt, nullptr);
+        colors->evaluate(e, 1, v(bad), std::nullopt, nullptr);
+        alpha->evaluate(e, 0, v(50), std::nullopt, nullptr);
+        alpha->evaluate(e, 0, v(std::nan("")), std::nullopt, nullptr);
+        EXPECT_EQ(e->currentScale.x, 1);
+        EXPECT_FALSE(e->get_image()->physicsDirty);
+        EXPECT_TRUE(!e->tile->colorTransform || e->tile->colorTransform->greenMultiplier == 1);
+        EXPECT_EQ(e->get_image()->get_alpha(), 0.5);
+        EXPECT_EQ(sent(size).size(), 1u);
+        EXPECT_EQ(sent(colors).size(), 1u);
+    }
+}
+
+}  // namespace
+}  // namespace propstest

@@ -175,3 +175,26 @@ TEST_F(PositionTest, SettingsFromThePaletteFromRecordsAndBackAndOtherInputs) {
 
 }  // namespace
 }  // namespace propstest
+
+namespace propstest {
+namespace {
+
+using PositionLimitsTest = PropsTest;
+
+TEST_F(PositionLimitsTest, CoordinatesThatAreNotFiniteMoveNothing) {
+    for (double bad : {std::nan(""), HUGE_VAL}) {
+        auto n = node<logic::properties::Position>(logic::properties::Position::PATH);
+        auto bodyless = place(cls, 64, 32);
+        n->evaluate(bodyless, 0, v(bad), std::nullopt, nullptr);
+        EXPECT_FALSE(bodyless->runTimePos);
+        auto e = place(cls);
+        auto body = giveBody(e, 5, 6);
+        util::log::Capture cap;
+        n->evaluate(e, 1, v(bad), std::nullopt, nullptr);
+        EXPECT_TRUE(cap.contains("ERROR - refusing to move body to x:"));
+        EXPECT_DOUBLE_EQ(body->get_position().y, 6);
+    }
+}
+
+}  // namespace
+}  // namespace propstest

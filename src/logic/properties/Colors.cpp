@@ -1,5 +1,7 @@
 #include "logic/properties/Colors.h"
 
+#include <cmath>
+
 #include "core/Entity.h"
 #include "display/Tile.h"
 
@@ -15,7 +17,7 @@ std::shared_ptr<Colors> Colors::make(const std::weak_ptr<core::EntityClass>& cls
 void Colors::evaluate(const EntityPtr& entity, int32_t index, Value value, const Text& text, const List& list) {
     Node::evaluate(entity, index, value, text, list);
     double f = number(value) / 100;
-    if (entity && entity->tile && index >= 0 && index <= 3) {
+    if (entity && entity->tile && index >= 0 && index <= 3 && std::isfinite(f)) {
         auto& tile = *entity->tile;
         if (!tile.colorTransform) tile.colorTransform.emplace();
         auto& ct = *tile.colorTransform;

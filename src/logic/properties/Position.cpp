@@ -1,9 +1,12 @@
 #include "logic/properties/Position.h"
 
+#include <cmath>
+
 #include "assets/Image.h"
 #include "core/Entity.h"
 #include "core/IPhysics.h"
 #include "ui/Grid.h"
+#include "util/Log.h"
 #include "util/LooseJson.h"
 
 namespace logic::properties {
@@ -34,6 +37,8 @@ void Position::evaluate(const EntityPtr& entity, int32_t index, Value value, con
     Node::evaluate(entity, index, value, text, list);
     if (!entity || index < 0 || index > 3) return;
     double v = number(value);
+    // An infinite coordinate is refused like a NaN one: the engine takes neither.
+    if (std::isinf(v)) v = std::nan("");
     auto body = entity->physics;
     if (!body) {
         moveSprite(entity, index, v, value);
@@ -85,6 +90,10 @@ void Position::moveBody(core::Entity& entity, int32_t index, double v) {
 }
 
 void Position::moveSprite(const EntityPtr& entity, int32_t index, double v, const Value& value) {
+    if (std::isnan(v)) {
+        LOG("ERROR - refusing to move object to a coordinate that is not a number");
+        return;
+    }
     if (!entity->runTimePos) {
         math::Vector2D start = entity->displayPos;
         if (const auto& image = entity->get_image()) start.addXY(image->boundCenter.x, image->boundCenter.y);

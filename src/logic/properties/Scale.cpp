@@ -1,5 +1,7 @@
 #include "logic/properties/Scale.h"
 
+#include <cmath>
+
 #include "assets/Image.h"
 #include "core/Entity.h"
 
@@ -19,7 +21,8 @@ void Scale::evaluate(const EntityPtr& entity, int32_t index, Value value, const 
         value = 0.0;
         v = 0;
     }
-    if (entity && index >= 0 && index <= 2) {
+    // A scale that is not finite would reach the body; it changes nothing.
+    if (entity && index >= 0 && index <= 2 && std::isfinite(v)) {
         double f = v / 100;
         math::Vector2D next = entity->currentScale;
         if (index != 2) next.x = f * entity->initialScale.x;
