@@ -321,3 +321,30 @@ TEST_F(NapeSimTest, APlayerSlidesDownAWallItIsPushedInto) {
     // Without friction against the wall it keeps falling freely.
     EXPECT_GT(wrapper->body->get_position().y - y0, 30);
 }
+
+TEST_F(NapeSimTest, BodiesChangedDuringTheStepChangeRightAfterIt) {
+    auto floorCls = makeClass(1, 320, 32, false, "circle");
+    auto ballCls = makeClass(2, 16, 16, true, "circle");
+    place(floorCls, 0, 100, -1);
+    auto ball = place(ballCls, 150, 70, -2);
+    auto other = place(ballCls, 300, 0, -3);
+    auto touching = physics::CbType::create();
+    wrapperOf(ball)->body->addCbType(touching);
+    bool sawLocked = false;
+    auto listener = physics::PreListener::create(
+        physics::InteractionType::COLLISION, touching, physics::CbType::ANY_BODY(), [&](physics::PreCallback&) {
+            sawLocked = world->space->locked();
+            // Remove one object and rebuild another while the step runs.
+            world->destroyPhysics(ball->physics);
+            other->rebuildPhysics(world);
+            return physics::PreFlag::ACCEPT;
+        });
+    world->space->addListener(listener);
+    for (int i = 0; i < 30 && !sawLocked; ++i) world->update();
+    world->space->removeListener(listener);
+    ASSERT_TRUE(sawLocked);
+    EXPECT_FALSE(wrapperOf(ball)->body->get_space());
+    EXPECT_EQ(wrapperOf(other)->body->get_space(), world->space);
+    size_t bodies = world->space->bodies().size();
+    EXPECT_EQ(bodies, 2u);  // the floor and the rebuilt object
+}
