@@ -1,5 +1,7 @@
 #include "game/Level.h"
 
+#include <algorithm>
+
 #include "events/LevelSaveEvent.h"
 #include "game/World.h"
 #include "util/Json.h"
@@ -59,6 +61,13 @@ void Level::handleSaveReply(const Json* reply) {
         return;
     }
     if (!hasId || util::loose::toInt((*reply)["id"]) != id) LOG("got a bad id from server save");
+}
+
+void Level::insertEmitter(const std::shared_ptr<core::ParticleEmitter>& emitter) { emitters.push_back(emitter); }
+
+void Level::removeEmitter(const std::shared_ptr<core::ParticleEmitter>& emitter) {
+    auto it = std::find(emitters.begin(), emitters.end(), emitter);
+    if (it != emitters.end()) emitters.erase(it);
 }
 
 }  // namespace game

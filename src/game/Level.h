@@ -23,6 +23,7 @@
 
 namespace core {
 class Entity;
+class ParticleEmitter;
 }
 
 namespace game {
@@ -57,6 +58,7 @@ public:
     EntityMap bgEntities;
     EntityMap uiEntities;
     SpaceMap spaceMap[3];
+    std::vector<std::shared_ptr<core::ParticleEmitter>> emitters;
     std::shared_ptr<util::MessageRegistry> messageRegistry = std::make_shared<util::MessageRegistry>();
     std::vector<std::shared_ptr<core::Entity>> smartObjects;
     std::vector<std::shared_ptr<core::Entity>> dynamicObjects;
@@ -108,6 +110,9 @@ public:
     virtual void unload() {}
     // One processed frame, with the world's clock in seconds.
     virtual void think(double) {}
+
+    void insertEmitter(const std::shared_ptr<core::ParticleEmitter>& emitter);
+    void removeEmitter(const std::shared_ptr<core::ParticleEmitter>& emitter);
 
     // Rebuilds the background layers after the view size changed.
     virtual void buildBG() {}
