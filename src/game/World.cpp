@@ -36,6 +36,18 @@ std::shared_ptr<World> World::get_instance() {
 
 void World::resetInstance() { slot().reset(); }
 
+void World::set_level(const std::shared_ptr<Level>& level) {
+    auto previous = currentLevel;
+    if (previous) previous->unload();
+    currentLevel = level;
+    if (!level) return;
+    if (level->get_loaded()) level->unload();
+    level->load();
+    level->buildBG();
+}
+
+void World::play() { paused = false; }
+
 void World::unmarshallProperties(const Json& record) {
     using namespace util::loose;
     setGridSize(readInt(record, "gridSize"));

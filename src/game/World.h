@@ -12,6 +12,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "game/Library.h"
+
 namespace model {
 class User;
 }
@@ -62,12 +64,19 @@ public:
     bool paused = false;
     // The level being played; none before the first level loads.
     std::shared_ptr<Level> currentLevel;
+    // The object classes of the loaded game.
+    std::shared_ptr<Library> library = std::make_shared<Library>();
     // Flashes the notification window (alert sound and a short flash); unset
     // while no window is shown.
     std::function<void()> flashGrowl;
 
     const std::shared_ptr<Level>& get_currentLevel() const { return currentLevel; }
     bool get_teamEnabled() const { return _devTeamId > 0; }
+    const std::shared_ptr<Level>& get_level() const { return currentLevel; }
+    // Switches to the level: the current one unloads, the new one loads.
+    void set_level(const std::shared_ptr<Level>& level);
+    // Ends the pause.
+    void play();
 
     // Copies a game record into the world's fields. Missing or mistyped keys
     // read as 0, false or no text; nothing fails.
