@@ -1,6 +1,8 @@
 #include "game/Level.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <optional>
 #include <set>
 
 #include "app/Builder.h"
@@ -26,7 +28,7 @@
 
 namespace game {
 
-Level::Globals Level::globals;
+Level::GlobalsMap Level::globals;
 std::function<std::shared_ptr<render::IRenderSurface>()> Level::renderSurfaceFactory;
 std::function<std::shared_ptr<sim::ISim>()> Level::simulatorFactory;
 
@@ -60,6 +62,13 @@ bool eraseFirst(std::vector<Level::EntityPtr>& list, const Level::EntityPtr& ent
     if (it == list.end()) return false;
     list.erase(it);
     return true;
+}
+
+// The cell `offset` cells on from `start`; none past the edge of the index.
+std::optional<int32_t> cellIndex(int32_t start, int32_t offset) {
+    int64_t cell = static_cast<int64_t>(start) + offset;
+    if (cell > INT32_MAX) return std::nullopt;
+    return static_cast<int32_t>(cell);
 }
 
 bool listed(const std::vector<Level::EntityPtr>& list, const Level::EntityPtr& entity) {
@@ -574,7 +583,9 @@ void Level::insertSpaceMap(const EntityPtr& o, int32_t layer) {
     int32_t rows = o->entityClass ? o->entityClass->get_rows() : 1;
     for (int32_t i = 0; i < cols; ++i)
         for (int32_t j = 0; j < rows; ++j) {
-            auto& cell = map[x + i][y + j];
+            auto cx = cellIndex(x, i), cy = cellIndex(y, j);
+            if (!cx || !cy) continue;
+            auto& cell = map[*cx][*cy];
             cell.insert(cell.begin(), o);
         }
 }
@@ -599,10 +610,13 @@ void Level::deleteSpaceMap(const EntityPtr& o, int32_t layer) {
     int32_t cols = o->entityClass ? o->entityClass->get_cols() : 1;
     int32_t rows = o->entityClass ? o->entityClass->get_rows() : 1;
     for (int32_t i = 0; i < cols; ++i) {
-        auto col = map.find(x + i);
+        auto cx = cellIndex(x, i);
+        auto col = cx ? map.find(*cx) : map.end();
         if (col == map.end()) continue;
         for (int32_t j = 0; j < rows; ++j) {
-            auto cell = col->second.find(y + j);
+            auto cy = cellIndex(y, j);
+            if (!cy) continue;
+            auto cell = col->second.find(*cy);
             if (cell != col->second.end()) eraseFirst(cell->second, o);
         }
     }

@@ -52,7 +52,7 @@ public:
     using SpaceMap = std::map<int32_t, std::map<int32_t, std::vector<EntityPtr>>>;
     // Persistent objects carried between levels, with their class's
     // persistence text ("global" or "local"), in the order they were entered.
-    using Globals = std::vector<std::pair<EntityPtr, std::string>>;
+    using GlobalsMap = std::vector<std::pair<EntityPtr, std::string>>;
 
     // Layer numbers: they index spaceMap and name the renderer's layers.
     static constexpr int32_t MAP_BG = 0;
@@ -64,7 +64,7 @@ public:
 
     // Every persistent game-layer and user-interface object inserted into any
     // level of the running game; survives level switches.
-    static Globals globals;
+    static GlobalsMap globals;
 
     // Makes the renderer and the physics world of a level being loaded. The
     // program installs the real ones; tests install recording ones. Unset, a
@@ -142,18 +142,18 @@ public:
     // --- loading ---
     // Builds the renderer, physics world and layers afresh and asks the back
     // end for the level's object records.
-    void load();
+    virtual void load();
     void loadHandler(server::RESTClientEvent& event);
     void loadFailure(server::RESTClientEvent& event);
     // Turns at most `max` pending records (at least one) into placed objects;
     // finishes loading when none are left.
     void processEntityList(int32_t max);
     // Takes a loaded level down; a level that is not loaded is left as it is.
-    void unload();
+    virtual void unload();
 
     // --- per-frame update ---
     // One processed frame; t is the world's clock in seconds.
-    void think(double t);
+    virtual void think(double t);
 
     // --- object management ---
     // Files the object in its layer, the cell index, the message registry, the
