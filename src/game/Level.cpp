@@ -17,6 +17,7 @@
 #include "events/LevelSaveEvent.h"
 #include "game/Library.h"
 #include "game/World.h"
+#include "server/MultiplayerController.h"
 #include "server/RESTClient.h"
 #include "server/RESTClientEvent.h"
 #include "ui/ConnectionAlert.h"
@@ -92,6 +93,10 @@ Level::Level(const Json& record) : simulator(newSimulator()) {
         ordinal = readInt(record, "ordinal");
     }
     LOG("new level created:", toString());
+}
+
+Level::~Level() {
+    if (levelRestClient) levelRestClient->cleanup();
 }
 
 std::shared_ptr<Level> Level::selfLevel() { return std::static_pointer_cast<Level>(shared_from_this()); }
@@ -300,11 +305,15 @@ void Level::processEntityList(int32_t max) {
         }
 
         auto entity = core::Entity::create(cls, x, y, cls->get_image()->clone(), id);
-        // Player objects are made locally here; handing their description to
-        // a multiplayer session waits for the multiplayer layer.
-        if (current && cls->get_replicationPolicy() == 2) entity->isMine = true;
-        entity->set_id(recordId);
         auto name = util::loose::readText(record, "name");
+        if (current && cls->get_replicationPolicy() == 2) {
+            entity->isMine = true;
+            // The class travels by id: a description is plain data.
+            Json pawn = {{"entityClass", cls->get_id()}, {"x", x},  {"y", y},
+                         {"id", recordId},               {"levelId", id}, {"name", name ? Json(*name) : Json()}};
+            if (world->multiplayer) world->multiplayer->addPawnSpec(pawn);
+        }
+        entity->set_id(recordId);
         entity->name = name ? *name : std::string();
         insert(entity);
 
@@ -322,6 +331,7 @@ void Level::processEntityList(int32_t max) {
         }
     }
 
+    if (world->multiplayer) world->multiplayer->onLevelLoaded();
     entityDataList.reset();
     _loaded = true;
     if (renderSurface) renderSurface->set_spriteMode(Builder::mode == Builder::BUILD_MODE);
@@ -381,6 +391,7 @@ void Level::unload() {
     processDeadList();
     smartObjects.clear();
     dynamicObjects.clear();
+    if (auto multiplayer = World::get_instance()->multiplayer) multiplayer->resetLevelData();
     loading = false;
 }
 
@@ -570,6 +581,14 @@ void Level::despawn(const EntityPtr& o) {
     o->detachAll();
     events::DespawnEvent despawned(o);
     cls->dispatchEvent(despawned);
+    auto multiplayer = World::get_instance()->multiplayer;
+    if (cls->networkEnabled && multiplayer) {
+        server::MultiplayerController::cleanupNetworking(o);
+        if (cls->get_replicationPolicy() != 0) {
+            bool pawn = o->get_isPawn();
+            if ((pawn && o->isMine) || (!pawn && multiplayer->isHost())) multiplayer->onSharedObjectDespawn(o->get_id());
+        }
+    }
     o->running = false;
 }
 

@@ -78,7 +78,8 @@ public:
     explicit Level(int32_t id);
     // A level from its back-end record ("id", "name", "bg_color", "ordinal").
     explicit Level(const Json& record);
-    ~Level() override = default;
+    // A request still out is dropped with the level.
+    ~Level() override;
 
     int32_t id = 0;
     int32_t ordinal = 0;

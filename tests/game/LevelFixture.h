@@ -23,6 +23,7 @@
 #include "model/BehaviorComponent.h"
 #include "render/IRenderSurface.h"
 #include "server/BackendFixture.h"
+#include "server/MultiplayerController.h"
 #include "server/RESTClient.h"
 #include "server/RestUrl.h"
 #include "sim/CollisionListenerRegistry.h"

@@ -281,3 +281,46 @@ TEST_F(LevelLoad, APersistentZombieIsNotBroughtBack) {
 
 }  // namespace
 }  // namespace leveltest
+
+namespace leveltest {
+namespace {
+
+struct RecordingMultiplayer : server::MultiplayerController {
+    std::vector<std::string> calls;
+    std::vector<Json> pawns;
+    bool host = false;
+    void addPawnSpec(const Json& spec) override { pawns.push_back(spec); }
+    void onLevelLoaded() override { calls.push_back("loaded"); }
+    void resetLevelData() override { calls.push_back("reset"); }
+    bool isHost() const override { return host; }
+    void onSharedObjectDespawn(int32_t id) override { calls.push_back("despawn " + std::to_string(id)); }
+};
+
+TEST_F(LevelLoad, PlayerObjectsAndDespawnsAreAnnouncedToAMultiplayerSession) {
+    auto player = addClass(7, "Player");
+    player->set_replicationPolicy(2);
+    auto shared = addClass(8, "Crate");
+    shared->set_replicationPolicy(1);
+    auto session = std::make_shared<RecordingMultiplayer>();
+    world()->multiplayer = session;
+    packageObjects(3, Json::array({record(70, 7, 2, 1, "me"), record(80, 8, 0, 0, "crate")}));
+    auto level = makeLevel(3);
+    enter(level);
+    ASSERT_EQ(session->pawns.size(), 1u);
+    EXPECT_EQ(session->pawns[0], Json::parse(R"({"entityClass":7,"x":64,"y":32,"id":70,"levelId":3,"name":"me"})"));
+    EXPECT_EQ(session->calls, (std::vector<std::string>{"loaded"}));
+
+    std::shared_ptr<Entity> me, crate;
+    for (auto& [key, e] : level->entities) (e->name == "me" ? me : crate) = e;
+    ASSERT_TRUE(me && crate);
+    EXPECT_TRUE(me->isMine);
+    level->despawn(crate);  // a shared object: only the host announces it
+    session->host = true;
+    level->despawn(me);
+    level->unload();
+    EXPECT_EQ(session->calls, (std::vector<std::string>{"loaded", "despawn 70", "reset"}));
+    world()->multiplayer.reset();
+}
+
+}  // namespace
+}  // namespace leveltest
