@@ -72,7 +72,7 @@ TEST_F(LevelPhysicsTest, PlacedObjectsFallAndRestOnTheMergedGround) {
         math::Vector2D v;
         w->getLinearVelocity(v);
         EXPECT_NEAR(v.y, 0, 0.05) << e->get_id();
-        EXPECT_NEAR(e->get_origin().y, 192, 1) << e->get_id();
+        EXPECT_NEAR(e->get_origin().y, 192, 1.5) << e->get_id();  // follows in whole pixels
     }
     EXPECT_GT(wrapperOf(lost)->get_fastPos().y, 400);  // fell through the gap
     EXPECT_FALSE(cap.contains("ERROR - simulation exception occurred"));
