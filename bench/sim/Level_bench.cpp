@@ -12,6 +12,7 @@
 #include "assets/Image.h"
 #include "core/Entity.h"
 #include "core/EntityClass.h"
+#include "core/IPhysics.h"
 #include "display/BitmapData.h"
 #include "game/Level.h"
 #include "game/World.h"
