@@ -1,5 +1,6 @@
 #include "core/NapePhysics.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "physics/Body.h"
@@ -87,6 +88,18 @@ void NapePhysics::getLinearVelocity(math::Vector2D& out) {
     out.reset(velocity.x / FORCE_SCALE, velocity.y / FORCE_SCALE);
 }
 
-void NapePhysics::scale(double sx, double sy) { scaleFactor.reset(sx, sy); }
+void NapePhysics::scale(double sx, double sy) {
+    if (body && body->get_type() == physics::BodyType::STATIC) body->set_type(physics::BodyType::KINEMATIC);
+    double nx = std::max(0.01, sx), ny = std::max(0.01, sy);
+    if (nx == scaleFactor.x && ny == scaleFactor.y) return;
+    if (body) body->scaleShapes(nx / scaleFactor.x, ny / scaleFactor.y);
+    scaleFactor.reset(nx, ny);
+}
+
+void NapePhysics::set_active(bool value) {
+    active = value;
+    // Without the level's physics world at hand, only taking out is real.
+    if (body && !value) body->set_space(nullptr);
+}
 
 }  // namespace core

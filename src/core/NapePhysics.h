@@ -38,7 +38,7 @@ public:
     math::Vector2D get_pos() override;
     math::Vector2D get_fastPos() override;
     void scale(double sx, double sy) override;
-    void set_active(bool value) override { active = value; }
+    void set_active(bool value) override;
     double set_velocityX(double v) override;
     double set_velocityY(double v) override;
     void getLinearVelocity(math::Vector2D& out) override;
