@@ -17,6 +17,7 @@
 #include "events/VersionCheckEvent.h"
 #include "display/Clock.h"
 #include "display/Event.h"
+#include "game/DataMissingLevel.h"
 #include "game/Level.h"
 #include "game/Library.h"
 #include "logic/Node.h"
@@ -150,9 +151,7 @@ void World::dropRestClient() {
     restClient = nullptr;
 }
 
-std::shared_ptr<Level> World::dataMissingLevel() {
-    return std::make_shared<Level>(Json{{"name", "data missing"}});
-}
+std::shared_ptr<Level> World::dataMissingLevel() { return std::make_shared<DataMissingLevel>(); }
 
 std::shared_ptr<Level> World::firstLevel() const {
     // A game with classes but no levels plays the stand-alone level too.
