@@ -12,6 +12,8 @@
 
 namespace game {
 
+int32_t World::frame = 0;
+
 namespace {
 std::shared_ptr<World>& slot() {
     static std::shared_ptr<World> world;

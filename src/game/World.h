@@ -9,11 +9,15 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
 namespace model {
 class User;
+}
+namespace server {
+class MultiplayerController;
 }
 
 namespace game {
@@ -60,6 +64,14 @@ public:
     int32_t clientVersion = 0;
     int32_t clientPlatform = 0;
     bool paused = false;
+    // Processed frames since program start; never reset.
+    static int32_t frame;
+    // The clock of the frame being processed, in seconds since program start.
+    double curTimeSecs = 0;
+    // The game's levels in the world's order.
+    std::vector<std::shared_ptr<Level>> levels;
+    // The multiplayer controller; none when the game has no multiplayer.
+    std::shared_ptr<server::MultiplayerController> multiplayer;
     // The level being played; none before the first level loads.
     std::shared_ptr<Level> currentLevel;
     // Flashes the notification window (alert sound and a short flash); unset
@@ -67,6 +79,10 @@ public:
     std::function<void()> flashGrowl;
 
     const std::shared_ptr<Level>& get_currentLevel() const { return currentLevel; }
+    const std::shared_ptr<Level>& get_level() const { return currentLevel; }
+    // Pauses or resumes the world (the sound library's calls have no effect).
+    void pause() { paused = true; }
+    void play() { paused = false; }
     bool get_teamEnabled() const { return _devTeamId > 0; }
 
     // Copies a game record into the world's fields. Missing or mistyped keys

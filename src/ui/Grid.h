@@ -3,6 +3,7 @@
 // are measured in; the level editor's grid itself builds on this class.
 
 #include <cstdint>
+#include <functional>
 
 class Grid {
 public:
@@ -14,6 +15,12 @@ public:
 
     explicit Grid(int32_t cellSize) { _size = cellSize; }
     virtual ~Grid() = default;
+
+    // Deletes the editor's selected object; the level editor installs the action.
+    static inline std::function<void()> onDeleteSelected;
+    static void deleteSelected() {
+        if (onDeleteSelected) onDeleteSelected();
+    }
 
     // Back to the start size (between tests).
     static void resetSize() { _size = 32; }
