@@ -103,6 +103,9 @@ public:
     virtual void despawn(const std::shared_ptr<core::Entity>&) {}
     // Adds the object, once, to the objects that run behaviour each frame.
     virtual void makeSmartObject(const std::shared_ptr<core::Entity>&) {}
+    // Once per level, listens on the stage for the pointer moving or pressed
+    // and records it in newMouse.
+    virtual void initMouse() {}
     // Files the object for per-frame handling of moving objects.
     virtual void handleDynamic(const std::shared_ptr<core::Entity>&) {}
 };

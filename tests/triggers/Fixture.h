@@ -20,6 +20,7 @@
 #include "logic/Link.h"
 #include "logic/Node.h"
 #include "logic/Port.h"
+#include "logic/triggers/InView.h"
 #include "logic/triggers/Kinds.h"
 #include "logic/triggers/MouseClick.h"
 #include "model/BehaviorComponent.h"
@@ -99,7 +100,8 @@ public:
         ui::KeyHandler::resetForTests();
         ui::ControllerHandler::resetInstance();
         platform::Gamepad::resetAll();
-        logic::triggers::MouseClick::netClickEvents = 0;
+        logic::triggers::MouseClick::resetForTests();
+        logic::triggers::InView::viewInUse = false;
         logic::Node::cleanupAll();
         Builder::resetStatics();
         Builder::mode = Builder::PLAY_MODE;
@@ -186,7 +188,10 @@ protected:
         world->curTimeSecs = static_cast<double>(clockMs) / 1000.0;
         ++game::World::frame;
         auto list = objects;
-        for (auto& e : list) e->think(world->curTimeSecs);
+        for (auto& e : list) {
+            if (renderTiles) e->preRender();  // the tile (and its mouse target) follow the object
+            e->think(world->curTimeSecs);
+        }
     }
 
     // The signals seen since the last call, then forgets them.
@@ -210,6 +215,8 @@ protected:
     std::vector<std::shared_ptr<EntityClass>> classes;
     std::vector<std::shared_ptr<Entity>> objects;
     int64_t clockMs = 1000;
+    // Off when a test sets object bounds by hand.
+    bool renderTiles = true;
 };
 
 using Strings = std::vector<std::string>;

@@ -11,7 +11,10 @@
 #include "logic/multiplayer/SharedValue.h"
 #include "logic/triggers/Always.h"
 #include "logic/triggers/Controller.h"
+#include "logic/triggers/InView.h"
 #include "logic/triggers/Keyboard.h"
+#include "logic/triggers/MouseClick.h"
+#include "logic/triggers/MouseMove.h"
 #include "logic/triggers/Once.h"
 #include "logic/triggers/Shake.h"
 #include "logic/triggers/Timer.h"
@@ -34,6 +37,9 @@ void Kinds::registerAll() {
     add<Keyboard>();
     add<Controller>();
     add<Shake>();
+    add<MouseClick>();
+    add<MouseMove>();
+    add<InView>();
     add<gameflow::FrameRate>();
     add<gameflow::Pause>();
     add<gameflow::NextLevel>();
