@@ -1,26 +1,54 @@
 #pragma once
-// What nodes and the input routers use of the multiplayer controller: sending
-// peer messages, its serializer, the peers in this player's level and the peer
-// controller. The controller dispatches "peerJoinedLevel" and "peerLeftLevel"
-// when the level's peers change. The connection machinery implements it.
+// The multiplayer controller as the rest of the program uses it: the world's
+// per-frame step, which level this peer is in, player-object placements and
+// shared-object despawns; and for nodes and the input routers, sending peer
+// messages, its serializer, the peers in this player's level and the peer
+// controller. It dispatches "peerJoinedLevel" and "peerLeftLevel" when the
+// level's peers change. Every operation here does nothing (a controller that
+// is not connected sends nothing); the multiplayer layer overrides them. The
+// world never creates one.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "display/EventDispatcher.h"
 #include "serial/Serializer.h"
 #include "server/PeerController.h"
 #include "server/PeerMsg.h"
+#include "util/Log.h"
+
+namespace core {
+class Entity;
+}
 
 namespace server {
 
 class MultiplayerController : public display::EventDispatcher {
 public:
-    // To every peer; a controller that is not connected sends nothing and logs.
-    virtual void broadcast(const std::shared_ptr<PeerMsg>& msg, bool reliable) = 0;
+    ~MultiplayerController() override = default;
+
+    virtual void think() {}
+    virtual void leaveLevel(int32_t) {}
+    virtual void notifyInLevel(int32_t) {}
+    virtual void addPawnSpec(const nlohmann::ordered_json&) {}
+    virtual void onLevelLoaded() {}
+    virtual void resetLevelData() {}
+    virtual bool isHost() const { return false; }
+    virtual void onSharedObjectDespawn(int32_t) {}
+    static void cleanupNetworking(const std::shared_ptr<core::Entity>&) {}
+
+    // To every peer.
+    virtual void broadcast(const std::shared_ptr<PeerMsg>&, bool) {
+        LOG("Warning: cannot send mpc message while disconnected");
+    }
     // To one peer.
-    virtual void send(const std::shared_ptr<PeerMsg>& msg, const std::string& peerId, bool reliable) = 0;
+    virtual void send(const std::shared_ptr<PeerMsg>&, const std::string&, bool) {
+        LOG("Warning: cannot send mpc message while disconnected");
+    }
 
     std::shared_ptr<serial::Serializer> serializer;
     std::vector<std::string> levelPeers;
