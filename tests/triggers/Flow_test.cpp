@@ -137,20 +137,18 @@ TEST_F(Flow, RestartTargetsTheFirstLevelAndIsRefusedWhileLoading) {
     world->levels.push_back(two);
     world->currentLevel = two;
     two->_loaded = true;
-    int cleared = 0;
-    logic::gameflow::RestartGame::onRestart = [&] { ++cleared; };
+    game::Level::globals[place(cls, 5, "carried")] = "global";
     auto restart = node("logic.gameflow.RestartGame");
     restart->evaluate(obj, 0, 1.0, std::nullopt);
     restart->evaluate(obj, 0, 1.0, std::nullopt);  // twice before the switch: both accepted
     EXPECT_EQ(two->nextLevel.lock(), level);
-    EXPECT_EQ(cleared, 2);
+    EXPECT_TRUE(game::Level::globals.empty());
     EXPECT_EQ(take().size(), 2u);
     two->loading = true;
     util::log::Capture cap;
     restart->evaluate(obj, 0, 1.0, std::nullopt);
     EXPECT_TRUE(cap.contains("Warning: Already restarting, refusing to do it again"));
     EXPECT_TRUE(take().empty());
-    logic::gameflow::RestartGame::onRestart = nullptr;
 }
 
 TEST_F(Flow, LinkOpensOnlyWebAddressesAndAlwaysFires) {

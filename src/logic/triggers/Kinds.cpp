@@ -16,8 +16,13 @@
 #include "logic/triggers/MouseClick.h"
 #include "logic/triggers/MouseMove.h"
 #include "logic/triggers/Once.h"
+#include "logic/triggers/Proximity.h"
 #include "logic/triggers/Shake.h"
 #include "logic/triggers/Timer.h"
+#ifdef PEBBLE_PHYSICS_TRIGGERS
+#include "logic/triggers/Collision.h"
+#include "logic/triggers/ProximityNape.h"
+#endif
 
 namespace logic::triggers {
 
@@ -40,6 +45,11 @@ void Kinds::registerAll() {
     add<MouseClick>();
     add<MouseMove>();
     add<InView>();
+    add<Proximity>();
+#ifdef PEBBLE_PHYSICS_TRIGGERS
+    add<Collision>();
+    add<ProximityNape>();
+#endif
     add<gameflow::FrameRate>();
     add<gameflow::Pause>();
     add<gameflow::NextLevel>();

@@ -4,9 +4,11 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 
 #include "logic/Node.h"
+#include "util/Log.h"
 #include "util/LooseJson.h"
 
 namespace logic::triggers {
@@ -48,6 +50,22 @@ constexpr Node::Setting flagRow(const char* name) {
 template <class N, std::optional<std::string> N::*M>
 constexpr Node::Setting textRow(const char* name) {
     return {name, &getText<N, M>, &setText<N, M>};
+}
+
+// Applies a record's members to the settings in the given order, as
+// Node::serializable reads them (a missing member reads as null), without
+// registering them for writing.
+inline void applyRecord(Node& node, const Node::Json* record, std::span<const Node::Setting> order) {
+    if (!record || !record->is_object()) return;
+    for (const auto& s : order) {
+        auto it = record->find(s.name);
+        try {
+            s.set(node, it != record->end() ? *it : Node::Json());
+        } catch (const std::exception& e) {
+            LOG(node.toString(), " unable to deserialize property:", s.name, " from data object:", record->dump());
+            LOG("... error info:", e.what());
+        }
+    }
 }
 
 }  // namespace logic::triggers
