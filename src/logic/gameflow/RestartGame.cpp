@@ -28,7 +28,7 @@ void RestartGame::evaluate(const EntityPtr& entity, int32_t index, Value value, 
     LOG("Restart!");
     Node::evaluate(entity, index, value, text, list);
     // The new game starts without the objects carried across levels.
-    game::Level::globals.clear();
+    game::Level::resetGlobals();
     current->nextLevel = world->levels.empty() ? std::shared_ptr<game::Level>() : world->levels.front();
     evaluateOutputs(entity, 0, value, text, list);
 }
