@@ -137,7 +137,7 @@ TEST_F(Flow, RestartTargetsTheFirstLevelAndIsRefusedWhileLoading) {
     world->levels.push_back(two);
     world->currentLevel = two;
     two->_loaded = true;
-    game::Level::globals[place(cls, 5, "carried")] = "global";
+    game::Level::globals.emplace_back(place(cls, 5, "carried"), "global");
     auto restart = node("logic.gameflow.RestartGame");
     restart->evaluate(obj, 0, 1.0, std::nullopt);
     restart->evaluate(obj, 0, 1.0, std::nullopt);  // twice before the switch: both accepted
