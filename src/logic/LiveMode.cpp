@@ -33,7 +33,8 @@ void enable(const std::shared_ptr<T>& item, std::vector<std::shared_ptr<T>>& lis
 template <typename T>
 void expire(std::vector<std::shared_ptr<T>>& list, double now, bool all) {
     for (size_t i = list.size(); i-- > 0;) {
-        if (all || now - list[i]->liveStamp > LiveMode::HIGHLIGHT_DELAY) {
+        // Stamps are whole milliseconds: 0.6 s exactly is not yet past.
+        if (all || now - list[i]->liveStamp > LiveMode::HIGHLIGHT_DELAY + 1e-9) {
             list[i]->liveStamp = -1;
             list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
         }
