@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_set>
 
 #include "app/Builder.h"
 #include "core/Entity.h"
@@ -333,21 +334,48 @@ std::shared_ptr<Port> Node::outputById(const std::string& id) const {
 std::vector<Node::Ptr> Node::allConnections(std::vector<Ptr>* list) {
     std::vector<Ptr> own;
     if (!list) list = &own;
-    auto self = shared_from_this();
-    if (std::find(list->begin(), list->end(), self) != list->end()) return *list;
-    list->push_back(self);
-    auto visit = [&](const std::vector<std::shared_ptr<Port>>& ports, bool viaOutput) {
-        for (const auto& port : ports) {
-            auto links = port->links;  // the walk may not change them, but be safe
-            for (const auto& link : links) {
-                auto other = (viaOutput ? link->input : link->output).lock();
-                auto n = other ? other->node.lock() : nullptr;
-                if (n && std::find(list->begin(), list->end(), n) == list->end()) n->allConnections(list);
-            }
-        }
+    std::unordered_set<const Node*> seen;
+    for (const auto& n : *list) seen.insert(n.get());
+    if (seen.count(this)) return *list;
+    // Depth first as a recursion would go (outputs, then inputs), on an
+    // explicit stack: a long chain from a record must not exhaust the real one.
+    struct Frame {
+        Ptr node;
+        bool inputsSide;
+        size_t port;
+        size_t link;
     };
-    visit(outputs, true);
-    visit(inputs, false);
+    std::vector<Frame> stack;
+    list->push_back(shared_from_this());
+    seen.insert(this);
+    stack.push_back({list->back(), false, 0, 0});
+    while (!stack.empty()) {
+        Frame& f = stack.back();
+        const auto& ports = f.inputsSide ? f.node->inputs : f.node->outputs;
+        if (f.port >= ports.size()) {
+            if (!f.inputsSide) {
+                f.inputsSide = true;
+                f.port = 0;
+                f.link = 0;
+            } else {
+                stack.pop_back();
+            }
+            continue;
+        }
+        const auto& links = ports[f.port]->links;
+        if (f.link >= links.size()) {
+            ++f.port;
+            f.link = 0;
+            continue;
+        }
+        const auto& link = links[f.link++];
+        auto other = (f.inputsSide ? link->output : link->input).lock();
+        auto n = other ? other->node.lock() : nullptr;
+        if (n && seen.insert(n.get()).second) {
+            list->push_back(n);
+            stack.push_back({n, false, 0, 0});
+        }
+    }
     return *list;
 }
 

@@ -263,10 +263,12 @@ void NodeGroup::evaluate(const EntityPtr& entity, int32_t index, Value value, co
 }
 
 void NodeGroup::cleanup(Json* removedNodes, Json* removedLinks) {
+    if (cleaningUp) return;
     if (cleanedUp) {
         Node::cleanup(removedNodes, removedLinks);
         return;
     }
+    cleaningUp = true;
     auto self = shared_from_this();
     for (const auto& n : classNodes(entityClass)) {
         if (n == self || n->cleanedUp || n->get_group() != _id) continue;
@@ -281,6 +283,7 @@ void NodeGroup::cleanup(Json* removedNodes, Json* removedLinks) {
         childWorkbench->cleanup();
         childWorkbench.reset();
     }
+    cleaningUp = false;
 }
 
 // --- contents ---
@@ -375,13 +378,23 @@ void NodeGroup::removeAllNodes() {
 }
 
 void NodeGroup::collect(Json& links, Json& nodes) const {
+    std::vector<const NodeGroup*> open;
+    collectInto(links, nodes, open);
+}
+
+void NodeGroup::collectInto(Json& links, Json& nodes, std::vector<const NodeGroup*>& open) const {
+    if (std::find(open.begin(), open.end(), this) != open.end()) return;
+    open.push_back(this);
     for (const auto& n : classNodes(entityClass)) {
         if (n->get_group() != _id || n.get() == this) continue;
-        if (auto inner = std::dynamic_pointer_cast<NodeGroup>(n)) inner->collect(links, nodes);
+        auto inner = std::dynamic_pointer_cast<NodeGroup>(n);
+        if (inner && std::find(open.begin(), open.end(), inner.get()) != open.end()) continue;
+        if (inner) inner->collectInto(links, nodes, open);
         nodes.push_back(n->data());
         for (const auto& port : n->outputs)
             for (const auto& link : port->links) links.push_back(link->data());
     }
+    open.pop_back();
 }
 
 std::string NodeGroup::toJSON() const {

@@ -93,6 +93,10 @@ public:
 
 private:
     static Registry& groups();
+    // Bundles whose groups name each other (a damaged record) must not
+    // recurse without end.
+    void collectInto(Json& links, Json& nodes, std::vector<const NodeGroup*>& open) const;
+    bool cleaningUp = false;
     bool shown() const;
     void redrawAround();
 };

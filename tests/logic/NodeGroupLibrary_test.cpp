@@ -91,17 +91,20 @@ TEST_F(LibraryTest, AFailedLoadKeepsTheBuiltIns) {
 TEST_F(LibraryTest, InsertSavesTheFiveFieldsAndReplaces) {
     core::Perms::setCanSave(true);
     http.reply("/api/behavior_library/update", 200, R"({"ok": true})", "application/json");
+    util::log::Capture cap;
     auto g = kit("Kit");
     NodeGroupLibrary::insert(g, true, false);
     const std::string first = g->toJSON();
     g->updateName("Kit 2");
     NodeGroupLibrary::insert(g, false, true);
-    pumpUntil([&] { return http.requestCount() == 2; });
+    pumpUntil([&] { return cap.count("SAVE HANDLER:") == 2; });
 
     EXPECT_EQ(NodeGroupLibrary::length(), 1);
     EXPECT_EQ(NodeGroupLibrary::groupData().at(g->get_id())["name"], "Kit 2");
     EXPECT_EQ(buttonResets(), 2);
     auto requests = http.requests();
+    // Both are in flight at once; the back end may see them in either order.
+    if (requests[0].body.find("name=Kit&") == std::string::npos) std::swap(requests[0], requests[1]);
     EXPECT_EQ(requests[0].path, "/api/behavior_library/update");
     EXPECT_EQ(requests[0].body, "node_group_id=" + g->get_id() + "&name=Kit&behaviors=" + util::urlEncode(first) +
                                     "&interface_layer=true&bg_layer=false");
@@ -113,12 +116,12 @@ TEST_F(LibraryTest, DeleteSendsTheIdAsOnePathSegment) {
     core::Perms::setCanSave(true);
     http.reply("/api/behavior_library/delete/-1", 200, "{}", "application/json");
     NodeGroupLibrary::_groups["-1"] = Json{{"name", "Run & Jump"}};
+    util::log::Capture cap;
     NodeGroupLibrary::remove("-1");
     EXPECT_FALSE(NodeGroupLibrary::contains("-1"));
-    pumpUntil([&] { return http.requestCount() == 1; });
+    pumpUntil([&] { return cap.contains("SAVE HANDLER:"); });
     EXPECT_EQ(http.requests()[0].path, "/api/behavior_library/delete/-1");
 
-    util::log::Capture cap;
     for (const std::string id : {"../game/1", "1?auth=x", "..", "", "a/b"}) {
         NodeGroupLibrary::_groups[id] = Json{{"name", "bad"}};
         NodeGroupLibrary::remove(id);

@@ -245,3 +245,32 @@ TEST_F(GraphTest, CleaningANestedBundleCleansEverything) {
     EXPECT_EQ(nodes.back()["id"], outerId);
     EXPECT_EQ(links.size(), 1u);
 }
+
+TEST_F(GraphTest, BundlesInsideEachOtherDoNotRecurseForever) {
+    // A damaged record can put two bundles inside each other.
+    auto a = bundle("A"), b = bundle("B");
+    a->set_group(b->get_id());
+    b->set_group(a->get_id());
+    auto p = probeIn(a, "P");
+    const Json contents = Json::parse(a->toJSON())["behavior"]["nodes"];
+    EXPECT_EQ(contents.size(), 3u);  // A, B and P, each once
+    a->cleanup();
+    EXPECT_TRUE(a->cleanedUp && b->cleanedUp && p->cleanedUp);
+    EXPECT_TRUE(cls->behaviorComponent->nodes.empty());
+}
+
+TEST_F(GraphTest, ConnectedSetOfALongChain) {
+    // Deeper than any call stack would allow if walked by recursion.
+    util::log::Capture quiet;
+    std::vector<std::shared_ptr<Probe>> chain;
+    for (int i = 0; i < 50000; ++i) {
+        chain.push_back(Probe::make(cls, nullptr));
+        if (i > 0) join(chain[i - 1], 0, chain[i], 0);
+    }
+    auto all = chain[25000]->allConnections();
+    ASSERT_EQ(all.size(), chain.size());
+    EXPECT_EQ(all[0], chain[25000]);
+    EXPECT_EQ(all[1], chain[25001]);  // outputs first, depth first
+    EXPECT_EQ(all[25000], chain[24999]);
+    for (auto& n : chain) n->cleanup();
+}
