@@ -122,7 +122,6 @@ void BM_FrameOfPlacedObjects(benchmark::State& state) {
     report(state, allocations.load() - before, g);
     logic::Node::timingEnabled = false;
     logic::Node::resetTiming();
-    for (auto& e : objects) e->cleanup();
 }
 BENCHMARK(BM_FrameOfPlacedObjects)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
