@@ -1,12 +1,13 @@
 #pragma once
 // The multiplayer controller as the rest of the program uses it: the world's
-// per-frame step, which level this peer is in, player-object placements and
-// shared-object despawns; and for nodes and the input routers, sending peer
-// messages, its serializer, the peers in this player's level and the peer
-// controller. It dispatches "peerJoinedLevel" and "peerLeftLevel" when the
-// level's peers change. Every operation here does nothing (a controller that
-// is not connected sends nothing); the multiplayer layer overrides them. The
-// world never creates one.
+// per-frame step, which level this peer is in, player-object placements,
+// whether this player is the host and the announcements of shared objects;
+// and for nodes and the input routers, sending peer messages, its serializer,
+// the peers in this player's level and the peer controller. It dispatches
+// "peerJoinedLevel" and "peerLeftLevel" when the level's peers change. Every
+// operation here does nothing (a controller that is not connected sends
+// nothing); the multiplayer layer overrides them. The world never creates one;
+// tests derive from it to record what is announced or sent.
 
 #include <cstdint>
 #include <memory>
@@ -31,13 +32,22 @@ class MultiplayerController : public display::EventDispatcher {
 public:
     ~MultiplayerController() override = default;
 
+    std::shared_ptr<PeerController> peerController;
+    std::shared_ptr<serial::Serializer> serializer;
+    std::vector<std::string> levelPeers;
+
     virtual void think() {}
     virtual void leaveLevel(int32_t) {}
     virtual void notifyInLevel(int32_t) {}
     virtual void addPawnSpec(const nlohmann::ordered_json&) {}
     virtual void onLevelLoaded() {}
     virtual void resetLevelData() {}
-    virtual bool isHost() const { return false; }
+    // Whether the host election made this player the host.
+    virtual bool isHost() const {
+        return peerController && peerController->hostController && peerController->hostController->get_isHost();
+    }
+    // The host tells the other players about a new shared object.
+    virtual void onSharedObjectSpawn(const std::shared_ptr<core::Entity>&) {}
     virtual void onSharedObjectDespawn(int32_t) {}
     static void cleanupNetworking(const std::shared_ptr<core::Entity>&) {}
 
@@ -49,10 +59,6 @@ public:
     virtual void send(const std::shared_ptr<PeerMsg>&, const std::string&, bool) {
         LOG("Warning: cannot send mpc message while disconnected");
     }
-
-    std::shared_ptr<serial::Serializer> serializer;
-    std::vector<std::string> levelPeers;
-    std::shared_ptr<PeerController> peerController;
 
     std::string className() const override { return "MultiplayerController"; }
 };
