@@ -1,0 +1,106 @@
+#include <gtest/gtest.h>
+
+#include <regex>
+
+#include "app/ProgramFixture.h"
+#include "display/Stage.h"
+
+namespace {
+
+using pebbletest::Program;
+
+// Whether the lines appear in this order (others may come between).
+bool inOrder(const util::log::Capture& cap, const std::vector<std::string>& texts) {
+    size_t next = 0;
+    for (const auto& line : cap.lines())
+        if (next < texts.size() && line.find(texts[next]) != std::string::npos) ++next;
+    return next == texts.size();
+}
+
+bool opaqueBlack(uint32_t argb) { return argb == 0xFF000000u; }
+
+TEST_F(Program, PlaysThePackagedGameLetterboxedWithoutTheNetwork) {
+    util::log::Capture cap;
+    launch();
+    ASSERT_TRUE(playing());
+    steps(60);
+    EXPECT_TRUE(inOrder(cap, {"Vantrel app startup", "CLIENT_PLATFORM:mac", "Config file loaded:",
+                              "game id in build config:1881875", "scale mode in build config:ScaleMode.Letterbox",
+                              "Loading new world:1881875", "** Game Loaded **", "** Perms Loaded **",
+                              "=== PLAY MODE ==="}));
+    EXPECT_FALSE(cap.contains("REST CACHE MISS"));
+    EXPECT_FALSE(cap.contains("SOUND ASSET CACHE MISS"));
+    EXPECT_FALSE(cap.contains("FAILED TO LOAD GAME DATA"));
+    EXPECT_EQ(requestsSent(), 0u);
+    EXPECT_EQ(model::User::id, 0);
+    EXPECT_TRUE(Builder::playOnly);
+    EXPECT_EQ(Builder::scaleMode, ScaleMode::Letterbox);
+
+    // A 960 x 640 view on a 768 x 320 stage: half size, centred, black bars.
+    auto world = game::World::get_instance();
+    EXPECT_DOUBLE_EQ(world->get_scaleX(), 0.5);
+    EXPECT_DOUBLE_EQ(world->get_x(), 144);
+    EXPECT_DOUBLE_EQ(world->get_y(), 0);
+    for (int y : {5, 160, 315}) {
+        EXPECT_TRUE(opaqueBlack(pixel(10, y))) << std::hex << pixel(10, y);
+        EXPECT_TRUE(opaqueBlack(pixel(757, y))) << std::hex << pixel(757, y);
+    }
+    // The level fills its rectangle: nearly nothing in it is left black.
+    int black = 0, total = 0;
+    for (int y = 0; y < 320; y += 4)
+        for (int x = 146; x < 622; x += 4, ++total) black += opaqueBlack(pixel(x, y));
+    EXPECT_LT(black, total / 20);
+}
+
+TEST_F(Program, WithoutAConfigurationTheGameLoadsEmptyAndStillPlays) {
+    auto root = copyPackage([](std::optional<std::string>& text) { text.reset(); });
+    util::log::Capture cap;
+    launch(root, {}, 120);
+    EXPECT_TRUE(cap.contains("IO Error loading config"));
+    EXPECT_TRUE(cap.contains("Loading new world:1881875"));
+    EXPECT_TRUE(cap.contains("REST CACHE MISS"));
+    bool nullUrl = false;
+    for (const auto& line : cap.lines()) nullUrl |= line.find("null/game/1881875/fetch") != std::string::npos;
+    EXPECT_TRUE(nullUrl);
+    EXPECT_TRUE(cap.contains("Error: FAILED TO LOAD GAME DATA"));
+    EXPECT_EQ(Builder::scaleMode, ScaleMode::Letterbox);
+    EXPECT_EQ(Builder::mode, Builder::PLAY_MODE);
+    EXPECT_TRUE(Builder::startupComplete);
+    EXPECT_TRUE(game::World::get_instance()->empty);
+    int64_t before = app->frameCount();
+    steps(10);
+    EXPECT_EQ(app->frameCount(), before + 10);
+}
+
+TEST_F(Program, GameIdZeroLeavesTheStageEmpty) {
+    auto root = copyPackage([](std::optional<std::string>& text) {
+        *text = std::regex_replace(*text, std::regex("</config>"), "  <gameId>0</gameId>\n</config>");
+    });
+    util::log::Capture cap;
+    launch(root, {}, 30);
+    EXPECT_TRUE(cap.contains("game id override in config"));
+    EXPECT_TRUE(cap.contains("game id:0 user id:0"));
+    EXPECT_FALSE(cap.contains("REST CACHE"));
+    EXPECT_FALSE(cap.contains("Loading new world"));
+    EXPECT_EQ(requestsSent(), 0u);
+    auto builder = Builder::instance.lock();
+    ASSERT_NE(builder, nullptr);
+    auto world = game::World::get_instance();
+    EXPECT_FALSE(builder->contains(world.get()));
+    EXPECT_FALSE(world->loadingWindow && builder->contains(world->loadingWindow.get()));
+    EXPECT_FALSE(Builder::startupComplete);
+    for (int x : {10, 384, 700}) EXPECT_TRUE(opaqueBlack(pixel(x, 160))) << x;
+}
+
+TEST_F(Program, AnEmbeddedStartStillEndsInPlay) {
+    auto root = copyPackage([](std::optional<std::string>& text) {
+        *text = std::regex_replace(*text, std::regex("</config>"), "  <mode>embed</mode>\n</config>");
+    });
+    util::log::Capture cap;
+    launch(root);
+    EXPECT_TRUE(cap.contains("mode override in config file."));
+    EXPECT_TRUE(Builder::embedded);
+    EXPECT_TRUE(playing());
+}
+
+}  // namespace
