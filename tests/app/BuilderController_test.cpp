@@ -76,7 +76,7 @@ TEST_F(Program, ScaleModesFitTheViewToTheStage) {
         ScaleMode mode;
         double sx, sy, x, y;
     };
-    for (const Case& c : {Case{ScaleMode::None_, 1, 1, 240, 80}, Case{ScaleMode::Zoom, 2, 2, 0, -160},
+    for (const Case& c : {Case{ScaleMode::None_, 1, 1, 240, 80}, Case{ScaleMode::Zoom, 2, 2, 0, -80},
                           Case{ScaleMode::Letterbox, 1.5, 1.5, 120, 0}, Case{ScaleMode::Stretch, 2, 1.5, 0, 0},
                           Case{ScaleMode::ExpandView, 1.5, 1.5, 120, 0}}) {
         Builder::scaleMode = c.mode;

@@ -43,6 +43,7 @@ inline fs::path packageDir() {
 // Everything the program keeps process-wide, back to its start state.
 inline void resetProgramState() {
     display::Timer::stopAll();
+    game::World::get_instance()->unload();
     game::World::resetInstance();
     game::Level::resetGlobals();
     Builder::resetStatics();

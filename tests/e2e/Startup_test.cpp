@@ -4,6 +4,7 @@
 
 #include "app/ProgramFixture.h"
 #include "display/Stage.h"
+#include "ui/hud/HUDWindow.h"
 
 namespace {
 
@@ -66,6 +67,8 @@ TEST_F(Program, WithoutAConfigurationTheGameLoadsEmptyAndStillPlays) {
     EXPECT_EQ(Builder::scaleMode, ScaleMode::Letterbox);
     EXPECT_EQ(Builder::mode, Builder::PLAY_MODE);
     EXPECT_TRUE(Builder::startupComplete);
+    if (!Builder::startupComplete)
+        for (const auto& l : cap.lines()) std::fprintf(stderr, "%s\n", l.c_str());
     EXPECT_TRUE(game::World::get_instance()->empty);
     int64_t before = app->frameCount();
     steps(10);
