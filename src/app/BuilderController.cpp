@@ -70,6 +70,17 @@ void resizeSurface(Surface& surface) {
     if constexpr (requires { surface.resize(); }) surface.resize();
 }
 
+// Returning a level to its start and its debug view come with the level's
+// object management.
+template <class L>
+void resetLevel(L& level, bool toStart) {
+    if constexpr (requires { level.reset(toStart); }) level.reset(toStart);
+}
+template <class L>
+void toggleDebug(L& level) {
+    if constexpr (requires { level.set_debug(true); }) level.set_debug(!level.get_debug());
+}
+
 const char* const GEAR_ICON = "/assets/icons/toolbar/buddha_white_24/gear.png";
 const char* const HOME_ICON = "/assets/icons/toolbar/buddha_white_24/home.png";
 
@@ -173,8 +184,14 @@ void Builder::init(display::Event&) {
     LOG("mode param:", modeParam, " mode setting:", mode, " chrome:", isChrome);
 
     user = std::make_shared<model::User>();
-    model::User::last_client_version = 0;
-    model::User::id = 0;
+    auto param = [this](const char* name) -> std::optional<std::string> {
+        auto it = params.find(name);
+        return it == params.end() ? std::nullopt : std::optional<std::string>(it->second);
+    };
+    user->authToken = param("auth_token");
+    model::User::last_client_version = intParam(param("last_client_version"));
+    model::User::id = intParam(param("uid"));
+    model::User::username = param("uname").value_or("");
 
     world = game::World::get_instance();
     grid = std::make_shared<Grid>(GRID_SIZE);
@@ -359,7 +376,7 @@ void Builder::toggleMode() {
         mode = PLAY_MODE;
         if (level && level->uiLayer) level->uiLayer->set_alpha(1);
         if (!live) resizeHandler();
-        if (level) level->reset(!live);
+        if (level) resetLevel(*level, !live);
         if (startupComplete) logic::Node::resetAll(false);
         if (world) world->play();
         if (bridge::Bridge::available() && !embedded && !live && world) world->showReturnWindow();
@@ -383,7 +400,7 @@ void Builder::showEditor() {
         LOG(world->toJSON());
         world->pause();
     }
-    if (level) level->reset(!live);
+    if (level) resetLevel(*level, !live);
     if (startupComplete) logic::Node::resetAll(true);
     if (world && world->returnWindow) world->returnWindow->set_visible(false);
     startupComplete = true;
@@ -404,7 +421,7 @@ void Builder::checkForEditorUpdate() {
 }
 
 void Builder::debugMode(display::Event*) {
-    if (world && world->get_level()) world->get_level()->set_debug(!world->get_level()->get_debug());
+    if (world && world->get_level()) toggleDebug(*world->get_level());
 }
 
 void Builder::toggleFullscreen(std::optional<ScaleMode> mode_, std::optional<bool> force) {

@@ -45,7 +45,6 @@ inline void resetProgramState() {
     display::Timer::stopAll();
     game::World::get_instance()->unload();
     game::World::resetInstance();
-    game::Level::resetGlobals();
     Builder::resetStatics();
     Main::overlay.reset();
     util::Config::reset();

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <regex>
+#include <string>
 
 #include "app/ProgramFixture.h"
 #include "display/Stage.h"
@@ -16,6 +16,11 @@ bool inOrder(const util::log::Capture& cap, const std::vector<std::string>& text
     for (const auto& line : cap.lines())
         if (next < texts.size() && line.find(texts[next]) != std::string::npos) ++next;
     return next == texts.size();
+}
+
+// Adds a setting to a configuration text, just before its closing tag.
+void addSetting(std::string& config, const std::string& element) {
+    config.insert(config.rfind("</config>"), element + "\n");
 }
 
 bool opaqueBlack(uint32_t argb) { return argb == 0xFF000000u; }
@@ -77,7 +82,7 @@ TEST_F(Program, WithoutAConfigurationTheGameLoadsEmptyAndStillPlays) {
 
 TEST_F(Program, GameIdZeroLeavesTheStageEmpty) {
     auto root = copyPackage([](std::optional<std::string>& text) {
-        *text = std::regex_replace(*text, std::regex("</config>"), "  <gameId>0</gameId>\n</config>");
+        addSetting(*text, "<gameId>0</gameId>");
     });
     util::log::Capture cap;
     launch(root, {}, 30);
@@ -97,7 +102,7 @@ TEST_F(Program, GameIdZeroLeavesTheStageEmpty) {
 
 TEST_F(Program, AnEmbeddedStartStillEndsInPlay) {
     auto root = copyPackage([](std::optional<std::string>& text) {
-        *text = std::regex_replace(*text, std::regex("</config>"), "  <mode>embed</mode>\n</config>");
+        addSetting(*text, "<mode>embed</mode>");
     });
     util::log::Capture cap;
     launch(root);
