@@ -4,6 +4,8 @@
 
 #include "app/ProgramFixture.h"
 #include "display/Stage.h"
+#include "core/Entity.h"
+#include "core/EntityClass.h"
 #include "ui/hud/HUDWindow.h"
 
 namespace {
@@ -56,6 +58,40 @@ TEST_F(Program, PlaysThePackagedGameLetterboxedWithoutTheNetwork) {
     for (int y = 0; y < 320; y += 4)
         for (int x = 146; x < 622; x += 4, ++total) black += opaqueBlack(pixel(x, y));
     EXPECT_LT(black, total / 20);
+}
+
+// The player object of the level being played, found by its class name.
+std::shared_ptr<core::Entity> playerOf(const game::Level& level) {
+    for (const auto& [key, entity] : level.entities)
+        if (entity->entityClass && entity->entityClass->get_name() == std::optional<std::string>("Player")) return entity;
+    return nullptr;
+}
+
+TEST_F(Program, ThePlayerIsCarriedFromLevelToLevelAndBack) {
+    launch();
+    ASSERT_TRUE(playing());
+    auto world = game::World::get_instance();
+    ASSERT_GE(world->levels.size(), 2u);
+    auto meadow = world->levels[0], quarry = world->levels[1];
+    ASSERT_EQ(world->get_level(), meadow);
+    auto player = playerOf(*meadow);
+    ASSERT_NE(player, nullptr);
+
+    util::log::Capture cap;
+    auto enter = [&](const std::shared_ptr<game::Level>& level) {
+        world->set_level(level);
+        for (int i = 0; i < 120 && !level->get_loaded(); ++i) app->step();
+        ASSERT_TRUE(level->get_loaded()) << level->name.value_or("");
+        steps(5);
+    };
+    enter(quarry);
+    EXPECT_EQ(playerOf(*quarry), player);
+    EXPECT_EQ(player->get_levelId(), quarry->id);
+    enter(meadow);
+    EXPECT_EQ(playerOf(*meadow), player);
+    EXPECT_EQ(player->get_levelId(), meadow->id);
+    EXPECT_EQ(requestsSent(), 0u);
+    EXPECT_FALSE(cap.contains("REST CACHE MISS"));
 }
 
 TEST_F(Program, WithoutAConfigurationTheGameLoadsEmptyAndStillPlays) {
