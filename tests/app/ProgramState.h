@@ -29,6 +29,7 @@
 #include "ui/Grid.h"
 #include "util/AssetLoader.h"
 #include "util/Log.h"
+#include "util/TagRegistry.h"
 
 namespace pebbletest {
 
@@ -55,6 +56,7 @@ inline void resetProgramState() {
     display::NetEngine::instance().reset();
     display::PlatformServices::reset();
     Grid::resetSize();
+    util::TagRegistry::resetInstance();
     model::User::id = 0;
     model::User::username.clear();
     model::User::last_client_version = 0;

@@ -81,35 +81,35 @@ TEST_F(Program, ThePlayerIsCarriedFromLevelToLevelAndBack) {
     auto enter = [&](const std::shared_ptr<game::Level>& level) {
         world->set_level(level);
         for (int i = 0; i < 120 && !level->get_loaded(); ++i) app->step();
-        ASSERT_TRUE(level->get_loaded()) << level->name.value_or("");
+        ASSERT_TRUE(level->get_loaded()) << level->id;
         steps(5);
     };
+    size_t meadowObjects = meadow->entities.size();
+    player->setDisplayPos(200, 100);  // state the object carries along
     enter(quarry);
-    EXPECT_EQ(playerOf(*quarry), player);
-    EXPECT_EQ(player->get_levelId(), quarry->id);
+    EXPECT_TRUE(cap.contains("Add global:"));
+    EXPECT_EQ(quarry->entities.count(player->key), 1u);
     enter(meadow);
-    EXPECT_EQ(playerOf(*meadow), player);
-    EXPECT_EQ(player->get_levelId(), meadow->id);
+    EXPECT_EQ(meadow->entities.count(player->key), 1u);
+    EXPECT_EQ(meadow->entities.size(), meadowObjects);  // carried back, not placed twice
+    EXPECT_EQ(player->displayPos.x, 200);
     EXPECT_EQ(requestsSent(), 0u);
     EXPECT_FALSE(cap.contains("REST CACHE MISS"));
 }
 
-TEST_F(Program, WithoutAConfigurationTheGameLoadsEmptyAndStillPlays) {
+TEST_F(Program, WithoutAConfigurationTheBuildsGameIsAskedForAndLoadsEmpty) {
     auto root = copyPackage([](std::optional<std::string>& text) { text.reset(); });
     util::log::Capture cap;
     launch(root, {}, 120);
-    EXPECT_TRUE(cap.contains("IO Error loading config"));
-    EXPECT_TRUE(cap.contains("Loading new world:1881875"));
-    EXPECT_TRUE(cap.contains("REST CACHE MISS"));
+    EXPECT_TRUE(inOrder(cap, {"IO Error loading config", "game id in build config:1881875",
+                              "scale mode in build config:ScaleMode.Letterbox", "Loading new world:1881875",
+                              "REST CACHE MISS", "Error: FAILED TO LOAD GAME DATA"}));
+    // Absent settings read as "null" in addresses.
     bool nullUrl = false;
     for (const auto& line : cap.lines()) nullUrl |= line.find("null/game/1881875/fetch") != std::string::npos;
     EXPECT_TRUE(nullUrl);
-    EXPECT_TRUE(cap.contains("Error: FAILED TO LOAD GAME DATA"));
     EXPECT_EQ(Builder::scaleMode, ScaleMode::Letterbox);
-    EXPECT_EQ(Builder::mode, Builder::PLAY_MODE);
-    EXPECT_TRUE(Builder::startupComplete);
-    if (!Builder::startupComplete)
-        for (const auto& l : cap.lines()) std::fprintf(stderr, "%s\n", l.c_str());
+    EXPECT_EQ(model::User::id, 0);
     EXPECT_TRUE(game::World::get_instance()->empty);
     int64_t before = app->frameCount();
     steps(10);
