@@ -70,17 +70,6 @@ void resizeSurface(Surface& surface) {
     if constexpr (requires { surface.resize(); }) surface.resize();
 }
 
-// Returning a level to its start and its debug view come with the level's
-// object management.
-template <class L>
-void resetLevel(L& level, bool toStart) {
-    if constexpr (requires { level.reset(toStart); }) level.reset(toStart);
-}
-template <class L>
-void toggleDebug(L& level) {
-    if constexpr (requires { level.set_debug(true); }) level.set_debug(!level.get_debug());
-}
-
 const char* const GEAR_ICON = "/assets/icons/toolbar/buddha_white_24/gear.png";
 const char* const HOME_ICON = "/assets/icons/toolbar/buddha_white_24/home.png";
 
@@ -376,7 +365,7 @@ void Builder::toggleMode() {
         mode = PLAY_MODE;
         if (level && level->uiLayer) level->uiLayer->set_alpha(1);
         if (!live) resizeHandler();
-        if (level) resetLevel(*level, !live);
+        if (level) level->reset(!live);
         if (startupComplete) logic::Node::resetAll(false);
         if (world) world->play();
         if (bridge::Bridge::available() && !embedded && !live && world) world->showReturnWindow();
@@ -400,7 +389,7 @@ void Builder::showEditor() {
         LOG(world->toJSON());
         world->pause();
     }
-    if (level) resetLevel(*level, !live);
+    if (level) level->reset(!live);
     if (startupComplete) logic::Node::resetAll(true);
     if (world && world->returnWindow) world->returnWindow->set_visible(false);
     startupComplete = true;
@@ -421,7 +410,7 @@ void Builder::checkForEditorUpdate() {
 }
 
 void Builder::debugMode(display::Event*) {
-    if (world && world->get_level()) toggleDebug(*world->get_level());
+    if (auto level = world ? world->get_level() : nullptr) level->set_debug(!level->get_debug());
 }
 
 void Builder::toggleFullscreen(std::optional<ScaleMode> mode_, std::optional<bool> force) {
