@@ -2,6 +2,7 @@
 
 #include "app/Builder.h"
 #include "game/World.h"
+#include "ui/Growl.h"
 #include "util/LooseJson.h"
 #include "util/Log.h"
 
@@ -30,7 +31,7 @@ bool Perms::get_canSave() {
     if (!initialized) return false;
     if (perms <= 2 && Builder::mode == Builder::BUILD_MODE) {
         auto world = game::World::get_instance();
-        if (world->flashGrowl) world->flashGrowl();
+        if (world->growl) world->growl->flash();
         LOG("Cannot save, no permission");
     }
     return perms > 2;

@@ -9,6 +9,8 @@
 
 namespace game {
 
+Level::GlobalsMap Level::globals;
+
 Level::Level() = default;
 
 Level::Level(int32_t levelId) : id(levelId) {}

@@ -97,6 +97,18 @@ public:
     // dispatches "levelSaved"; a saved level only checks that the id matches.
     void handleSaveReply(const Json* reply);
 
+    // Persistent placed objects of the running game (identity) → their class's
+    // persistence text; survives level switches.
+    using GlobalsMap = std::map<std::shared_ptr<core::Entity>, std::string>;
+    static GlobalsMap globals;
+
+    // Starts loading the level's objects; "loaded" follows when all exist.
+    virtual void load() {}
+    // Takes a loaded level down again.
+    virtual void unload() {}
+    // One processed frame, with the world's clock in seconds.
+    virtual void think(double) {}
+
     // Rebuilds the background layers after the view size changed.
     virtual void buildBG() {}
     // Removes the object from the level.

@@ -1,18 +1,49 @@
 #include "game/World.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "app/Builder.h"
+#include "app/ScaleMode.h"
+#include "assets/Image.h"
+#include "assets/SoundLibrary.h"
+#include "core/Entity.h"
+#include "core/EntityClass.h"
+#include "core/Perms.h"
+#include "display/BitmapData.h"
+#include "display/Matrix.h"
+#include "display/Rectangle.h"
+#include "events/ReloadDataEvent.h"
+#include "events/VersionCheckEvent.h"
+#include "display/Clock.h"
+#include "display/Event.h"
 #include "game/Level.h"
+#include "game/Library.h"
+#include "logic/Node.h"
+#include "server/MultiplayerController.h"
+#include "server/RESTClient.h"
+#include "server/RESTClientEvent.h"
+#include "server/Requests.h"
 #include "ui/Grid.h"
+#include "ui/Growl.h"
+#include "ui/hud/HUDWindow.h"
+#include "util/AssetLoader.h"
 #include "util/Json.h"
 #include "util/Log.h"
 #include "util/LooseJson.h"
 #include "util/Numbers.h"
+#include "widgets/Label.h"
+#include "widgets/ProgressBar.h"
 
 namespace game {
 
+std::shared_ptr<server::RESTClient> World::restClient;
+std::shared_ptr<server::RESTClient> World::pngClient;
+int32_t World::currentLevelId = 0;
+int32_t World::frame = 0;
+
 namespace {
+
 std::shared_ptr<World>& slot() {
     static std::shared_ptr<World> world;
     return world;
@@ -27,20 +58,225 @@ void setGridSize(int32_t size) {
     }
     Builder::grid = std::make_shared<Grid>(size);
 }
+
+void dropListeners(const std::shared_ptr<server::RESTClient>& client, const std::shared_ptr<World>& world,
+                   void (World::*handler)(server::RESTClientEvent&)) {
+    if (!client) return;
+    client->removeEventListener(server::RESTClientEvent::SUCCESS, world, handler);
+    client->removeEventListener(server::RESTClientEvent::FAILURE, world, handler);
+    client->cleanup();
+}
+
 }  // namespace
 
 std::shared_ptr<World> World::get_instance() {
-    if (!slot()) slot() = std::make_shared<World>();
+    if (!slot()) {
+        auto world = std::make_shared<World>();
+        slot() = world;
+        // The frame handler and the windows need the shared world.
+        world->addEventListener(display::Event::ENTER_FRAME, world, &World::think);
+        world->initWindows();
+    }
     return slot();
 }
 
-void World::resetInstance() { slot().reset(); }
+void World::resetInstance() {
+    if (auto& world = slot()) {
+        world->removeEventListener(display::Event::ENTER_FRAME, world, &World::think);
+        world->removeEventListener(display::Event::ENTER_FRAME, world, &World::updateReturnWindow);
+    }
+    slot().reset();
+    if (restClient) restClient->cleanup();
+    restClient = nullptr;
+    if (pngClient) pngClient->cleanup();
+    pngClient = nullptr;
+    currentLevelId = 0;
+    frame = 0;
+}
+
+World::World()
+    : loading(std::vector<std::shared_ptr<core::EntityClass>>()),
+      library(std::make_shared<Library>()),
+      soundLib(std::make_shared<assets::SoundLibrary>()),
+      targetFrameDelta(1 / Builder::FPS * 1000) {}
+
+World::~World() = default;
+
+// --- game loading ---
+
+void World::installImageLoader() {
+    if (core::EntityClass::imageLoader) return;
+    core::EntityClass::imageLoader = [](const std::string& url, int32_t version,
+                                        std::function<void(std::shared_ptr<display::BitmapData>)> done) {
+        auto loader = util::AssetLoader::create();
+        loader->assetVersion = version;
+        // The loader keeps itself alive through its completion handler and
+        // lets go once it has answered; packaged images answer inside load.
+        auto finished = std::make_shared<bool>(false);
+        display::Listener onDone(loader, "classImage", [loader, done, finished](display::Event&) {
+            if (*finished) return;
+            *finished = true;
+            auto bitmap = loader->getBitmapData("img");
+            loader->cleanup();
+            done(bitmap);
+        });
+        loader->addEventListener(util::AssetLoader::LOAD_COMPLETE, onDone);
+        loader->enqueue(url, std::string("img"));
+        loader->load();
+        if (*finished) loader->removeEventListener(util::AssetLoader::LOAD_COMPLETE, onDone);
+    };
+}
+
+void World::loadById(int32_t gameId) {
+    LOG("Loading new world:", gameId);
+    auto world = get_instance();
+    world->unload();
+    installImageLoader();
+    // A second load replaces the first: its reply is no longer wanted.
+    world->dropRestClient();
+    restClient = server::RESTClient::create(server::requests::gameFetch(gameId));
+    restClient->verbose = true;
+    restClient->addEventListener(server::RESTClientEvent::SUCCESS, world, &World::dataLoadComplete);
+    restClient->addEventListener(server::RESTClientEvent::FAILURE, world, &World::dataLoadComplete);
+    restClient->invoke(server::requests::gameFetch(gameId));
+}
+
+void World::dropRestClient() {
+    auto me = selfWorld();
+    dropListeners(restClient, me, &World::dataLoadComplete);
+    dropListeners(restClient, me, &World::onReloadProperties);
+    dropListeners(restClient, me, &World::onReloadLevelProperties);
+    restClient = nullptr;
+}
+
+std::shared_ptr<Level> World::dataMissingLevel() {
+    return std::make_shared<Level>(Json{{"name", "data missing"}});
+}
+
+std::shared_ptr<Level> World::firstLevel() const {
+    // A game with classes but no levels plays the stand-alone level too.
+    return levels.empty() ? dataMissingLevel() : levels.front();
+}
+
+void World::dataLoadComplete(server::RESTClientEvent& event) {
+    using namespace util::loose;
+    auto me = selfWorld();
+    dropRestClient();
+
+    const Json& response = event.response;
+    bool fetched = event.get_type() == server::RESTClientEvent::SUCCESS && response.is_object() &&
+                   response.contains("game") && response["game"].is_object();
+    // Decided from the record, not from loadCount: packaged replies complete
+    // every class before the loop below ends.
+    bool hasClasses = false;
+    if (!fetched) {
+        LOG("Error: FAILED TO LOAD GAME DATA");
+    } else {
+        const Json& game = response["game"];
+        LOG("game data loaded:", readText(game, "name").value_or("null"));
+        unmarshallProperties(game);
+        auto [offsetX, offsetY] = legacyOffsets(readNumber(game, "width"), readNumber(game, "height"));
+        core::Entity::legacyOffsetX = offsetX;
+        core::Entity::legacyOffsetY = offsetY;
+
+        Json classRecords = readList(game, "entity_classes");
+        LOG(classRecords.size(), " entity classes found");
+        hasClasses = !classRecords.empty();
+        if (!loading) loading.emplace();
+        for (const auto& record : classRecords) {
+            ++loadCount;
+            LOG("*** found entity class: '", readText(record, "name").value_or("null"), "', left to load:", loadCount);
+            if (loadingBar) loadingBar->set_maximum(loadingBar->get_maximum() + 1);
+            auto cls = core::EntityClass::create(assets::Image::get_defaultImage()->get_bitmapData(), 1);
+            cls->addEventListener(display::Event::COMPLETE, me, &World::entityClassLoaded, false, 0, true);
+            cls->unmarshallFromJSON(record);
+            loading->push_back(cls);
+            if (!cls->persistence) cls->persistence = core::EntityClass::PERSISTENCE_NONE;
+            library->insert(cls);
+        }
+
+        // Background classes are not linked to their parents here.
+        for (const auto& layer : {library->get_allFG(), library->get_allUI()})
+            for (const auto& cls : layer)
+                if (cls->parentId > 0) cls->updateParent(library->byId(cls->parentId));
+
+        LOG("parse level info..");
+        for (const auto& record : readList(game, "levels")) {
+            LOG("level info found:", util::writeJson(record));
+            levels.push_back(std::make_shared<Level>(record));
+        }
+        std::stable_sort(levels.begin(), levels.end(),
+                         [](const std::shared_ptr<Level>& a, const std::shared_ptr<Level>& b) {
+                             return a->ordinal < b->ordinal;
+                         });
+        currentLevelId = levels.empty() ? 0 : levels.front()->id;
+        LOG("Set initial level id:", currentLevelId);
+
+        // Packaged replies complete classes inside these calls, so the loop
+        // walks its own copy of the list.
+        auto toLoad = *loading;
+        for (const auto& cls : toLoad) {
+            cls->loadAssets();
+            cls->loadBehaviors();
+        }
+        pause();
+    }
+
+    soundLib->init();
+
+    if (hasClasses) return;
+    LOG("world was empty, that was easy...");
+    empty = true;
+    set_level(firstLevel());
+    checkComplete();
+}
+
+void World::entityClassLoaded(display::Event& event) {
+    auto cls = event.targetAs<core::EntityClass>();
+    if (cls) cls->removeEventListener(display::Event::COMPLETE, selfWorld(), &World::entityClassLoaded);
+    --loadCount;
+    if (loadingBar) loadingBar->set_value(loadingBar->get_maximum() - loadCount);
+    LOG("load complete:", cls ? cls->toString() : std::string("null"), " ---- remaining:", loadCount, "(",
+        loading ? loading->size() : 0, ")");
+    if (loadCount > 0) return;
+    LOG("WORLD LOAD COMPLETE, load level...");
+    set_level(firstLevel());
+    checkComplete();
+}
+
+void World::checkComplete() {
+    if (!initialLevelLoaded) return;
+    display::Event complete(COMPLETE);
+    dispatchEvent(complete);
+    loading.reset();
+}
+
+void World::unload() {
+    LOG("Unloading world:", id);
+    if (levels.empty()) {
+        LOG("No world loaded, nothing to unload.");
+        return;
+    }
+    if (currentLevel) currentLevel->removeEventListener(Level::LOADED, selfWorld(), &World::onLevelLoad);
+    unloadLevel();
+    currentLevel = nullptr;
+    Level::globals = Level::GlobalsMap();
+    levels = std::vector<std::shared_ptr<Level>>();
+    library->removeAll();
+    soundLib->unloadAll();
+    logic::Node::cleanupAll();
+    loading = std::vector<std::shared_ptr<core::EntityClass>>();
+    loadCount = 0;
+}
+
+// --- game record ---
 
 void World::unmarshallProperties(const Json& record) {
     using namespace util::loose;
     setGridSize(readInt(record, "gridSize"));
     id = readInt(record, "id");
     name = readText(record, "name");
+    set_name(name.value_or(""));
     gravityX = readInt(record, "gravityX");
     gravityY = readInt(record, "gravityY");
     double cell = Grid::get_size();
@@ -72,6 +308,405 @@ std::pair<int32_t, int32_t> World::legacyOffsets(double width, double height) {
     int32_t x = util::toInt32Checked(10 - std::floor((width - 10) * 0.5 + 0.5));
     int32_t y = util::toInt32Checked(5 - std::floor((height - 10) * 0.5 + 0.5));
     return {x, y};
+}
+
+// --- frame loop, pause, levels ---
+
+void World::think(display::Event&) {
+    // Widgets with deferred drawing are redrawn by the widget kit's own frame step.
+    // Held here: a level switch inside the level's think drops the world's reference.
+    auto level = currentLevel;
+    if (!level) return;
+    int64_t t = display::Clock::getTimer();
+    curTimeSecs = t > 0 ? static_cast<double>(t) / 1000 : 0;
+    int64_t now = t > 0 ? t : 0;
+    deltaTimeMS = static_cast<double>(now - _prevTimeMs);
+    if (deltaTimeMS < targetFrameDelta && deltaTimeMS < 20) {
+        ++skipped;
+        return;
+    }
+    skipped = 0;
+    prevTimeSecs = curTimeSecs;
+    _prevTimeMs = now;
+    frame = util::wrapAdd(frame, 1);
+    level->think(curTimeSecs);
+    if (multiplayer) multiplayer->think();
+}
+
+void World::pause() {
+    paused = true;
+    soundLib->pause();
+}
+
+void World::play() {
+    paused = false;
+    soundLib->resume();
+}
+
+std::shared_ptr<Level> World::set_level(const std::shared_ptr<Level>& level) {
+    const std::string banner(30, '=');
+    LOG(banner);
+    LOG("switching to new level:", level ? level->toString() : std::string("null"));
+    LOG(banner);
+    if (multiplayer && currentLevel) multiplayer->leaveLevel(currentLevel->id);
+    unloadLevel();
+    // Switching to no level leaves no level id behind.
+    currentLevelId = level ? level->id : 0;
+    currentLevel = level;
+    if (level) {
+        addChild(level);
+        if (level->get_loaded()) level->unload();
+        level->addEventListener(Level::LOADED, selfWorld(), &World::onLevelLoad);
+        level->load();
+        level->buildBG();
+    }
+    return level;
+}
+
+void World::onLevelLoad(display::Event& event) {
+    logic::Node::resetAll(Builder::startupComplete && Builder::mode == Builder::BUILD_MODE);
+    if (auto level = event.targetAs<Level>())
+        level->removeEventListener(Level::LOADED, selfWorld(), &World::onLevelLoad);
+    if (multiplayer && currentLevel) multiplayer->notifyInLevel(currentLevel->id);
+    if (Builder::mode == Builder::BUILD_MODE) Grid::set_editingLayer(1);
+    initialLevelLoaded = true;
+    checkComplete();
+}
+
+void World::unloadLevel() {
+    if (!currentLevel) {
+        LOG("no level yet, nothing to unload.");
+        return;
+    }
+    auto level = currentLevel;
+    LOG("unload level:", level->toString());
+    level->unload();
+    if (contains(level)) removeChild(level);
+    else LOG("Error: unable to remove level");
+}
+
+void World::deleteLevel(const std::shared_ptr<Level>& level, std::function<void()> callback) {
+    if (!level) return;
+    LOG("Delete level:", level->toString());
+    auto request = server::requests::levelDelete(level->id);
+    auto client = server::RESTClient::create(request);
+    client->verbose = true;
+    std::weak_ptr<World> weakWorld = selfWorld();
+    std::weak_ptr<server::RESTClient> weakClient = client;
+    // No failure handler: a failed delete leaves the list and the caller as they were.
+    client->addEventListener(server::RESTClientEvent::SUCCESS,
+                             display::Listener(client, "deleteLevel",
+                                               [weakWorld, weakClient, level, callback](display::Event&) {
+                                                   auto world = weakWorld.lock();
+                                                   if (!world) return;
+                                                   world->deleteFromLevelsList(level);
+                                                   if (callback) callback();
+                                                   world->releaseDeleteClient(weakClient.lock());
+                                               }));
+    client->addEventListener(server::RESTClientEvent::FAILURE,
+                             display::Listener(client, "deleteLevelFailed", [weakWorld, weakClient](display::Event&) {
+                                 if (auto world = weakWorld.lock()) world->releaseDeleteClient(weakClient.lock());
+                             }));
+    _deleteClients.push_back(client);
+    client->invoke(request);
+}
+
+void World::releaseDeleteClient(const std::shared_ptr<server::RESTClient>& client) {
+    if (!client) return;
+    client->cleanup();
+    std::erase(_deleteClients, client);
+}
+
+void World::deleteFromLevelsList(const std::shared_ptr<Level>& level) {
+    auto it = std::find(levels.begin(), levels.end(), level);
+    if (it == levels.end()) {
+        LOG("Can't find level to delete:", -1);
+        return;
+    }
+    LOG("Found level index:", static_cast<int32_t>(it - levels.begin()));
+    int32_t removedOrdinal = level->ordinal;
+    levels.erase(it);
+    for (const auto& other : levels)
+        if (other->ordinal >= removedOrdinal) --other->ordinal;
+}
+
+// --- view and windows ---
+
+int32_t World::set_viewWidth(int32_t value) {
+    _viewWidth = value;
+    if (currentLevel) currentLevel->buildBG();
+    return value;
+}
+
+int32_t World::set_viewHeight(int32_t value) {
+    _viewHeight = value;
+    if (currentLevel) currentLevel->buildBG();
+    return value;
+}
+
+int32_t World::get_originX() const {
+    if (!currentLevel || !currentLevel->bgLayer) return 0;
+    return util::toInt32Checked(currentLevel->bgLayer->get_x());
+}
+
+int32_t World::get_originY() const {
+    if (!currentLevel || !currentLevel->bgLayer) return 0;
+    return util::toInt32Checked(currentLevel->bgLayer->get_y());
+}
+
+void World::initWindows() {
+    loadingWindow = ui::hud::HUDWindow::create(nullptr, 0, 0, "Loading...");
+    loadingBar = widgets::ProgressBar::create(loadingWindow, 0, 0);
+    loadingBar->set_maximum(0);
+    loadingWindow->setSize(200, 100);
+
+    growl = std::make_shared<ui::Growl>();
+
+    returnWindow = ui::hud::HUDWindow::create(nullptr, 0, 0, "");
+    returnWindow->setSize(200, 100);
+    returnLabel = widgets::Label::create(returnWindow, 0, 0, "Press ESCAPE to open editor.", std::nullopt, true);
+    returnWindow->set_visible(false);
+    align();
+}
+
+void World::align() {
+    double sx = get_scaleX();
+    double sy = get_scaleY();
+    double W = Builder::WIDTH;
+    double H = Builder::HEIGHT;
+    double x = (W - sx * _viewWidth) * 0.5;
+    double y = (H - sy * _viewHeight) * 0.5;
+    auto level = currentLevel;
+    if (Builder::scaleMode == ScaleMode::ExpandView) {
+        set_x(x);
+        set_y(y);
+        // The background starts at the stage's corner although the view is centred.
+        if (level && level->bgLayer) {
+            level->bgLayer->set_x(sx != 0 ? -x / sx : 0);
+            level->bgLayer->set_y(sy != 0 ? -y / sy : 0);
+        }
+        if (level) level->buildBG();
+    } else {
+        if (level && level->bgLayer) {
+            level->bgLayer->set_x(0);
+            level->bgLayer->set_y(0);
+        }
+        if (level) level->buildBG();
+        set_x(x);
+        set_y(y);
+    }
+    LOG("world.align w.x=", get_x(), " y=", get_y(), " vh=", _viewHeight, "vw=", _viewWidth);
+    auto centre = [W, H](display::DisplayObject& window) {
+        window.set_x(W * 0.5 - window.get_width() * 0.5);
+        window.set_y(H * 0.5 - window.get_height() * 0.5);
+    };
+    auto centreIn = [](ui::hud::HUDWindow& window, display::DisplayObject& content) {
+        double titleHeight = window.get_titleBar() ? window.get_titleBar()->get_height() : 0;
+        content.set_x(window.get_width() * 0.5 - content.get_width() * 0.5);
+        content.set_y(window.get_height() * 0.5 - content.get_height() * 0.5 - titleHeight * 0.5);
+    };
+    if (loadingWindow) {
+        centre(*loadingWindow);
+        if (loadingBar) centreIn(*loadingWindow, *loadingBar);
+    }
+    if (growl) {
+        growl->set_x(W - growl->get_width() - 10);
+        growl->set_y(H - growl->get_height() - 10);
+    }
+    if (returnWindow) {
+        centre(*returnWindow);
+        if (returnLabel) centreIn(*returnWindow, *returnLabel);
+    }
+}
+
+void World::showReturnWindow() {
+    if (!returnWindow) return;
+    returnWindowDelay = 16;
+    returnWindow->set_visible(true);
+    returnWindow->set_alpha(0.9);
+    addEventListener(display::Event::ENTER_FRAME, selfWorld(), &World::updateReturnWindow);
+}
+
+void World::updateReturnWindow(display::Event&) {
+    if (!returnWindow || !returnWindow->get_visible()) return;
+    int32_t before = returnWindowDelay--;
+    if (before > 0) return;
+    returnWindow->set_alpha(returnWindow->get_alpha() - 0.02);
+    if (returnWindow->get_alpha() < 0.1) {
+        returnWindow->set_visible(false);
+        removeEventListener(display::Event::ENTER_FRAME, selfWorld(), &World::updateReturnWindow);
+    }
+}
+
+// --- version check and reloads ---
+
+void World::checkVersion() {
+    LOG("Checking world to see if version is stale:", gameVersion);
+    auto me = selfWorld();
+    dropListeners(versionRestClient, me, &World::onVersionCheck);
+    auto request = server::requests::gameVersion(id);
+    versionRestClient = server::RESTClient::create(request);
+    versionRestClient->addEventListener(server::RESTClientEvent::SUCCESS, me, &World::onVersionCheck);
+    versionRestClient->addEventListener(server::RESTClientEvent::FAILURE, me, &World::onVersionCheck);
+    versionRestClient->invoke(request);
+}
+
+void World::onVersionCheck(server::RESTClientEvent& event) {
+    bool failed = event.get_type() != server::RESTClientEvent::SUCCESS;
+    int32_t remote = failed ? 0 : util::loose::toInt(event.response);
+    LOG("World version check complete. old: ", gameVersion, " new:", remote);
+    // A check that got no answer cannot vouch for the local copy: reporting
+    // it current would let an editor save over a newer version.
+    bool needsUpdate = failed || gameVersion < remote;
+    if (failed) LOG("version check failed, treating the game data as stale");
+    events::VersionCheckEvent result(needsUpdate);
+    dispatchEvent(result);
+    dropListeners(versionRestClient, selfWorld(), &World::onVersionCheck);
+    versionRestClient = nullptr;
+}
+
+void World::reloadProperties() {
+    LOG("Reloading game properties");
+    auto me = selfWorld();
+    dropRestClient();
+    auto request = server::requests::gameProperties(id);
+    restClient = server::RESTClient::create(request);
+    restClient->verbose = true;
+    restClient->addEventListener(server::RESTClientEvent::SUCCESS, me, &World::onReloadProperties);
+    restClient->addEventListener(server::RESTClientEvent::FAILURE, me, &World::onReloadProperties);
+    restClient->invoke(request);
+}
+
+void World::onReloadProperties(server::RESTClientEvent& event) {
+    dropRestClient();
+    const Json& response = event.response;
+    bool ok = event.get_type() == server::RESTClientEvent::SUCCESS && response.is_object() &&
+              response.contains("game") && response["game"].is_object();
+    // Reading a missing record would zero the cell size, the id and the view.
+    if (ok) {
+        unmarshallProperties(response["game"]);
+        LOG("Game props reloaded");
+    } else {
+        LOG("Error: game properties reload failed, keeping the properties");
+    }
+    events::ReloadDataEvent done(events::ReloadDataEvent::GAME_RELOAD_COMPLETE);
+    dispatchEvent(done);
+}
+
+void World::reloadLevelProperties() {
+    LOG("Reloading level properties");
+    auto me = selfWorld();
+    dropRestClient();
+    auto request = server::requests::levelReload(id);
+    restClient = server::RESTClient::create(request);
+    restClient->verbose = true;
+    restClient->addEventListener(server::RESTClientEvent::SUCCESS, me, &World::onReloadLevelProperties);
+    restClient->addEventListener(server::RESTClientEvent::FAILURE, me, &World::onReloadLevelProperties);
+    restClient->invoke(request);
+}
+
+void World::onReloadLevelProperties(server::RESTClientEvent& event) {
+    using namespace util::loose;
+    dropRestClient();
+    const Json& response = event.response;
+    // Anything but a list would read as "every level was deleted".
+    if (event.get_type() != server::RESTClientEvent::SUCCESS || !response.is_array()) {
+        LOG("Error: level reload failed, keeping the levels");
+        events::ReloadDataEvent done(events::ReloadDataEvent::LEVEL_RELOAD_COMPLETE);
+        dispatchEvent(done);
+        return;
+    }
+    std::vector<int32_t> ids;
+    for (const auto& element : response) {
+        Json record = element.is_object() && element.contains("level") ? element["level"] : Json();
+        LOG("level data name:", readText(record, "name").value_or("null"), " id:", readInt(record, "id"),
+            " bgColor:", readInt(record, "bg_color"), " ord:", readInt(record, "ordinal"));
+        int32_t levelId = readInt(record, "id");
+        ids.push_back(levelId);
+        auto it = std::find_if(levels.begin(), levels.end(),
+                               [levelId](const std::shared_ptr<Level>& l) { return l->id == levelId; });
+        if (it != levels.end()) {
+            auto level = *it;
+            LOG("Found existing level to update:", level->toString());
+            level->set_name(readText(record, "name").value_or(""));
+            level->ordinal = readInt(record, "ordinal");
+            level->bgColor = static_cast<uint32_t>(readInt(record, "bg_color"));
+        } else {
+            LOG("Level not found! must have been created:", readText(record, "name").value_or("null"),
+                "Unsupported for now!");
+        }
+        if (currentLevel) currentLevel->buildBG();
+    }
+    auto deleted = levels;
+    std::erase_if(deleted, [&ids](const std::shared_ptr<Level>& l) {
+        return std::find(ids.begin(), ids.end(), l->id) != ids.end();
+    });
+    for (const auto& level : deleted) {
+        LOG("level was deleted on server:", level->toString());
+        deleteFromLevelsList(level);
+        if (level == currentLevel) {
+            LOG("The level we're editing got deleted! We have to switch");
+            set_level(levels.empty() ? nullptr : levels.front());
+        }
+    }
+    LOG("Game levels reloaded");
+    events::ReloadDataEvent done(events::ReloadDataEvent::LEVEL_RELOAD_COMPLETE);
+    dispatchEvent(done);
+}
+
+// --- screenshot ---
+
+void World::screenShot() {
+    LOG("[SNAP]");
+    if (!core::Perms::get_canSave()) {
+        LOG("no permission to update screenshot, skipping...");
+        return;
+    }
+    if (Builder::mode == Builder::BUILD_MODE) {
+        LOG("cannot grab screenshot in build mode");
+        return;
+    }
+    auto level = currentLevel;
+    if (!level || !get_stage()) {
+        LOG("can't take screen shot without stage && level");
+        return;
+    }
+    if (_viewWidth < 1 || _viewHeight < 1) {
+        LOG("can't take screen shot of an empty view");
+        return;
+    }
+    // HUD text labels are drawn with the level; the label kit's separate
+    // border and glyph passes come with it.
+    LOG("hide labels...");
+    double originX = level->bgLayer ? level->bgLayer->get_x() : 0;
+    double originY = level->bgLayer ? level->bgLayer->get_y() : 0;
+    auto view = std::make_shared<display::BitmapData>(_viewWidth, _viewHeight, true, 0);
+    display::Matrix shift;
+    shift.translate(-originX, -originY);
+    display::Rectangle clip(0, 0, _viewWidth, _viewHeight);
+    view->draw(*level, &shift, nullptr, "", &clip, true);
+    LOG("render labels...");
+
+    double s = std::max(300.0 / _viewWidth, 300.0 / _viewHeight);
+    display::Matrix scale;
+    scale.scale(s, s);
+    auto thumb = std::make_shared<display::BitmapData>(300, 300, false);
+    thumb->draw(*view, &scale, nullptr, "", nullptr, true);
+
+    auto request = server::requests::gameUpdateScreenshot(id, thumb->encodePNG(thumb->get_rect(), false));
+    pngClient = server::RESTClient::create(request);
+    pngClient->verbose = false;
+    auto me = selfWorld();
+    pngClient->addEventListener(server::RESTClientEvent::FAILURE, me, &World::screenShotHandler);
+    pngClient->addEventListener(server::RESTClientEvent::SUCCESS, me, &World::screenShotHandler);
+    pngClient->invoke(request);
+    view->dispose();
+    thumb->dispose();
+}
+
+void World::screenShotHandler(server::RESTClientEvent& event) {
+    LOG("screenshot uploaded");
+    dispatchEvent(event);
 }
 
 }  // namespace game

@@ -1,7 +1,13 @@
 #pragma once
-// The world singleton: the loaded game's properties, read from its game
-// record, the signed-in user, the pause state and the level being played.
-// The game loading and frame loop build on these fields.
+// The world singleton: the loaded game. It owns the game's properties (read
+// from its game record), the object-class library, the list of levels and the
+// current level, the sound library and, when someone assigns one, the
+// multiplayer controller. It loads a game by id, drives every processed frame
+// of the current level, switches levels, places itself and its small windows
+// on the stage, checks and reloads the game's data and takes the game's
+// screenshot.
+//
+// The world is a display container; the current level is its only level child.
 
 #include <cstdint>
 #include <functional>
@@ -9,30 +15,82 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "display/Sprite.h"
+
+namespace assets {
+class SoundLibrary;
+}
+namespace core {
+class EntityClass;
+}
+namespace display {
+class Event;
+}
 namespace model {
 class User;
 }
+namespace server {
+class MultiplayerController;
+class RESTClient;
+class RESTClientEvent;
+}  // namespace server
+namespace ui {
+class Growl;
+}
+namespace ui::hud {
+class HUDWindow;
+}
+namespace widgets {
+class Label;
+class ProgressBar;
+}  // namespace widgets
 
 namespace game {
 
 class Level;
+class Library;
 
-class World {
+class World : public display::Sprite {
 public:
     using Json = nlohmann::ordered_json;
 
     // The world singleton, created on first use; never null.
     static std::shared_ptr<World> get_instance();
-    // Drops the singleton (between tests).
+    // Drops the singleton and the world's statics (between tests).
     static void resetInstance();
 
+    World();
+    ~World() override;
+
+    // --- loading state ---
+    // The classes created for the game being loaded, in record order; none
+    // once the game is complete.
+    std::optional<std::vector<std::shared_ptr<core::EntityClass>>> loading;
+    // Classes whose loading has not completed yet.
+    int32_t loadCount = 0;
+    // A level has finished loading; never cleared, also not by unload.
+    bool initialLevelLoaded = false;
+    // The loaded game had no object class (or could not be fetched).
+    bool empty = false;
+    bool paused = false;
+
+    // --- collections and services ---
+    std::shared_ptr<Library> library;
+    std::shared_ptr<assets::SoundLibrary> soundLib;
+    // The game's levels by ascending ordinal.
+    std::vector<std::shared_ptr<Level>> levels;
+    // The level being played; none before the first level is switched to.
+    std::shared_ptr<Level> currentLevel;
     // The signed-in user; set by the start-up before any request is made.
     std::shared_ptr<model::User> user;
-    // The game's title, shown in logs; none before a game loads.
-    std::optional<std::string> name;
+    // Assigned from outside when a multiplayer session runs; never created here.
+    std::shared_ptr<server::MultiplayerController> multiplayer;
+
+    // --- game properties (from the game record) ---
     // The loaded game's author ("user_id" of the game record); 0 before a game loads.
     int32_t authorId = 0;
     // The loaded game's id.
@@ -59,27 +117,133 @@ public:
     int32_t _maxPlayers = 0;
     int32_t clientVersion = 0;
     int32_t clientPlatform = 0;
-    bool paused = false;
-    // The level being played; none before the first level loads.
-    std::shared_ptr<Level> currentLevel;
-    // Flashes the notification window (alert sound and a short flash); unset
-    // while no window is shown.
-    std::function<void()> flashGrowl;
+    // The game's title (the display name), none before a game loads.
+    std::optional<std::string> name;
 
-    const std::shared_ptr<Level>& get_currentLevel() const { return currentLevel; }
-    bool get_teamEnabled() const { return _devTeamId > 0; }
+    // --- windows ---
+    std::shared_ptr<ui::hud::HUDWindow> loadingWindow;
+    std::shared_ptr<widgets::ProgressBar> loadingBar;
+    std::shared_ptr<ui::hud::HUDWindow> returnWindow;
+    std::shared_ptr<widgets::Label> returnLabel;
+    int32_t returnWindowDelay = 0;
+    std::shared_ptr<ui::Growl> growl;
 
+    // --- frame clock ---
+    double curTimeSecs = 0;
+    double prevTimeSecs = 0;
+    double deltaTimeMS = 0;
+    // Milliseconds per game frame (1000 / Builder::FPS).
+    double targetFrameDelta = 0;
+    int32_t skipped = 0;
+
+    std::shared_ptr<server::RESTClient> versionRestClient;
+
+    // --- statics ---
+    // The one client of the game fetch and the reloads; a new such request
+    // replaces it.
+    static std::shared_ptr<server::RESTClient> restClient;
+    // The client of the last screenshot upload.
+    static std::shared_ptr<server::RESTClient> pngClient;
+    // The id of the level switched to last.
+    static int32_t currentLevelId;
+    // Processed frames since start; read elsewhere as the frame number.
+    static int32_t frame;
+    // The event the world dispatches when its game is ready.
+    static constexpr const char* COMPLETE = "complete";
+
+    // --- game loading ---
+    // Drops the game held and requests the game with this id; the rest runs in
+    // event handlers.
+    static void loadById(int32_t gameId);
+    void dataLoadComplete(server::RESTClientEvent& event);
+    void entityClassLoaded(display::Event& event);
+    // Dispatches "complete" once a level has finished loading.
+    void checkComplete();
+    void unload();
+    // Multiplayer sessions are started elsewhere.
+    void startMultiplayer() {}
+    // Points object classes at the shared image loader for their sprites,
+    // unless something else already did.
+    static void installImageLoader();
+
+    // --- game record ---
     // Copies a game record into the world's fields. Missing or mistyped keys
     // read as 0, false or no text; nothing fails.
     void unmarshallProperties(const Json& record);
     // {"viewWidth":…,"viewHeight":…,"gridSize":…}
     std::string toJSON() const;
-
     // The grid offsets that legacy-layout games store object positions with,
     // from the game's width and height in grid cells: (x, y).
     static std::pair<int32_t, int32_t> legacyOffsets(double width, double height);
 
-    virtual ~World() = default;
+    // --- frame loop, pause, levels ---
+    // The frame handler: processes a frame once min(1000 / FPS, 20) ms have
+    // passed since the last processed one.
+    void think(display::Event& event);
+    void pause();
+    void play();
+    const std::shared_ptr<Level>& get_level() const { return currentLevel; }
+    const std::shared_ptr<Level>& get_currentLevel() const { return currentLevel; }
+    // Switches to the level (or to none): the current one is unloaded, the new
+    // one added and loaded.
+    std::shared_ptr<Level> set_level(const std::shared_ptr<Level>& level);
+    void onLevelLoad(display::Event& event);
+    void unloadLevel();
+    // Deletes the level on the back end; on success drops it from the list and
+    // calls back.
+    void deleteLevel(const std::shared_ptr<Level>& level, std::function<void()> callback);
+    // Drops the level from the list and closes the gap in the ordinals.
+    void deleteFromLevelsList(const std::shared_ptr<Level>& level);
+
+    // --- view and windows ---
+    int32_t get_viewWidth() const { return _viewWidth; }
+    int32_t set_viewWidth(int32_t value);
+    int32_t get_viewHeight() const { return _viewHeight; }
+    int32_t set_viewHeight(int32_t value);
+    int32_t get_devTeamId() const { return _devTeamId; }
+    int32_t set_devTeamId(int32_t value) { return _devTeamId = value; }
+    int32_t get_maxPlayers() const { return _maxPlayers; }
+    int32_t set_maxPlayers(int32_t value) { return _maxPlayers = value; }
+    bool get_teamEnabled() const { return _devTeamId > 0; }
+    // Where the current level's background starts, in world coordinates.
+    int32_t get_originX() const;
+    int32_t get_originY() const;
+    // Places the world, the level background and the windows on the stage.
+    void align();
+    void initWindows();
+    void removeLoadingWindow() { loadingWindow = nullptr; }
+    // Shows "Press ESCAPE to open editor." and fades it out after a while.
+    void showReturnWindow();
+    void updateReturnWindow(display::Event& event);
+
+    // --- version check and reloads ---
+    void checkVersion();
+    void onVersionCheck(server::RESTClientEvent& event);
+    void reloadProperties();
+    void onReloadProperties(server::RESTClientEvent& event);
+    void reloadLevelProperties();
+    void onReloadLevelProperties(server::RESTClientEvent& event);
+
+    // --- screenshot ---
+    // Renders the current level into a 300 x 300 PNG and uploads it.
+    void screenShot();
+    void screenShotHandler(server::RESTClientEvent& event);
+
+    std::string className() const override { return "World"; }
+
+private:
+    std::shared_ptr<World> selfWorld() { return std::static_pointer_cast<World>(self()); }
+    // The level a game without usable levels plays: named "data missing".
+    static std::shared_ptr<Level> dataMissingLevel();
+    std::shared_ptr<Level> firstLevel() const;
+    void dropRestClient();
+    void releaseDeleteClient(const std::shared_ptr<server::RESTClient>& client);
+
+    // The platform time of the last processed frame, in whole milliseconds, so
+    // the skip rule compares exact differences.
+    int64_t _prevTimeMs = 0;
+    // Level deletions in flight.
+    std::vector<std::shared_ptr<server::RESTClient>> _deleteClients;
 };
 
 }  // namespace game

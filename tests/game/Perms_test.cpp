@@ -3,6 +3,7 @@
 #include "app/Builder.h"
 #include "core/Perms.h"
 #include "game/World.h"
+#include "ui/Growl.h"
 #include "util/Log.h"
 
 namespace {
@@ -66,8 +67,7 @@ TEST_F(PermsTest, ReplyWithoutDataChangesNothing) {
 }
 
 TEST_F(PermsTest, RefusedSaveInEditModeFlashesTheNotification) {
-    int flashes = 0;
-    game::World::get_instance()->flashGrowl = [&] { ++flashes; };
+    auto& flashes = game::World::get_instance()->growl->flashes;
     Json reply = {{"perms", 2}};
     core::Perms::handlePerms(&reply);
     util::log::Capture cap;

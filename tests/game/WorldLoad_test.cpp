@@ -1,0 +1,211 @@
+// Loading a game into the world: the game record, its object classes and
+// levels, the first level, the completion rule and unloading.
+
+#include "WorldFixture.h"
+
+#include "util/Codec.h"
+#include "widgets/ProgressBar.h"
+
+namespace worldtest {
+namespace {
+
+struct WorldLoad : WorldFixture {
+    int completes = 0;
+
+    void SetUp() override {
+        WorldFixture::SetUp();
+        world->addEventListener(game::World::COMPLETE, display::Listener([this](display::Event&) { ++completes; }));
+    }
+
+    // The level the world switched to tells it that its objects exist.
+    void finishCurrentLevel() {
+        ASSERT_TRUE(world->currentLevel);
+        display::Event loaded(game::Level::LOADED);
+        world->currentLevel->dispatchEvent(loaded);
+    }
+};
+
+TEST_F(WorldLoad, ClassesCountDownBeforeTheLowestOrdinalLevelIsEntered) {
+    deferImages = true;
+    packageGame(77, gameRecord(77, Json::array({classRecord(11, "Ground"), classRecord(12, "Player"),
+                                                classRecord(13, "Pebble")}),
+                               Json::array({levelRecord(503, "Third", 3), levelRecord(501, "First", 1),
+                                            levelRecord(502, "Second", 2)})));
+    util::log::Capture cap;
+    game::World::loadById(77);
+
+    EXPECT_EQ(world->loadCount, 3);
+    EXPECT_EQ(world->loadingBar->get_maximum(), 3);
+    EXPECT_TRUE(world->paused);
+    ASSERT_EQ(world->levels.size(), 3u);
+    EXPECT_EQ(world->levels[0]->id, 501);
+    EXPECT_EQ(world->levels[1]->id, 502);
+    EXPECT_EQ(world->levels[2]->id, 503);
+    EXPECT_EQ(game::World::currentLevelId, 501);
+    EXPECT_EQ(world->library->get_allFG().size(), 3u);
+    EXPECT_TRUE(cap.contains("*** found entity class: 'Ground', left to load:1"));
+    EXPECT_TRUE(cap.contains("*** found entity class: 'Pebble', left to load:3"));
+
+    ASSERT_EQ(pendingImages.size(), 3u);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_FALSE(world->currentLevel) << i;
+        pendingImages[i]();
+        EXPECT_EQ(world->loadCount, 2 - i);
+        EXPECT_EQ(world->loadingBar->get_value(), i + 1);
+    }
+    ASSERT_TRUE(world->currentLevel);
+    EXPECT_EQ(world->currentLevel->id, 501);
+    EXPECT_TRUE(world->contains(world->currentLevel));
+    EXPECT_FALSE(world->empty);
+    EXPECT_TRUE(cap.contains("WORLD LOAD COMPLETE, load level..."));
+    EXPECT_FALSE(cap.contains("world was empty"));
+    EXPECT_FALSE(cap.contains("REST CACHE MISS"));
+    EXPECT_EQ(http.requestCount(), 0u);
+}
+
+TEST_F(WorldLoad, PackagedRepliesEnterTheFirstLevelOnceAndNotByTheEmptyPath) {
+    packageGame(77, gameRecord(77, Json::array({classRecord(11, "Ground"), classRecord(12, "Player")}),
+                               Json::array({levelRecord(501, "First", 1)})));
+    util::log::Capture cap;
+    game::World::loadById(77);
+    ASSERT_TRUE(world->currentLevel);
+    EXPECT_EQ(world->currentLevel->id, 501);
+    EXPECT_EQ(cap.count("switching to new level:"), 1u);
+    EXPECT_FALSE(world->empty);
+    EXPECT_FALSE(cap.contains("world was empty"));
+    EXPECT_EQ(world->loadCount, 0);
+    EXPECT_EQ(world->get_numChildren(), 1);
+    EXPECT_FALSE(cap.contains("REST CACHE MISS"));
+    EXPECT_EQ(http.requestCount(), 0u);
+}
+
+TEST_F(WorldLoad, AGameWithoutClassesEntersItsFirstLevelAtOnce) {
+    packageGame(78, gameRecord(78, Json::array(), Json::array({levelRecord(602, "B", 2), levelRecord(601, "A", 1)})));
+    util::log::Capture cap;
+    game::World::loadById(78);
+    EXPECT_TRUE(cap.contains("world was empty, that was easy..."));
+    EXPECT_TRUE(world->empty);
+    ASSERT_TRUE(world->currentLevel);
+    EXPECT_EQ(world->currentLevel->id, 601);
+    // Paused while loading: the level resumes play once its objects exist.
+    EXPECT_TRUE(world->paused);
+}
+
+TEST_F(WorldLoad, AFailedFetchPlaysTheStandAloneDataMissingLevel) {
+    http.reply("/api/game/79/fetch", 500, "broken");
+    util::log::Capture cap;
+    game::World::loadById(79);
+    pumpUntil([&] { return world->currentLevel != nullptr; });
+    EXPECT_TRUE(cap.contains("Error: FAILED TO LOAD GAME DATA"));
+    EXPECT_TRUE(world->empty);
+    EXPECT_EQ(world->currentLevel->get_name(), "data missing");
+    EXPECT_TRUE(world->levels.empty());
+    EXPECT_FALSE(game::World::restClient);
+}
+
+TEST_F(WorldLoad, ClassesWithoutLevelsEndInTheDataMissingLevel) {
+    packageGame(80, gameRecord(80, Json::array({classRecord(11, "Ground")}), Json::array()));
+    util::log::Capture cap;
+    game::World::loadById(80);
+    ASSERT_TRUE(world->currentLevel);
+    EXPECT_EQ(world->currentLevel->get_name(), "data missing");
+    EXPECT_EQ(game::World::currentLevelId, 0);
+    EXPECT_FALSE(world->empty);
+}
+
+TEST_F(WorldLoad, ClassRecordsGetPersistenceAndTheirParentsInTheLibrary) {
+    Json child = classRecord(12, "Child", 11);
+    Json orphan = classRecord(13, "Orphan", 99);
+    Json local = classRecord(14, "Pickup");
+    local["persistence"] = "local";
+    packageGame(81, gameRecord(81, Json::array({classRecord(11, "Parent"), child, orphan, local}),
+                               Json::array({levelRecord(1, "A", 1)})));
+    util::log::Capture cap;
+    game::World::loadById(81);
+    auto& library = *world->library;
+    EXPECT_EQ(library.byId(11)->persistence, "none");
+    EXPECT_EQ(library.byId(14)->persistence, "local");
+    EXPECT_EQ(library.byId(12)->parent.lock(), library.byId(11));
+    EXPECT_FALSE(library.byId(13)->parent.lock());
+    EXPECT_TRUE(cap.contains("Entity class not found in library - id:99"));
+}
+
+TEST_F(WorldLoad, CompleteFollowsEveryLevelLoadOnceTheFirstHasLoaded) {
+    packageGame(82, gameRecord(82, Json::array({classRecord(11, "Ground")}),
+                               Json::array({levelRecord(1, "A", 1), levelRecord(2, "B", 2)})));
+    game::World::loadById(82);
+    EXPECT_EQ(completes, 0);
+    EXPECT_TRUE(world->loading.has_value());
+    finishCurrentLevel();
+    EXPECT_EQ(completes, 1);
+    EXPECT_TRUE(world->initialLevelLoaded);
+    EXPECT_FALSE(world->loading.has_value());
+    finishCurrentLevel();  // the listener went with the first report
+    EXPECT_EQ(completes, 1);
+
+    world->set_level(world->levels[1]);
+    finishCurrentLevel();
+    EXPECT_EQ(completes, 2);
+    EXPECT_EQ(game::World::currentLevelId, 2);
+}
+
+TEST_F(WorldLoad, LoadingAnotherGameUnloadsTheFirst) {
+    packageGame(83, gameRecord(83, Json::array({classRecord(11, "Ground")}), Json::array({levelRecord(1, "A", 1)})));
+    packageGame(84, gameRecord(84, Json::array({classRecord(21, "Rock")}), Json::array({levelRecord(2, "B", 1)})));
+    game::World::loadById(83);
+    auto firstLevel = world->currentLevel;
+    auto oldClass = world->library->byId(11);
+    util::log::Capture cap;
+    game::World::loadById(84);
+    EXPECT_TRUE(cap.contains("Unloading world:83"));
+    EXPECT_TRUE(cap.contains("unload level:[Level 'A' id:1]"));
+    EXPECT_FALSE(world->contains(firstLevel));
+    EXPECT_FALSE(oldClass->mailboxes);  // cleaned up with the library
+    EXPECT_FALSE(world->library->byId(11));
+    EXPECT_EQ(world->levels.size(), 1u);
+    EXPECT_EQ(world->currentLevel->id, 2);
+    EXPECT_TRUE(world->library->byId(21));
+    EXPECT_EQ(world->id, 84);
+}
+
+TEST_F(WorldLoad, UnloadingAnIdleWorldOnlyLogs) {
+    util::log::Capture cap;
+    world->unload();
+    EXPECT_TRUE(cap.contains("No world loaded, nothing to unload."));
+    world->unloadLevel();
+    EXPECT_TRUE(cap.contains("no level yet, nothing to unload."));
+}
+
+TEST_F(WorldLoad, GameRecordSetsLegacyOffsetsFromItsSizeInCells) {
+    Json game = gameRecord(85, Json::array(), Json::array({levelRecord(1, "A", 1)}));
+    game["width"] = 25;
+    game["height"] = 15;
+    packageGame(85, game);
+    game::World::loadById(85);
+    EXPECT_EQ(core::Entity::legacyOffsetX, 2);
+    EXPECT_EQ(core::Entity::legacyOffsetY, 2);
+    EXPECT_EQ(world->get_name(), "Test Game");
+    EXPECT_EQ(world->_viewWidth, 800);
+}
+
+TEST_F(WorldLoad, ClassSpritesComeFromThePackagedImages) {
+    core::EntityClass::imageLoader = nullptr;
+    game::World::installImageLoader();
+    ASSERT_TRUE(core::EntityClass::imageLoader);
+    world->authorId = 5;
+    world->id = 86;
+    auto cls = core::EntityClass::create(std::make_shared<display::BitmapData>(32, 32), 1);
+    cls->set_id(11);
+    packageImage("assets/" + util::md5Hex(cls->imageUrl()) + ".png",
+                 std::make_shared<display::BitmapData>(32, 32, true, 0xFF00FF00));
+    int completes = 0;
+    cls->addEventListener(display::Event::COMPLETE, display::Listener([&](display::Event&) { ++completes; }));
+    cls->loadAssets();
+    cls->loadBehaviors();
+    EXPECT_EQ(completes, 1);
+    EXPECT_EQ(cls->get_image()->get_bitmapData()->getPixel32(5, 5), 0xFF00FF00u);
+    EXPECT_EQ(http.requestCount(), 0u);
+}
+
+}  // namespace
+}  // namespace worldtest
