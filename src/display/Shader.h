@@ -28,10 +28,12 @@ public:
 
     // Writes the frame (frameX, frameY, out.width x out.height) of `source` to `out`.
     // `source` is the whole sheet (or the whole rendered object for a filter).
-    virtual void apply(const FilterImage& source, int frameX, int frameY, FilterImage& out,
-                       const DrawState& state) = 0;
-    void apply(const FilterImage& source, int frameX, int frameY, FilterImage& out) {
-        apply(source, frameX, frameY, out, DrawState{});
+    virtual void apply(const FilterImage& source, int frameX, int frameY, FilterImage& out) = 0;
+    // The same with the drawn object's alpha and colour transform; a shader that
+    // does not read them ignores them.
+    virtual void apply(const FilterImage& source, int frameX, int frameY, FilterImage& out, const DrawState& state) {
+        (void)state;
+        apply(source, frameX, frameY, out);
     }
 
     // Parameters by name ("uTime", "center", ...).

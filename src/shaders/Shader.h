@@ -46,7 +46,9 @@ public:
     // calls are taken over first (an undeclared name is logged and dropped).
     void apply(const display::FilterImage& source, int frameX, int frameY, display::FilterImage& out,
                const DrawState& state) override;
-    using display::Shader::apply;
+    void apply(const display::FilterImage& source, int frameX, int frameY, display::FilterImage& out) override {
+        apply(source, frameX, frameY, out, DrawState{});
+    }
 
 protected:
     Shader() = default;
