@@ -24,6 +24,7 @@
 #include "display/Matrix.h"
 #include "display/Rectangle.h"
 #include "logic/Node.h"
+#include "logic/properties/ObjectValue.h"
 #include "math/Bounds.h"
 #include "math/Vector2D.h"
 
@@ -121,6 +122,8 @@ public:
     std::vector<Ptr> attachments;
     std::string name;
     double startValue = 0;
+    // Run-time values by tag, none until a node first stores one; never saved.
+    std::optional<logic::properties::ObjectValues> customProps;
     display::Matrix matrix;
     int32_t _prevRotation = 0;
     display::Rectangle bounds;

@@ -30,6 +30,10 @@ public:
     virtual math::Vector2D get_fastPos() = 0;
     virtual void scale(double sx, double sy) = 0;
     virtual void set_active(bool active) = 0;
+    // Linear velocity in game units: one unit is FORCE_SCALE pixels per second.
+    virtual double set_velocityX(double v) = 0;
+    virtual double set_velocityY(double v) = 0;
+    virtual void getLinearVelocity(math::Vector2D& out) = 0;
     virtual void addCbType(const physics::CbType& type) = 0;
     virtual void cleanup() = 0;
 };

@@ -1,5 +1,6 @@
 #include "display/BitmapData.h"
 
+#include <functional>
 #include <algorithm>
 #include <cmath>
 #include <fstream>
@@ -210,9 +211,8 @@ void BitmapData::copyPixels(const BitmapData& src, const Rectangle& srcRect, con
     changed();
 }
 
-void BitmapData::draw(DisplayObject& source, const Matrix* matrix, const ColorTransform* ct,
-                      const std::string& blendMode, const Rectangle* clipRect, bool smoothing) {
-    if (!_pixels || _width == 0 || _height == 0) return;
+void BitmapData::renderOnto(const ColorTransform* ct, const std::string& blendMode, const Rectangle* clipRect,
+                            bool smoothing, const std::function<void(Renderer&)>& paint) {
     Surface target(_width, _height);
     auto before = surface();
     std::copy_n(before->pixels(), size_t(_width) * _height, target.pixels());
@@ -224,7 +224,7 @@ void BitmapData::draw(DisplayObject& source, const Matrix* matrix, const ColorTr
     if (clipRect) opt.clip = *clipRect;
     {
         Renderer r(target, opt);
-        r.renderTree(source, matrix ? *matrix : Matrix(), true);
+        paint(r);
     }
     // Only pixels the drawing touched change, so untouched ones keep their exact values.
     const uint32_t* was = before->pixels();
@@ -238,31 +238,18 @@ void BitmapData::draw(DisplayObject& source, const Matrix* matrix, const ColorTr
     if (any) changed();
 }
 
+void BitmapData::draw(DisplayObject& source, const Matrix* matrix, const ColorTransform* ct,
+                      const std::string& blendMode, const Rectangle* clipRect, bool smoothing) {
+    if (!_pixels || _width == 0 || _height == 0) return;
+    renderOnto(ct, blendMode, clipRect, smoothing,
+               [&](Renderer& r) { r.renderTree(source, matrix ? *matrix : Matrix(), true); });
+}
+
 void BitmapData::draw(const BitmapData& source, const Matrix* matrix, const ColorTransform* ct,
                       const std::string& blendMode, const Rectangle* clipRect, bool smoothing) {
     if (!_pixels || !source._pixels || _width == 0 || _height == 0) return;
-    Surface target(_width, _height);
-    auto before = surface();
-    std::copy_n(before->pixels(), size_t(_width) * _height, target.pixels());
-    Renderer::Options opt;
-    opt.antialias = smoothing;
-    opt.smoothing = smoothing;
-    if (ct) opt.colorTransform = *ct;
-    opt.blendMode = blendMode;
-    if (clipRect) opt.clip = *clipRect;
-    {
-        Renderer r(target, opt);
-        r.drawBitmap(source, source.get_rect(), matrix ? *matrix : Matrix(), smoothing);
-    }
-    const uint32_t* was = before->pixels();
-    const uint32_t* now = target.pixels();
-    bool any = false;
-    for (size_t i = 0, n = size_t(_width) * _height; i < n; ++i)
-        if (was[i] != now[i]) {
-            (*_pixels)[i] = fix(unpremultiply(now[i]));
-            any = true;
-        }
-    if (any) changed();
+    renderOnto(ct, blendMode, clipRect, smoothing,
+               [&](Renderer& r) { r.drawBitmap(source, source.get_rect(), matrix ? *matrix : Matrix(), smoothing); });
 }
 
 void BitmapData::colorTransform(const Rectangle& rect, const ColorTransform& ct) {

@@ -9,6 +9,7 @@
 // A bitmap made with transparent = false forces every alpha to 0xFF.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,6 +22,7 @@
 namespace display {
 
 class DisplayObject;
+class Renderer;
 class Surface;
 
 class BitmapData : public std::enable_shared_from_this<BitmapData> {
@@ -102,6 +104,9 @@ public:
 
 private:
     void changed();
+    // Paints onto a copy of the pixels and keeps what the painting changed.
+    void renderOnto(const ColorTransform* ct, const std::string& blendMode, const Rectangle* clipRect, bool smoothing,
+                    const std::function<void(Renderer&)>& paint);
     uint32_t fix(uint32_t argb) const { return _transparent ? argb : (argb | 0xFF000000u); }
 
     int _width = 0, _height = 0;

@@ -5,6 +5,7 @@
 #include <map>
 
 #include "display/BitmapData.h"
+#include "util/Codec.h"
 
 namespace display {
 namespace {
@@ -12,20 +13,6 @@ namespace {
 std::map<std::string, std::shared_ptr<BitmapFont>>& registry() {
     static std::map<std::string, std::shared_ptr<BitmapFont>> fonts;
     return fonts;
-}
-
-std::vector<uint32_t> codePoints(const std::string& s) {
-    std::vector<uint32_t> out;
-    for (size_t i = 0; i < s.size();) {
-        auto b = static_cast<unsigned char>(s[i]);
-        int len = b < 0x80 ? 1 : (b >> 5) == 0x6 ? 2 : (b >> 4) == 0xE ? 3 : (b >> 3) == 0x1E ? 4 : 1;
-        uint32_t cp = len == 1 ? b : (b & (0xFFu >> (len + 1)));
-        for (int k = 1; k < len && i + static_cast<size_t>(k) < s.size(); ++k)
-            cp = (cp << 6) | (static_cast<unsigned char>(s[i + static_cast<size_t>(k)]) & 0x3F);
-        out.push_back(cp);
-        i += static_cast<size_t>(len);
-    }
-    return out;
 }
 
 double nearest(double v) { return std::floor(v + 0.5); }
@@ -94,7 +81,7 @@ BitmapFont::Layout BitmapFont::layout(const std::string& text, double size, doub
     // Break paragraphs into lines of code points.
     std::vector<std::vector<uint32_t>> lines;
     for (const auto& para : paragraphs) {
-        auto cps = codePoints(para);
+        auto cps = util::utf8CodePoints(para);
         if (maxWidth <= 0) {
             lines.push_back(cps);
             continue;

@@ -14,6 +14,7 @@
 #include "display/PlatformServices.h"
 #include "display/Renderer.h"
 #include "display/TextEvent.h"
+#include "util/Codec.h"
 
 namespace display {
 namespace {
@@ -51,20 +52,6 @@ std::string prefixCodePoints(const std::string& s, int n) {
     auto offs = codePointOffsets(s);
     if (n >= static_cast<int>(offs.size()) - 1) return s;
     return s.substr(0, static_cast<size_t>(offs[static_cast<size_t>(std::max(0, n))]));
-}
-
-std::vector<uint32_t> decodeUtf8(const std::string& s) {
-    std::vector<uint32_t> out;
-    for (size_t i = 0; i < s.size();) {
-        auto b = static_cast<unsigned char>(s[i]);
-        int len = b < 0x80 ? 1 : (b >> 5) == 0x6 ? 2 : (b >> 4) == 0xE ? 3 : (b >> 3) == 0x1E ? 4 : 1;
-        uint32_t cp = len == 1 ? b : (b & (0xFFu >> (len + 1)));
-        for (int k = 1; k < len && i + static_cast<size_t>(k) < s.size(); ++k)
-            cp = (cp << 6) | (static_cast<unsigned char>(s[i + static_cast<size_t>(k)]) & 0x3F);
-        out.push_back(cp);
-        i += static_cast<size_t>(len);
-    }
-    return out;
 }
 
 std::string encodeUtf8(uint32_t cp) {
@@ -119,7 +106,7 @@ void addFormatAttrs(PangoAttrList* list, const TextFormat& f, int b, int e) {
 // Parses "a-z0-9^xyz" into an allow test.
 bool restrictAllows(const std::string& restrict, uint32_t cp) {
     if (restrict.empty()) return true;
-    auto chars = decodeUtf8(restrict);
+    auto chars = util::utf8CodePoints(restrict);
     bool excluding = false;
     bool allowed = !chars.empty() && chars[0] == '^';
     for (size_t i = 0; i < chars.size(); ++i) {
@@ -818,7 +805,7 @@ void TextField::setSelection(int begin, int end) {
 
 std::string TextField::filterTyped(const std::string& text) const {
     std::string out;
-    for (uint32_t cp : decodeUtf8(text)) {
+    for (uint32_t cp : util::utf8CodePoints(text)) {
         if (cp == '\r') cp = '\n';
         if (cp == '\n' && !_multiline) continue;
         if (cp < 0x20 && cp != '\n' && cp != '\t') continue;

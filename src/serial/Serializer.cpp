@@ -129,7 +129,8 @@ void Serializer::addFloat(double v) {
 }
 
 double Serializer::getFloat() {
-    if (_inPos < 0 || static_cast<int64_t>(_inPos) + 4 > static_cast<int64_t>(_input.size())) throw OutsideBounds();
+    if (_inPos < 0) throw OutsideBounds();
+    checkCount(4);
     uint32_t u = static_cast<uint32_t>(getInt32());
     float f;
     std::memcpy(&f, &u, 4);
@@ -143,7 +144,8 @@ void Serializer::addDouble(double v) {
 }
 
 double Serializer::getDouble() {
-    if (_inPos < 0 || static_cast<int64_t>(_inPos) + 8 > static_cast<int64_t>(_input.size())) throw OutsideBounds();
+    if (_inPos < 0) throw OutsideBounds();
+    checkCount(8);
     uint64_t u = static_cast<uint64_t>(getInt64());
     double d;
     std::memcpy(&d, &u, 8);
@@ -156,15 +158,20 @@ void Serializer::addString(const Text& s) {
     _out.insert(_out.end(), s->begin(), s->end());
 }
 
-Text Serializer::getString() {
+std::optional<std::span<const uint8_t>> Serializer::getCounted() {
     int32_t n = getInt();
     if (n == 0) return std::nullopt;
     int64_t len = static_cast<int64_t>(n) - 1;
     if (len < 0 || _inPos < 0 || len > remaining()) throw OutsideBounds();
-    const char* p = reinterpret_cast<const char*>(_input.data()) + _inPos;
-    std::string s(p, static_cast<size_t>(len));
+    std::span<const uint8_t> bytes(_input.data() + _inPos, static_cast<size_t>(len));
     skip(static_cast<int32_t>(len));
-    return s;
+    return bytes;
+}
+
+Text Serializer::getString() {
+    auto bytes = getCounted();
+    if (!bytes) return std::nullopt;
+    return std::string(reinterpret_cast<const char*>(bytes->data()), bytes->size());
 }
 
 void Serializer::addBytes(const std::optional<Bytes>& b) {
@@ -178,14 +185,9 @@ void Serializer::addBytesSpan(std::span<const uint8_t> b) {
 }
 
 std::optional<Bytes> Serializer::getBytes() {
-    int32_t n = getInt();
-    if (n == 0) return std::nullopt;
-    int64_t len = static_cast<int64_t>(n) - 1;
-    if (len < 0 || _inPos < 0 || len > remaining()) throw OutsideBounds();
-    const uint8_t* p = _input.data() + _inPos;
-    Bytes out(p, p + len);
-    skip(static_cast<int32_t>(len));
-    return out;
+    auto bytes = getCounted();
+    if (!bytes) return std::nullopt;
+    return Bytes(bytes->begin(), bytes->end());
 }
 
 void Serializer::addBytesSub(const Bytes* b, int32_t pos, int32_t len) {

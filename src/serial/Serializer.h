@@ -193,6 +193,8 @@ private:
         return p >= 0 && p < static_cast<int64_t>(_input.size()) ? _input[static_cast<size_t>(p)] : 0;
     }
     int64_t remaining() const;
+    // A length-prefixed run of input (the length is stored plus one; 0 is none).
+    std::optional<std::span<const uint8_t>> getCounted();
     // Raises OutsideBounds when n items cannot fit in what remains of the input.
     void checkCount(int64_t n) const;
     void enter();

@@ -29,4 +29,8 @@ std::string urlDecode(std::string_view text);
 // '/' or '?' or is empty, so outside text never changes the path it goes into.
 std::optional<std::string> pathSegment(std::string_view text);
 
+// The code points of UTF-8 text; a malformed lead byte stands for itself and a
+// cut-off sequence takes what is there, so any bytes decode.
+std::vector<uint32_t> utf8CodePoints(std::string_view s);
+
 }  // namespace util

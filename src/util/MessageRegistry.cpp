@@ -19,41 +19,37 @@ void appendNames(const core::EntityClass& cls, std::vector<std::string>& names) 
 
 }  // namespace
 
+template <class OnName, class OnClass>
+void MessageRegistry::forEachMailboxKey(const EntityPtr& entity, OnName onName, OnClass onClass) const {
+    auto cls = entity->entityClass;
+    if (!cls) return;
+    // The object's own class listens under its own names; ancestors under
+    // every name the object answers to.
+    std::vector<std::string> names;
+    std::vector<int32_t> ids;
+    appendNames(*cls, names);
+    for (const auto& name : names) {
+        onName(name);
+        onClass(cls->get_id(), name);
+    }
+    collectAncestors(entity, names, ids);
+    for (int32_t id : ids)
+        for (const auto& name : names) onClass(id, name);
+}
+
 void MessageRegistry::registerAllMailboxes(const EntityPtr& entity) {
     if (!entity || entity->messagesRegistered) return;
-    if (auto cls = entity->entityClass) {
-        std::vector<std::string> names;
-        std::vector<int32_t> ids;
-        std::vector<std::string> own;
-        appendNames(*cls, own);
-        for (const auto& name : own) {
-            registerEntity(entity, name);
-            registerClass(entity, cls->get_id(), name);
-            names.push_back(name);
-        }
-        collectAncestors(entity, names, ids);
-        for (int32_t id : ids)
-            for (const auto& name : names) registerClass(entity, id, name);
-    }
+    forEachMailboxKey(
+        entity, [&](const std::string& name) { registerEntity(entity, name); },
+        [&](int32_t id, const std::string& name) { registerClass(entity, id, name); });
     entity->messagesRegistered = true;
 }
 
 void MessageRegistry::unregisterAllMailboxes(const EntityPtr& entity) {
     if (!entity || !entity->messagesRegistered) return;
-    if (auto cls = entity->entityClass) {
-        std::vector<std::string> names;
-        std::vector<int32_t> ids;
-        std::vector<std::string> own;
-        appendNames(*cls, own);
-        for (const auto& name : own) {
-            unregisterEntity(entity, name);
-            unregisterClass(entity, cls->get_id(), name);
-            names.push_back(name);
-        }
-        collectAncestors(entity, names, ids);
-        for (int32_t id : ids)
-            for (const auto& name : names) unregisterClass(entity, id, name);
-    }
+    forEachMailboxKey(
+        entity, [&](const std::string& name) { unregisterEntity(entity, name); },
+        [&](int32_t id, const std::string& name) { unregisterClass(entity, id, name); });
     entity->messagesRegistered = false;
 }
 

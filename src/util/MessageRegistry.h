@@ -32,6 +32,8 @@ public:
     void registerClass(const EntityPtr& entity, int32_t classId, const std::string& name);
     // Appends the message names and then the id of each ancestor of the
     // object's class, nearest first.
+    template <class OnName, class OnClass>
+    void forEachMailboxKey(const EntityPtr& entity, OnName onName, OnClass onClass) const;
     void collectAncestors(const EntityPtr& entity, std::vector<std::string>& names, std::vector<int32_t>& ids) const;
     void unregisterEntity(const EntityPtr& entity, const std::string& name);
     void unregisterClass(const EntityPtr& entity, int32_t classId, const std::string& name);

@@ -1,0 +1,63 @@
+// Property nodes read from a saved behaviour by their class paths and driven
+// by the class's per-frame update of a placed object.
+#include "PropsFixture.h"
+#include "core/BehaviorReader.h"
+#include "logic/properties/CustomProperty.h"
+
+namespace propstest {
+namespace {
+
+// Sends 10 every frame.
+class Tick : public logic::Node {
+public:
+    using Node::Node;
+    static constexpr const char* PATH = "test.Tick";
+    void trigger(const EntityPtr& e, double) override { evaluateOutputs(e, 0, 10.0, std::nullopt, nullptr); }
+};
+
+Json nodeRecord(const std::string& id, const char* type, int32_t nIn, int32_t nOut, Json extra = Json::object()) {
+    Json r{{"inputCount", nIn}, {"outputCount", nOut}, {"name", id}, {"behaviorType", type},
+           {"x", 0},            {"y", 0},              {"group", ""}, {"id", id}};
+    for (auto& [k, v] : extra.items()) r[k] = v;
+    return r;
+}
+
+using BehaviourTest = PropsTest;
+
+TEST_F(BehaviourTest, ASavedGraphMovesAndCountsEveryFrame) {
+    logic::Node::registerKind(Tick::PATH, [](const auto& cls, const auto* rec) {
+        auto t = std::make_shared<Tick>(cls);
+        t->setup(rec, 0, 1);
+        t->isTrigger = true;
+        t->_active = true;
+        return t;
+    });
+    Json nodes = Json::array({
+        nodeRecord("T", Tick::PATH, 0, 1),
+        nodeRecord("V", "logic.properties.Physics", 3, 3),
+        nodeRecord("C", "logic.properties.CustomProperty", 3, 1, {{"tag", "steps:Number"}}),
+        nodeRecord("R", "logic.properties.Rotation", 2, 2),
+    });
+    Json links = Json::array({
+        {{"input_id", "Vi0"}, {"output_id", "To0"}},
+        {{"input_id", "Ci2"}, {"output_id", "Vo0"}},
+        {{"input_id", "Ri1"}, {"output_id", "Co0"}},
+    });
+    Json reply{{"data", {{"behavior", {{"nodes", nodes}, {"v", "2"}, {"links", links}}}}}, {"id", 8}, {"version", 1}};
+    core::BehaviorReader::addBehaviorsFromJSON(*cls, reply);
+    ASSERT_EQ(cls->behaviorComponent->nodes.size(), 4u);
+    EXPECT_EQ(cls->behaviorComponent->customProps, std::vector<std::string>{"steps:Number"});
+
+    auto e = place(cls, 0, 0, 1, "hero");
+    auto body = giveBody(e, 0, 0);
+    e->think(0);
+    e->think(0);
+    EXPECT_NEAR(body->get_velocity().x, 273, 1e-9);
+    ASSERT_TRUE(e->customProps);
+    EXPECT_EQ((*e->customProps)["steps:Number"], logic::properties::ObjectValue(20.0));
+    EXPECT_EQ(e->get_rot(), 30);  // turned by 10, then by 20
+    logic::Node::unregisterKind(Tick::PATH);
+}
+
+}  // namespace
+}  // namespace propstest

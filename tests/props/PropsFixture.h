@@ -1,0 +1,110 @@
+#pragma once
+// Property nodes on real placed objects of a headless level: a class per test,
+// nodes made by class path from records, and a sink joined to every output
+// that records what each output sends.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "LevelStub.h"
+#include "core/NapePhysics.h"
+#include "logic/Link.h"
+#include "logic/Port.h"
+#include "logic/properties/PropertyKinds.h"
+#include "model/BehaviorComponent.h"
+#include "physics/Body.h"
+#include "physics/Polygon.h"
+
+namespace propstest {
+
+using core::Entity;
+using core::EntityClass;
+using Json = logic::Node::Json;
+
+struct Sent {
+    int32_t output;
+    std::string entity;
+    logic::Value value;
+    logic::Text text;
+    logic::List list;
+};
+
+// Records every signal it receives; input i stands for output i of the node
+// under test.
+class Sink : public logic::Node {
+public:
+    using Node::Node;
+    std::vector<Sent> sent;
+    void evaluate(const EntityPtr& e, int32_t index, logic::Value value, const logic::Text& text,
+                  const logic::List& list) override {
+        sent.push_back({index, e ? e->name : std::string("null"), value, text, list});
+    }
+};
+
+class PropsTest : public coretest::LevelFixture {
+protected:
+    void SetUp() override {
+        LevelFixture::SetUp();
+        logic::properties::PropertyKinds::registerAll();
+        cls = makeClass(1, "Hero");
+        cls->behaviorComponent = std::make_shared<model::BehaviorComponent>(cls);
+    }
+    void TearDown() override {
+        for (auto& n : nodes) n->cleanup();
+        nodes.clear();
+        sinks.clear();
+        if (cls->behaviorComponent) cls->behaviorComponent->cleanup();
+        logic::Node::cleanupAll();
+        LevelFixture::TearDown();
+    }
+
+    // A node of the kind; with `record`, from that saved record (port counts
+    // taken from the kind's card when the record gives none).
+    template <class Kind = logic::Node>
+    std::shared_ptr<Kind> node(const std::string& path, const Json* record = nullptr,
+                               const std::shared_ptr<EntityClass>& owner = nullptr) {
+        auto n = logic::Node::create(path, owner ? owner : cls, record);
+        EXPECT_TRUE(n) << path;
+        nodes.push_back(n);
+        auto sink = std::make_shared<Sink>();
+        sink->name = "sink";
+        sink->setup(nullptr, static_cast<int32_t>(n->outputs.size()), 0);
+        for (size_t i = 0; i < n->outputs.size(); ++i) {
+            auto link = std::make_shared<logic::Link>();
+            link->connect(sink->inputs[i], n->outputs[i]);
+        }
+        sinks[n.get()] = sink;
+        return std::dynamic_pointer_cast<Kind>(n);
+    }
+    std::vector<Sent>& sent(const std::shared_ptr<logic::Node>& n) { return sinks.at(n.get())->sent; }
+
+    // A record as the editor saves it: the card's port counts plus settings.
+    static Json record(int32_t nIn, int32_t nOut, Json settings = Json::object()) {
+        Json r = {{"inputCount", nIn}, {"outputCount", nOut}, {"name", "n"}, {"x", 0}, {"y", 0}};
+        for (auto& [k, v] : settings.items()) r[k] = v;
+        return r;
+    }
+
+    // Gives the object a body wrapper over an engine body of the given type
+    // holding one 32 x 32 box.
+    std::shared_ptr<physics::Body> giveBody(const std::shared_ptr<Entity>& e, double x, double y,
+                                            physics::BodyType type = physics::BodyType::DYNAMIC) {
+        auto wrapper = std::make_shared<core::NapePhysics>(static_cast<int32_t>(x), static_cast<int32_t>(y));
+        auto body = physics::Body::create(type, {x, y});
+        body->addShape(physics::Polygon::create(physics::Polygon::box(32, 32)));
+        wrapper->body = body;
+        e->physics = wrapper;
+        return body;
+    }
+
+    static logic::Value v(double d) { return d; }
+
+    std::shared_ptr<EntityClass> cls;
+    std::vector<std::shared_ptr<logic::Node>> nodes;
+    std::map<logic::Node*, std::shared_ptr<Sink>> sinks;
+};
+
+}  // namespace propstest
