@@ -242,8 +242,12 @@ void NetEngine::setTimeouts(long connectMs, long totalMs) {
 }
 
 void NetEngine::reset() {
-    for (auto& t : _transfers) release(*t);
+    // Dropping a transfer may drop the last owner of its loader, which cancels
+    // its transfer: take the list out first so that cancel finds nothing.
+    auto transfers = std::move(_transfers);
     _transfers.clear();
+    for (auto& t : transfers) release(*t);
+    transfers.clear();
     _connectMs = kDefaultConnectMs;
     _totalMs = kDefaultTotalMs;
     _maxBody = kDefaultMaxBody;

@@ -101,6 +101,10 @@ TileRenderSurface::TileRenderSurface() {
     tilemapUI->addTile(uiLayer);
 }
 
+void TileRenderSurface::install() {
+    game::Level::renderSurfaceFactory = []() -> std::shared_ptr<IRenderSurface> { return create(); };
+}
+
 std::shared_ptr<TileRenderSurface> TileRenderSurface::create() {
     auto surface = std::make_shared<TileRenderSurface>();
     surface->addChild(surface->tilemapBG);

@@ -35,6 +35,8 @@ public:
     // A new surface with its three tilemaps on display. Build surfaces through
     // this: the tilemaps can only become children once the surface is shared.
     static std::shared_ptr<TileRenderSurface> create();
+    // Makes this the renderer of every level loaded from now on.
+    static void install();
     TileRenderSurface();
     ~TileRenderSurface() override;
 

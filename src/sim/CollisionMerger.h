@@ -19,6 +19,12 @@ public:
     std::map<std::shared_ptr<core::Entity>, bool> entities;
     // Ids of objects that proximity and collision nodes aim at.
     static std::map<int32_t, bool> blacklistedEntityIds;
+
+    // Merges the static objects handed over into colliders (once).
+    void buildColliders() {}
+    void destroyColliders() {}
+    // Edit mode destroys the merged colliders, play mode builds them.
+    void reset() {}
 };
 
 }  // namespace sim

@@ -4,6 +4,10 @@
 
 #include "PropsFixture.h"
 #include "display/Clock.h"
+#include "display/Event.h"
+#include "display/Stage.h"
+#include "game/World.h"
+#include "support/HeadlessStage.h"
 #include "display/Tile.h"
 #include "display/Timer.h"
 #include "shaders/Shader.h"
@@ -239,6 +243,24 @@ TEST_F(ShaderTest, AResizeRebuildsAGlobalEffectShortlyAfter) {
     display::Timer::fireDue(display::Clock::getTimer());
     EXPECT_TRUE(levelFiltered(n));
     EXPECT_NE(n->shader, first);
+}
+
+TEST_F(ShaderTest, TheStagesResizeReachesARunningEffect) {
+    testsupport::HeadlessStage hs(64, 32);
+    auto world = game::World::get_instance();
+    hs.stage().addChild(world);
+    auto n = shaderNode("invert", 1);
+    auto e = place(cls);
+    n->evaluate(e, 0, v(1), std::nullopt, nullptr);
+    util::log::Capture cap;
+    display::Event resize(display::Event::RESIZE);
+    hs.stage().dispatchEvent(resize);
+    EXPECT_TRUE(cap.contains("add and remove global shader"));
+    n->cleanup();
+    util::log::Capture after;
+    hs.stage().dispatchEvent(resize);
+    EXPECT_FALSE(after.contains("--- resize shader ---"));
+    hs.stage().removeChild(world);
 }
 
 TEST_F(ShaderTest, SettingsFromRecordsOrDefaults) {

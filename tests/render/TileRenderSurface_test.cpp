@@ -94,6 +94,15 @@ TEST_F(SurfaceTest, ConstructionSizesTheTilemapsAndCentresTheOrigins) {
     EXPECT_EQ(surface->viewRect, display::Rectangle(0, 0, 1000, 500));
 }
 
+TEST_F(SurfaceTest, InstalledAsTheRendererOfNewLevels) {
+    TileRenderSurface::install();
+    auto made = game::Level::renderSurfaceFactory();
+    game::Level::renderSurfaceFactory = nullptr;
+    auto tiles = std::dynamic_pointer_cast<TileRenderSurface>(made);
+    ASSERT_TRUE(tiles);
+    EXPECT_EQ(tiles->get_numChildren(), 3);
+}
+
 TEST_F(SurfaceTest, DrawLayersPickContainers) {
     auto a = add(1, 0), b = add(1, 1), c = add(1, 3), d = add(1, 1);
     ASSERT_EQ(surface->fgLayer->get_numTiles(), 3);

@@ -109,7 +109,8 @@ void CustomProperty::evaluate(const EntityPtr& entity, int32_t index, Value valu
     entities[entity] = true;
     if (index < 0 || index > 2) return;
     auto& values = *entity->customProps;
-    const std::string key = _tag.value_or("");
+    static const std::string none;
+    const std::string& key = _tag ? *_tag : none;
     auto found = values.find(key);
     ObjectValue* stored = found == values.end() ? nullptr : &found->second;
 
@@ -117,13 +118,13 @@ void CustomProperty::evaluate(const EntityPtr& entity, int32_t index, Value valu
         if (_dataType == 1) {
             std::string t = text ? *text : valueText(value);
             values[key] = t;
-            setLiveStatus(t, true, entity);
+            if (Builder::live) setLiveStatus(t, true, entity);
         } else if (_dataType == 2) {
             values[key] = value ? ObjectValue(*value) : ObjectValue();
-            setLiveStatus(valueText(value), true, entity);
+            if (Builder::live) setLiveStatus(valueText(value), true, entity);
         } else {
             values[key] = list;
-            setLiveStatus(joined(list), true, entity);
+            if (Builder::live) setLiveStatus(joined(list), true, entity);
         }
         return;
     }
@@ -131,16 +132,16 @@ void CustomProperty::evaluate(const EntityPtr& entity, int32_t index, Value valu
     if (index == 1) {
         if (_dataType == 1) {
             const auto* t = stored ? std::get_if<std::string>(stored) : nullptr;
-            setLiveStatus(t ? *t : "empty", false, entity);
+            if (Builder::live) setLiveStatus(t ? *t : "empty", false, entity);
             evaluateOutputs(entity, 0, std::nullopt, t ? *t : std::string(), nullptr);
         } else if (_dataType == 2) {
             const auto* d = stored ? std::get_if<double>(stored) : nullptr;
-            setLiveStatus(d ? util::numberToText(*d) : "0", false, entity);
+            if (Builder::live) setLiveStatus(d ? util::numberToText(*d) : "0", false, entity);
             evaluateOutputs(entity, 0, d ? *d : 0.0, std::nullopt, nullptr);
         } else {
             const auto* l = stored ? std::get_if<List>(stored) : nullptr;
             List out = l && *l ? *l : std::make_shared<std::vector<ListItem>>();
-            setLiveStatus(l ? joined(*l) : "null", false, entity);
+            if (Builder::live) setLiveStatus(l ? joined(*l) : "null", false, entity);
             evaluateOutputs(entity, 0, std::nullopt, std::nullopt, out);
         }
         return;
@@ -152,13 +153,13 @@ void CustomProperty::evaluate(const EntityPtr& entity, int32_t index, Value valu
         const auto* t = stored ? std::get_if<std::string>(stored) : nullptr;
         std::string next = t ? *t + addend : addend;
         values[key] = next;
-        setLiveStatus(next, true, entity);
+        if (Builder::live) setLiveStatus(next, true, entity);
         evaluateOutputs(entity, 0, std::nullopt, next, nullptr);
     } else if (_dataType == 2) {
         const auto* d = stored ? std::get_if<double>(stored) : nullptr;
         Value next = d ? Value(*d + number(value)) : value;
         values[key] = next ? ObjectValue(*next) : ObjectValue();
-        setLiveStatus(valueText(next), false, entity);
+        if (Builder::live) setLiveStatus(valueText(next), false, entity);
         evaluateOutputs(entity, 0, next, std::nullopt, nullptr);
     } else {
         auto* l = stored ? std::get_if<List>(stored) : nullptr;
@@ -168,7 +169,7 @@ void CustomProperty::evaluate(const EntityPtr& entity, int32_t index, Value valu
         else
             target->emplace_back(text.value_or(""));
         values[key] = target;
-        setLiveStatus(joined(target), true, entity);
+        if (Builder::live) setLiveStatus(joined(target), true, entity);
         evaluateOutputs(entity, 0, std::nullopt, std::nullopt, target);
     }
 }

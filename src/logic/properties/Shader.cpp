@@ -5,6 +5,8 @@
 #include "core/Entity.h"
 #include "display/Clock.h"
 #include "display/DisplayObject.h"
+#include "display/Event.h"
+#include "display/Stage.h"
 #include "display/Tile.h"
 #include "display/Timer.h"
 #include "game/Level.h"
@@ -229,7 +231,19 @@ std::vector<std::shared_ptr<display::DisplayObject>> Shader::targets() const {
     return list;
 }
 
+void Shader::listenForResize() {
+    if (!_stage.expired()) return;
+    auto stage = game::World::get_instance()->get_stage();
+    if (!stage) return;
+    _stage = stage;
+    auto me = std::static_pointer_cast<Shader>(shared_from_this());
+    stage->addEventListener(display::Event::RESIZE, me, &Shader::onStageResize, false, 0, true);
+}
+
+void Shader::onStageResize(display::Event&) { resizeHandler(); }
+
 void Shader::addShader(const EntityPtr& entity) {
+    listenForResize();
     auto built = build();
     if (!built) {
         LOG("Error - unknown shader type:", _type, ", abort!");
@@ -438,6 +452,10 @@ void Shader::reset(bool editing) {
 }
 
 void Shader::cleanup(Json* removedNodes, Json* removedLinks) {
+    if (auto stage = _stage.lock())
+        stage->removeEventListener(display::Event::RESIZE, std::static_pointer_cast<Shader>(shared_from_this()),
+                                   &Shader::onStageResize);
+    _stage.reset();
     if (_readd) {
         _readd->stop();
         _readd.reset();

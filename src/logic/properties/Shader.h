@@ -14,6 +14,8 @@
 
 namespace display {
 class DisplayObject;
+class Event;
+class Stage;
 class Timer;
 }  // namespace display
 namespace shaders {
@@ -76,6 +78,7 @@ public:
     void removeShader(const EntityPtr& entity);
     // Rebuilds a running effect after the stage changed size.
     void resizeHandler();
+    void onStageResize(display::Event& event);
 
     void trigger(const EntityPtr& entity, double time) override;
     void evaluate(const EntityPtr& entity, int32_t index, Value value, const Text& text,
@@ -88,6 +91,10 @@ private:
     std::string _type = SHADER_CRT;
     int32_t _mode = MODE_WORLD;
     std::shared_ptr<display::Timer> _readd;
+    // The stage whose "resize" the node follows, once the world is on one.
+    std::weak_ptr<display::Stage> _stage;
+
+    void listenForResize();
 
     std::shared_ptr<shaders::Shader> build() const;
     // The display objects whose filter list the mode replaces.
