@@ -83,7 +83,7 @@ void BM_TileSurfaceFrame(benchmark::State& state) {
     double x = 0;
     for (auto _ : state) {
         x -= 3;
-        s.surface->scroll = math::Vector2D(std::fmod(x, 960.0), 0);
+        s.surface->scroll = math::Vector2D{std::fmod(x, 960.0), 0};
         s.surface->render();
         s.stage->render(frame);
         benchmark::DoNotOptimize(frame.pixels());

@@ -71,8 +71,8 @@ TileRenderSurface::TileRenderSurface() {
     rectangles.clear();
     repeatBG = false;
     parallax = 0;
-    scroll = math::Vector2D(0, 0);
-    bgScroll = math::Vector2D(0, 0);
+    scroll = math::Vector2D{0, 0};
+    bgScroll = math::Vector2D{0, 0};
     bgObjects.emplace();
     fgObjects.emplace();
     uiObjects.emplace();

@@ -172,7 +172,7 @@ TEST_F(SurfaceTest, GameLayerFollowsScrollZoomAndLevelOffset) {
         {-100, 40, 1, 30, -20, 384 - 100 - 30, 160 + 40 + 20},
     };
     for (const auto& c : cases) {
-        surface->scroll = math::Vector2D(c.sx, c.sy);
+        surface->scroll = math::Vector2D{c.sx, c.sy};
         surface->set_zoom(c.zoom);
         level->bgLayer->set_x(c.offX);
         level->bgLayer->set_y(c.offY);
@@ -208,7 +208,7 @@ TEST_F(SurfaceTest, ParallaxFactorsPerNonEmptyGroup) {
         SetUp();
         for (int32_t g : c.groups) add(0, g);
         surface->parallax = c.parallax;
-        surface->scroll = math::Vector2D(c.scrollX, 0);
+        surface->scroll = math::Vector2D{c.scrollX, 0};
         surface->render();
         for (const auto& [index, x] : c.bases) {
             auto base = child(surface->bgLayer, index);
@@ -233,7 +233,7 @@ TEST_F(SurfaceTest, RepeatingBackgroundsWrapOnePeriod) {
         double scroll, base, copy;
     } cases[] = {{-900, -100, 700}, {300, 300, -500}, {0, 0, 800}, {-800, 0, 800}};
     for (const auto& c : cases) {
-        surface->scroll = math::Vector2D(c.scroll, 0);
+        surface->scroll = math::Vector2D{c.scroll, 0};
         surface->render();
         EXPECT_DOUBLE_EQ(child(surface->bgLayer, 0)->x, c.base) << c.scroll;
         EXPECT_DOUBLE_EQ(child(surface->bgLayer, 1)->x, c.copy) << c.scroll;
@@ -363,7 +363,7 @@ TEST_F(SurfaceTest, FramePixels) {
     add(2, 1, 8, 8, false, 0xFFFFFF00);     // interface
     add(1, 2, 110, 50, false, 0xFFE02020);  // a higher draw layer, over the rock
     surface->parallax = 50;
-    surface->scroll = math::Vector2D(-40, 0);
+    surface->scroll = math::Vector2D{-40, 0};
     surface->render();
 
     auto stage = display::Stage::create(768, 320, 0x101010);
