@@ -10,6 +10,7 @@
 #include "core/Entity.h"
 #include "core/EntityClass.h"
 #include "core/IPhysics.h"
+#include "core/ParticleEmitter.h"
 #include "core/Perms.h"
 #include "display/MouseEvent.h"
 #include "display/Stage.h"
@@ -361,8 +362,10 @@ void Level::unload() {
         levelRestClient.reset();
     }
 
+    for (const auto& emitter : std::vector(emitters)) emitter->reset();
     if (simulator && simulator->collisionMerger) simulator->collisionMerger->destroyColliders();
     emitters.clear();
+    core::ParticleEmitter::releasePool();
 
     safeRemoveChild(bgLayer, "bgLayer");
     safeRemoveChild(uiLayer, "uiLayer");
@@ -465,6 +468,13 @@ void Level::think(double t) {
             auto o = dynamicObjects[i];
             o->preRender();
         }
+        // Emitters may retire (and leave the list) while it is walked.
+        if (!world->paused)
+            for (size_t i = 0; i < emitters.size(); ++i) {
+                auto emitter = emitters[i];
+                emitter->think(t);
+                if (i < emitters.size() && emitters[i] != emitter) --i;
+            }
     }
 
     if (_debug && simulator) {
@@ -732,7 +742,9 @@ void Level::reset(bool closePopUp) {
     auto dynamic = dynamicObjects;
     for (const auto& o : dynamic)
         if (o->entityClass) o->reset();
+    for (const auto& emitter : std::vector(emitters)) emitter->reset();
     if (simulator && simulator->collisionMerger) simulator->collisionMerger->reset();
+    core::ParticleEmitter::releasePool();
 }
 
 void Level::buildBG() {

@@ -17,6 +17,7 @@
 #include "events/VersionCheckEvent.h"
 #include "display/Clock.h"
 #include "display/Event.h"
+#include "game/DataMissingLevel.h"
 #include "game/Level.h"
 #include "game/Library.h"
 #include "logic/Node.h"
@@ -24,6 +25,7 @@
 #include "server/RESTClient.h"
 #include "server/RESTClientEvent.h"
 #include "server/Requests.h"
+#include "sim/NapeSim.h"
 #include "ui/Grid.h"
 #include "ui/Growl.h"
 #include "ui/hud/HUDWindow.h"
@@ -149,9 +151,7 @@ void World::dropRestClient() {
     restClient = nullptr;
 }
 
-std::shared_ptr<Level> World::dataMissingLevel() {
-    return std::make_shared<Level>(Json{{"name", "data missing"}});
-}
+std::shared_ptr<Level> World::dataMissingLevel() { return std::make_shared<DataMissingLevel>(); }
 
 std::shared_ptr<Level> World::firstLevel() const {
     // A game with classes but no levels plays the stand-alone level too.
@@ -284,7 +284,11 @@ void World::unmarshallProperties(const Json& record) {
     if (currentLevel) currentLevel->buildBG();
     _viewWidth = util::toInt32Checked(cell * readNumber(record, "width"));
     if (currentLevel) currentLevel->buildBG();
-    if (has(record, "drag")) drag = readNumber(record, "drag");
+    if (has(record, "drag")) {
+        drag = readNumber(record, "drag");
+        // Every physics world made from now on takes it; the current one too.
+        sim::NapeSim::set_drag(*drag);
+    }
     authorId = readInt(record, "user_id");
     device = readText(record, "device").value_or("");
     orientation = readText(record, "orientation").value_or("");

@@ -331,14 +331,21 @@ void Body::setGroup(std::shared_ptr<InteractionGroup> group) {
 }
 
 void Body::set_space(const std::shared_ptr<Space>& space) {
+    // A join or leave already waiting for the step's end goes first, so the
+    // last request wins (a body built and removed within one step stays out).
+    auto pending = _pendingIn.lock();
+    Space* waiting = pending && _pendingChanges > 0 && pending->locked() ? pending.get() : nullptr;
     auto current = get_space();
-    if (current == space && (space || !_spaceRaw)) return;
-    Space* waiting = lockedSpace();
+    if (!waiting && current == space && (space || !_spaceRaw)) return;
+    if (!waiting) waiting = lockedSpace();
     if (!waiting && space && space->locked()) waiting = space.get();
     if (waiting) {
         std::weak_ptr<Space> target = space;
         bool leaveOnly = !space;
+        _pendingIn = waiting->weak_from_this();
+        ++_pendingChanges;
         waiting->defer([self = shared_from_this(), target, leaveOnly] {
+            --self->_pendingChanges;
             if (auto t = target.lock()) self->set_space(t);
             else if (leaveOnly) self->set_space(nullptr);
         });

@@ -140,6 +140,9 @@ private:
     b2Vec2 _b2Position{0.0f, 0.0f};
     float _b2Angle = 0;
     bool _wasAwake = true;  // for sleep and wake events
+    // Space changes queued behind a running step, and the space holding them.
+    std::weak_ptr<Space> _pendingIn;
+    int _pendingChanges = 0;
 };
 
 }  // namespace physics

@@ -16,9 +16,16 @@ std::shared_ptr<CollisionListenerRegistry> CollisionListenerRegistry::get_instan
 void CollisionListenerRegistry::resetInstance() { slot().reset(); }
 
 std::optional<physics::CbType> CollisionListenerRegistry::collisionTypeForEntityId(int32_t id) const {
-    auto it = _pending.find(id);
-    if (it == _pending.end()) return std::nullopt;
+    auto it = entityCollisionTypes.find(id);
+    if (it == entityCollisionTypes.end()) return std::nullopt;
     return it->second;
+}
+
+physics::CbType CollisionListenerRegistry::register_(int32_t id) {
+    auto type = physics::CbType::create();
+    entityCollisionTypes.insert_or_assign(id, type);
+    pendingRegistrations[id] = true;
+    return type;
 }
 
 }  // namespace sim

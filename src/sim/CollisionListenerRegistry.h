@@ -1,7 +1,7 @@
 #pragma once
-// Stand-in for the registry of per-object collision callback types that
-// collision nodes ask for before the object's body exists. The physics-
-// simulation layer replaces it.
+// One collision callback type per placed-object id, handed out to collision
+// nodes that watch one particular object, and remembered for the whole run so
+// that a body built later for that object carries the type too.
 
 #include <cstdint>
 #include <map>
@@ -15,15 +15,23 @@ namespace sim {
 class CollisionListenerRegistry {
 public:
     static std::shared_ptr<CollisionListenerRegistry> get_instance();
+    // Drops the registry (between tests); nothing in the program calls it.
     static void resetInstance();
 
-    void registerEntityId(int32_t id, physics::CbType type) { _pending.insert_or_assign(id, type); }
-    bool hasPendingRegistration(int32_t id) const { return _pending.count(id) > 0; }
+    // Ids that were given to register_; an entry leaves only through clearPendingRegistration.
+    std::map<int32_t, bool> pendingRegistrations;
+    std::map<int32_t, physics::CbType> entityCollisionTypes;
+
+    bool isRegistered(int32_t id) const { return entityCollisionTypes.count(id) > 0; }
     std::optional<physics::CbType> collisionTypeForEntityId(int32_t id) const;
+    bool hasPendingRegistration(int32_t id) const { return pendingRegistrations.count(id) > 0; }
+    bool clearPendingRegistration(int32_t id) { return pendingRegistrations.erase(id) > 0; }
+    // A fresh type for the id, replacing any earlier one; the id becomes pending.
+    // (`register` is reserved in C++.)
+    physics::CbType register_(int32_t id);
 
 private:
     static std::shared_ptr<CollisionListenerRegistry>& slot();
-    std::map<int32_t, physics::CbType> _pending;
 };
 
 }  // namespace sim

@@ -7,6 +7,8 @@
 #include "LevelStub.h"
 #include "core/IPhysics.h"
 #include "core/NapePhysics.h"
+#include "physics/Circle.h"
+#include "physics/Space.h"
 #include "display/Tile.h"
 #include "display/Tileset.h"
 #include "model/BehaviorComponent.h"
@@ -56,10 +58,11 @@ TEST_F(EntityTest, OriginFollowsBodyRunTimePositionOrPlacement) {
     EXPECT_EQ(e->get_fastOrigin().toString(), "[80, 48]");  // ignores the run-time position
 
     auto body = std::make_shared<core::NapePhysics>(10, 20);
+    body->body = physics::Body::create(physics::BodyType::DYNAMIC, {10, 20});
     e->physics = body;
     EXPECT_EQ(e->get_origin().toString(), "[5, 6]");  // a static class is not body-driven
     cls->dynamicRender = true;
-    body->position.reset(10.6, 20.4);
+    body->body->set_position({10.6, 20.4});
     EXPECT_EQ(e->get_origin().toString(), "[10, 20]");  // the body's stepped position
     EXPECT_EQ(e->get_fastOrigin().toString(), "[10.6, 20.4]");
     body->networkError.reset(2, 3);
@@ -134,12 +137,14 @@ TEST_F(EntityTest, ADirtyScaleReachesTheBodyAsItsColliderWants) {
         cls->collider = c.collider;
         auto e = place(cls);
         auto body = std::make_shared<core::NapePhysics>(0, 0);
+        body->body = physics::Body::create();
+        body->body->addShape(physics::Circle::create(4));
         e->physics = body;
         e->currentScale.reset(2, 1);
         e->get_image()->physicsDirty = true;
         e->preRender();
-        EXPECT_EQ(body->scaleFactor.x, c.sx) << c.collider;
-        EXPECT_EQ(body->scaleFactor.y, c.sy) << c.collider;
+        EXPECT_EQ(body->lastScaleX, c.sx) << c.collider;
+        EXPECT_EQ(body->lastScaleY, c.sy) << c.collider;
         EXPECT_FALSE(e->get_image()->physicsDirty);
     }
 }
@@ -180,6 +185,7 @@ TEST_F(EntityTest, ThinkRunsBehaviourMovesAttachmentsAndClearsCollisions) {
     auto rider = place(cls, 0, 0, -2, "rider");
     rider->attachedTo = e;
     auto riderBody = std::make_shared<core::NapePhysics>(0, 0);
+    riderBody->body = physics::Body::create();
     rider->physics = riderBody;
     e->attachments = {rider};
     e->runTimePos = math::Vector2D{40, 50};
@@ -189,7 +195,7 @@ TEST_F(EntityTest, ThinkRunsBehaviourMovesAttachmentsAndClearsCollisions) {
 
     e->think(1.5);
     EXPECT_EQ(log, (std::vector<std::string>{"T@parent", "T@rider"}));
-    EXPECT_EQ(riderBody->position.toString(), "[40, 50]");
+    EXPECT_EQ(riderBody->get_fastPos().toString(), "[40, 50]");
     EXPECT_FALSE(e->collidedWith(9));
     EXPECT_FALSE(e->running);
     EXPECT_EQ(e->lastCollision.lock(), other);  // kept until reset or cleanup
@@ -200,7 +206,7 @@ TEST_F(EntityTest, ThinkRunsBehaviourMovesAttachmentsAndClearsCollisions) {
     e->runTimePos = math::Vector2D{1, 1};
     e->think(2);
     EXPECT_TRUE(log.empty());
-    EXPECT_EQ(riderBody->position.toString(), "[40, 50]");
+    EXPECT_EQ(riderBody->get_fastPos().toString(), "[40, 50]");
 
     // A zombie does nothing.
     game::World::get_instance()->paused = false;
@@ -216,8 +222,9 @@ TEST_F(EntityTest, BodyRotationIsCopiedOnlyWhenItChanges) {
     cls->dynamicRender = true;
     auto e = place(cls);
     auto body = std::make_shared<core::NapePhysics>(0, 0);
+    body->body = physics::Body::create();
     e->physics = body;
-    body->rotation = 45;
+    body->body->set_rotation(45 * 3.14159265358979 / 180);
     e->think(0);
     EXPECT_EQ(e->_prevRotation, 45);
     EXPECT_TRUE(e->rotateImage);
@@ -341,7 +348,7 @@ TEST_F(EntityTest, RebuildPhysicsMergesOnlyPlainStaticRectangles) {
         EXPECT_EQ(sim->added.size(), c.merged ? 0u : 1u) << c.name;
         if (!c.merged) {
             auto body = std::dynamic_pointer_cast<core::NapePhysics>(e->physics);
-            EXPECT_EQ(body->position.toString(), "[64, 32]") << c.name;
+            EXPECT_EQ(body->get_fastPos().toString(), "[64, 32]") << c.name;
         }
     }
 }
@@ -352,23 +359,21 @@ TEST_F(EntityTest, RebuildPhysicsBuildsBodiesAsTheClassAsks) {
     capsule->set_moves(true);
     auto e = place(capsule, 0, 0, 5);
     e->currentScale.reset(1, 3);
-    auto type = physics::CbType::create();
-    sim::CollisionListenerRegistry::get_instance()->registerEntityId(5, type);
+    auto type = sim::CollisionListenerRegistry::get_instance()->register_(5);
     e->tile->rotation = 90;
     e->rebuildPhysics(sim);
     auto body = std::dynamic_pointer_cast<core::NapePhysics>(e->physics);
     ASSERT_TRUE(body);
     EXPECT_TRUE(body->compoundShape);
-    EXPECT_EQ(body->scaleFactor.x, 3);
-    EXPECT_EQ(body->scaleFactor.y, 3);
-    ASSERT_EQ(body->cbTypes.size(), 1u);
-    EXPECT_EQ(body->cbTypes[0], type);
+    EXPECT_EQ(body->lastScaleX, 3);
+    EXPECT_EQ(body->lastScaleY, 3);
+    EXPECT_EQ(body->body->cbTypes(), std::vector<physics::CbType>{type});
     EXPECT_EQ(e->tile->rotation, 0);
 
     // Rebuilding destroys the old body first.
     e->rebuildPhysics(sim);
     EXPECT_EQ(sim->destroyed, 1);
-    EXPECT_TRUE(body->cleaned);
+    EXPECT_FALSE(body->body);  // cleaned up
 
     // An attached object collides with nothing; a class that neither moves nor
     // collides needs no body.
@@ -390,9 +395,12 @@ TEST_F(EntityTest, PhysicsActiveNeedsABody) {
     e->set_physicsActive(false);
     EXPECT_TRUE(cap.contains("ERROR - cannot switch physics of entity without body"));
     auto body = std::make_shared<core::NapePhysics>(0, 0);
+    body->body = physics::Body::create();
+    auto space = physics::Space::create();
+    body->body->set_space(space);
     e->physics = body;
     e->set_physicsActive(false);
-    EXPECT_FALSE(body->active);
+    EXPECT_FALSE(body->get_active());
 }
 
 TEST_F(EntityTest, ResetRestoresResettableObjectsOnly) {

@@ -14,12 +14,14 @@
 #include "assets/Image.h"
 #include "core/Entity.h"
 #include "core/EntityClass.h"
+#include "core/NapePhysics.h"
 #include "core/Perms.h"
 #include "display/BitmapData.h"
 #include "game/Level.h"
 #include "game/World.h"
 #include "logic/Node.h"
 #include "logic/components/Mailbox.h"
+#include "physics/Circle.h"
 #include "logic/logic/Global.h"
 #include "render/IRenderSurface.h"
 #include "sim/CollisionListenerRegistry.h"
@@ -43,8 +45,13 @@ struct FakeSim : sim::ISim {
     std::vector<Added> added;
     int destroyed = 0;
 
+    // Gives the wrapper a plain body at its position, outside any space.
     void addBody(const std::shared_ptr<Entity>& entity, bool collides, bool solid) override {
         added.push_back({entity, collides, solid});
+        if (auto w = std::dynamic_pointer_cast<core::NapePhysics>(entity->physics)) {
+            w->body = physics::Body::create(physics::BodyType::DYNAMIC, {w->_pos.x, w->_pos.y});
+            w->body->addShape(physics::Circle::create(4));
+        }
     }
     void destroyPhysics(const std::shared_ptr<core::IPhysics>&) override { ++destroyed; }
 };

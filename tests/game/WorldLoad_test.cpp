@@ -168,6 +168,23 @@ TEST_F(WorldLoad, LoadingAnotherGameUnloadsTheFirst) {
     EXPECT_EQ(world->id, 84);
 }
 
+TEST_F(WorldLoad, ASecondLoadReplacesAFetchStillInFlight) {
+    Builder::bundled = false;
+    Builder::playOnly = true;  // no sound list request
+    http.hold("/api/game/87/fetch");
+    http.reply("/api/game/88/fetch", 200,
+               Json{{"game", gameRecord(88, Json::array(), Json::array({levelRecord(5, "E", 1)}))}}.dump(),
+               "application/json");
+    game::World::loadById(87);
+    pumpUntil([&] { return http.requestCount() == 1; });
+    auto first = game::World::restClient;
+    game::World::loadById(88);
+    EXPECT_NE(game::World::restClient, first);
+    pumpUntil([&] { return world->currentLevel != nullptr; });
+    EXPECT_EQ(world->id, 88);
+    EXPECT_EQ(world->currentLevel->id, 5);
+}
+
 TEST_F(WorldLoad, UnloadingAnIdleWorldOnlyLogs) {
     util::log::Capture cap;
     world->unload();

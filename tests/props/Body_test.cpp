@@ -8,6 +8,7 @@
 #include "logic/properties/Material.h"
 #include "logic/properties/Physics.h"
 #include "physics/Shape.h"
+#include "physics/Space.h"
 #include "util/Log.h"
 
 namespace propstest {
@@ -132,24 +133,32 @@ TEST_F(BodyTest, FlipWithoutSpriteOrObjectLogsAndFires) {
     EXPECT_EQ(sent(n)[1].output, 2);
 }
 
-TEST_F(BodyTest, EnabledTakesTheBodyOutAndPutsItBack) {
+TEST_F(BodyTest, EnabledTakesTheBodyOutOfItsPhysicsWorld) {
     auto n = node<Enabled>(Enabled::PATH);
+    auto space = physics::Space::create({0, 100});
     auto e = place(cls);
-    giveBody(e, 0, 0);
-    auto wrapper = std::static_pointer_cast<core::NapePhysics>(e->physics);
-    n->evaluate(e, 1, v(1), std::nullopt, nullptr);
-    EXPECT_FALSE(wrapper->active);
+    auto body = giveBody(e, 0, 0);
+    body->set_space(space);
     n->evaluate(e, 0, v(1), std::nullopt, nullptr);
-    EXPECT_TRUE(wrapper->active);
-    wrapper->destroyed = true;
+    EXPECT_EQ(body->get_space(), space);  // already in a world: left there
     n->evaluate(e, 1, v(1), std::nullopt, nullptr);
-    EXPECT_TRUE(wrapper->active);  // a destroyed body is left alone
+    EXPECT_FALSE(body->get_space());
+    space->step(0.5);
+    EXPECT_EQ(body->get_position().y, 0);  // out of the world it does not fall
+
+    auto destroyed = place(cls);
+    auto kept = giveBody(destroyed, 0, 0);
+    kept->set_space(space);
+    destroyed->physics->destroyed = true;
+    n->evaluate(destroyed, 1, v(1), std::nullopt, nullptr);
+    EXPECT_EQ(kept->get_space(), space);  // a destroyed body is left alone
 
     auto bare = place(cls);
     n->evaluate(bare, 1, v(2), "t", nullptr);
     n->evaluate(nullptr, 0, v(3), std::nullopt, nullptr);
     ASSERT_EQ(sent(n).size(), 5u);
     EXPECT_EQ(sent(n)[3].value, v(2));
+    EXPECT_EQ(sent(n)[3].text, "t");
     EXPECT_EQ(sent(n)[4].output, 0);
     EXPECT_FALSE(cls->dynamicRender);
 }

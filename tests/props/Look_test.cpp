@@ -133,14 +133,13 @@ TEST_F(LookTest, SizeScalesRelativeToThePlacedScale) {
 TEST_F(LookTest, SizeRescalesTheBodyOnceAtTheNextDraw) {
     auto n = node<Scale>(Scale::PATH);
     auto e = place(cls);
-    giveBody(e, 0, 0);
-    auto wrapper = std::static_pointer_cast<core::NapePhysics>(e->physics);
+    auto body = giveBody(e, 0, 0);
     n->evaluate(e, 0, v(200), std::nullopt, nullptr);
     n->evaluate(e, 1, v(300), std::nullopt, nullptr);
-    EXPECT_EQ(wrapper->scaleFactor.x, 1);  // not yet
+    EXPECT_NEAR(body->bounds().width, 32, 1e-9);  // not yet
     e->preRender();
-    EXPECT_EQ(wrapper->scaleFactor.x, 3);
-    EXPECT_EQ(wrapper->scaleFactor.y, 2);
+    EXPECT_NEAR(body->bounds().width, 96, 1e-9);
+    EXPECT_NEAR(body->bounds().height, 64, 1e-9);
     EXPECT_FALSE(e->get_image()->physicsDirty);
     EXPECT_EQ(e->tile->scaleX, 3);
 

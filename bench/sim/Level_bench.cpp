@@ -1,0 +1,94 @@
+// Frames of a level-sized physics world: dynamic objects dropped onto a floor
+// of tiles that the merger joins into a few bodies. Each iteration is one frame
+// (one physics step at 30 frames per second plus the position read every
+// object makes); the scene is built once and keeps running, so the timings
+// cover falling, piling up and resting.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <vector>
+
+#include "app/Builder.h"
+#include "assets/Image.h"
+#include "core/Entity.h"
+#include "core/EntityClass.h"
+#include "core/IPhysics.h"
+#include "display/BitmapData.h"
+#include "game/Level.h"
+#include "game/World.h"
+#include "sim/NapeSim.h"
+#include "util/Log.h"
+
+namespace {
+
+std::shared_ptr<core::EntityClass> makeClass(int32_t id, int size, bool moves, const char* collider) {
+    auto cls = core::EntityClass::create(std::make_shared<display::BitmapData>(size, size, true, 0xFF808080), 1);
+    cls->set_id(id);
+    cls->set_moves(moves);
+    cls->gravityEnabled = true;
+    cls->collider = collider;
+    auto& img = *cls->get_image();
+    img.bounds = display::Rectangle(0, 0, size, size);
+    img.boundCenter = display::Point(size / 2, size / 2);
+    img.boundRadius = size / 2 - 1;
+    return cls;
+}
+
+struct Scene {
+    std::shared_ptr<game::Level> level = std::make_shared<game::Level>(1);
+    std::shared_ptr<sim::NapeSim> world;
+    std::vector<std::shared_ptr<core::Entity>> objects;
+
+    explicit Scene(int dynamicCount) {
+        util::log::setSink([](const std::string&) {});
+        Builder::FPS = 30;
+        game::World::get_instance()->gravityY = 10;
+        world = std::make_shared<sim::NapeSim>();
+        level->simulator = world;
+        game::World::get_instance()->currentLevel = level;
+        // A floor 200 tiles wide and 3 deep, with walls: merged into a few bodies.
+        auto tile = makeClass(1, 32, false, "rectangle");
+        int32_t id = 0;
+        auto put = [&](const std::shared_ptr<core::EntityClass>& cls, int x, int y) {
+            auto e = core::Entity::create(cls, x, y, cls->get_image()->clone(), level->id);
+            e->set_id(++id);
+            e->rebuildPhysics(world);
+            objects.push_back(e);
+            return e;
+        };
+        for (int row = 0; row < 3; ++row)
+            for (int col = 0; col < 200; ++col) put(tile, col * 32, 1200 + row * 32);
+        for (int row = 0; row < 37; ++row) {
+            put(tile, -32, row * 32);
+            put(tile, 200 * 32, row * 32);
+        }
+        world->collisionMerger->buildColliders();
+        auto ball = makeClass(2, 16, true, "circle");
+        auto crate = makeClass(3, 16, true, "rectangle");
+        for (int i = 0; i < dynamicCount; ++i)
+            movers.push_back(put(i % 2 ? crate : ball, 40 + (i % 100) * 62, 100 + (i / 100) * 40));
+    }
+    ~Scene() {
+        for (auto& e : objects) e->cleanup();
+        world->cleanup();
+        game::World::resetInstance();
+    }
+
+    std::vector<std::shared_ptr<core::Entity>> movers;
+};
+
+void BM_LevelFrame(benchmark::State& state) {
+    Scene scene(static_cast<int>(state.range(0)));
+    double sum = 0;
+    for (auto _ : state) {
+        scene.world->update();
+        for (const auto& e : scene.movers) sum += e->physics->get_pos().y;
+    }
+    benchmark::DoNotOptimize(sum);
+    state.counters["bodies"] = double(scene.world->space->bodies().size());
+    state.counters["ms_per_frame"] =
+        benchmark::Counter(1e-3, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_LevelFrame)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(300);
+
+}  // namespace
