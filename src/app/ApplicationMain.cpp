@@ -11,7 +11,11 @@
 #include "display/FullScreenEvent.h"
 #include "display/MovieClip.h"
 #include "display/Stage.h"
+#include "game/Level.h"
+#include "logic/properties/PropertyKinds.h"
+#include "render/TileRenderSurface.h"
 #include "server/MessageClasses.h"
+#include "sim/NapeSim.h"
 #include "util/Log.h"
 
 namespace {
@@ -98,6 +102,10 @@ std::shared_ptr<platform::Application> ApplicationMain::launch(const std::map<st
                                                                const std::vector<std::string>& args,
                                                                platform::Application::Mode mode) {
     server::MessageClasses::registerAll();
+    logic::properties::PropertyKinds::registerAll();
+    // Levels loaded from now on draw through tiles and run their own physics world.
+    render::TileRenderSurface::install();
+    game::Level::simulatorFactory = []() -> std::shared_ptr<sim::ISim> { return std::make_shared<sim::NapeSim>(); };
     ManifestResources::init(config);
     WindowRecord record;
     if (config) record.apply(*config);
