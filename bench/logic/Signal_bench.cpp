@@ -1,6 +1,8 @@
 // One frame of 10,000 placed objects of one class whose behaviour is a trigger
 // feeding a chain of 10 pass-through nodes: every trigger polled, every signal
 // carried to the end of the chain. Counts allocations on the signal path.
+// Measured with opaque object handles, with real placed objects polled by
+// their class, and with node timing switched on.
 
 #include <benchmark/benchmark.h>
 
@@ -10,9 +12,12 @@
 #include <new>
 #include <vector>
 
+#include "core/Entity.h"
+#include "core/EntityClass.h"
 #include "logic/Link.h"
 #include "logic/Node.h"
 #include "logic/Port.h"
+#include "model/BehaviorComponent.h"
 
 namespace {
 
@@ -24,59 +29,101 @@ public:
     long seen = 0;
     void evaluate(const EntityPtr& e, int32_t index, logic::Value value, const logic::Text& text,
                   const logic::List& list) override {
+        Node::evaluate(e, index, value, text, list);
         ++seen;
         evaluateOutputs(e, 0, value, text, list);
-        (void)index;
     }
 };
 
 class EveryFrame : public logic::Node {
 public:
     using Node::Node;
-    void trigger(const EntityPtr& e, double) override { evaluateOutputs(e, 0, 1.0, std::nullopt, nullptr); }
+    void trigger(const EntityPtr& e, double) override {
+        Node::evaluate(e, 0, 1.0, std::nullopt, nullptr);
+        evaluateOutputs(e, 0, 1.0, std::nullopt, nullptr);
+    }
+};
+
+// A class whose behaviour is a trigger and a chain of pass-through nodes.
+struct Graph {
+    std::shared_ptr<core::EntityClass> cls;
+    std::shared_ptr<EveryFrame> trigger;
+    std::vector<std::shared_ptr<PassThrough>> chain;
+
+    explicit Graph(int length) {
+        cls = core::EntityClass::create(nullptr, 1);
+        cls->behaviorComponent = std::make_shared<model::BehaviorComponent>(cls);
+        trigger = std::make_shared<EveryFrame>(cls);
+        trigger->name = "Always";
+        trigger->setup(nullptr, 0, 1);
+        trigger->isTrigger = true;
+        trigger->_active = true;
+        cls->triggers.push_back(trigger);
+        cls->behaviorComponent->nodes[trigger] = true;
+        std::shared_ptr<logic::Node> prev = trigger;
+        for (int i = 0; i < length; ++i) {
+            auto n = std::make_shared<PassThrough>(cls);
+            n->name = "Pass";
+            n->setup(nullptr, 1, 1);
+            cls->behaviorComponent->nodes[n] = true;
+            std::make_shared<logic::Link>()->connect(n->inputs[0], prev->outputs[0]);
+            chain.push_back(n);
+            prev = n;
+        }
+    }
+    ~Graph() { cls->behaviorComponent->cleanup(); }
 };
 
 constexpr int OBJECTS = 10000;
 constexpr int CHAIN = 10;
 
-void BM_FrameOfTriggeredChains(benchmark::State& state) {
-    auto trigger = std::make_shared<EveryFrame>();
-    trigger->setup(nullptr, 0, 1);
-    trigger->isTrigger = true;
-    trigger->_active = true;
-    std::vector<std::shared_ptr<logic::Node>> triggers{trigger};
-    std::vector<std::shared_ptr<PassThrough>> chain;
-    std::vector<std::shared_ptr<logic::Link>> links;
-    std::shared_ptr<logic::Node> prev = trigger;
-    for (int i = 0; i < CHAIN; ++i) {
-        auto n = std::make_shared<PassThrough>();
-        n->setup(nullptr, 1, 1);
-        auto link = std::make_shared<logic::Link>();
-        link->connect(n->inputs[0], prev->outputs[0]);
-        links.push_back(link);
-        chain.push_back(n);
-        prev = n;
-    }
-    // The placed objects are opaque to the pass-through nodes.
-    std::vector<std::shared_ptr<core::Entity>> objects(OBJECTS);
+void report(benchmark::State& state, long allocs, const Graph& g) {
+    const double evaluations = static_cast<double>(state.iterations()) * OBJECTS * CHAIN;
+    state.counters["ns_per_node"] =
+        benchmark::Counter(evaluations, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["allocs_per_frame"] = static_cast<double>(allocs) / static_cast<double>(state.iterations());
+    if (g.chain.back()->seen != static_cast<long>(state.iterations()) * OBJECTS)
+        state.SkipWithError("signals lost on the way");
+}
 
+// Opaque handles: the signal path alone.
+void BM_FrameOfTriggeredChains(benchmark::State& state) {
+    Graph g(CHAIN);
+    std::vector<std::shared_ptr<core::Entity>> objects(OBJECTS);
+    const auto& triggers = g.cls->triggers;
     long before = allocations.load();
     for (auto _ : state) {
         for (const auto& object : objects)
             for (size_t t = 0; t < triggers.size(); ++t)
                 if (triggers[t]->get_active()) triggers[t]->trigger(object, 1.0 / 60);
     }
-    long allocs = allocations.load() - before;
-    const double evaluations = static_cast<double>(state.iterations()) * OBJECTS * CHAIN;
-    state.counters["ns_per_node"] =
-        benchmark::Counter(evaluations, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-    state.counters["allocs_per_frame"] = static_cast<double>(allocs) / static_cast<double>(state.iterations());
-    if (chain.back()->seen != static_cast<long>(state.iterations()) * OBJECTS)
-        state.SkipWithError("signals lost on the way");
-    for (auto& n : chain) n->cleanup();
-    trigger->cleanup();
+    report(state, allocations.load() - before, g);
 }
 BENCHMARK(BM_FrameOfTriggeredChains)->Unit(benchmark::kMillisecond);
+
+// Real placed objects, each polled by its class as the level's frame does;
+// argument 1 switches per-node timing on.
+void BM_FrameOfPlacedObjects(benchmark::State& state) {
+    Graph g(CHAIN);
+    std::vector<std::shared_ptr<core::Entity>> objects;
+    for (int i = 0; i < OBJECTS; ++i) {
+        auto e = core::Entity::create(g.cls, i % 100, i / 100, nullptr, 0);
+        e->running = true;
+        objects.push_back(e);
+    }
+    logic::Node::timingEnabled = state.range(0) != 0;
+    // The first frame names the timed nodes once.
+    for (const auto& object : objects) g.cls->think(object, 1.0 / 60);
+    for (auto& n : g.chain) n->seen = 0;
+    long before = allocations.load();
+    for (auto _ : state) {
+        for (const auto& object : objects) g.cls->think(object, 1.0 / 60);
+    }
+    report(state, allocations.load() - before, g);
+    logic::Node::timingEnabled = false;
+    logic::Node::resetTiming();
+}
+BENCHMARK(BM_FrameOfPlacedObjects)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -1,7 +1,202 @@
+#include "app/ApplicationMain.h"
+
+#include <cstdlib>
+#include <exception>
+
 #include "app/AppInfo.h"
+#include "app/DocumentClass.h"
+#include "app/ManifestResources.h"
+#include "app/Preloader.h"
+#include "display/Event.h"
+#include "display/FullScreenEvent.h"
+#include "display/MovieClip.h"
+#include "display/Stage.h"
+#include "game/Level.h"
+#include "logic/properties/PropertyKinds.h"
+#include "render/TileRenderSurface.h"
+#include "server/MessageClasses.h"
+#include "sim/NapeSim.h"
 #include "util/Log.h"
 
-int main(int, char**) {
+namespace {
+
+std::optional<bool> flag(const std::string& text) {
+    if (text == "true" || text == "1") return true;
+    if (text == "false" || text == "0") return false;
+    return std::nullopt;
+}
+
+std::optional<int32_t> number(const std::string& text) {
+    char* end = nullptr;
+    long long v = std::strtoll(text.c_str(), &end, 0);
+    if (end == text.c_str() || *end != '\0' || v < INT32_MIN || v > INT32_MAX) return std::nullopt;
+    return int32_t(v);
+}
+
+}  // namespace
+
+void ApplicationMain::WindowRecord::apply(const std::map<std::string, std::string>& config) {
+    auto setFlag = [](bool& field, const std::string& v) {
+        if (auto f = flag(v)) field = *f;
+    };
+    auto setInt = [](int32_t& field, const std::string& v) {
+        if (auto n = number(v)) field = *n;
+    };
+    for (const auto& [name, value] : config) {
+        if (name == "allowHighDPI") setFlag(allowHighDPI, value);
+        else if (name == "alwaysOnTop") setFlag(alwaysOnTop, value);
+        else if (name == "borderless") setFlag(borderless, value);
+        else if (name == "frameRate") setInt(frameRate, value);
+        else if (name == "fullscreen") setFlag(fullscreen, value);
+        else if (name == "height") setInt(height, value);
+        else if (name == "hidden") setFlag(hidden, value);
+        else if (name == "maximized") setFlag(maximized, value);
+        else if (name == "minimized") setFlag(minimized, value);
+        else if (name == "resizable") setFlag(resizable, value);
+        else if (name == "title") title = value;
+        else if (name == "width") setInt(width, value);
+        else if (name == "x") x = number(value);
+        else if (name == "y") y = number(value);
+        else if (name == "antialiasing") setInt(context.antialiasing, value);
+        else if (name == "background") {
+            if (auto n = number(value)) context.background = uint32_t(*n) & 0xFFFFFF;
+        } else if (name == "colorDepth") setInt(context.colorDepth, value);
+        else if (name == "depth") setFlag(context.depth, value);
+        else if (name == "hardware") setFlag(context.hardware, value);
+        else if (name == "stencil") setFlag(context.stencil, value);
+        else if (name == "type") context.type = value;
+        else if (name == "vsync") setFlag(context.vsync, value);
+    }
+}
+
+platform::WindowSettings ApplicationMain::WindowRecord::settings() const {
+    platform::WindowSettings s;
+    s.title = title;
+    s.width = width;
+    s.height = height;
+    s.x = x.value_or(-1);
+    s.y = y.value_or(-1);
+    s.frameRate = frameRate;
+    s.allowHighDPI = allowHighDPI;
+    s.alwaysOnTop = alwaysOnTop;
+    s.borderless = borderless;
+    s.fullscreen = fullscreen;
+    s.hidden = hidden;
+    s.maximized = maximized;
+    s.minimized = minimized;
+    s.resizable = resizable;
+    s.vsync = context.vsync;
+    s.antialiasing = context.antialiasing > 0;
+    s.background = context.background;
+    s.parameters = parameters;
+    return s;
+}
+
+std::map<std::string, std::string> ApplicationMain::meta() {
+    return {{"build", app::AppInfo::BUILD},     {"company", "pebblestorm.invalid"},
+            {"file", "Pebblestorm"},            {"name", app::AppInfo::NAME},
+            {"packageName", "invalid.pebblestorm.player"}, {"version", app::AppInfo::VERSION}};
+}
+
+std::shared_ptr<platform::Application> ApplicationMain::launch(const std::map<std::string, std::string>* config,
+                                                               const std::vector<std::string>& args,
+                                                               platform::Application::Mode mode) {
+    server::MessageClasses::registerAll();
+    logic::properties::PropertyKinds::registerAll();
+    // Levels loaded from now on draw through tiles and run their own physics world.
+    render::TileRenderSurface::install();
+    game::Level::simulatorFactory = []() -> std::shared_ptr<sim::ISim> { return std::make_shared<sim::NapeSim>(); };
+    ManifestResources::init(config);
+    WindowRecord record;
+    if (config) record.apply(*config);
+    platform::WindowSettings settings = record.settings();
+    std::string error;
+    if (!settings.applyArguments(args, error)) {
+        LOG("ERROR - window options: ", error);
+        return nullptr;
+    }
+    auto app = platform::Application::create(settings, mode);
+    if (!app) return nullptr;
+    auto stage = app->get_stage();
+    Preloader::create(stage);
+    // The packaged library is read synchronously, so loading is already over.
+    start(stage);
+    return app;
+}
+
+void ApplicationMain::start(const std::shared_ptr<display::Stage>& stage) {
+    try {
+        std::shared_ptr<display::DisplayObjectContainer> container;
+        if (stage->get_numChildren() > 0)
+            container = std::dynamic_pointer_cast<display::DisplayObjectContainer>(stage->getChildAt(0));
+        if (!container) {
+            container = std::make_shared<display::MovieClip>();
+            stage->addChild(container);
+        }
+        DocumentClass::create(container);
+        display::Event resize(display::Event::RESIZE);
+        stage->dispatchEvent(resize);
+        if (stage->get_displayState() != display::StageDisplayState::NORMAL) {
+            display::FullScreenEvent full(display::FullScreenEvent::FULL_SCREEN, false, false, true, true);
+            stage->dispatchEvent(full);
+        }
+    } catch (const std::exception& e) {
+        if (stage->uncaughtErrorHandler)
+            stage->uncaughtErrorHandler(e);
+        else
+            LOG("ERROR - start-up failed: ", e.what());
+    }
+}
+
+int ApplicationMain::create(const std::map<std::string, std::string>* config, const std::vector<std::string>& args,
+                            const Options& options) {
+    auto app = launch(config, args,
+                      options.headless ? platform::Application::Mode::Headless : platform::Application::Mode::Windowed);
+    if (!app) return 1;
+    int code = 0;
+    if (options.frames < 0) {
+        code = app->run();
+    } else {
+        for (int64_t i = 0; i < options.frames && app->isRunning(); ++i) app->step();
+        code = app->exitCode();
+    }
+    if (!options.screenshot.empty() && !app->writeScreenshot(options.screenshot)) {
+        LOG("ERROR - cannot write the screenshot ", options.screenshot);
+        return code ? code : 1;
+    }
+    return code;
+}
+
+int ApplicationMain::main(int argc, char** argv) {
     LOG("==== ", app::AppInfo::banner(), " ====");
-    return 0;
+    Options options;
+    std::map<std::string, std::string> config;
+    std::vector<std::string> windowArgs;
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        auto value = [&]() -> std::optional<std::string> {
+            if (i + 1 < argc) return std::string(argv[++i]);
+            LOG("ERROR - ", a, " needs a value");
+            return std::nullopt;
+        };
+        if (a == "--headless") {
+            options.headless = true;
+        } else if (a == "--frames") {
+            auto v = value();
+            auto n = v ? number(*v) : std::nullopt;
+            if (!n || *n < 0) return 2;
+            options.frames = *n;
+        } else if (a == "--screenshot") {
+            auto v = value();
+            if (!v) return 2;
+            options.screenshot = *v;
+        } else if (a == "--root") {
+            auto v = value();
+            if (!v) return 2;
+            config["rootPath"] = v->empty() || v->back() == '/' ? *v : *v + "/";
+        } else {
+            windowArgs.push_back(a);
+        }
+    }
+    return create(config.empty() ? nullptr : &config, windowArgs, options);
 }

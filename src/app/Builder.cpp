@@ -22,6 +22,7 @@ std::weak_ptr<Builder> Builder::instance;
 std::function<void(const std::string&)> Builder::pasteCallback;
 bool Builder::startupComplete = false;
 ScaleMode Builder::scaleMode = ScaleMode::None_;
+std::optional<ScaleMode> Builder::_windowedScaleMode;
 std::function<double()> Builder::stageMouseX;
 std::function<double()> Builder::stageMouseY;
 
@@ -60,6 +61,7 @@ void Builder::resetStatics() {
     pasteCallback = nullptr;
     startupComplete = false;
     scaleMode = ScaleMode::None_;
+    _windowedScaleMode.reset();
     stageMouseX = nullptr;
     stageMouseY = nullptr;
 }

@@ -1,19 +1,46 @@
 #pragma once
-// The application controller. This header holds the process-wide flags that the
-// whole program reads (mode, play-only, packaged replies, logical stage size,
-// scale mode...). The controller's own behaviour (start-up, modes, sizing) is
-// added to this class by the shell.
+// The application controller: one sprite under the document object that owns
+// the world, the background and the global buttons. It runs the start-up
+// (display set-up, runtime configuration, start parameters, the request for
+// the game), fits the world to the stage by the scale mode, switches between
+// play and edit modes and full screen, and shows a loaded game.
+//
+// It also holds the process-wide flags the whole program reads (mode,
+// play-only, packaged replies, logical stage size, scale mode...). The flags
+// live in the application library; the controller's operations are in the
+// program's shell library, so code that only reads flags links nothing more.
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "app/ScaleMode.h"
+#include "display/Sprite.h"
 
 class Grid;
 
-class Builder {
+namespace display {
+class Event;
+}
+namespace game {
+class World;
+}
+namespace model {
+class User;
+}
+namespace server {
+class RESTClient;
+class RESTClientEvent;
+}  // namespace server
+namespace util {
+class AssetLoader;
+class Config;
+}  // namespace util
+
+class Builder : public display::Sprite {
 public:
     static double FPS;
     static int32_t RENDER_FPS;
@@ -55,5 +82,77 @@ public:
     // Puts every static back to its value at process start (between tests).
     static void resetStatics();
 
-    virtual ~Builder() = default;
+    // --- the controller ---
+
+    // Builds the controller and registers its own listeners (it needs to be
+    // shared-owned for that). Adding it under the stage starts everything.
+    static std::shared_ptr<Builder> create();
+    Builder();
+    ~Builder() override;
+
+    std::shared_ptr<model::User> user;
+    std::shared_ptr<game::World> world;
+    std::shared_ptr<display::Sprite> background;
+    std::shared_ptr<util::AssetLoader> loader;
+    std::shared_ptr<util::Config> config;
+    std::shared_ptr<display::Sprite> editButton;
+    std::shared_ptr<display::Sprite> homeButton;
+    std::shared_ptr<server::RESTClient> newGameClient;
+    // The start parameters: filled only from the configuration key "mode".
+    std::map<std::string, std::string> params;
+
+    // Start-up.
+    void displayInit(display::Event& event);
+    void loadConfig();
+    void init(display::Event& event);
+    void addGlobalButtons(display::Event& event);
+    void onRightClick(display::Event& event);
+    static void resizeFlash(int32_t ignored = 0);
+
+    // Display sizing.
+    void resizeHandler(display::Event* event = nullptr);
+    void resizeEvent(display::Event& event) { resizeHandler(&event); }
+    void scaleWorld();
+    void drawBg();
+
+    // Modes and full screen.
+    void toggleMode();
+    void toggleModeFull(display::Event* event = nullptr);
+    void toggleModeFullEvent(display::Event& event) { toggleModeFull(&event); }
+    void toggleModeLive();
+    void showEditor();
+    void checkForEditorUpdate();
+    void debugMode(display::Event* event = nullptr);
+    // Switches full screen on (force true), off (force false) or over (none).
+    // A scale mode given with "on" becomes the scale mode.
+    static void toggleFullscreen(std::optional<ScaleMode> scaleMode = std::nullopt,
+                                 std::optional<bool> force = std::nullopt);
+
+    // Showing a game.
+    void toggleMenu(bool show);
+    void loadGame(int32_t id);
+    void onGameLoaded(display::Event& event);
+    void permissionLoadCallback();
+    void teamsLoadedCallback();
+    void takeScreenshot();
+    void handlePaste(const std::string& text);
+    void goHome(display::Event& event);
+    void newGame(display::Event* event = nullptr);
+    void newGameCreated(server::RESTClientEvent& event);
+    void newGameFailed(server::RESTClientEvent& event);
+    void cleanClient();
+    void cleanupMenu();
+
+    std::string className() const override { return "Builder"; }
+
+private:
+    std::shared_ptr<Builder> selfBuilder() { return std::static_pointer_cast<Builder>(shared_from_this()); }
+    void applyStartParams();
+    void listenForGame();
+
+    bool _displayInitDone = false;
+    // The scale mode full screen was left with, given back when it comes
+    // back on without one (the game stays letterboxed).
+    static std::optional<ScaleMode> _windowedScaleMode;
+    friend struct BuilderTestAccess;
 };

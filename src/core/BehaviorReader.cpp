@@ -1,5 +1,6 @@
 #include "core/BehaviorReader.h"
 
+#include <algorithm>
 #include <map>
 #include <optional>
 #include <string>
@@ -9,10 +10,14 @@
 #include "events/EntityClassEvent.h"
 #include "logic/Link.h"
 #include "logic/Node.h"
+#include "logic/NodeGroup.h"
+#include "logic/NodeGroupInput.h"
 #include "logic/NodeGroupLibrary.h"
+#include "logic/NodeGroupOutput.h"
 #include "logic/Port.h"
 #include "model/BehaviorComponent.h"
 #include "model/BehaviorHistory.h"
+#include "ui/Workbench.h"
 #include "util/Log.h"
 #include "util/LooseJson.h"
 #include "util/UUID.h"
@@ -136,7 +141,8 @@ void BehaviorReader::addBehaviorsFromJSON(EntityClass& cls, const Json& json, bo
 
     std::map<std::string, std::shared_ptr<logic::Port>> inputPorts, outputPorts;
     std::map<std::string, std::string> nodeIdMap, portIdMap;
-    std::vector<std::shared_ptr<logic::Node>> createdNodes;
+    std::vector<std::shared_ptr<logic::Node>> createdNodes, renamedNodes, strayBundlePorts;
+    std::vector<std::string> newBundleIds;
     Json newLinkRecords = Json::array();
 
     // 6. Nodes.
@@ -158,8 +164,11 @@ void BehaviorReader::addBehaviorsFromJSON(EntityClass& cls, const Json& json, bo
         const auto recordId = loose::readText(rec, "id");
         node->set_id(recordId);
         createdNodes.push_back(node);
+        auto bundle = std::dynamic_pointer_cast<logic::NodeGroup>(node);
         if (fresh) {
+            renamedNodes.push_back(node);
             node->set_id(util::UUID::uuid());
+            if (bundle) newBundleIds.push_back(node->get_id());
             nodeIdMap[textOr(recordId)] = node->get_id();
             for (auto* ports : {&node->inputs, &node->outputs})
                 for (const auto& p : *ports) {
@@ -167,6 +176,9 @@ void BehaviorReader::addBehaviorsFromJSON(EntityClass& cls, const Json& json, bo
                     portIdMap[old] = p->updateId(node->get_id(), p->index);
                 }
         }
+        // A bundle registers once its id is final. It enters the library
+        // after its contents are read, so the entry is complete.
+        if (bundle) bundle->initGroup();
         set->nodes.insert_or_assign(node, true);
         if (node->isTrigger) cls.triggers.push_back(node);
 
@@ -193,6 +205,22 @@ void BehaviorReader::addBehaviorsFromJSON(EntityClass& cls, const Json& json, bo
 
     // 7. Trigger order.
     set->sortTriggers(cls);
+
+    // 8. Added nodes follow their renamed bundles, or join the bundle being edited.
+    auto focus = ui::Workbench::get_inFocus();
+    for (const auto& node : renamedNodes) {
+        if (!logic::NodeGroup::emptyGroupId(node->get_group())) {
+            auto it = nodeIdMap.find(node->get_group());
+            node->set_group(it != nodeIdMap.end() ? it->second : std::string());
+            if (logic::NodeGroup::exists(node->get_group())) logic::NodeGroup::byId(node->get_group())->addNode(node);
+        }
+        if (auto bundle = std::dynamic_pointer_cast<logic::NodeGroup>(node)) bundle->isMenuItem = false;
+        if (focus && !focus->groupId.empty()) {
+            const bool inNewBundle = std::find(newBundleIds.begin(), newBundleIds.end(), node->get_group()) !=
+                                     newBundleIds.end();
+            if (logic::NodeGroup::emptyGroupId(node->get_group()) || !inNewBundle) node->set_group(focus->groupId);
+        }
+    }
 
     // 9. Links.
     auto mapped = [&](const std::string& id) -> std::optional<std::string> {
@@ -227,6 +255,59 @@ void BehaviorReader::addBehaviorsFromJSON(EntityClass& cls, const Json& json, bo
         link->connect(in, out);
         if (fresh) newLinkRecords.push_back(link->data());
     }
+
+    // 10. Canvases, the library, and the ports of bundles.
+    for (const auto& node : createdNodes) {
+        if (node->workbench.expired()) {
+            node->addToWorkbench(false);
+            if (fresh) node->makeRenderable();
+        }
+        if (auto bundle = std::dynamic_pointer_cast<logic::NodeGroup>(node); bundle && bundle->isMenuItem)
+            logic::NodeGroupLibrary::insert(bundle, cls.uiGlobalLayer, cls.bgGlobalLayer);
+        if (auto input = std::dynamic_pointer_cast<logic::NodeGroupInput>(node)) {
+            // A group that names no bundle counts as none.
+            if (!logic::NodeGroup::exists(input->get_group())) {
+                LOG("WARNING: CANNOT ADD INPUT OUTSIDE OF NODE GROUP");
+                strayBundlePorts.push_back(node);
+                continue;
+            }
+            auto bundle = logic::NodeGroup::byId(input->get_group());
+            if (fresh) {
+                input->remapPortId(bundle->get_id());
+                bundle->mergeInput(input);
+            }
+            auto port = bundle->inputById(input->portId.value_or(""));
+            if (!port) {
+                LOG("WARNING: No port found for input id:", textOr(input->portId));
+                continue;
+            }
+            port->name = input->get_tag();
+            port->set_nodeGroupInput(input);
+            port->dataType = input->get_dataType();
+        }
+        if (auto output = std::dynamic_pointer_cast<logic::NodeGroupOutput>(node)) {
+            if (!logic::NodeGroup::exists(output->get_group())) {
+                LOG("WARNING: CANNOT ADD OUTPUT OUTSIDE OF NODE GROUP");
+                strayBundlePorts.push_back(node);
+                continue;
+            }
+            auto bundle = logic::NodeGroup::byId(output->get_group());
+            if (fresh) {
+                output->remapPortId(bundle->get_id());
+                bundle->mergeOutput(output);
+            }
+            auto port = bundle->outputById(output->portId.value_or(""));
+            if (!port) {
+                LOG("ERROR: unable to find port for output ", textOr(output->portId));
+                continue;
+            }
+            output->set_outputPort(port);
+            port->nodeGroupOutput = output;
+        }
+    }
+
+    // 11. Bundle ports outside any bundle go.
+    for (const auto& node : strayBundlePorts) node->cleanup();
 
     // 12. One undo entry for added content.
     if (fresh) {

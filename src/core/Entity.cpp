@@ -25,6 +25,7 @@
 #include "sim/CollisionListenerRegistry.h"
 #include "sim/ISim.h"
 #include "ui/Grid.h"
+#include "util/Profiler.h"
 #include "util/Log.h"
 #include "util/MailboxList.h"
 #include "util/MessageRegistry.h"
@@ -90,6 +91,7 @@ Entity::Entity(std::shared_ptr<EntityClass> cls, int32_t x, int32_t y, std::shar
         tile->originX = _image->boundCenter.x;
         tile->originY = _image->boundCenter.y;
     }
+    ++util::Profiler::entities;
 }
 
 Entity::~Entity() = default;
@@ -695,6 +697,7 @@ void Entity::cleanup() {
     entityClass.reset();
     _mouseTarget.reset();
     physics.reset();
+    --util::Profiler::entities;
 }
 
 }  // namespace core

@@ -44,6 +44,8 @@ public:
     void poll();
     // Transfers not yet completed.
     size_t inFlight() const;
+    // Transfers started since the program began, refused ones included.
+    uint64_t startedCount() const { return _nextId - 1; }
 
     // Timeouts in milliseconds: connecting, and the whole transfer.
     void setTimeouts(long connectMs, long totalMs);

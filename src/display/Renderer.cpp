@@ -381,6 +381,16 @@ struct TileCtx {
 };
 }  // namespace
 
+// The reused buffer a tile's effect writes its frame into: grown to the largest
+// frame drawn so far, read by the blit that follows before the next tile uses it.
+static const std::shared_ptr<Surface>& tileScratch(int width, int height) {
+    static std::shared_ptr<Surface> scratch;
+    if (!scratch || scratch->width() < width || scratch->height() < height)
+        scratch = std::make_shared<Surface>(std::max(width, scratch ? scratch->width() : 1),
+                                            std::max(height, scratch ? scratch->height() : 1));
+    return scratch;
+}
+
 static void drawTiles(Renderer& r, Renderer::Impl& impl, Renderer::Stats& stats, const TileContainer& c,
                       const Matrix& parent, double alpha, const ColorTransform& ct, const std::string& blend,
                       const std::shared_ptr<Tileset>& ts, const TileCtx& ctx) {
@@ -408,21 +418,30 @@ static void drawTiles(Renderer& r, Renderer::Impl& impl, Renderer::Stats& stats,
         if (!sheet) continue;
         std::shared_ptr<Surface> src = sheet;
         Rectangle srcRect = *rect;
+        double aa = a;
+        std::shared_ptr<Surface> use;
         if (t.shader) {
             IRect fr = IRect{clampInt(rect->x), clampInt(rect->y), clampInt(rect->x + rect->width),
                              clampInt(rect->y + rect->height)}
                            .intersect({0, 0, sheet->width(), sheet->height()});
             if (fr.empty()) continue;
-            auto out = std::make_shared<Surface>(fr.x1 - fr.x0, fr.y1 - fr.y0);
-            FilterImage view = out->view();
+            const int fw = fr.x1 - fr.x0, fh = fr.y1 - fr.y0;
+            const auto& out = tileScratch(fw, fh);
+            FilterImage view{out->pixels(), fw, fh, out->width()};
             FilterImage whole{sheet->pixels(), sheet->width(), sheet->height(), sheet->width()};
-            t.shader->apply(whole, fr.x0, fr.y0, view);
-            src = out;
-            srcRect = Rectangle(0, 0, out->width(), out->height());
+            // The tile's alpha and colour transform are the effect's inputs; what
+            // it writes is drawn as it is.
+            Shader::DrawState state;
+            state.alpha = a;
+            if (!tct.isIdentity()) state.colorTransform = tct;
+            t.shader->apply(whole, fr.x0, fr.y0, view, state);
+            use = out;
+            aa = 1;
+            srcRect = Rectangle(0, 0, fw, fh);
             M = M * Matrix(1, 0, 0, 1, fr.x0 - rect->x, fr.y0 - rect->y);
+        } else {
+            use = withColor(src, tct, aa);
         }
-        double aa = a;
-        auto use = withColor(src, tct, aa);
         IRect sr = IRect{clampInt(srcRect.x), clampInt(srcRect.y), clampInt(srcRect.x + srcRect.width),
                          clampInt(srcRect.y + srcRect.height)}
                        .intersect({0, 0, use->width(), use->height()});

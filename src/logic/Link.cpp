@@ -9,6 +9,7 @@
 #include "logic/Node.h"
 #include "logic/Port.h"
 #include "model/BehaviorComponent.h"
+#include "ui/Workbench.h"
 #include "util/Log.h"
 
 namespace logic {
@@ -166,6 +167,8 @@ void Link::cleanup() {
         in->removeLink(self);
     }
     if (out) out->removeLink(self);
+    if (auto canvas = workbench.lock()) canvas->removeLink(linkId);
+    workbench.reset();
     if (pendingLink == self) pendingLink.reset();
     input.reset();
     output.reset();

@@ -11,6 +11,10 @@
 
 #include <nlohmann/json.hpp>
 
+namespace ui {
+class Workbench;
+}
+
 namespace logic {
 
 class Port;
@@ -32,6 +36,8 @@ public:
     int32_t linkId;
     int32_t textureOffset = 0;
     bool dirty = true;
+    // The canvas whose link table holds the link.
+    std::weak_ptr<ui::Workbench> workbench;
 
     // The link being dragged in the editor, at most one.
     static std::shared_ptr<Link> pendingLink;

@@ -2,12 +2,21 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_set>
 
+#include "app/Builder.h"
 #include "core/Entity.h"
 #include "core/EntityClass.h"
+#include "display/Clock.h"
+#include "logic/LiveMode.h"
 #include "logic/Link.h"
+#include "logic/NodeGroup.h"
+#include "logic/NodeGroupInput.h"
+#include "logic/NodeGroupOutput.h"
 #include "logic/Port.h"
 #include "model/BehaviorComponent.h"
+#include "ui/BehaviorWindow.h"
+#include "ui/Workbench.h"
 #include "util/Log.h"
 #include "util/LooseJson.h"
 #include "util/UUID.h"
@@ -19,11 +28,36 @@ namespace loose = util::loose;
 std::map<Node::Ptr, bool> Node::resetOnToggleMode;
 int32_t Node::depth = 0;
 bool Node::overflowed = false;
+bool Node::timingEnabled = false;
+Node::TimingTable Node::behaviorStats;
 
 namespace {
-std::map<std::string, Node::Factory>& kinds() {
-    static std::map<std::string, Node::Factory> table;
+// The engine's own kinds (bundles) are always there; the node libraries add theirs.
+std::map<std::string, Node::Factory> builtInKinds() {
+    std::map<std::string, Node::Factory> table;
+    table["logic.NodeGroup"] = [](const auto& cls, const auto* rec) -> Node::Ptr { return NodeGroup::create(cls, rec); };
+    table["logic.NodeGroupInput"] = [](const auto& cls, const auto* rec) -> Node::Ptr {
+        return NodeGroupInput::create(cls, rec);
+    };
+    table["logic.NodeGroupOutput"] = [](const auto& cls, const auto* rec) -> Node::Ptr {
+        return NodeGroupOutput::create(cls, rec);
+    };
     return table;
+}
+
+std::map<std::string, Node::Factory>& kinds() {
+    static std::map<std::string, Node::Factory> table = builtInKinds();
+    return table;
+}
+
+// The open timing: its row in the table (rows are never erased while open)
+// and when it opened, in seconds.
+Node::TimingTable::value_type* openTiming = nullptr;
+double openedAt = 0;
+
+double nowSeconds() {
+    const int64_t ms = display::Clock::getTimer();
+    return ms > 0 ? static_cast<double>(ms) / 1000.0 : 0.0;
 }
 
 std::string optText(const std::optional<std::string>& t) { return t ? *t : "null"; }
@@ -62,6 +96,9 @@ void Node::setup(const Json* record, int32_t nIn, int32_t nOut, const std::vecto
         _group = loose::readText(*record, "group").value_or("");
         set_notes(loose::readText(*record, "notes"));
         n_o = loose::readInt(*record, "n_o");
+    } else if (auto canvas = ui::Workbench::get_inFocus()) {
+        // Made in the editor: the node joins the bundle being edited.
+        _group = canvas->groupId;
     }
     // Counts come from outside: keep port building bounded.
     inputCount = std::clamp(inputCount, 0, 256);
@@ -159,25 +196,65 @@ bool Node::set_active(bool active) {
 
 void Node::trigger(const EntityPtr&, double) { LOG("not a trigger."); }
 
-void Node::evaluate(const EntityPtr&, int32_t, Value, const Text&, const List&) {}
+void Node::evaluate(const EntityPtr& entity, int32_t, Value, const Text&, const List&) {
+    if (Builder::live && ui::BehaviorWindow::watching(entity)) LiveMode::enableNode(shared_from_this());
+    startProfile();
+}
+
+void Node::startBehavior(std::string_view timed) {
+    if (!timingEnabled) return;
+    if (openTiming && openTiming->first == timed) return;
+    if (openTiming) LOG("Error! started new profile '", timed, "' before completing previous: ", openTiming->first);
+    auto it = behaviorStats.find(timed);
+    if (it == behaviorStats.end()) it = behaviorStats.emplace(std::string(timed), 0.0).first;
+    openTiming = &*it;
+    openedAt = nowSeconds();
+}
+
+void Node::endBehavior(std::string_view timed) {
+    if (!timingEnabled || !openTiming) return;
+    if (openTiming->first == timed)
+        openTiming->second += nowSeconds() - openedAt;
+    else
+        LOG("Error! ending the wrong profile: ", timed, " vs ", openTiming->first);
+    openTiming = nullptr;
+}
+
+std::optional<std::string_view> Node::profiling() {
+    if (!openTiming) return std::nullopt;
+    return std::string_view(openTiming->first);
+}
+
+void Node::resetTiming() {
+    openTiming = nullptr;
+    openedAt = 0;
+    behaviorStats.clear();
+}
 
 void Node::evaluateOutputs(const EntityPtr& entity, int32_t index, Value value, const Text& text,
                            const List& list) {
+    endProfile();
     if (cleanedUp || index < 0 || static_cast<size_t>(index) >= outputs.size() || !outputs[index]) {
         LOG("ERROR: no output for index:", index, " in node:", toString());
         LOG("available output ports:");
         return;
     }
+    fire(outputs[index], entity, value, text, list);
+}
+
+void Node::fire(const std::shared_ptr<Port>& heldPort, const EntityPtr& entity, Value value, const Text& text,
+                const List& list) {
     // A loop of links (or messages) would nest without end: stop the whole
     // cascade once, with one line, and let the stack unwind.
-    if (overflowed) return;
+    if (overflowed || !heldPort) return;
     if (depth >= MAX_SIGNAL_DEPTH) {
         overflowed = true;
-        LOG("ERROR - signal loop stopped after ", MAX_SIGNAL_DEPTH, " nested nodes at:", toString());
+        auto n = heldPort->node.lock();
+        LOG("ERROR - signal loop stopped after ", MAX_SIGNAL_DEPTH, " nested nodes at:", n ? n->toString() : "null");
         return;
     }
     // Held so the port outlives a clean-up made by a node behind it.
-    std::shared_ptr<Port> port = outputs[index];
+    std::shared_ptr<Port> port = heldPort;
     ++depth;
     for (size_t i = 0; i < port->links.size() && !overflowed; ++i) {
         Link* link = port->links[i].get();
@@ -189,6 +266,17 @@ void Node::evaluateOutputs(const EntityPtr& entity, int32_t index, Value value, 
     }
     if (--depth == 0) overflowed = false;
 }
+
+void Node::addToWorkbench(bool center) {
+    auto cls = entityClass.lock();
+    auto canvas = NodeGroup::emptyGroupId(_group) ? ui::Workbench::rootFor(cls) : ui::Workbench::byGroupId(_group, cls);
+    if (!canvas) return;
+    canvas->addNode(shared_from_this());
+    if (center) canvas->centerBehaviors();
+}
+
+void Node::makeRenderable(bool) {}
+void Node::onMouseUp() {}
 
 void Node::onDespawn(const EntityPtr&) {}
 void Node::onLinkChanged(const std::shared_ptr<Link>&, int32_t) {}
@@ -210,7 +298,10 @@ void Node::cleanup(Json* removedNodes, Json* removedLinks) {
         auto it = std::find(t.begin(), t.end(), self);
         if (it != t.end()) t.erase(it);
     }
+    auto canvas = workbench.lock();
+    if (canvas) canvas->removeNode(self);
     if (removedNodes && removedNodes->is_array()) removedNodes->push_back(data());
+    const bool hadPorts = !inputs.empty() || !outputs.empty();
     for (auto* list : {&inputs, &outputs}) {
         for (const auto& port : *list) {
             if (removedLinks && removedLinks->is_array())
@@ -218,6 +309,7 @@ void Node::cleanup(Json* removedNodes, Json* removedLinks) {
             port->cleanup();
         }
     }
+    if (canvas && hadPorts) canvas->renderLinks(false, true);
     if (cls && cls->behaviorComponent) cls->behaviorComponent->nodes.erase(self);
     serialize.clear();
     inputs.clear();
@@ -242,21 +334,48 @@ std::shared_ptr<Port> Node::outputById(const std::string& id) const {
 std::vector<Node::Ptr> Node::allConnections(std::vector<Ptr>* list) {
     std::vector<Ptr> own;
     if (!list) list = &own;
-    auto self = shared_from_this();
-    if (std::find(list->begin(), list->end(), self) != list->end()) return *list;
-    list->push_back(self);
-    auto visit = [&](const std::vector<std::shared_ptr<Port>>& ports, bool viaOutput) {
-        for (const auto& port : ports) {
-            auto links = port->links;  // the walk may not change them, but be safe
-            for (const auto& link : links) {
-                auto other = (viaOutput ? link->input : link->output).lock();
-                auto n = other ? other->node.lock() : nullptr;
-                if (n && std::find(list->begin(), list->end(), n) == list->end()) n->allConnections(list);
-            }
-        }
+    std::unordered_set<const Node*> seen;
+    for (const auto& n : *list) seen.insert(n.get());
+    if (seen.count(this)) return *list;
+    // Depth first as a recursion would go (outputs, then inputs), on an
+    // explicit stack: a long chain from a record must not exhaust the real one.
+    struct Frame {
+        Ptr node;
+        bool inputsSide;
+        size_t port;
+        size_t link;
     };
-    visit(outputs, true);
-    visit(inputs, false);
+    std::vector<Frame> stack;
+    list->push_back(shared_from_this());
+    seen.insert(this);
+    stack.push_back({list->back(), false, 0, 0});
+    while (!stack.empty()) {
+        Frame& f = stack.back();
+        const auto& ports = f.inputsSide ? f.node->inputs : f.node->outputs;
+        if (f.port >= ports.size()) {
+            if (!f.inputsSide) {
+                f.inputsSide = true;
+                f.port = 0;
+                f.link = 0;
+            } else {
+                stack.pop_back();
+            }
+            continue;
+        }
+        const auto& links = ports[f.port]->links;
+        if (f.link >= links.size()) {
+            ++f.port;
+            f.link = 0;
+            continue;
+        }
+        const auto& link = links[f.link++];
+        auto other = (f.inputsSide ? link->output : link->input).lock();
+        auto n = other ? other->node.lock() : nullptr;
+        if (n && seen.insert(n.get()).second) {
+            list->push_back(n);
+            stack.push_back({n, false, 0, 0});
+        }
+    }
     return *list;
 }
 

@@ -15,6 +15,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -26,6 +27,9 @@ namespace core {
 class Entity;
 class EntityClass;
 }  // namespace core
+namespace ui {
+class Workbench;
+}
 
 namespace logic {
 
@@ -96,6 +100,8 @@ public:
     int32_t xOffset = 16;
     bool runWhenPaused = false;
     std::string _group;
+    // The canvas that shows the node; none until it is placed on one.
+    std::weak_ptr<ui::Workbench> workbench;
     // Ports are gone after cleanup; a second cleanup only logs.
     bool cleanedUp = false;
 
@@ -134,6 +140,34 @@ public:
     // Fires one output: every link in order, each target run to its end first.
     void evaluateOutputs(const EntityPtr& entity, int32_t index, Value value, const Text& text, const List& list);
 
+    // --- timing of each node's own work, read by the performance overlay ---
+    // Seconds accumulated per node name while timing is on. Names stay once
+    // seen; the overlay zeroes the values when it gathers them.
+    using TimingTable = std::map<std::string, double, std::less<>>;
+    static bool timingEnabled;
+    static TimingTable behaviorStats;
+    // Opens the timing of a name (a second open of the same name keeps the
+    // running one); closes it, adding the time since it opened.
+    static void startBehavior(std::string_view name);
+    static void endBehavior(std::string_view name);
+    // The name being timed, if any.
+    static std::optional<std::string_view> profiling();
+    // Forgets every name and the open timing (between runs and tests).
+    static void resetTiming();
+    void startProfile() {
+        if (timingEnabled) startBehavior(name);
+    }
+    void endProfile() {
+        if (timingEnabled) endBehavior(name);
+    }
+
+    // --- canvas (the editor's view of the node) ---
+    // Puts the node on the canvas of its bundle, or its class's top canvas.
+    void addToWorkbench(bool center);
+    virtual void makeRenderable(bool force = false);
+    // A release of the mouse over the node on the canvas.
+    virtual void onMouseUp();
+
     // --- other virtual operations ---
     // A collision trigger answers the collision kinds it listens to; other
     // kinds none. The class's collision filter is the union over its triggers.
@@ -159,6 +193,12 @@ public:
 
     // Nesting of signal hand-overs right now (0 outside a cascade).
     static int32_t signalDepth() { return depth; }
+
+protected:
+    // Serves every link of the port in order, each target run to its end
+    // first; a loop of links stops at the nesting limit.
+    static void fire(const std::shared_ptr<Port>& port, const EntityPtr& entity, Value value, const Text& text,
+                     const List& list);
 
 private:
     static int32_t depth;

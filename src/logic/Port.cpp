@@ -4,6 +4,8 @@
 
 #include "logic/Link.h"
 #include "logic/Node.h"
+#include "logic/NodeGroupInput.h"
+#include "logic/NodeGroupOutput.h"
 #include "util/Log.h"
 
 namespace logic {
@@ -14,6 +16,15 @@ Port::Port(const std::shared_ptr<Node>& owner, bool isInput, int32_t idx) : flow
 
 const std::string& Port::updateId(const std::string& nodeId, int32_t newIndex) {
     _id = nodeId + (flow ? "i" : "o") + std::to_string(newIndex);
+    // A bundle's port renumbered: the node tied to it follows.
+    if (auto in = _nodeGroupInput.lock()) {
+        in->portId = _id;
+        LOG("update nodeGroupInput port id:", _id);
+    }
+    if (auto out = nodeGroupOutput.lock()) {
+        out->portId = _id;
+        LOG("update nodeGroupOutput port id:", _id);
+    }
     return _id;
 }
 
@@ -23,6 +34,8 @@ std::shared_ptr<NodeGroupInput> Port::set_nodeGroupInput(const std::shared_ptr<N
         return _nodeGroupInput.lock();
     }
     _nodeGroupInput = input;
+    // Pins have no label until the editor draws them; the input node names the port.
+    LOG("Unable to set nodegroup text for null label");
     return input;
 }
 

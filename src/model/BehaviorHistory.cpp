@@ -6,9 +6,13 @@
 #include "display/Event.h"
 #include "logic/Link.h"
 #include "logic/Node.h"
+#include "logic/NodeGroup.h"
+#include "logic/NodeGroupInput.h"
+#include "logic/NodeGroupOutput.h"
 #include "logic/Port.h"
 #include "model/BehaviorComponent.h"
 #include "model/BehaviorStateCommand.h"
+#include "ui/Workbench.h"
 #include "util/Log.h"
 #include "util/LooseJson.h"
 
@@ -28,6 +32,29 @@ const nlohmann::ordered_json* member(const nlohmann::ordered_json& rec, const ch
 void dispatchChange(display::EventDispatcher& d) {
     display::Event e("change");
     d.dispatchEvent(e);
+}
+
+void redraw() {
+    if (auto canvas = ui::Workbench::get_inFocus()) canvas->renderLinks(false, true);
+}
+
+// Copy by name: the common members, then the kind's settings. Members that
+// name nothing of the node (port counts, the kind) are passed over.
+void copyByName(logic::Node& n, const nlohmann::ordered_json& rec) {
+    n.name = loose::readText(rec, "name").value_or(n.name);
+    if (rec.contains("x")) n.evalPos.x = loose::readNumber(rec, "x");
+    if (rec.contains("y")) n.evalPos.y = loose::readNumber(rec, "y");
+    if (rec.contains("notes")) n.set_notes(loose::readText(rec, "notes"));
+    if (rec.contains("tag")) n.set_tag(loose::readText(rec, "tag"));
+    for (const auto* s : n.serialize)
+        if (rec.contains(s->name)) {
+            try {
+                s->set(n, rec[s->name]);
+            } catch (const std::exception& e) {
+                LOG(n.toString(), " unable to deserialize property:", s->name, " from data object:", rec.dump());
+                LOG("... error info:", e.what());
+            }
+        }
 }
 }  // namespace
 
@@ -92,7 +119,10 @@ std::vector<std::shared_ptr<logic::Node>> BehaviorHistory::findById(const Json& 
     return found;
 }
 
-void BehaviorHistory::takeOut(const std::shared_ptr<logic::Node>& node) { node->cleanup(); }
+void BehaviorHistory::takeOut(const std::shared_ptr<logic::Node>& node) {
+    ui::Workbench::resetProps(node);
+    node->cleanup();
+}
 
 std::string BehaviorHistory::evalStateUpdate(Json& rec, bool reverse) {
     LOG("eval state update. reverse:", reverse ? "true" : "false");
@@ -119,12 +149,14 @@ std::string BehaviorHistory::evalStateUpdate(Json& rec, bool reverse) {
             } else {
                 addBehaviorsFromJSON(nodes ? *nodes : Json::array(), links);
             }
+            redraw();
             return std::string(way) + " add behaviors";
         case BehaviorStateCommand::delNodes:
             if (reverse)
                 addBehaviorsFromJSON(nodes ? *nodes : Json::array(), links);
             else
                 takeOutAll(nodes);
+            redraw();
             return std::string(way) + " delete behaviors";
         case BehaviorStateCommand::updateNode: {
             const Json* list = reverse ? prev : nodes;
@@ -133,22 +165,7 @@ std::string BehaviorHistory::evalStateUpdate(Json& rec, bool reverse) {
             if (applied && applied->is_object()) {
                 nodeName = loose::readText(*applied, "name").value_or("null");
                 for (const auto& n : findById(applied->contains("id") ? (*applied)["id"] : Json())) {
-                    // Copy by name: the common members, then the kind's settings.
-                    n->name = loose::readText(*applied, "name").value_or(n->name);
-                    if (applied->contains("x")) n->evalPos.x = loose::readNumber(*applied, "x");
-                    if (applied->contains("y")) n->evalPos.y = loose::readNumber(*applied, "y");
-                    if (applied->contains("notes")) n->set_notes(loose::readText(*applied, "notes"));
-                    if (applied->contains("tag")) n->set_tag(loose::readText(*applied, "tag"));
-                    for (const auto* s : n->serialize)
-                        if (applied->contains(s->name)) {
-                            try {
-                                s->set(*n, (*applied)[s->name]);
-                            } catch (const std::exception& e) {
-                                LOG(n->toString(), " unable to deserialize property:", s->name, " from data object:",
-                                    applied->dump());
-                                LOG("... error info:", e.what());
-                            }
-                        }
+                    copyByName(*n, *applied);
                     n->syncState();
                 }
             }
@@ -178,9 +195,40 @@ std::string BehaviorHistory::evalStateUpdate(Json& rec, bool reverse) {
             }
             return std::string(way) + " move behaviors";
         }
-        case BehaviorStateCommand::bundleNodes:
-            // Bundles come with the bundle node kind; nothing to replay here yet.
+        case BehaviorStateCommand::bundleNodes: {
+            const Json* bundleRec = nodes && nodes->is_array() && !nodes->empty() ? &(*nodes)[0] : nullptr;
+            const Json bundleId = bundleRec && bundleRec->is_object() && bundleRec->contains("id") ? (*bundleRec)["id"]
+                                                                                                  : Json();
+            if (reverse) {
+                // Dissolve: the contents go back out, the bundle goes, the cut links return.
+                for (const auto& n : findById(bundleId))
+                    if (auto group = std::dynamic_pointer_cast<logic::NodeGroup>(n)) {
+                        group->removeAllNodes();
+                        group->cleanup();
+                    }
+                if (links && links->is_array())
+                    for (const auto& l : *links) buildLink(l);
+            } else {
+                std::vector<std::shared_ptr<logic::Node>> selected;
+                if (prev && prev->is_array())
+                    for (const auto& id : *prev)
+                        for (const auto& n : findById(id)) selected.push_back(n);
+                auto canvas = ui::Workbench::get_inFocus();
+                if (!canvas && !selected.empty()) canvas = selected.front()->workbench.lock();
+                if (!canvas) canvas = ui::Workbench::rootFor(entityClass.lock());
+                if (canvas) {
+                    // The cuts of this second bundling are the record's already.
+                    Json cut = Json::array();
+                    auto group = canvas->bundleSelectedNodes(selected, &cut, textOf(bundleId));
+                    if (group && bundleRec) {
+                        copyByName(*group, *bundleRec);
+                        group->updateName(group->name);
+                    }
+                }
+            }
+            redraw();
             return std::string(way) + " bundle behaviors";
+        }
         case BehaviorStateCommand::addLinks:
         case BehaviorStateCommand::delLinks: {
             if (!links || !links->is_array() || links->empty() || (*links)[0].is_null()) return "Undo error";
@@ -211,6 +259,7 @@ void BehaviorHistory::addBehaviorsFromJSON(const Json& nodeRecords, Json* linkRe
             node->behaviorType = type;
             node->set_id(loose::readText(r, "id"));
             created.push_back(node);
+            if (auto group = std::dynamic_pointer_cast<logic::NodeGroup>(node)) group->initGroup();
             set.nodes.insert_or_assign(node, true);
             if (node->isTrigger) cls->triggers.push_back(node);
         }
@@ -221,9 +270,72 @@ void BehaviorHistory::addBehaviorsFromJSON(const Json& nodeRecords, Json* linkRe
         for (const auto& p : node->inputs) ins[p->get_id()] = p;
         for (const auto& p : node->outputs) outs[p->get_id()] = p;
     }
+    // Each re-created node goes back on the canvas of its bundle; a Bundle
+    // Input or Output node gets a new port on its bundle.
+    for (const auto& node : created) {
+        auto input = std::dynamic_pointer_cast<logic::NodeGroupInput>(node);
+        auto output = std::dynamic_pointer_cast<logic::NodeGroupOutput>(node);
+        auto canvas = node->workbench.lock();
+        if (!canvas) {
+            node->addToWorkbench(true);
+            if (!input && !output) node->makeRenderable();
+        } else if (!canvas->holds(node)) {
+            canvas->addNode(node);
+        }
+        if (!input && !output) continue;
+        // A group that names no bundle: the node has no port to stand for.
+        if (!logic::NodeGroup::exists(node->get_group())) {
+            LOG("WARNING: no bundle for ", node->toString(), " in group:", node->get_group());
+            continue;
+        }
+        auto bundle = logic::NodeGroup::byId(node->get_group());
+        if (input) {
+            input->portId = bundle->addInput(input);
+            auto port = bundle->inputById(*input->portId);
+            if (!port) {
+                LOG("WARNING: No port found for input id:", *input->portId);
+            } else {
+                port->set_nodeGroupInput(input);
+                ins[port->get_id()] = port;
+                LOG("SET TAG:", input->get_tag().value_or("null"));
+                port->name = input->get_tag();
+                input->updateGroupLabel();
+                port->dataType = input->get_dataType();
+            }
+        } else {
+            auto port = bundle->addOutput();
+            output->portId = port ? std::optional<std::string>(port->get_id()) : std::nullopt;
+            output->set_outputPort(port);
+            if (!port) {
+                LOG("WARNING: No port found for output id:", output->portId.value_or("null"));
+            } else {
+                port->nodeGroupOutput = output;
+                outs[port->get_id()] = port;
+                LOG("SET TAG:", output->get_tag().value_or("null"));
+                port->name = output->get_tag();
+                output->updateGroupLabel();
+                port->dataType = output->get_dataType();
+            }
+        }
+        node->makeRenderable();
+    }
     if (!linkRecords || !linkRecords->is_array()) return;
+    auto createdWithId = [&](const Json& id) -> std::shared_ptr<logic::Node> {
+        const std::string text = textOf(id);
+        for (const auto& n : created)
+            if (n->get_id() == text) return n;
+        return nullptr;
+    };
     for (auto& r : *linkRecords) {
         if (!r.is_object()) continue;
+        // A link of a bundle port whose Bundle Input or Output node came back:
+        // it joins the port that node has now.
+        if (auto it = r.find("ngiId"); it != r.end())
+            if (auto in = std::dynamic_pointer_cast<logic::NodeGroupInput>(createdWithId(*it)); in && in->portId)
+                r["input_id"] = *in->portId;
+        if (auto it = r.find("ngoId"); it != r.end())
+            if (auto out = std::dynamic_pointer_cast<logic::NodeGroupOutput>(createdWithId(*it)); out && out->portId)
+                r["output_id"] = *out->portId;
         auto find = [](auto& table, const std::optional<std::string>& id) {
             auto it = id ? table.find(*id) : table.end();
             return it != table.end() ? it->second : nullptr;
@@ -246,18 +358,27 @@ void BehaviorHistory::buildLink(const Json& rec) {
     auto inId = loose::readText(rec, "input_id");
     auto outId = loose::readText(rec, "output_id");
     std::shared_ptr<logic::Port> in, out;
+    std::shared_ptr<ui::Workbench> canvas;
     for (const auto& [node, _] : cls->behaviorComponent->nodes) {
         for (const auto& p : node->inputs)
-            if (inId && p->get_id() == *inId) in = p;
+            if (inId && p->get_id() == *inId) {
+                if (!in) canvas = node->workbench.lock();
+                in = p;
+            }
         for (const auto& p : node->outputs)
             if (outId && p->get_id() == *outId) out = p;
     }
-    LOG("REBUILD LINK:", rec.dump(), " WB:null");
+    LOG("REBUILD LINK:", rec.dump(), " WB:", canvas ? canvas->toString() : std::string("null"));
     if (!in || !out) {
         LOG("error! cannot find ports to connect new link!");
         return;
     }
-    std::make_shared<logic::Link>()->connect(in, out);
+    auto link = std::make_shared<logic::Link>();
+    link->connect(in, out);
+    if (canvas) {
+        canvas->addLink(link, link->linkId);
+        canvas->renderLinks(false, true);
+    }
 }
 
 void BehaviorHistory::removeLink(const Json& rec) {
@@ -276,6 +397,7 @@ void BehaviorHistory::removeLink(const Json& rec) {
                 if (li && inId && li->get_id() == *inId) {
                     LOG("Found link to remove!");
                     l->cleanup();
+                    redraw();
                 }
             }
         }

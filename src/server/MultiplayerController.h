@@ -1,17 +1,26 @@
 #pragma once
-// Stand-in for the multiplayer controller, as the world, its levels, the
-// physics world and the particle emitters call it: the per-frame step, which
-// level this peer is in, player-object placements, whether this player is the
-// host and the announcements of shared objects. Every operation does nothing;
-// the multiplayer layer replaces it. The world never creates one; tests derive
-// from it to record what is announced.
+// The multiplayer controller as the rest of the program uses it: the world's
+// per-frame step, which level this peer is in, player-object placements,
+// whether this player is the host and the announcements of shared objects;
+// and for nodes and the input routers, sending peer messages, its serializer,
+// the peers in this player's level and the peer controller. It dispatches
+// "peerJoinedLevel" and "peerLeftLevel" when the level's peers change. Every
+// operation here does nothing (a controller that is not connected sends
+// nothing); the multiplayer layer overrides them. The world never creates one;
+// tests derive from it to record what is announced or sent.
 
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "display/EventDispatcher.h"
+#include "serial/Serializer.h"
 #include "server/PeerController.h"
+#include "server/PeerMsg.h"
+#include "util/Log.h"
 
 namespace core {
 class Entity;
@@ -19,11 +28,13 @@ class Entity;
 
 namespace server {
 
-class MultiplayerController {
+class MultiplayerController : public display::EventDispatcher {
 public:
-    virtual ~MultiplayerController() = default;
+    ~MultiplayerController() override = default;
 
     std::shared_ptr<PeerController> peerController;
+    std::shared_ptr<serial::Serializer> serializer;
+    std::vector<std::string> levelPeers;
 
     virtual void think() {}
     virtual void leaveLevel(int32_t) {}
@@ -39,6 +50,17 @@ public:
     virtual void onSharedObjectSpawn(const std::shared_ptr<core::Entity>&) {}
     virtual void onSharedObjectDespawn(int32_t) {}
     static void cleanupNetworking(const std::shared_ptr<core::Entity>&) {}
+
+    // To every peer.
+    virtual void broadcast(const std::shared_ptr<PeerMsg>&, bool) {
+        LOG("Warning: cannot send mpc message while disconnected");
+    }
+    // To one peer.
+    virtual void send(const std::shared_ptr<PeerMsg>&, const std::string&, bool) {
+        LOG("Warning: cannot send mpc message while disconnected");
+    }
+
+    std::string className() const override { return "MultiplayerController"; }
 };
 
 }  // namespace server

@@ -9,11 +9,7 @@ namespace shaders {
 Blur::Blur(std::optional<double> textureSize) { this->textureSize.value = {textureSize.value_or(256)}; }
 
 namespace {
-inline uint64_t spread(uint32_t p) {
-    return (p & 0xFFu) | ((p & 0xFF00u) << 8) | (static_cast<uint64_t>(p & 0xFF0000u) << 16) |
-           (static_cast<uint64_t>(p & 0xFF000000u) << 24);
-}
-inline float lane(uint64_t v, int shift) { return static_cast<float>((v >> shift) & 0xFFFF); }
+[[maybe_unused]] inline float lane(uint64_t v, int shift) { return static_cast<float>((v >> shift) & 0xFFFF); }
 }  // namespace
 
 void Blur::run(const Sampler& s, ImageView out) {
@@ -33,20 +29,28 @@ void Blur::run(const Sampler& s, ImageView out) {
     const float wCentre = 1.0f / (total * 255.0f);
     const float wEdge = g1 * wCentre;
     const float wCorner = g1 * g1 * wCentre;
+    const float reach = std::fabs(d) * s.heightF();  // rows between neighbours
+    _sums.reset(_cols.data(), out.width, reach < 64.0f ? static_cast<int>(reach) + 1 : -1);
     for (int y = 0; y < out.height; ++y) {
-        const uint32_t* r0 = s.rowPtr(_rows[y * 3]);
-        const uint32_t* r1 = s.rowPtr(_rows[y * 3 + 1]);
-        const uint32_t* r2 = s.rowPtr(_rows[y * 3 + 2]);
+        const int* r = &_rows[y * 3];
+        const uint64_t* h0 = _sums.row(s, r[0], r[1], r[2]);
+        const uint64_t* h1 = _sums.row(s, r[1], r[0], r[2]);
+        const uint64_t* h2 = _sums.row(s, r[2], r[0], r[1]);
         uint32_t* dst = out.row(y);
         for (int x = 0; x < out.width; ++x) {
-            const int* c = &_cols[x * 3];
-            const uint64_t centre = spread(r1[c[1]]);
-            const uint64_t edges = spread(r0[c[1]]) + spread(r2[c[1]]) + spread(r1[c[0]]) + spread(r1[c[2]]);
-            const uint64_t corners = spread(r0[c[0]]) + spread(r0[c[2]]) + spread(r2[c[0]]) + spread(r2[c[2]]);
+            const uint64_t centre = h1[2 * x];
+            const uint64_t edges = h1[2 * x + 1] + h0[2 * x] + h2[2 * x];
+            const uint64_t corners = h0[2 * x + 1] + h2[2 * x + 1];
+#if defined(__SSE2__)
+            dst[x] = packLanes(_mm_add_ps(_mm_add_ps(_mm_mul_ps(lanes(centre), _mm_set1_ps(wCentre)),
+                                                     _mm_mul_ps(lanes(edges), _mm_set1_ps(wEdge))),
+                                          _mm_mul_ps(lanes(corners), _mm_set1_ps(wCorner))));
+#else
             auto ch = [&](int shift) {
                 return lane(centre, shift) * wCentre + lane(edges, shift) * wEdge + lane(corners, shift) * wCorner;
             };
             dst[x] = pack({ch(32), ch(16), ch(0), ch(48)});
+#endif
         }
     }
 }

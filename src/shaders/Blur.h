@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "shaders/FrameworkGraphicsShader.h"
+#include "shaders/RowSums.h"
 
 namespace shaders {
 
@@ -23,6 +24,7 @@ protected:
 
 private:
     std::vector<int> _cols, _rows;  // three per output column / row
+    RowSums _sums;
 };
 
 }  // namespace shaders

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "shaders/FrameworkGraphicsShader.h"
+#include "shaders/RowSums.h"
 
 namespace shaders {
 
@@ -21,6 +22,7 @@ protected:
 
 private:
     std::vector<int> _cols, _rows;  // three per output column / row
+    RowSums _sums;
 };
 
 }  // namespace shaders

@@ -32,7 +32,8 @@ bool Shader::setParameter(std::string_view name, std::vector<double> value) {
     return true;
 }
 
-void Shader::apply(const display::FilterImage& source, int frameX, int frameY, display::FilterImage& out) {
+void Shader::apply(const display::FilterImage& source, int frameX, int frameY, display::FilterImage& out,
+                   const DrawState& state) {
     if (!_params.empty()) {
         for (auto& [name, values] : _params) setParameter(name, std::vector<double>(values.begin(), values.end()));
         _params.clear();
@@ -46,6 +47,17 @@ void Shader::apply(const display::FilterImage& source, int frameX, int frameY, d
     in.frameY = frameY;
     in.frameWidth = out.width;
     in.frameHeight = out.height;
+    in.alpha = static_cast<float>(state.alpha);
+    if (state.colorTransform && !state.colorTransform->isIdentity()) {
+        const auto& ct = *state.colorTransform;
+        in.hasColorTransform = true;
+        const double m[4] = {ct.redMultiplier, ct.greenMultiplier, ct.blueMultiplier, ct.alphaMultiplier};
+        const double o[4] = {ct.redOffset, ct.greenOffset, ct.blueOffset, ct.alphaOffset};
+        for (int i = 0; i < 4; ++i) {
+            in.colorMultiplier[i] = static_cast<float>(m[i]);
+            in.colorOffset[i] = static_cast<float>(o[i]);
+        }
+    }
     apply(in, ImageView{out.pixels, out.width, out.height, out.stride});
 }
 

@@ -44,7 +44,11 @@ public:
     // The display layer's draw: a tile's frame out of its sheet, or a filtered
     // object's whole image. Values written through the display layer's parameter
     // calls are taken over first (an undeclared name is logged and dropped).
-    void apply(const display::FilterImage& source, int frameX, int frameY, display::FilterImage& out) override;
+    void apply(const display::FilterImage& source, int frameX, int frameY, display::FilterImage& out,
+               const DrawState& state) override;
+    void apply(const display::FilterImage& source, int frameX, int frameY, display::FilterImage& out) override {
+        apply(source, frameX, frameY, out, DrawState{});
+    }
 
 protected:
     Shader() = default;

@@ -289,7 +289,7 @@ struct RecordingMultiplayer : server::MultiplayerController {
     std::vector<std::string> calls;
     std::vector<Json> pawns;
     bool host = false;
-    void addPawnSpec(const Json& spec) override { pawns.push_back(spec); }
+    void addPawnSpec(const Json& pawn) override { pawns.push_back(pawn); }
     void onLevelLoaded() override { calls.push_back("loaded"); }
     void resetLevelData() override { calls.push_back("reset"); }
     bool isHost() const override { return host; }

@@ -7,10 +7,18 @@
 #include <memory>
 
 #include "Probe.h"
+#include "app/Builder.h"
 #include "core/EntityClass.h"
+#include "display/Clock.h"
+#include "logic/LiveMode.h"
 #include "logic/Link.h"
 #include "logic/Node.h"
+#include "logic/NodeGroup.h"
+#include "logic/NodeGroupInput.h"
+#include "logic/NodeGroupOutput.h"
 #include "logic/Port.h"
+#include "ui/BehaviorWindow.h"
+#include "ui/Workbench.h"
 #include "model/BehaviorComponent.h"
 #include "util/Log.h"
 #include "util/UUID.h"
@@ -35,6 +43,46 @@ protected:
     void TearDown() override {
         if (cls->behaviorComponent) cls->behaviorComponent->cleanup();
         logic::Node::cleanupAll();
+        logic::NodeGroup::resetStatics();
+        ui::Workbench::resetStatics();
+        ui::BehaviorWindow::instance.reset();
+        logic::LiveMode::reset();
+        logic::Node::timingEnabled = false;
+        logic::Node::resetTiming();
+        Builder::live = false;
+        display::Clock::useSystem();
+    }
+
+    // A bundle as the editor makes one: empty, registered, on the class's canvas.
+    std::shared_ptr<logic::NodeGroup> bundle(const std::string& name, const std::string& group = "") {
+        auto g = logic::NodeGroup::create(cls, nullptr);
+        g->name = name;
+        g->set_group(group);
+        g->initGroup();
+        cls->behaviorComponent->nodes[g] = true;
+        g->addToWorkbench(false);
+        return g;
+    }
+
+    // Bundle Input and Output nodes made on the open canvas of the bundle.
+    template <typename Kind>
+    std::shared_ptr<Kind> inside(const std::shared_ptr<logic::NodeGroup>& g, double y = 0) {
+        ui::Workbench::push(g->childWorkbench);
+        auto n = Kind::create(cls, nullptr);
+        ui::Workbench::pop();
+        n->evalPos.y = y;
+        cls->behaviorComponent->nodes[n] = true;
+        n->addToWorkbench(false);
+        n->makeRenderable();
+        return n;
+    }
+
+    // A probe placed in a bundle.
+    std::shared_ptr<Probe> probeIn(const std::shared_ptr<logic::NodeGroup>& g, const std::string& name, double y = 0) {
+        auto p = probe(name, 0, y);
+        p->set_group(g->get_id());
+        p->addToWorkbench(false);
+        return p;
     }
 
     std::shared_ptr<Probe> probe(const std::string& name, double x = 0, double y = 0, int32_t nIn = 1,

@@ -31,7 +31,7 @@ public:
     bool record = true;
     int32_t resets = 0;
     void evaluate(const EntityPtr& e, int32_t index, logic::Value value, const logic::Text& text,
-                  const logic::List& list) override;
+                  const logic::List& list = nullptr) override;
     void reset(bool) override { ++resets; }
 };
 

@@ -12,6 +12,7 @@
 #include "display/Tile.h"
 #include "display/Tilemap.h"
 #include "display/Tileset.h"
+#include "shaders/GrayScale.h"
 #include "shaders/Hq2x.h"
 #include "shaders/Invert.h"
 #include "shaders/ShaderFilter.h"
@@ -119,6 +120,35 @@ TEST(EffectAsTileShader, RunsOverTheFrameWithSheetCoordinates) {
         EXPECT_EQ(frame.getPixel32(3, y), 0xFFFFFFFFu);
         EXPECT_EQ(frame.getPixel32(4, y), 0xFF000000u) << "a tile without a shader is untouched";
     }
+}
+
+TEST(EffectAsTileShader, TheTilesAlphaAndColourTransformAreTheEffectsInputs) {
+    // One opaque texel (0.8, 0.4, 0.2) drawn by three tiles over opaque black.
+    auto tileset = std::make_shared<display::Tileset>(bitmapOf(1, 1, {argb(255, 204, 102, 51)}),
+                                                      std::vector<display::Rectangle>{{0, 0, 1, 1}});
+    auto map = std::make_shared<display::Tilemap>(3, 1, tileset, false);
+    auto grey = std::make_shared<display::Tile>(0, 0, 0);
+    grey->shader = std::make_shared<GrayScale>();
+    grey->alpha = 0.5;
+    auto negated = std::make_shared<display::Tile>(0, 1, 0);
+    negated->shader = std::make_shared<Invert>();
+    negated->alpha = 0.25;
+    auto tinted = std::make_shared<display::Tile>(0, 2, 0);
+    tinted->shader = std::make_shared<GrayScale>();
+    tinted->colorTransform = display::ColorTransform(0, 0, 0, 1, 255, 0, 0, 0);  // flat red
+    for (auto& t : {grey, negated, tinted}) map->addTile(t);
+    auto stage = display::Stage::create(3, 1, 0x000000);
+    stage->addChild(map);
+    display::Surface frame(3, 1);
+    stage->render(frame);
+    // Grey: the alpha darkens once inside the plain rule and once more after
+    // greying: 0.25 x mean(0.8, 0.4, 0.2) over black.
+    const double m = (0.8 + 0.4 + 0.2) / 3;
+    EXPECT_TRUE(near(frame.pixel(0, 0), {0.25 * m, 0.25 * m, 0.25 * m, 1}));
+    // Invert does not read the alpha: the tile shows at full strength.
+    EXPECT_TRUE(near(frame.pixel(1, 0), {0.2, 0.6, 0.8, 1}));
+    // The colour transform is applied inside the effect, before greying.
+    EXPECT_TRUE(near(frame.pixel(2, 0), {1.0 / 3, 1.0 / 3, 1.0 / 3, 1}));
 }
 
 TEST(EffectAsDisplayShader, ValuesWrittenThroughTheDisplayLayerTakeEffectOnDraw) {

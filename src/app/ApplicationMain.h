@@ -1,0 +1,79 @@
+#pragma once
+// The program entry: the application's identity and window, the packaged
+// library and fonts, the preloader, then the document object on the stage.
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/Application.h"
+#include "platform/WindowSettings.h"
+
+namespace display {
+class Stage;
+}
+
+class ApplicationMain {
+public:
+    struct Context {
+        int32_t antialiasing = 4;
+        uint32_t background = 0xFFFFFF;
+        int32_t colorDepth = 32;
+        bool depth = true;
+        bool hardware = true;
+        bool stencil = true;
+        std::optional<std::string> type;
+        bool vsync = false;
+    };
+
+    // The window the program asks for.
+    struct WindowRecord {
+        bool allowHighDPI = false;
+        bool alwaysOnTop = false;
+        bool borderless = false;
+        int32_t frameRate = 30;
+        bool fullscreen = true;
+        int32_t height = 320;
+        bool hidden = false;
+        bool maximized = false;
+        bool minimized = false;
+        std::map<std::string, std::string> parameters;
+        bool resizable = false;
+        std::string title = "Pebblestorm";
+        int32_t width = 768;
+        std::optional<int32_t> x, y;
+        Context context;
+
+        // Each field of the record named in `config` takes its value (window
+        // fields first, then the context's); other names change nothing.
+        void apply(const std::map<std::string, std::string>& config);
+        platform::WindowSettings settings() const;
+    };
+
+    // What the program runs with beyond the window options.
+    struct Options {
+        bool headless = false;
+        int64_t frames = -1;     // stop after this many frames (-1: until closed)
+        std::string screenshot;  // written after the last frame
+    };
+
+    // The application's meta record.
+    static std::map<std::string, std::string> meta();
+
+    // The program: reads the options, runs until the window closes, returns the exit code.
+    static int main(int argc, char** argv);
+    // Opens the application and shows the game without running the frame
+    // loop: the first part of create, for the program and for tests.
+    // Null when no window could be opened.
+    static std::shared_ptr<platform::Application> launch(const std::map<std::string, std::string>* config,
+                                                         const std::vector<std::string>& args,
+                                                         platform::Application::Mode mode);
+    // Runs until the window closes (or the frames of `options` are done).
+    static int create(const std::map<std::string, std::string>* config, const std::vector<std::string>& args,
+                      const Options& options);
+    // When the library has loaded: the document object goes on the stage.
+    static void start(const std::shared_ptr<display::Stage>& stage);
+};

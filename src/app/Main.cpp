@@ -1,0 +1,12 @@
+#include "app/Main.h"
+
+#include "app/Builder.h"
+
+std::shared_ptr<display::Sprite> Main::overlay;
+
+void Main::build(const std::shared_ptr<Main>& main) {
+    overlay = std::make_shared<display::Sprite>();
+    main->builder = Builder::create();
+    main->addChild(main->builder);
+    main->addChild(overlay);
+}

@@ -1,0 +1,25 @@
+#pragma once
+// The root of the program's display tree: the application controller, and
+// above it the overlay that pop-ups, drop-down lists and tool tips go on so
+// that they always lie over the game and the editors.
+
+#include <memory>
+
+#include "display/Sprite.h"
+
+class Builder;
+
+class Main : public display::Sprite {
+public:
+    // The topmost layer of the whole display tree.
+    static std::shared_ptr<display::Sprite> overlay;
+
+    // Builds the tree under `main`: the controller first, then the overlay.
+    // The controller starts up while it is being added, when `main` is
+    // already on the stage.
+    static void build(const std::shared_ptr<Main>& main);
+
+    std::shared_ptr<Builder> builder;
+
+    std::string className() const override { return "Main"; }
+};

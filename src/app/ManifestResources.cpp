@@ -1,0 +1,25 @@
+#include "app/ManifestResources.h"
+
+#include "display/Assets.h"
+#include "display/Font.h"
+
+std::vector<std::string> ManifestResources::preloadLibraries;
+std::vector<std::string> ManifestResources::preloadLibraryNames;
+std::optional<std::string> ManifestResources::rootPath;
+
+void ManifestResources::init(const std::map<std::string, std::string>* config) {
+    preloadLibraries.clear();
+    preloadLibraryNames.clear();
+    rootPath.reset();
+    if (config) {
+        auto it = config->find("rootPath");
+        if (it != config->end()) rootPath = it->second;
+    }
+    if (!rootPath) rootPath = "./";
+    // The fonts are files of the package, so the library comes first.
+    if (display::Assets::registerLibrary("default", "manifest/default.json", *rootPath))
+        preloadLibraries.push_back("default");
+    else
+        preloadLibraryNames.push_back("default");
+    display::Font::registerDefaultFonts();
+}

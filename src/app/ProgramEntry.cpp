@@ -1,0 +1,3 @@
+#include "app/ApplicationMain.h"
+
+int main(int argc, char** argv) { return ApplicationMain::main(argc, argv); }

@@ -1,0 +1,149 @@
+#include "logic/NodeGroupInput.h"
+
+#include "logic/Link.h"
+#include "logic/NodeGroup.h"
+#include "logic/Port.h"
+#include "ui/Workbench.h"
+#include "util/Log.h"
+#include "util/LooseJson.h"
+
+namespace logic {
+
+namespace {
+
+std::optional<std::string> portIdOf(const Node::Json& v) { return util::loose::toText(v); }
+
+const Node::Setting inputSettings[] = {
+    {"portId",
+     [](const Node& n) {
+         const auto& id = static_cast<const NodeGroupInput&>(n).portId;
+         return id ? Node::Json(*id) : Node::Json();
+     },
+     [](Node& n, const Node::Json& v) { static_cast<NodeGroupInput&>(n).portId = portIdOf(v); }},
+    {"tag",
+     [](const Node& n) { return n.get_tag() ? Node::Json(*n.get_tag()) : Node::Json(); },
+     [](Node& n, const Node::Json& v) { n.set_tag(util::loose::toText(v)); }},
+    {"dataType", [](const Node& n) { return Node::Json(static_cast<const NodeGroupInput&>(n).get_dataType()); },
+     [](Node& n, const Node::Json& v) { static_cast<NodeGroupInput&>(n).set_dataType(util::loose::toInt(v)); }},
+};
+
+// Cleans every link of the port up (the list shrinks as it goes); true when there were any.
+bool cutAll(const std::shared_ptr<Port>& port) {
+    if (!port || port->links.empty()) return false;
+    auto copy = port->links;
+    for (const auto& l : copy) l->cleanup();
+    return true;
+}
+
+}  // namespace
+
+std::shared_ptr<NodeGroupInput> NodeGroupInput::create(const std::weak_ptr<core::EntityClass>& cls,
+                                                       const Json* record) {
+    auto n = std::make_shared<NodeGroupInput>(cls);
+    n->_dataType = 2;
+    n->name = "Bundle Input";
+    n->set_tag(std::string("input"));
+    n->outputNames = {"out"};
+    n->iconName = "arrow_down.png";
+    n->behaviorType = PATH;
+    n->setup(record, 0, 1);
+    n->serializable(record, inputSettings);
+    auto canvas = ui::Workbench::get_inFocus();
+    if (canvas && !record) {
+        // Made in the editor inside the open bundle: it brings a port along.
+        if (auto group = NodeGroup::byId(canvas->groupId)) {
+            n->portId = group->addInput(n);
+            LOG("New NodeGroupInput added - portId:", n->portId.value_or("null"), " groupId:", canvas->groupId);
+        }
+    }
+    LOG("NodeGroupInput ctor datatype:", n->_dataType);
+    return n;
+}
+
+void NodeGroupInput::makeRenderable(bool) {
+    Node::makeRenderable(false);
+    updateGroupLabel();
+}
+
+void NodeGroupInput::updateGroupLabel() {
+    auto group = NodeGroup::byId(get_group());
+    if (!group) return;
+    auto port = group->inputById(portId.value_or(""));
+    if (!port) {
+        LOG("ERROR! cannot update group textField - port is null!");
+        return;
+    }
+    port->name = get_tag().value_or("").substr(0, LABEL_MAX);
+}
+
+void NodeGroupInput::remapPortId(const std::string& newGroupId) {
+    const std::string old = portId.value_or("");
+    const auto at = old.rfind('i');
+    const std::string part = at == std::string::npos ? std::string() : old.substr(at);
+    LOG("REMAP posrt id from ", old, " to ", newGroupId, "+", part);
+    portId = newGroupId + part;
+}
+
+int32_t NodeGroupInput::set_dataType(int32_t type) {
+    if (type == _dataType) {
+        LOG("skip NGI datatype update");
+        return _dataType;
+    }
+    _dataType = type >= 1 && type <= 4 ? type : 2;
+    if (!outputs.empty() && outputs[0]) outputs[0]->dataType = _dataType;
+    if (NodeGroup::exists(get_group())) {
+        auto group = NodeGroup::byId(get_group());
+        for (const auto& p : group->inputs)
+            if (portId && p->get_id() == *portId) p->dataType = _dataType;
+    } else {
+        LOG("Error! missing nodegroup in NGI Datatype");
+    }
+    return _dataType;
+}
+
+void NodeGroupInput::invalidateLinks(int32_t newType) {
+    if (newType == _dataType) return;
+    if (!outputs.empty() && cutAll(outputs[0]))
+        if (auto canvas = workbench.lock()) canvas->renderLinks();
+    auto group = NodeGroup::byId(get_group());
+    if (!group) return;
+    for (const auto& p : group->inputs)
+        if (portId && p->get_id() == *portId) cutAll(p);
+    if (auto canvas = group->workbench.lock()) canvas->renderLinks();
+}
+
+void NodeGroupInput::evaluate(const EntityPtr& entity, int32_t, Value value, const Text& text, const List& list) {
+    // Whatever port of the bundle it came through, it leaves by output 0.
+    Node::evaluate(entity, 0, value, text, list);
+    evaluateOutputs(entity, 0, value, text, list);
+}
+
+void NodeGroupInput::moveToNodeGroup(const std::string& groupId) {
+    if (auto current = NodeGroup::byId(get_group())) current->removeInput(*this);
+    set_group(groupId);
+    if (auto next = NodeGroup::byId(groupId))
+        portId = next->addInput(std::static_pointer_cast<NodeGroupInput>(shared_from_this()));
+    updateGroupLabel();
+}
+
+void NodeGroupInput::cleanup(Json* removedNodes, Json* removedLinks) {
+    if (!cleanedUp) {
+        if (auto group = NodeGroup::byId(get_group())) {
+            if (removedLinks && removedLinks->is_array()) {
+                for (const auto& p : group->inputs) {
+                    if (!portId || p->get_id() != *portId) continue;
+                    // Undo ties the restored node's new port to these links again.
+                    for (const auto& l : p->links) {
+                        Json rec = l->data();
+                        rec["ngiId"] = get_id();
+                        removedLinks->push_back(std::move(rec));
+                    }
+                }
+            }
+            group->removeInput(*this);
+        }
+    }
+    Node::cleanup(removedNodes, removedLinks);
+}
+
+}  // namespace logic

@@ -1,0 +1,163 @@
+#include "logic/NodeGroupOutput.h"
+
+#include "app/Builder.h"
+#include "logic/LiveMode.h"
+#include "logic/Link.h"
+#include "logic/NodeGroup.h"
+#include "logic/Port.h"
+#include "ui/BehaviorWindow.h"
+#include "ui/Workbench.h"
+#include "util/Log.h"
+#include "util/LooseJson.h"
+
+namespace logic {
+
+namespace {
+
+const Node::Setting outputSettings[] = {
+    {"portId",
+     [](const Node& n) {
+         const auto& id = static_cast<const NodeGroupOutput&>(n).portId;
+         return id ? Node::Json(*id) : Node::Json();
+     },
+     [](Node& n, const Node::Json& v) { static_cast<NodeGroupOutput&>(n).portId = util::loose::toText(v); }},
+    {"tag",
+     [](const Node& n) { return n.get_tag() ? Node::Json(*n.get_tag()) : Node::Json(); },
+     [](Node& n, const Node::Json& v) { n.set_tag(util::loose::toText(v)); }},
+    {"dataType", [](const Node& n) { return Node::Json(static_cast<const NodeGroupOutput&>(n).get_dataType()); },
+     [](Node& n, const Node::Json& v) { static_cast<NodeGroupOutput&>(n).set_dataType(util::loose::toInt(v)); }},
+};
+
+int32_t normalType(int32_t type) { return type == 1 || type == 3 || type == 4 ? type : 2; }
+
+bool cutAll(const std::shared_ptr<Port>& port) {
+    if (!port || port->links.empty()) return false;
+    auto copy = port->links;
+    for (const auto& l : copy) l->cleanup();
+    return true;
+}
+
+}  // namespace
+
+std::shared_ptr<NodeGroupOutput> NodeGroupOutput::create(const std::weak_ptr<core::EntityClass>& cls,
+                                                         const Json* record) {
+    auto n = std::make_shared<NodeGroupOutput>(cls);
+    n->_dataType = 2;
+    n->name = "Bundle Output";
+    n->set_tag(std::string("output"));
+    n->inputNames = {"out"};
+    n->iconName = "arrow_up.png";
+    n->behaviorType = PATH;
+    n->setup(record, 1, 0);
+    n->serializable(record, outputSettings);
+    auto canvas = ui::Workbench::get_inFocus();
+    if (canvas && !record) {
+        if (auto group = NodeGroup::byId(canvas->groupId)) {
+            auto port = group->addOutput();
+            n->set_outputPort(port);
+            port->nodeGroupOutput = n;
+            n->portId = port->get_id();
+            LOG("New NodeGroupOutput added - outputPort:", port->toString(), " groupId:", canvas->groupId);
+        }
+    }
+    LOG("NodeGroupOutput ctor");
+    return n;
+}
+
+void NodeGroupOutput::makeRenderable(bool force) {
+    Node::makeRenderable(force);
+    updateGroupLabel();
+}
+
+void NodeGroupOutput::updateGroupLabel() {
+    auto port = _outputPort.lock();
+    if (!port) {
+        LOG("Error - missing outputPort in NodeGroupOutput.updateGroupLabel()");
+        return;
+    }
+    port->name = get_tag().value_or("").substr(0, LABEL_MAX);
+}
+
+std::shared_ptr<Port> NodeGroupOutput::set_outputPort(const std::shared_ptr<Port>& port) {
+    _outputPort = port;
+    updateGroupLabel();
+    _dataType = normalType(_dataType);
+    if (!inputs.empty() && inputs[0]) inputs[0]->dataType = _dataType;
+    if (port) port->dataType = _dataType;
+    return port;
+}
+
+void NodeGroupOutput::remapPortId(const std::string& newGroupId) {
+    const std::string old = portId.value_or("");
+    const auto at = old.rfind('o');
+    const std::string part = at == std::string::npos ? std::string() : old.substr(at);
+    LOG("REMAP posrt id from ", old, " to ", newGroupId, "+", part);
+    portId = newGroupId + part;
+}
+
+int32_t NodeGroupOutput::set_dataType(int32_t type) {
+    _dataType = normalType(type);
+    if (!inputs.empty() && inputs[0]) inputs[0]->dataType = _dataType;
+    if (auto port = _outputPort.lock()) port->dataType = _dataType;
+    return _dataType;
+}
+
+void NodeGroupOutput::invalidateLinks(int32_t newType) {
+    if (newType == _dataType) return;
+    if (!inputs.empty() && cutAll(inputs[0]))
+        if (auto canvas = workbench.lock()) canvas->renderLinks();
+    auto port = _outputPort.lock();
+    if (!port) return;
+    cutAll(port);
+    if (auto bundle = port->node.lock())
+        if (auto canvas = bundle->workbench.lock()) canvas->renderLinks();
+}
+
+void NodeGroupOutput::evaluate(const EntityPtr& entity, int32_t index, Value value, const Text& text,
+                               const List& list) {
+    auto port = _outputPort.lock();
+    if (!port) {
+        LOG("ERROR: missing output port");
+        return;
+    }
+    Node::evaluate(entity, index, value, text, list);
+    endProfile();
+    // Straight to the nodes behind the bundle's port: the bundle takes no part.
+    fire(port, entity, value, text, list);
+    if (Builder::live && ui::BehaviorWindow::watching(entity)) {
+        for (const auto& link : port->links) LiveMode::enableLink(link);
+    }
+}
+
+void NodeGroupOutput::moveToNodeGroup(const std::string& groupId) {
+    if (auto current = NodeGroup::byId(get_group())) current->removeOutput(*this);
+    set_group(groupId);
+    if (auto next = NodeGroup::byId(groupId)) {
+        auto port = next->addOutput();
+        set_outputPort(port);
+        port->nodeGroupOutput = std::static_pointer_cast<NodeGroupOutput>(shared_from_this());
+        updateGroupLabel();
+        portId = port->get_id();
+    }
+}
+
+void NodeGroupOutput::cleanup(Json* removedNodes, Json* removedLinks) {
+    if (!cleanedUp) {
+        if (auto group = NodeGroup::byId(get_group())) {
+            if (removedLinks && removedLinks->is_array()) {
+                for (const auto& p : group->outputs) {
+                    if (!portId || p->get_id() != *portId) continue;
+                    for (const auto& l : p->links) {
+                        Json rec = l->data();
+                        rec["ngoId"] = get_id();
+                        removedLinks->push_back(std::move(rec));
+                    }
+                }
+            }
+            group->removeOutput(*this);
+        }
+    }
+    Node::cleanup(removedNodes, removedLinks);
+}
+
+}  // namespace logic

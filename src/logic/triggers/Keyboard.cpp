@@ -1,0 +1,196 @@
+#include "logic/triggers/Keyboard.h"
+
+#include <string>
+
+#include "core/Entity.h"
+#include "core/EntityClass.h"
+#include "events/DespawnEvent.h"
+#include "logic/Link.h"
+#include "logic/Port.h"
+#include "logic/triggers/SettingRows.h"
+#include "ui/KeyHandler.h"
+#include "util/Log.h"
+#include "util/NetworkDebugDraw.h"
+
+namespace logic::triggers {
+
+namespace {
+const Node::Setting settings[] = {
+    {"keyCode", [](const Node& n) { return Node::Json(static_cast<const Keyboard&>(n)._keyCode); },
+     [](Node& n, const Node::Json& v) { static_cast<Keyboard&>(n).set_keyCode(util::loose::toInt(v)); }},
+    flagRow<Keyboard, &Keyboard::repeats>("repeats"),
+    intRow<Keyboard, &Keyboard::delay>("delay"),
+};
+
+bool remotePawn(const std::shared_ptr<core::Entity>& e) { return e && e->get_isPawn() && !e->isMine; }
+
+// A character code as one character of text (UTF-8).
+std::string charText(int32_t code) {
+    std::string out;
+    auto c = static_cast<uint32_t>(code);
+    if (c < 0x80) {
+        out.push_back(static_cast<char>(c));
+    } else if (c < 0x800) {
+        out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    } else if (c < 0x10000) {
+        out.push_back(static_cast<char>(0xE0 | (c >> 12)));
+        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    }
+    return out;
+}
+}  // namespace
+
+std::shared_ptr<Keyboard> Keyboard::create(const std::weak_ptr<core::EntityClass>& cls, const Json* record) {
+    auto n = std::make_shared<Keyboard>(cls);
+    n->name = "Keyboard";
+    n->outputNames = {"down", "up"};
+    n->iconName = "key.png";
+    n->behaviorType = PATH;
+    n->setup(record, 0, 2);
+    n->isTrigger = true;
+    auto c = cls.lock();
+    n->networkEnabled = c && c->get_replicationPolicy() == 2;
+    n->serializable(record, settings);
+    n->ticks = n->delay;
+    resetOnToggleMode[n] = true;
+    return n;
+}
+
+std::string Keyboard::handlerClassText() const {
+    auto c = entityClass.lock();
+    return c ? c->toString() : "null";
+}
+
+int32_t Keyboard::set_keyCode(int32_t key) {
+    auto me = self();
+    ui::KeyHandler::unregister(me, networkEnabled);
+    _keyCode = key;
+    ui::KeyHandler::register_(me, networkEnabled);
+    retypeOutputs();
+    return key;
+}
+
+void Keyboard::retypeOutputs() {
+    int32_t type = _keyCode == KEYCODE_ANY ? Port::TEXT : Port::NUMBER;
+    for (const auto& port : outputs) {
+        port->dataType = type;
+        if (type != Port::TEXT) continue;
+        auto links = port->links;
+        for (const auto& link : links) {
+            auto in = link->input.lock();
+            if (in && in->dataType == Port::NUMBER) link->cleanup();
+        }
+    }
+}
+
+void Keyboard::setKeyDown(int32_t key, int32_t charCode, bool activate, bool remoteActivate) {
+    _keyDown = key;
+    charCodeDown = charCode;
+    if (activate) _active = true;
+    if (remoteActivate) remoteActive = true;
+}
+
+void Keyboard::clearKeyStates() {
+    _active = false;
+    _keyDown = 0;
+    charCodeDown = 0;
+}
+
+void Keyboard::trigger(const EntityPtr& entity, double) { evaluate(entity, 0, 1.0, std::nullopt, nullptr); }
+
+void Keyboard::fire(const EntityPtr& entity, int32_t output, int32_t index, Value value, const Text& text,
+                    const List& list) {
+    Node::evaluate(entity, index, value, text, list);
+    if (_keyCode == KEYCODE_ANY)
+        evaluateOutputs(entity, output, std::nullopt, charText(charCodeDown), list);
+    else
+        evaluateOutputs(entity, output, value, text, list);
+}
+
+void Keyboard::evaluate(const EntityPtr& entity, int32_t index, Value value, const Text& text, const List& list) {
+    int32_t k = _keyDown;
+    bool remote = remotePawn(entity);
+    ui::KeyHandler::RemoteKeyState* s = nullptr;
+    bool held;
+    if (remote) {
+        if (!remoteActive) return;
+        s = ui::KeyHandler::getRemoteKeyState(entity->peerId.value_or(""), k < 0 ? -k : k);
+        if (!s) return;
+        s->active = false;
+        held = s->down;
+        util::NetworkDebugDraw::get_instance()->eventHandled(entity->peerId.value_or(""));
+    } else {
+        if (!_active) return;
+        held = k > 0;
+    }
+    if (held) {
+        auto it = states.find(entity);
+        if (!repeats && it != states.end() && it->second == k) return;
+        if (delay > 0) {
+            int32_t t = ticks;
+            ticks = t + 1;
+            if (t < delay) return;
+            ticks = 0;
+        }
+        fire(entity, 0, index, value, text, list);
+        states[entity] = k;
+        if (entity && entity->entityClass)
+            entity->entityClass->addEventListener(events::DespawnEvent::DESPAWNED, self(), &Keyboard::despawnHandler,
+                                                  false, 0, true);
+        return;
+    }
+    fire(entity, 1, index, value, text, list);
+    ticks = delay;
+    states.erase(entity);
+    int32_t sameSide = 0;
+    for (const auto& [e, _] : states)
+        if (remotePawn(e) == remote) ++sameSide;
+    if (sameSide == 0) {
+        if (!remote) {
+            _active = false;
+        } else {
+            // The signal may have replaced the state: read it again.
+            auto* now = ui::KeyHandler::getRemoteKeyState(entity->peerId.value_or(""), k < 0 ? -k : k);
+            if (now) now->active = false;
+            if (!ui::KeyHandler::hasActiveKeyState(_keyCode)) remoteActive = false;
+        }
+    }
+}
+
+void Keyboard::despawnHandler(events::DespawnEvent& event) {
+    auto it = states.find(event.entity);
+    if (it == states.end()) return;
+    if (event.entity->entityClass) {
+        LOG("entity removed while key down - clean up.");
+        event.entity->entityClass->removeEventListener(events::DespawnEvent::DESPAWNED, self(),
+                                                       &Keyboard::despawnHandler);
+        states.erase(it);
+    } else {
+        LOG("Error - cleaned entity in despawn handler");
+    }
+}
+
+void Keyboard::dumpStates() const {
+    LOG("--- active keypresses ---");
+    for (const auto& [e, _] : states)
+        LOG("entity:", e ? e->get_id() : 0, " (", remotePawn(e) ? "remote" : "local", ")");
+}
+
+void Keyboard::cleanup(Json* removedNodes, Json* removedLinks) {
+    ui::KeyHandler::unregister(self(), networkEnabled);
+    Node::cleanup(removedNodes, removedLinks);
+}
+
+void Keyboard::reset(bool editing) {
+    std::vector<EntityPtr> keys;
+    for (const auto& [e, _] : states) keys.push_back(e);
+    for (const auto& e : keys)
+        if (!e || e->get_canReset()) resetEntity(e);
+    Node::reset(editing);
+}
+
+void Keyboard::resetEntity(const EntityPtr& entity) { states.erase(entity); }
+
+}  // namespace logic::triggers

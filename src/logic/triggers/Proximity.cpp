@@ -1,0 +1,195 @@
+#include "logic/triggers/Proximity.h"
+
+#include <cmath>
+
+#include "core/Entity.h"
+#include "core/EntityClass.h"
+#include "core/IPhysics.h"
+#include "events/DespawnEvent.h"
+#include "events/SpawnEvent.h"
+#include "game/Level.h"
+#include "game/Library.h"
+#include "game/World.h"
+#include "logic/triggers/SettingRows.h"
+#include "ui/Grid.h"
+#include "util/Log.h"
+
+namespace logic::triggers {
+
+namespace {
+const Node::Setting classRow = {
+    "targetClassId", [](const Node& n) { return Node::Json(static_cast<const Proximity&>(n).targetClassId); },
+    [](Node& n, const Node::Json& v) { static_cast<Proximity&>(n).set_targetClassId(util::loose::toInt(v)); }};
+const Node::Setting entityRow = {
+    "targetEntityId", [](const Node& n) { return Node::Json(static_cast<const Proximity&>(n).targetEntityId); },
+    [](Node& n, const Node::Json& v) { static_cast<Proximity&>(n).set_targetEntityId(util::loose::toInt(v)); }};
+
+// Written in this order.
+const Node::Setting settings[] = {
+    entityRow,
+    intRow<Proximity, &Proximity::threshold>("threshold"),
+    flagRow<Proximity, &Proximity::once>("once"),
+    classRow,
+    flagRow<Proximity, &Proximity::nearestOnly>("nearestOnly"),
+    intRow<Proximity, &Proximity::delay>("delay"),
+    flagRow<Proximity, &Proximity::firstObject>("firstObject"),
+    flagRow<Proximity, &Proximity::allObjects>("allObjects"),
+};
+// Read with the class before the object: setting the class clears the object,
+// which would lose a saved target object.
+const Node::Setting readOrder[] = {
+    classRow,
+    entityRow,
+    intRow<Proximity, &Proximity::threshold>("threshold"),
+    flagRow<Proximity, &Proximity::once>("once"),
+    flagRow<Proximity, &Proximity::nearestOnly>("nearestOnly"),
+    intRow<Proximity, &Proximity::delay>("delay"),
+    flagRow<Proximity, &Proximity::firstObject>("firstObject"),
+    flagRow<Proximity, &Proximity::allObjects>("allObjects"),
+};
+
+std::shared_ptr<core::EntityClass> classById(int32_t id) {
+    auto world = game::World::get_instance();
+    return world->library ? world->library->byId(id) : nullptr;
+}
+}  // namespace
+
+std::shared_ptr<Proximity> Proximity::create(const std::weak_ptr<core::EntityClass>& cls, const Json* record) {
+    auto n = std::make_shared<Proximity>(cls);
+    n->name = "Proximity";
+    n->outputNames = {"x", "y"};
+    n->iconName = "proximity.png";
+    n->behaviorType = PATH;
+    n->setup(record, 0, 2);
+    n->isTrigger = true;
+    n->serializable(nullptr, settings);
+    applyRecord(*n, record, readOrder);
+    resetOnToggleMode[n] = true;
+    n->updateStatus();
+    if (!n->firstObject && !n->nearestOnly && !n->allObjects) {
+        LOG("Missing Prox state - default to firstObject");
+        n->firstObject = true;
+    }
+    return n;
+}
+
+int32_t Proximity::set_targetClassId(int32_t id) {
+    targetEntityId = 0;
+    targetClassId = id;
+    updateStatus();
+    return id;
+}
+
+int32_t Proximity::set_targetEntityId(int32_t id) {
+    targetEntityId = id;
+    updateStatus();
+    return id;
+}
+
+void Proximity::updateStatus() {
+    if (auto cls = classById(targetClassId)) status = cls->get_name().value_or("");
+}
+
+void Proximity::gather() {
+    auto level = game::World::get_instance()->currentLevel;
+    if (level) {
+        for (const auto& [_, e] : level->entities) {
+            if (!e || !e->entityClass) continue;
+            bool pick = targetEntityId > 0 ? e->get_id() == targetEntityId
+                                           : (e->entityClass->get_id() == targetClassId ||
+                                              e->entityClass->inheritsFrom(targetClassId));
+            if (pick) targetEntityList.push_back(e);
+        }
+    }
+    targetsGathered = true;
+}
+
+void Proximity::trigger(const EntityPtr& entity, double) {
+    if (!entity) return;
+    targetObject.reset();
+    auto mark = triggered.find(entity);
+    if (once && mark != triggered.end()) return;
+    if (!once && mark != triggered.end() && delay > 0 && game::World::frame - mark->second < delay) return;
+    if (!targetsGathered) gather();
+    double best = 999999;
+    double half = std::trunc(Grid::get_size() / 2.0);
+    auto a = entity->get_fastOrigin();
+    // By index with a live length: a signal may spawn objects onto the list.
+    for (size_t i = 0; i < targetEntityList.size(); ++i) {
+        auto candidate = targetEntityList[i];
+        if (!candidate) continue;
+        auto b = candidate->get_fastOrigin();
+        double d = std::sqrt((a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y)) - half;
+        if (!(d < threshold)) continue;
+        if (firstObject) {
+            targetObject = candidate;
+            evaluate(entity, 0, 1.0, std::nullopt, nullptr);
+            return;
+        }
+        if (nearestOnly) {
+            if (d < best) {
+                targetObject = candidate;
+                best = d;
+            }
+        } else if (allObjects) {
+            targetObject = candidate;
+            evaluate(entity, 0, 1.0, std::nullopt, nullptr);
+        }
+    }
+    if (nearestOnly && !firstObject && targetObject) evaluate(entity, 0, 1.0, std::nullopt, nullptr);
+}
+
+void Proximity::evaluate(const EntityPtr& entity, int32_t index, Value value, const Text& text, const List& list) {
+    triggered[entity] = game::World::frame;
+    auto target = targetObject;
+    if (!target || target == entity) return;
+    if (!target->physics) {
+        LOG("Proximity target has no physics!");
+        return;
+    }
+    Node::evaluate(entity, index, value, text, list);
+    auto pos = target->physics->get_pos();
+    evaluateOutputs(entity, 0, std::trunc(pos.x) + 0.0, std::nullopt, nullptr);
+    evaluateOutputs(entity, 1, std::trunc(pos.y) + 0.0, std::nullopt, nullptr);
+}
+
+void Proximity::listenToTargets(bool add) {
+    auto world = game::World::get_instance();
+    if (!world->library || !classById(targetClassId) || targetEntityId > 0) return;
+    auto me = std::static_pointer_cast<Proximity>(shared_from_this());
+    for (const auto& cls : world->library->get_allFG()) {
+        if (!cls || (cls->get_id() != targetClassId && !cls->inheritsFrom(targetClassId))) continue;
+        cls->removeEventListener(events::SpawnEvent::SPAWNED, me, &Proximity::spawnHandler);
+        cls->removeEventListener(events::DespawnEvent::DESPAWNED, me, &Proximity::despawnHandler);
+        if (!add) continue;
+        cls->addEventListener(events::SpawnEvent::SPAWNED, me, &Proximity::spawnHandler);
+        cls->addEventListener(events::DespawnEvent::DESPAWNED, me, &Proximity::despawnHandler);
+    }
+}
+
+void Proximity::reset(bool) {
+    targetEntityList.clear();
+    triggered.clear();
+    targetsGathered = false;
+    listenToTargets(!leaving);
+}
+
+void Proximity::resetEntity(const EntityPtr& entity) { triggered.erase(entity); }
+
+void Proximity::spawnHandler(events::SpawnEvent& event) {
+    if (event.entity) targetEntityList.push_back(event.entity);
+}
+
+void Proximity::despawnHandler(events::DespawnEvent& event) {
+    std::erase(targetEntityList, event.entity);
+}
+
+void Proximity::cleanup(Json* removedNodes, Json* removedLinks) {
+    // Stop listening to the target classes, so a removed node is not kept alive.
+    leaving = true;
+    listenToTargets(false);
+    Node::cleanup(removedNodes, removedLinks);
+    Grid::set_proximitySize(0);
+}
+
+}  // namespace logic::triggers

@@ -1,0 +1,150 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "app/ProgramFixture.h"
+#include "display/Stage.h"
+#include "core/Entity.h"
+#include "core/EntityClass.h"
+#include "ui/hud/HUDWindow.h"
+
+namespace {
+
+using pebbletest::Program;
+
+// Whether the lines appear in this order (others may come between).
+bool inOrder(const util::log::Capture& cap, const std::vector<std::string>& texts) {
+    size_t next = 0;
+    for (const auto& line : cap.lines())
+        if (next < texts.size() && line.find(texts[next]) != std::string::npos) ++next;
+    return next == texts.size();
+}
+
+// Adds a setting to a configuration text, just before its closing tag.
+void addSetting(std::string& config, const std::string& element) {
+    config.insert(config.rfind("</config>"), element + "\n");
+}
+
+bool opaqueBlack(uint32_t argb) { return argb == 0xFF000000u; }
+
+TEST_F(Program, PlaysThePackagedGameLetterboxedWithoutTheNetwork) {
+    util::log::Capture cap;
+    launch();
+    ASSERT_TRUE(playing());
+    steps(60);
+    EXPECT_TRUE(inOrder(cap, {"Vantrel app startup", "CLIENT_PLATFORM:mac", "Config file loaded:",
+                              "game id in build config:1881875", "scale mode in build config:ScaleMode.Letterbox",
+                              "Loading new world:1881875", "** Game Loaded **", "** Perms Loaded **",
+                              "=== PLAY MODE ==="}));
+    EXPECT_FALSE(cap.contains("REST CACHE MISS"));
+    EXPECT_FALSE(cap.contains("SOUND ASSET CACHE MISS"));
+    EXPECT_FALSE(cap.contains("FAILED TO LOAD GAME DATA"));
+    EXPECT_EQ(requestsSent(), 0u);
+    EXPECT_EQ(model::User::id, 0);
+    EXPECT_TRUE(Builder::playOnly);
+    EXPECT_EQ(Builder::scaleMode, ScaleMode::Letterbox);
+
+    // A 960 x 640 view on a 768 x 320 stage: half size, centred, black bars.
+    auto world = game::World::get_instance();
+    EXPECT_DOUBLE_EQ(world->get_scaleX(), 0.5);
+    EXPECT_DOUBLE_EQ(world->get_x(), 144);
+    EXPECT_DOUBLE_EQ(world->get_y(), 0);
+    for (int y : {5, 160, 315}) {
+        EXPECT_TRUE(opaqueBlack(pixel(10, y))) << std::hex << pixel(10, y);
+        EXPECT_TRUE(opaqueBlack(pixel(757, y))) << std::hex << pixel(757, y);
+    }
+    // The level fills its rectangle: nearly nothing in it is left black.
+    int black = 0, total = 0;
+    for (int y = 0; y < 320; y += 4)
+        for (int x = 146; x < 622; x += 4, ++total) black += opaqueBlack(pixel(x, y));
+    EXPECT_LT(black, total / 20);
+}
+
+// The player object of the level being played, found by its class name.
+std::shared_ptr<core::Entity> playerOf(const game::Level& level) {
+    for (const auto& [key, entity] : level.entities)
+        if (entity->entityClass && entity->entityClass->get_name() == std::optional<std::string>("Player")) return entity;
+    return nullptr;
+}
+
+TEST_F(Program, ThePlayerIsCarriedFromLevelToLevelAndBack) {
+    launch();
+    ASSERT_TRUE(playing());
+    auto world = game::World::get_instance();
+    ASSERT_GE(world->levels.size(), 2u);
+    auto meadow = world->levels[0], quarry = world->levels[1];
+    ASSERT_EQ(world->get_level(), meadow);
+    auto player = playerOf(*meadow);
+    ASSERT_NE(player, nullptr);
+
+    util::log::Capture cap;
+    auto enter = [&](const std::shared_ptr<game::Level>& level) {
+        world->set_level(level);
+        for (int i = 0; i < 120 && !level->get_loaded(); ++i) app->step();
+        ASSERT_TRUE(level->get_loaded()) << level->id;
+        steps(5);
+    };
+    size_t meadowObjects = meadow->entities.size();
+    player->setDisplayPos(200, 100);  // state the object carries along
+    enter(quarry);
+    EXPECT_TRUE(cap.contains("Add global:"));
+    EXPECT_EQ(quarry->entities.count(player->key), 1u);
+    enter(meadow);
+    EXPECT_EQ(meadow->entities.count(player->key), 1u);
+    EXPECT_EQ(meadow->entities.size(), meadowObjects);  // carried back, not placed twice
+    EXPECT_EQ(player->displayPos.x, 200);
+    EXPECT_EQ(requestsSent(), 0u);
+    EXPECT_FALSE(cap.contains("REST CACHE MISS"));
+}
+
+TEST_F(Program, WithoutAConfigurationTheBuildsGameIsAskedForAndLoadsEmpty) {
+    auto root = copyPackage([](std::optional<std::string>& text) { text.reset(); });
+    util::log::Capture cap;
+    launch(root, {}, 120);
+    EXPECT_TRUE(inOrder(cap, {"IO Error loading config", "game id in build config:1881875",
+                              "scale mode in build config:ScaleMode.Letterbox", "Loading new world:1881875",
+                              "REST CACHE MISS", "Error: FAILED TO LOAD GAME DATA"}));
+    // Absent settings read as "null" in addresses.
+    bool nullUrl = false;
+    for (const auto& line : cap.lines()) nullUrl |= line.find("null/game/1881875/fetch") != std::string::npos;
+    EXPECT_TRUE(nullUrl);
+    EXPECT_EQ(Builder::scaleMode, ScaleMode::Letterbox);
+    EXPECT_EQ(model::User::id, 0);
+    EXPECT_TRUE(game::World::get_instance()->empty);
+    int64_t before = app->frameCount();
+    steps(10);
+    EXPECT_EQ(app->frameCount(), before + 10);
+}
+
+TEST_F(Program, GameIdZeroLeavesTheStageEmpty) {
+    auto root = copyPackage([](std::optional<std::string>& text) {
+        addSetting(*text, "<gameId>0</gameId>");
+    });
+    util::log::Capture cap;
+    launch(root, {}, 30);
+    EXPECT_TRUE(cap.contains("game id override in config"));
+    EXPECT_TRUE(cap.contains("game id:0 user id:0"));
+    EXPECT_FALSE(cap.contains("REST CACHE"));
+    EXPECT_FALSE(cap.contains("Loading new world"));
+    EXPECT_EQ(requestsSent(), 0u);
+    auto builder = Builder::instance.lock();
+    ASSERT_NE(builder, nullptr);
+    auto world = game::World::get_instance();
+    EXPECT_FALSE(builder->contains(world.get()));
+    EXPECT_FALSE(world->loadingWindow && builder->contains(world->loadingWindow.get()));
+    EXPECT_FALSE(Builder::startupComplete);
+    for (int x : {10, 384, 700}) EXPECT_TRUE(opaqueBlack(pixel(x, 160))) << x;
+}
+
+TEST_F(Program, AnEmbeddedStartStillEndsInPlay) {
+    auto root = copyPackage([](std::optional<std::string>& text) {
+        addSetting(*text, "<mode>embed</mode>");
+    });
+    util::log::Capture cap;
+    launch(root);
+    EXPECT_TRUE(cap.contains("mode override in config file."));
+    EXPECT_TRUE(Builder::embedded);
+    EXPECT_TRUE(playing());
+}
+
+}  // namespace

@@ -1,0 +1,248 @@
+// The collision and physics-proximity triggers: contact records read by the
+// per-frame check, and a real physics world for landing and space queries.
+
+#include "Fixture.h"
+#include "core/NapePhysics.h"
+#include "game/Library.h"
+#include "logic/triggers/Collision.h"
+#include "logic/triggers/ProximityNape.h"
+#include "sim/CollisionListenerRegistry.h"
+#include "sim/CollisionMerger.h"
+#include "sim/NapeSim.h"
+#include "util/Log.h"
+
+namespace triggertest {
+namespace {
+
+using logic::triggers::Collision;
+
+class Contacts : public TriggerTest {
+protected:
+    void SetUp() override {
+        TriggerTest::SetUp();
+        renderTiles = false;
+        sim::CollisionListenerRegistry::resetInstance();
+        sim::CollisionMerger::blacklistedEntityIds.clear();
+        game::World::get_instance()->library = std::make_shared<game::Library>();
+        cls = makeClass(1, "Hero");
+    }
+    void TearDown() override {
+        if (physicsWorld) physicsWorld->cleanup();
+        TriggerTest::TearDown();
+        sim::CollisionListenerRegistry::resetInstance();
+        sim::CollisionMerger::blacklistedEntityIds.clear();
+    }
+    std::shared_ptr<Collision> collision(Node::Json rec) {
+        auto n = add<Collision>(cls, "logic.triggers.Collision", &rec);
+        join(n, 0, Sink::make(cls, "hit", 1), 0);
+        return n;
+    }
+    std::shared_ptr<EntityClass> cls;
+    std::shared_ptr<sim::NapeSim> physicsWorld;
+};
+
+// Which sides fire: the contact's axis, and where the other object stands.
+TEST_F(Contacts, TheSideFilterComparesOriginsAlongTheContactAxis) {
+    struct Row {
+        int32_t filter;
+        int32_t code;      // 1/3 vertical, 2/4 horizontal
+        int32_t otherDx, otherDy;
+        bool fires;
+    } rows[] = {
+        {15, 1, 0, 40, true},                    // 15: every contact
+        {0, 1, 0, 40, false},                    // 0: never
+        {Collision::BOTTOM, 3, 0, 40, true},     // other below: bottom
+        {Collision::TOP, 3, 0, 40, false},
+        {Collision::TOP, 1, 0, -40, true},       // other above: top
+        {Collision::RIGHT, 2, 40, 0, true},      // other to the right
+        {Collision::LEFT, 4, 40, 0, false},
+        {Collision::LEFT, 4, -40, 0, true},
+        {Collision::BOTTOM | Collision::LEFT, 2, -40, 0, true},
+    };
+    auto other = makeClass(2, "Wall");
+    for (const auto& r : rows) {
+        auto me = place(cls, 1, "me", 100, 100);
+        auto wall = place(other, 2, "wall", 100 + r.otherDx, 100 + r.otherDy);
+        collision({{"targetClassId", 0}, {"targetEntityId", 0}, {"collisionFilter", r.filter}, {"delay", 0}});
+        me->collide(wall, r.code);
+        step();
+        EXPECT_EQ(take().size(), r.fires ? 1u : 0u) << "filter " << r.filter << " code " << r.code;
+        objects.clear();
+        cls->behaviorComponent->cleanup();
+        cls->triggers.clear();
+        Node::cleanupAll();
+    }
+}
+
+TEST_F(Contacts, AnyTargetCountsEveryClassOfTheOthersAncestry) {
+    auto grand = makeClass(10, "Grand");
+    auto parent = makeClass(11, "Parent");
+    auto child = makeClass(12, "Child");
+    parent->updateParent(grand);
+    child->updateParent(parent);
+    auto me = place(cls, 1, "me", 100, 100);
+    auto kid = place(child, 2, "kid", 100, 140);
+    collision({{"targetClassId", 0}, {"targetEntityId", 0}, {"collisionFilter", 15}, {"delay", 0}});
+    me->collide(kid, 3);
+    step();
+    EXPECT_EQ(take().size(), 3u);
+}
+
+TEST_F(Contacts, AClassTargetMatchesDescendantsAndTwoContactsOfOneClassFireOnce) {
+    auto coin = makeClass(20, "Coin");
+    auto gold = makeClass(21, "Gold");
+    gold->updateParent(coin);
+    game::World::get_instance()->library->insert(coin);
+    game::World::get_instance()->library->insert(gold);
+    auto me = place(cls, 1, "me", 100, 100);
+    auto a = place(gold, 2, "a", 100, 140);
+    auto b = place(coin, 3, "b", 100, 140);
+    auto n = collision({{"targetClassId", 20}, {"targetEntityId", 0}, {"collisionFilter", 15}, {"delay", 0}});
+    EXPECT_EQ(n->status, "Coin");
+    me->collide(a, 3);
+    me->collide(b, 3);
+    step();
+    EXPECT_EQ(take().size(), 1u);
+    me->collide(a, 3);  // a grandchild class matches the class target
+    step();
+    EXPECT_EQ(take().size(), 1u);
+}
+
+TEST_F(Contacts, TheRepeatDelayCountsProcessedFrames) {
+    auto other = makeClass(2, "Wall");
+    auto me = place(cls, 1, "me", 100, 100);
+    auto wall = place(other, 2, "wall", 100, 140);
+    collision({{"targetClassId", 0}, {"targetEntityId", 0}, {"collisionFilter", 15}, {"delay", 5}});
+    std::vector<int> frames;
+    for (int f = 0; f < 12; ++f) {
+        if (f != 7) me->collide(wall, 3);  // no contact at all in frame 7
+        step();
+        if (!take().empty()) frames.push_back(f);
+    }
+    EXPECT_EQ(frames, (std::vector<int>{0, 5, 10}));
+}
+
+TEST_F(Contacts, ARecordWithoutTheFilterNeverFires) {
+    auto other = makeClass(2, "Wall");
+    auto me = place(cls, 1, "me", 100, 100);
+    auto wall = place(other, 2, "wall", 100, 140);
+    collision({{"targetClassId", 0}, {"targetEntityId", 0}});
+    me->collide(wall, 3);
+    step();
+    EXPECT_TRUE(take().empty());
+}
+
+TEST_F(Contacts, AMissingTargetClassIsLoggedAndNeverFires) {
+    util::log::Capture cap;
+    auto n = collision({{"targetClassId", 99}, {"targetEntityId", 0}, {"collisionFilter", 15}, {"delay", 0}});
+    n->reset(false);
+    EXPECT_TRUE(cap.contains("ERROR!! unable to find entity class for collision target:'99'"));
+}
+
+// A real physics world: a box falls onto a static floor.
+class Landing : public Contacts {
+protected:
+    void SetUp() override {
+        Contacts::SetUp();
+        game::World::get_instance()->gravityY = 10;
+        physicsWorld = std::make_shared<sim::NapeSim>();
+        level->simulator = physicsWorld;
+    }
+    std::shared_ptr<EntityClass> bodyClass(int32_t id, const std::string& name, bool moves) {
+        auto c = id == 1 ? cls : makeClass(id, name);
+        c->set_moves(moves);
+        c->gravityEnabled = moves;
+        auto& img = *c->get_image();
+        img.bounds = display::Rectangle(0, 0, 32, 32);
+        img.boundCenter = display::Point(16, 16);
+        img.boundRadius = 15;
+        return c;
+    }
+    std::shared_ptr<Entity> build(const std::shared_ptr<EntityClass>& c, int32_t id, const std::string& name, int x,
+                                  int y) {
+        auto e = place(c, id, name, x, y);
+        level->entities[name] = e;
+        e->rebuildPhysics(physicsWorld);
+        return e;
+    }
+    void physicsStep() {
+        physicsWorld->update();
+        step();
+    }
+};
+
+TEST_F(Landing, ABoxLandingOnTheFloorHitsOnceAtItsBottom) {
+    bodyClass(1, "Box", true);
+    auto floor = bodyClass(2, "Floor", false);
+    build(cls, 1, "box", 100, 100);
+    build(floor, 2, "floor", 100, 200);
+    collision({{"targetClassId", 0}, {"targetEntityId", 0}, {"collisionFilter", Collision::BOTTOM}, {"delay", 0}});
+    Node::resetAll(false);  // a level load registers the listeners
+    int hits = 0;
+    for (int f = 0; f < 120; ++f) {
+        physicsStep();
+        hits += static_cast<int>(take().size());
+    }
+    EXPECT_EQ(hits, 1);
+}
+
+TEST_F(Landing, ResettingTwiceKeepsOneListener) {
+    bodyClass(1, "Box", true);
+    auto n = collision({{"targetClassId", 0}, {"targetEntityId", 0}, {"collisionFilter", 15}, {"delay", 0}});
+    n->reset(false);
+    n->reset(false);
+    EXPECT_EQ(n->collisionListeners.size(), 1u);
+}
+
+TEST_F(Landing, ATargetObjectsBodyCarriesItsOwnType) {
+    bodyClass(1, "Box", true);
+    auto floor = bodyClass(2, "Floor", false);
+    game::World::get_instance()->library->insert(floor);
+    build(cls, 1, "box", 100, 100);
+    build(floor, 5, "floor", 100, 200);
+    auto n = collision({{"targetClassId", 2}, {"targetEntityId", 5}, {"collisionFilter", 15}, {"delay", 0}});
+    EXPECT_TRUE(n->collideWithEntity);
+    EXPECT_TRUE(sim::CollisionMerger::blacklistedEntityIds.count(5));
+    Node::resetAll(false);
+    EXPECT_TRUE(sim::CollisionListenerRegistry::get_instance()->isRegistered(5));
+    int hits = 0;
+    for (int f = 0; f < 120; ++f) {
+        physicsStep();
+        hits += static_cast<int>(take().size());
+    }
+    EXPECT_EQ(hits, 1);
+}
+
+TEST_F(Landing, PhysicsProximityFindsBodiesInItsCircleOrBox) {
+    bodyClass(1, "Seeker", false);
+    auto coin = bodyClass(2, "Coin", false);
+    build(cls, 1, "a", 100, 100);
+    build(coin, 2, "coin", 140, 100);
+    struct Row {
+        int shape;
+        int threshold;
+        bool contains;
+        bool fires;
+    } rows[] = {{0, 32, false, true}, {0, 20, false, false}, {1, 32, false, true}, {0, 32, true, false},
+                {0, 80, true, true}};
+    for (const auto& r : rows) {
+        Node::Json rec = {{"targetClassId", 2}, {"threshold", r.threshold}, {"once", true}, {"firstObject", true},
+                          {"shape", r.shape}, {"contains", r.contains}};
+        auto n = add(cls, "logic.triggers.ProximityNape", &rec);
+        auto sink = Sink::make(cls, "p", 2);
+        join(n, 0, sink, 0);
+        join(n, 1, sink, 1);
+        step();
+        step();
+        auto got = take();
+        EXPECT_EQ(got.size(), r.fires ? 2u : 0u) << r.shape << " " << r.threshold << " " << r.contains;
+        if (r.fires && got.size() == 2) {
+            EXPECT_EQ(got[0], "p:0=" + util::numberToText(std::trunc(objects[1]->physics->get_pos().x)) + "@a");
+        }
+        cls->behaviorComponent->cleanup();
+        cls->triggers.clear();
+    }
+}
+
+}  // namespace
+}  // namespace triggertest
