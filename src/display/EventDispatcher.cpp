@@ -31,13 +31,26 @@ std::shared_ptr<const EventDispatcher> EventDispatcher::self() const {
     return std::shared_ptr<const EventDispatcher>(std::shared_ptr<void>(), this);
 }
 
+std::size_t EventDispatcher::slot(const Listener& listener, bool useCapture) {
+    return listener.identity() ^ (useCapture ? 0x9e3779b97f4a7c15ULL : 0);
+}
+
+EventDispatcher::EntryList::iterator EventDispatcher::find(TypeListeners& tl, const Listener& listener,
+                                                           bool useCapture) {
+    auto [from, to] = tl.index.equal_range(slot(listener, useCapture));
+    for (auto i = from; i != to; ++i) {
+        auto& e = **i->second;
+        if (e.useCapture == useCapture && e.listener.sameAs(listener)) return i->second;
+    }
+    return tl.entries.end();
+}
+
 Listener EventDispatcher::addEventListener(const std::string& type, Listener listener, bool useCapture,
                                            int priority, bool useWeakReference) {
-    if (listener.isEmpty()) return listener;
-    prune(type);
-    auto& list = _listeners[type];
-    for (auto& e : list)
-        if (e->useCapture == useCapture && e->listener.sameAs(listener)) return e->listener;
+    // An owner already gone could never be called.
+    if (listener.isEmpty() || listener.ownerGone()) return listener;
+    auto& tl = _listeners[type];
+    if (auto found = find(tl, listener, useCapture); found != tl.entries.end()) return (*found)->listener;
     auto entry = std::make_shared<Entry>();
     entry->useCapture = useCapture;
     entry->priority = priority;
@@ -47,16 +60,17 @@ Listener EventDispatcher::addEventListener(const std::string& type, Listener lis
         if (!useWeakReference && !listener.isDisplayOwned() && !selfOwned) entry->strongOwner = listener.owner().lock();
     }
     entry->listener = std::move(listener);
-    auto pos = std::find_if(list.begin(), list.end(), [&](auto& e) { return e->priority < priority; });
-    list.insert(pos, entry);
-    if (isBroadcastType(type)) {
+    // Most listeners share a priority: the place is found from the back.
+    auto pos = tl.entries.end();
+    while (pos != tl.entries.begin() && (*std::prev(pos))->priority < priority) --pos;
+    auto at = tl.entries.insert(pos, entry);
+    tl.index.emplace(slot(entry->listener, useCapture), at);
+    if (tl.entries.size() >= tl.pruneAt) prune(tl);
+    if (!_inBroadcast && isBroadcastType(type)) {
         auto me = weak_from_this();
         if (!me.expired()) {
-            auto& reg = broadcastRegistry();
-            bool known = std::any_of(reg.begin(), reg.end(), [&](auto& w) {
-                return !w.owner_before(me) && !me.owner_before(w);
-            });
-            if (!known) reg.push_back(me);
+            broadcastRegistry().push_back(me);
+            _inBroadcast = true;
         }
     }
     return entry->listener;
@@ -65,26 +79,51 @@ Listener EventDispatcher::addEventListener(const std::string& type, Listener lis
 void EventDispatcher::removeEventListener(const std::string& type, const Listener& listener, bool useCapture) {
     auto it = _listeners.find(type);
     if (it == _listeners.end()) return;
-    auto& list = it->second;
-    list.erase(std::remove_if(list.begin(), list.end(),
-                              [&](auto& e) { return e->useCapture == useCapture && e->listener.sameAs(listener); }),
-               list.end());
-    if (list.empty()) _listeners.erase(it);
+    auto& tl = it->second;
+    auto [from, to] = tl.index.equal_range(slot(listener, useCapture));
+    for (auto i = from; i != to; ++i) {
+        auto& e = **i->second;
+        if (e.useCapture == useCapture && e.listener.sameAs(listener)) {
+            // A dispatch under way keeps the entry in its snapshot.
+            tl.entries.erase(i->second);
+            tl.index.erase(i);
+            break;
+        }
+    }
+    if (tl.entries.empty()) _listeners.erase(it);
 }
 
 void EventDispatcher::prune(const std::string& type) {
     auto it = _listeners.find(type);
     if (it == _listeners.end()) return;
-    auto& list = it->second;
-    list.erase(std::remove_if(list.begin(), list.end(), [](auto& e) { return e->listener.ownerGone(); }),
-               list.end());
-    if (list.empty()) _listeners.erase(it);
+    prune(it->second);
+    if (it->second.entries.empty()) _listeners.erase(it);
+}
+
+void EventDispatcher::prune(TypeListeners& tl) {
+    for (auto at = tl.entries.begin(); at != tl.entries.end();) {
+        auto& e = **at;
+        if (!e.listener.ownerGone()) {
+            ++at;
+            continue;
+        }
+        auto [from, to] = tl.index.equal_range(slot(e.listener, e.useCapture));
+        for (auto i = from; i != to; ++i)
+            if (i->second == at) {
+                tl.index.erase(i);
+                break;
+            }
+        at = tl.entries.erase(at);
+    }
+    // Sweep again once the list has grown by half, so each add pays a constant share.
+    tl.pruneAt = std::max(MIN_PRUNE, tl.entries.size() + tl.entries.size() / 2);
 }
 
 bool EventDispatcher::hasEventListener(const std::string& type) const {
     auto it = _listeners.find(type);
     if (it == _listeners.end()) return false;
-    return std::any_of(it->second.begin(), it->second.end(), [](auto& e) { return !e->listener.ownerGone(); });
+    auto& entries = it->second.entries;
+    return std::any_of(entries.begin(), entries.end(), [](auto& e) { return !e->listener.ownerGone(); });
 }
 
 bool EventDispatcher::willTrigger(const std::string& type) const {
@@ -98,8 +137,11 @@ void EventDispatcher::deliver(const std::shared_ptr<EventDispatcher>& node, Even
     auto it = node->_listeners.find(e.get_type());
     if (it == node->_listeners.end()) return;
     bool wantCapture = phase == EventPhase::CAPTURING_PHASE;
-    EntryList snapshot;
-    for (auto& entry : it->second)
+    // Handlers may add and remove listeners: this dispatch runs the ones there now.
+    auto& entries = it->second.entries;
+    std::vector<std::shared_ptr<Entry>> snapshot;
+    snapshot.reserve(entries.size());
+    for (auto& entry : entries)
         if (entry->useCapture == wantCapture) snapshot.push_back(entry);
     if (snapshot.empty()) return;
     e._currentTarget = node;

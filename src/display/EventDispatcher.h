@@ -3,6 +3,9 @@
 //
 // - Listeners have identity (see Listener): adding the same (type, listener,
 //   capture) twice keeps the first registration.
+// - Adding and removing cost the same however many listeners a type has (every
+//   placed object listens on its class): an index by identity finds duplicates
+//   and removals, and listeners whose owner has gone are swept in batches.
 // - Higher priority runs first; equal priorities in registration order.
 // - Each node's listeners are snapshotted when the event reaches it, so handlers
 //   may add or remove listeners (their own too) and dispatch again.
@@ -14,7 +17,9 @@
 //   tree and their holders: a listener on a child must not keep its parent alive
 //   in a cycle.
 
+#include <cstddef>
 #include <cstdint>
+#include <list>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -79,13 +84,23 @@ private:
         bool useCapture = false;
         int priority = 0;
     };
-    using EntryList = std::vector<std::shared_ptr<Entry>>;
+    using EntryList = std::list<std::shared_ptr<Entry>>;
+    struct TypeListeners {
+        EntryList entries;  // by priority, then registration
+        std::unordered_multimap<std::size_t, EntryList::iterator> index;  // by slot()
+        std::size_t pruneAt = MIN_PRUNE;  // sweep gone owners when entries reach this
+    };
+    static constexpr std::size_t MIN_PRUNE = 16;
 
-    // Runs the node's listeners for the phase; returns false when propagation stopped.
+    static std::size_t slot(const Listener& listener, bool useCapture);
+    static EntryList::iterator find(TypeListeners& tl, const Listener& listener, bool useCapture);
+    // Runs the node's listeners for the phase.
     static void deliver(const std::shared_ptr<EventDispatcher>& node, Event& e, uint32_t phase);
     void prune(const std::string& type);
+    static void prune(TypeListeners& tl);
 
-    std::unordered_map<std::string, EntryList> _listeners;
+    std::unordered_map<std::string, TypeListeners> _listeners;
+    bool _inBroadcast = false;  // already in the broadcast registry
 };
 
 }  // namespace display

@@ -8,8 +8,11 @@
 //
 // The owner is held weakly or strongly as the dispatcher decides (see
 // EventDispatcher::addEventListener); a listener whose owner has gone is dropped.
+// The owner is recognised by its object: pass a pointer to the owner itself (not
+// to one of its members) so that adding and removing hash alike.
 
 #include <array>
+#include <cstddef>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -39,6 +42,7 @@ public:
         char bytes[sizeof(method)];
         std::memcpy(bytes, &method, sizeof(method));
         _key.append(bytes, sizeof(method));
+        _identity = identityHash(_key, objectOf(owner));
         _invoke = [method](void* o, Event& e) {
             if (auto* ev = dynamic_cast<E*>(&e)) (static_cast<T*>(o)->*method)(*ev);
             else mismatch(e, typeid(E).name());
@@ -50,6 +54,7 @@ public:
     Listener(const std::shared_ptr<T>& owner, std::string key, std::function<void(Event&)> fn)
         : _owner(owner), _hasOwner(true), _key("k#" + std::move(key)) {
         _displayOwned = std::is_base_of_v<DisplayObject, T>;
+        _identity = identityHash(_key, objectOf(owner));
         _invoke = [f = std::move(fn)](void*, Event& e) { f(e); };
     }
 
@@ -62,6 +67,8 @@ public:
 
     bool isEmpty() const { return !_invoke; }
     bool sameAs(const Listener& o) const;
+    // Equal for listeners that are sameAs each other; a cheap pre-check and index key.
+    std::size_t identity() const { return _identity; }
     bool hasOwner() const { return _hasOwner; }
     bool ownerGone() const { return _hasOwner && _owner.expired(); }
     bool isDisplayOwned() const { return _displayOwned; }
@@ -73,11 +80,19 @@ public:
 private:
     // Logs an event whose class does not fit the handler (a subclass without clone()?).
     static void mismatch(const Event& e, const char* expected);
+    static std::size_t identityHash(const std::string& key, const void* owner);
+    // The whole object, so that pointers to different bases of one owner agree.
+    template <class T>
+    static const void* objectOf(const std::shared_ptr<T>& p) {
+        if constexpr (std::is_polymorphic_v<T>) return p ? dynamic_cast<const void*>(p.get()) : nullptr;
+        else return p.get();
+    }
 
     std::weak_ptr<void> _owner;
     bool _hasOwner = false;
     bool _displayOwned = false;
     std::string _key;
+    std::size_t _identity = 0;
     Invoke _invoke;
 };
 
