@@ -12,6 +12,7 @@
 #include "display/MovieClip.h"
 #include "display/Stage.h"
 #include "game/Level.h"
+#include "logic/logic/Kinds.h"
 #include "logic/properties/PropertyKinds.h"
 #include "render/TileRenderSurface.h"
 #include "server/MessageClasses.h"
@@ -103,6 +104,7 @@ std::shared_ptr<platform::Application> ApplicationMain::launch(const std::map<st
                                                                platform::Application::Mode mode) {
     server::MessageClasses::registerAll();
     logic::properties::PropertyKinds::registerAll();
+    logic::logic::Kinds::registerAll();
     // Levels loaded from now on draw through tiles and run their own physics world.
     render::TileRenderSurface::install();
     game::Level::simulatorFactory = []() -> std::shared_ptr<sim::ISim> { return std::make_shared<sim::NapeSim>(); };
