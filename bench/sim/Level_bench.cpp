@@ -5,6 +5,7 @@
 // cover falling, piling up and resting.
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -13,6 +14,8 @@
 #include "core/Entity.h"
 #include "core/EntityClass.h"
 #include "core/IPhysics.h"
+#include "core/ParticleEmitter.h"
+#include "game/Library.h"
 #include "display/BitmapData.h"
 #include "game/Level.h"
 #include "game/World.h"
@@ -86,9 +89,43 @@ void BM_LevelFrame(benchmark::State& state) {
     }
     benchmark::DoNotOptimize(sum);
     state.counters["bodies"] = double(scene.world->space->bodies().size());
-    state.counters["ms_per_frame"] =
-        benchmark::Counter(1e-3, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_LevelFrame)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(300);
+
+// Ten emitters of 200 live particles each (2,000 in flight, none dying): one
+// frame is the physics step plus every emitter's update of its particles.
+void BM_ParticleFrame(benchmark::State& state) {
+    Scene scene(0);
+    auto world = game::World::get_instance();
+    world->library = std::make_shared<game::Library>();
+    auto spark = makeClass(20, 8, true, "circle");
+    spark->gravityEnabled = false;
+    world->library->insert(spark);
+    auto source = makeClass(21, 16, false, "circle");
+    std::vector<std::shared_ptr<core::ParticleEmitter>> emitters;
+    for (int i = 0; i < 10; ++i) {
+        auto from = core::Entity::create(source, 200 + i * 600, 300, source->get_image()->clone(), 1);
+        from->set_id(-1000 - i);
+        from->rebuildPhysics(scene.world);
+        scene.objects.push_back(from);
+        auto e = core::ParticleEmitter::create(20);
+        e->maxAge = 1 << 30;
+        for (int k = 0; k < core::ParticleEmitter::MAX_PARTICLES; ++k) {
+            double a = k * 0.0314;
+            e->emit(from, math::Vector2D{std::cos(a), std::sin(a)}, true, 0);
+        }
+        emitters.push_back(e);
+    }
+    size_t live = 0;
+    for (const auto& e : emitters) live += e->livelist.size();
+    for (auto _ : state) {
+        scene.world->update();
+        for (const auto& e : emitters) e->think(1.0 / 30);
+    }
+    state.counters["particles"] = double(live);
+    for (const auto& e : emitters) e->reset();
+    core::ParticleEmitter::releasePool();
+}
+BENCHMARK(BM_ParticleFrame)->Unit(benchmark::kMillisecond)->Iterations(200);
 
 }  // namespace
