@@ -93,7 +93,7 @@ protected:
 TEST_F(Play, RightRunsJumpLeapsAndThePlayerLandsAgain) {
     start();
     auto standing = where();
-    EXPECT_EQ(animation(), "");
+    EXPECT_EQ(animation(), "Idle");
     EXPECT_GT(orangeNear(standing), 20);
 
     down(KEY_RIGHT);
@@ -126,6 +126,7 @@ TEST_F(Play, RightRunsJumpLeapsAndThePlayerLandsAgain) {
     auto landed = where();
     EXPECT_NEAR(landed.y, ran.y, 2);  // and came down on it again
     EXPECT_GT(landed.x, ran.x);       // still running right
+    EXPECT_EQ(animation(), "walk");   // the landing ended the jump
     EXPECT_GT(orangeNear(landed), 20);
 
     up(KEY_RIGHT);
