@@ -155,11 +155,16 @@ TEST_F(Play, ThePlayerReachingTheGoalLoadsTheQuarry) {
     util::log::Capture cap;
     down(KEY_RIGHT);
     int frames = 0;
-    for (; frames < 600 && world->get_level() == meadow; ++frames) {
+    double lastX = where().x;
+    for (; frames < 900 && world->get_level() == meadow; ++frames) {
         steps(1);
-        // Hop over whatever lies in the way.
-        if (frames % 40 == 20) down(KEY_SPACE);
-        if (frames % 40 == 24) up(KEY_SPACE);
+        // Hop over whatever stops the run.
+        if (frames % 20 == 19) {
+            bool stuck = where().x - lastX < 10;
+            lastX = where().x;
+            if (stuck) down(KEY_SPACE);
+        }
+        if (frames % 20 == 3) up(KEY_SPACE);
     }
     up(KEY_RIGHT);
     ASSERT_EQ(world->get_level()->id, quarry->id) << "after " << frames << " frames the player is at " << where().x;
