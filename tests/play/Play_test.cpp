@@ -13,7 +13,9 @@
 #include "assets/Image.h"
 #include "core/Entity.h"
 #include "core/EntityClass.h"
+#include "display/ColorTransform.h"
 #include "display/Stage.h"
+#include "display/Tile.h"
 #include "logic/triggers/Kinds.h"
 #include "ui/KeyHandler.h"
 
@@ -156,8 +158,22 @@ TEST_F(Play, ThePlayerReachingTheGoalLoadsTheQuarry) {
     down(KEY_RIGHT);
     int frames = 0;
     double lastX = where().x;
+    // Pebbles the player bumps into turn red: green and blue all but gone.
+    int blushed = 0;
+    bool shot = false;
+    auto countBlushed = [&] {
+        int n = 0;
+        for (const auto& [key, e] : meadow->entities)
+            if (e->entityClass && e->entityClass->get_name() == std::optional<std::string>("Pebble") && e->tile &&
+                e->tile->colorTransform && e->tile->colorTransform->greenMultiplier < 0.05 &&
+                e->tile->colorTransform->blueMultiplier < 0.05 && e->tile->colorTransform->redMultiplier == 1)
+                ++n;
+        return n;
+    };
     for (; frames < 900 && world->get_level() == meadow; ++frames) {
         steps(1);
+        if (world->get_level() == meadow) blushed = std::max(blushed, countBlushed());
+        if (!shot && where().x > 640) shot = app->writeScreenshot("build/play_meadow.png");
         // Hop over whatever stops the run.
         if (frames % 20 == 19) {
             bool stuck = where().x - lastX < 10;
@@ -167,6 +183,7 @@ TEST_F(Play, ThePlayerReachingTheGoalLoadsTheQuarry) {
         if (frames % 20 == 3) up(KEY_SPACE);
     }
     up(KEY_RIGHT);
+    EXPECT_GT(blushed, 0);
     ASSERT_EQ(world->get_level()->id, quarry->id) << "after " << frames << " frames the player is at " << where().x;
     for (int i = 0; i < 120 && !quarry->get_loaded(); ++i) steps(1);
     EXPECT_TRUE(quarry->get_loaded());
