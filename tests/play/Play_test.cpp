@@ -16,7 +16,6 @@
 #include "display/ColorTransform.h"
 #include "display/Stage.h"
 #include "display/Tile.h"
-#include "logic/triggers/Kinds.h"
 #include "ui/KeyHandler.h"
 
 namespace {
@@ -25,24 +24,18 @@ constexpr uint32_t KEY_SHIFT = 16, KEY_LEFT = 37, KEY_RIGHT = 39, KEY_SPACE = 32
 
 class Play : public pebbletest::Program {
 protected:
-    void SetUp() override { logic::triggers::Kinds::registerAll(); }
-    void TearDown() override {
-        router.reset();
-        ui::KeyHandler::resetForTests();
-        Program::TearDown();
-    }
 
     // Starts the game and finds its player.
     void start() {
         launch();
         ASSERT_TRUE(playing());
-        if (!routerInstalled()) router = ui::KeyHandler::create(app->get_stage());
+        ASSERT_TRUE(routerInstalled());
         player = find("Player");
         ASSERT_NE(player, nullptr);
         steps(30);  // settle on the ground
     }
 
-    // Whether start-up put a keyboard router on the stage: a router notes Shift.
+    // Whether start-up put the keyboard router on the stage: the router notes Shift.
     bool routerInstalled() {
         down(KEY_SHIFT);
         bool noted = ui::KeyHandler::shiftDown;
@@ -88,7 +81,6 @@ protected:
         return count;
     }
 
-    std::shared_ptr<ui::KeyHandler> router;
     std::shared_ptr<core::Entity> player;
 };
 
