@@ -181,6 +181,12 @@ TEST_F(Play, ThePlayerReachingTheGoalLoadsTheQuarry) {
     EXPECT_TRUE(quarry->get_loaded());
     EXPECT_TRUE(cap.contains("next level found: 'Quarry', changing..."));
     EXPECT_EQ(quarry->entities.count(player->key), 1u);  // the player comes along
+    steps(30);
+    // ... and starts again at its spawn cell, on the quarry's higher ground.
+    EXPECT_NEAR(where().x, 3 * 32 + 16, 2);
+    EXPECT_NEAR(where().y, 17 * 32 - 16, 3);
+    EXPECT_GT(orangeNear(where()), 20);
+    app->writeScreenshot("build/play_quarry.png");
     EXPECT_EQ(find("Goal"), nullptr);
     EXPECT_FALSE(cap.contains("REST CACHE MISS"));
     EXPECT_EQ(requestsSent(), 0u);
