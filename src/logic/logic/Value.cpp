@@ -85,10 +85,13 @@ void Value::evaluate(const EntityPtr& entity, int32_t index, ::logic::Value valu
 void Value::onDespawn(const EntityPtr& entity) { states.erase(entity); }
 
 void Value::reset(bool) {
-    std::vector<EntityPtr> keys;
-    for (const auto& [e, _] : states) keys.push_back(e);
-    for (const auto& e : keys)
-        if (!e || e->get_canReset()) states.erase(e);
+    for (auto it = states.begin(); it != states.end();) {
+        auto e = it->first.lock();
+        if (!e || e->get_canReset())
+            it = states.erase(it);
+        else
+            ++it;
+    }
 }
 
 void Value::resetEntity(const EntityPtr& entity) {

@@ -26,8 +26,10 @@ public:
     static std::shared_ptr<Value> create(const std::weak_ptr<core::EntityClass>& cls, const Json* record);
 
     int32_t roundMode = ROUND_NONE;
-    // Each object's current number; no entry until it was given one.
-    std::map<EntityPtr, double> states;
+    // Each object's current number; no entry until it was given one. Held
+    // weakly: an object's class owns this node, so a strong key would keep
+    // the object and its class alive for ever.
+    std::map<std::weak_ptr<core::Entity>, double, std::owner_less<std::weak_ptr<core::Entity>>> states;
 
     double get_startVal() const { return _startVal; }
     double set_startVal(double value);
