@@ -186,6 +186,7 @@ TEST_F(Play, ThePlayerReachingTheGoalLoadsTheQuarry) {
     EXPECT_NEAR(where().x, 3 * 32 + 16, 2);
     EXPECT_NEAR(where().y, 17 * 32 - 16, 3);
     EXPECT_GT(orangeNear(where()), 20);
+    EXPECT_EQ(pixel(170, 120), 0xFFF0CFA0u);  // the quarry's dusty sky
     app->writeScreenshot("build/play_quarry.png");
     EXPECT_EQ(find("Goal"), nullptr);
     EXPECT_FALSE(cap.contains("REST CACHE MISS"));
