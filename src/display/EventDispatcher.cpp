@@ -31,13 +31,13 @@ std::shared_ptr<const EventDispatcher> EventDispatcher::self() const {
     return std::shared_ptr<const EventDispatcher>(std::shared_ptr<void>(), this);
 }
 
-std::size_t EventDispatcher::slot(const Listener& listener, bool useCapture) {
+std::size_t EventDispatcher::indexKey(const Listener& listener, bool useCapture) {
     return listener.identity() ^ (useCapture ? 0x9e3779b97f4a7c15ULL : 0);
 }
 
-EventDispatcher::EntryList::iterator EventDispatcher::find(TypeListeners& tl, const Listener& listener,
+EventDispatcher::EntryList::iterator EventDispatcher::findEntry(TypeListeners& tl, const Listener& listener,
                                                            bool useCapture) {
-    auto [from, to] = tl.index.equal_range(slot(listener, useCapture));
+    auto [from, to] = tl.index.equal_range(indexKey(listener, useCapture));
     for (auto i = from; i != to; ++i) {
         auto& e = **i->second;
         if (e.useCapture == useCapture && e.listener.sameAs(listener)) return i->second;
@@ -50,7 +50,7 @@ Listener EventDispatcher::addEventListener(const std::string& type, Listener lis
     // An owner already gone could never be called.
     if (listener.isEmpty() || listener.ownerGone()) return listener;
     auto& tl = _listeners[type];
-    if (auto found = find(tl, listener, useCapture); found != tl.entries.end()) return (*found)->listener;
+    if (auto found = findEntry(tl, listener, useCapture); found != tl.entries.end()) return (*found)->listener;
     auto entry = std::make_shared<Entry>();
     entry->useCapture = useCapture;
     entry->priority = priority;
@@ -64,7 +64,7 @@ Listener EventDispatcher::addEventListener(const std::string& type, Listener lis
     auto pos = tl.entries.end();
     while (pos != tl.entries.begin() && (*std::prev(pos))->priority < priority) --pos;
     auto at = tl.entries.insert(pos, entry);
-    tl.index.emplace(slot(entry->listener, useCapture), at);
+    tl.index.emplace(indexKey(entry->listener, useCapture), at);
     if (tl.entries.size() >= tl.pruneAt) prune(tl);
     if (!_inBroadcast && isBroadcastType(type)) {
         auto me = weak_from_this();
@@ -80,7 +80,7 @@ void EventDispatcher::removeEventListener(const std::string& type, const Listene
     auto it = _listeners.find(type);
     if (it == _listeners.end()) return;
     auto& tl = it->second;
-    auto [from, to] = tl.index.equal_range(slot(listener, useCapture));
+    auto [from, to] = tl.index.equal_range(indexKey(listener, useCapture));
     for (auto i = from; i != to; ++i) {
         auto& e = **i->second;
         if (e.useCapture == useCapture && e.listener.sameAs(listener)) {
@@ -107,7 +107,7 @@ void EventDispatcher::prune(TypeListeners& tl) {
             ++at;
             continue;
         }
-        auto [from, to] = tl.index.equal_range(slot(e.listener, e.useCapture));
+        auto [from, to] = tl.index.equal_range(indexKey(e.listener, e.useCapture));
         for (auto i = from; i != to; ++i)
             if (i->second == at) {
                 tl.index.erase(i);

@@ -87,13 +87,13 @@ private:
     using EntryList = std::list<std::shared_ptr<Entry>>;
     struct TypeListeners {
         EntryList entries;  // by priority, then registration
-        std::unordered_multimap<std::size_t, EntryList::iterator> index;  // by slot()
+        std::unordered_multimap<std::size_t, EntryList::iterator> index;  // by indexKey()
         std::size_t pruneAt = MIN_PRUNE;  // sweep gone owners when entries reach this
     };
     static constexpr std::size_t MIN_PRUNE = 16;
 
-    static std::size_t slot(const Listener& listener, bool useCapture);
-    static EntryList::iterator find(TypeListeners& tl, const Listener& listener, bool useCapture);
+    static std::size_t indexKey(const Listener& listener, bool useCapture);
+    static EntryList::iterator findEntry(TypeListeners& tl, const Listener& listener, bool useCapture);
     // Runs the node's listeners for the phase.
     static void deliver(const std::shared_ptr<EventDispatcher>& node, Event& e, uint32_t phase);
     void prune(const std::string& type);
