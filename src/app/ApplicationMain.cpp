@@ -17,6 +17,7 @@
 #include "server/MessageClasses.h"
 #include "sim/NapeSim.h"
 #include "util/Log.h"
+#include "util/Profiler.h"
 
 namespace {
 
@@ -190,6 +191,9 @@ int ApplicationMain::main(int argc, char** argv) {
             auto v = value();
             if (!v) return 2;
             options.screenshot = *v;
+        } else if (a == "--metrics") {
+            // The editor's "Display performance metrics" switch, for a run without the editor.
+            util::Profiler::enabled = true;
         } else if (a == "--root") {
             auto v = value();
             if (!v) return 2;
