@@ -5,6 +5,7 @@
 // cover falling, piling up and resting.
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -13,6 +14,8 @@
 #include "core/Entity.h"
 #include "core/EntityClass.h"
 #include "core/IPhysics.h"
+#include "core/ParticleEmitter.h"
+#include "game/Library.h"
 #include "display/BitmapData.h"
 #include "game/Level.h"
 #include "game/World.h"
@@ -86,9 +89,51 @@ void BM_LevelFrame(benchmark::State& state) {
     }
     benchmark::DoNotOptimize(sum);
     state.counters["bodies"] = double(scene.world->space->bodies().size());
-    state.counters["ms_per_frame"] =
-        benchmark::Counter(1e-3, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_LevelFrame)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(300);
+
+// Ten emitters of 200 live particles each (2,000 in flight, none dying): one
+// frame is the physics step plus every emitter's update of its particles.
+// Each particle is launched from its own point of a grid 40 pixels apart, in
+// its own direction, so none starts inside another. Without gravity they fly
+// apart (the odd collision); with it they fall onto the floor and pile up.
+void BM_ParticleFrame(benchmark::State& state) {
+    Scene scene(0);
+    auto world = game::World::get_instance();
+    world->library = std::make_shared<game::Library>();
+    auto spark = makeClass(20, 8, true, "circle");
+    spark->gravityEnabled = state.range(0) != 0;
+    world->library->insert(spark);
+    // Without a body: the launch point is where it is placed.
+    auto source = makeClass(21, 16, false, "circle");
+    auto from = core::Entity::create(source, 0, 0, source->get_image()->clone(), 1);
+    from->set_id(-1000);
+    scene.objects.push_back(from);
+    std::vector<std::shared_ptr<core::ParticleEmitter>> emitters;
+    int n = 0;
+    for (int i = 0; i < 10; ++i) {
+        auto e = core::ParticleEmitter::create(20);
+        e->maxAge = 1 << 30;
+        for (int k = 0; k < core::ParticleEmitter::MAX_PARTICLES; ++k, ++n) {
+            from->setDisplayPos(40 + (n % 100) * 40, 100 + (n / 100) * 40);
+            double a = n * 2.399963;  // the golden angle: directions spread evenly
+            e->emit(from, math::Vector2D{std::cos(a), std::sin(a)}, true, 0);
+        }
+        emitters.push_back(e);
+    }
+    size_t live = 0;
+    for (const auto& e : emitters) live += e->livelist.size();
+    for (auto _ : state) {
+        scene.world->update();
+        for (const auto& e : emitters) e->think(1.0 / 30);
+    }
+    state.counters["particles"] = double(live);
+    size_t still = 0;
+    for (const auto& e : emitters) still += e->livelist.size();
+    state.counters["alive"] = double(still);
+    for (const auto& e : emitters) e->reset();
+    core::ParticleEmitter::releasePool();
+}
+BENCHMARK(BM_ParticleFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(200);
 
 }  // namespace

@@ -106,7 +106,7 @@ std::shared_ptr<platform::Application> ApplicationMain::launch(const std::map<st
     logic::properties::PropertyKinds::registerAll();
     // Levels loaded from now on draw through tiles and run their own physics world.
     render::TileRenderSurface::install();
-    game::Level::simulatorFactory = []() -> std::shared_ptr<sim::ISim> { return std::make_shared<sim::NapeSim>(); };
+    sim::NapeSim::install();
     ManifestResources::init(config);
     WindowRecord record;
     if (config) record.apply(*config);

@@ -358,12 +358,14 @@ void Body::set_space(const std::shared_ptr<Space>& space) {
     if (space) space->deliver();
 }
 
+// A body the solver has flung out of range keeps its last sound state, so it can
+// join a space again without poisoning it.
 void Body::pullState() {
     if (!_b2) return;
-    _position = get_position();
-    _rotation = get_rotation();
-    _velocity = units::toPixels(_b2->GetLinearVelocity());
-    _angularVel = _b2->GetAngularVelocity();
+    if (Vec2 p = get_position(); units::withinCoordinates(p)) _position = p;
+    if (double a = get_rotation(); goodAngle(a)) _rotation = a;
+    if (Vec2 v = units::toPixels(_b2->GetLinearVelocity()); goodSpeed(v)) _velocity = v;
+    if (double w = _b2->GetAngularVelocity(); std::isfinite(w) && std::abs(w) <= units::MAX_SPEED) _angularVel = w;
     _awake = _b2->IsAwake();
 }
 

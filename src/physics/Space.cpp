@@ -135,8 +135,15 @@ void Space::step(double dt, int velocityIterations, int positionIterations) {
     auto self = shared_from_this();
     velocityIterations = std::clamp(velocityIterations, 1, 100);
     positionIterations = std::clamp(positionIterations, 1, 100);
+    // Past the slice limit a step would hand Box2D slices too long for its floats;
+    // the world then simulates the longest time it can do faithfully.
+    constexpr int MAX_SLICES = 1000;
+    if (dt > MAX_SLICES * units::MAX_SUB_STEP) {
+        LOG("ERROR - step shortened: time step ", dt);
+        dt = MAX_SLICES * units::MAX_SUB_STEP;
+    }
     double slices = std::ceil(dt / units::MAX_SUB_STEP - 1e-9);
-    int n = slices > 1000 ? 1000 : std::max(1, static_cast<int>(slices));
+    int n = std::clamp(static_cast<int>(slices), 1, MAX_SLICES);
     float h = static_cast<float>(dt / n);
 
     for (auto& [key, pair] : _pairs) pair.begunThisStep = false;

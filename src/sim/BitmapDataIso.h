@@ -1,12 +1,10 @@
 #pragma once
-// The iso-function of a bitmap's alpha for outline tracing: threshold minus
-// alpha, interpolated between the four pixels around a point. Negative over
-// opaque pixels, positive over transparent ones, zero on the outline.
+// The alpha iso-function of a sprite's bitmap for outline tracing; it holds
+// the bitmap so its pixels stay alive while the tracer reads them.
 
 #include <memory>
 
-#include "physics/AABB.h"
-#include "physics/PixelView.h"
+#include "physics/AlphaIso.h"
 
 namespace display {
 class BitmapData;
@@ -14,20 +12,11 @@ class BitmapData;
 
 namespace sim {
 
-class BitmapDataIso {
+class BitmapDataIso : public physics::AlphaIso {
 public:
     explicit BitmapDataIso(std::shared_ptr<display::BitmapData> bitmap, double alphaThreshold = 128);
 
-    // Kept alive while the tracer reads it.
     std::shared_ptr<display::BitmapData> bitmap;
-    double alphaThreshold = 128;
-    // The area to trace; the whole bitmap unless the caller narrows it.
-    physics::AABB bounds;
-
-    double iso(double x, double y) const;
-
-private:
-    physics::PixelView _view;
 };
 
 }  // namespace sim

@@ -36,6 +36,10 @@ physics::Material classMaterial(const core::EntityClass& cls) {
 
 }  // namespace
 
+void NapeSim::install() {
+    game::Level::simulatorFactory = []() -> std::shared_ptr<ISim> { return std::make_shared<NapeSim>(); };
+}
+
 NapeSim::NapeSim() {
     auto world = game::World::get_instance();
     int32_t gx = util::wrapMul(world->gravityX, GRAVITY_FACTOR);

@@ -40,6 +40,10 @@ public:
     // Carried by every colliding body of every level.
     static const physics::CbType collisionAny;
 
+    // Makes every level built from now on get a physics world of this kind;
+    // the program calls it once at start-up.
+    static void install();
+
     // Reads the game's gravity once, here: later settings reach later levels.
     NapeSim();
     ~NapeSim() override;

@@ -141,6 +141,19 @@ TEST(Space, DragChangeReachesBodiesAlreadyInside) {
     EXPECT_GT(body->get_velocity().x, 20);
 }
 
+TEST(Space, AnEnormousStepIsShortenedToWhatTheWorldCanSimulate) {
+    util::log::Capture cap;
+    auto space = Space::create({0, 100});
+    auto floor = boxBody(BodyType::STATIC, {0, 200}, 400, 20);
+    floor->set_space(space);
+    auto body = boxBody(BodyType::DYNAMIC, {0, 0}, 10, 10);
+    body->set_space(space);
+    space->step(6.9e307);
+    EXPECT_EQ(cap.count("step shortened"), 1u);
+    EXPECT_TRUE(body->get_position().finite());
+    EXPECT_NEAR(body->get_position().y, 185, 2);  // came to rest on the floor
+}
+
 TEST(Space, RefusesBadValuesWithALogLineAndKeepsGoing) {
     util::log::Capture cap;
     auto space = Space::create({0, 100});

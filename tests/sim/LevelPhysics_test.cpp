@@ -103,3 +103,12 @@ TEST_F(LevelPhysicsTest, TheLevelRunsItsEmittersAndReleasesThePoolOnUnload) {
     EXPECT_TRUE(cap.contains("OBJECT POOL Releasing 1 lists, containing a total of 1 particles..."));
     EXPECT_TRUE(core::ParticleEmitter::objectPool.empty());
 }
+
+TEST_F(LevelPhysicsTest, InstalledLevelsGetAPhysicsWorldOfTheirOwn) {
+    sim::NapeSim::install();
+    auto a = std::make_shared<game::Level>(1);
+    auto b = std::make_shared<game::Level>(2);
+    game::Level::simulatorFactory = nullptr;
+    ASSERT_TRUE(std::dynamic_pointer_cast<sim::NapeSim>(a->simulator));
+    EXPECT_NE(a->simulator, b->simulator);
+}
