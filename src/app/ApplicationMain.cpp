@@ -13,9 +13,11 @@
 #include "display/Stage.h"
 #include "game/Level.h"
 #include "logic/properties/PropertyKinds.h"
+#include "logic/triggers/Kinds.h"
 #include "render/TileRenderSurface.h"
 #include "server/MessageClasses.h"
 #include "sim/NapeSim.h"
+#include "ui/ControllerHandler.h"
 #include "util/Log.h"
 #include "util/Profiler.h"
 
@@ -104,6 +106,7 @@ std::shared_ptr<platform::Application> ApplicationMain::launch(const std::map<st
                                                                platform::Application::Mode mode) {
     server::MessageClasses::registerAll();
     logic::properties::PropertyKinds::registerAll();
+    logic::triggers::Kinds::registerAll();
     // Levels loaded from now on draw through tiles and run their own physics world.
     render::TileRenderSurface::install();
     sim::NapeSim::install();
@@ -119,6 +122,9 @@ std::shared_ptr<platform::Application> ApplicationMain::launch(const std::map<st
     auto app = platform::Application::create(settings, mode);
     if (!app) return nullptr;
     auto stage = app->get_stage();
+    // The controller router numbers gamepads as they connect, so it listens
+    // before the first frame reports the pads already plugged in.
+    ui::ControllerHandler::get_instance();
     Preloader::create(stage);
     // The packaged library is read synchronously, so loading is already over.
     start(stage);

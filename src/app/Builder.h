@@ -31,6 +31,9 @@ class World;
 namespace model {
 class User;
 }
+namespace ui {
+class KeyHandler;
+}
 namespace server {
 class RESTClient;
 class RESTClientEvent;
@@ -98,6 +101,8 @@ public:
     std::shared_ptr<display::Sprite> editButton;
     std::shared_ptr<display::Sprite> homeButton;
     std::shared_ptr<server::RESTClient> newGameClient;
+    // The keyboard router, made once the game has loaded.
+    std::shared_ptr<ui::KeyHandler> keyhandler;
     // The start parameters: filled only from the configuration key "mode".
     std::map<std::string, std::string> params;
 

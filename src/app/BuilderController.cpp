@@ -30,6 +30,7 @@
 #include "server/RESTClientEvent.h"
 #include "ui/Grid.h"
 #include "ui/Growl.h"
+#include "ui/KeyHandler.h"
 #include "ui/hud/HUDWindow.h"
 #include "util/AssetLoader.h"
 #include "util/Log.h"
@@ -476,6 +477,19 @@ void Builder::toggleMenu(bool show) {
     if (auto stage = get_stage()) stage->set_focus(nullptr);
     if (world->get_viewWidth() < 1) world->set_viewWidth(12 * Grid::get_size());
     if (world->get_viewHeight() < 1) world->set_viewHeight(12 * Grid::get_size());
+    if (keyhandler && !embedded) {
+        std::weak_ptr<Builder> weak = selfBuilder();
+        auto self = selfBuilder();
+        keyhandler->addEventListener(ui::KeyHandler::MODE_CHANGE, self, &Builder::toggleModeFullEvent);
+        keyhandler->addEventListener(ui::KeyHandler::DEBUG_MODE, display::Listener(self, "debugMode", [weak](display::Event& e) {
+                                         if (auto b = weak.lock()) b->debugMode(&e);
+                                     }));
+        keyhandler->addEventListener(ui::KeyHandler::PING, display::Listener(self, "ping", [](display::Event&) {}));
+        keyhandler->addEventListener(ui::KeyHandler::SCREEN_SHOT,
+                                     display::Listener(self, "screenShot", [weak](display::Event&) {
+                                         if (auto b = weak.lock()) b->takeScreenshot();
+                                     }));
+    }
     toggleModeFull();
 }
 
@@ -508,7 +522,9 @@ void Builder::permissionLoadCallback() {
 }
 
 void Builder::teamsLoadedCallback() {
-    // The keyboard router comes with the input-routing layer.
+    keyhandler = ui::KeyHandler::create(get_stage());
+    // Escape in a program that only plays games switches full screen.
+    ui::KeyHandler::toggleFullscreen = [] { toggleFullscreen(); };
     if (world->loadingWindow && contains(world->loadingWindow.get())) removeChild(world->loadingWindow);
     world->removeLoadingWindow();
     if (auto stage = get_stage()) stage->set_quality(display::StageQuality::LOW);

@@ -174,7 +174,40 @@ void Body::set_gravityScale(double scale) {
 
 void Body::set_isBullet(bool bullet) {
     _bullet = bullet;
+    _b2Bullet = bullet;
     if (_b2) _b2->SetBullet(bullet);
+}
+
+void Body::gateBullet(float h) {
+    if (!_b2 || _b2->GetType() != b2_dynamicBody) return;
+    // The thinnest half-width of any shape, and the farthest reach from the
+    // centre of mass, in metres.
+    float thin = b2_maxFloat, reach = 0;
+    const b2Vec2 centre = _b2->GetLocalCenter();
+    for (const b2Fixture* f = _b2->GetFixtureList(); f; f = f->GetNext()) {
+        const b2Shape* shape = f->GetShape();
+        if (shape->GetType() == b2Shape::e_circle) {
+            auto c = static_cast<const b2CircleShape*>(shape);
+            thin = std::min(thin, c->m_radius);
+            reach = std::max(reach, (c->m_p - centre).Length() + c->m_radius);
+        } else if (shape->GetType() == b2Shape::e_polygon) {
+            auto p = static_cast<const b2PolygonShape*>(shape);
+            for (int i = 0; i < p->m_count; ++i) {
+                thin = std::min(thin, b2Dot(p->m_normals[i], p->m_vertices[i] - p->m_centroid) + p->m_radius);
+                reach = std::max(reach, (p->m_vertices[i] - centre).Length() + p->m_radius);
+            }
+        } else {
+            thin = 0;
+        }
+    }
+    // Moving less than that per slice, it cannot cross anything between two
+    // slices: the plain collision step keeps it out.
+    float travel = (_b2->GetLinearVelocity().Length() + std::fabs(_b2->GetAngularVelocity()) * reach) * h;
+    bool fast = !(travel <= thin);
+    if (fast != _b2Bullet) {
+        _b2Bullet = fast;
+        _b2->SetBullet(fast);
+    }
 }
 
 bool Body::get_isSleeping() const { return _b2 ? !_b2->IsAwake() : !_awake; }
@@ -383,6 +416,7 @@ void Body::createB2(Space& space) {
     def.awake = _awake;
     def.fixedRotation = !_allowRotation;
     def.bullet = _bullet;
+    _b2Bullet = _bullet;
     def.gravityScale = static_cast<float>(_gravityScale);
     def.userData.pointer = reinterpret_cast<uintptr_t>(this);
     _b2 = space.world().CreateBody(&def);

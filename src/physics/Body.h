@@ -116,6 +116,10 @@ private:
     void refreshMaterial(Shape& shape);
     void refilter();
     void applyDrag();
+    // Continuous collision only while the body moves far enough in a slice of
+    // `h` seconds to pass through something; a bullet at rest among others
+    // would otherwise make every slice search times of impact across the pile.
+    void gateBullet(float h);
     // Hands the shapes' mass, centre and inertia to the Box2D body.
     void applyMass();
 
@@ -128,6 +132,7 @@ private:
     bool _allowRotation = true;
     double _gravityScale = 1;
     bool _bullet = false;
+    bool _b2Bullet = false;  // what Box2D was last told
     bool _awake = true;
     std::vector<std::shared_ptr<Shape>> _shapes;
     std::vector<CbType> _cbTypes;

@@ -148,6 +148,8 @@ void Space::step(double dt, int velocityIterations, int positionIterations) {
 
     for (auto& [key, pair] : _pairs) pair.begunThisStep = false;
     for (int i = 0; i < n; ++i) {
+        for (auto& b : _bodies)
+            if (b->_bullet) b->gateBullet(h);
         _locked = true;
         _world->Step(h, velocityIterations, positionIterations);
         _locked = false;

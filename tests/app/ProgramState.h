@@ -26,7 +26,9 @@
 #include "game/World.h"
 #include "model/User.h"
 #include "platform/Application.h"
+#include "ui/ControllerHandler.h"
 #include "ui/Grid.h"
+#include "ui/KeyHandler.h"
 #include "util/AssetLoader.h"
 #include "util/Log.h"
 #include "util/TagRegistry.h"
@@ -56,6 +58,8 @@ inline void resetProgramState() {
     display::NetEngine::instance().reset();
     display::PlatformServices::reset();
     Grid::resetSize();
+    ui::KeyHandler::resetForTests();
+    ui::ControllerHandler::resetInstance();
     util::TagRegistry::resetInstance();
     model::User::id = 0;
     model::User::username.clear();

@@ -97,13 +97,24 @@ void PhysicsProgram::pebblesFallAndRest(const game::Level& level, double groundT
         EXPECT_NEAR(bodyOf(*starts[i].entity)->get_position().y, rested[i], 0.5) << starts[i].entity->toString();
 }
 
+size_t linesWith(const util::log::Capture& cap, const std::string& text) {
+    size_t n = 0;
+    for (const auto& line : cap.lines()) n += line.find(text) != std::string::npos;
+    return n;
+}
+
 TEST_F(PhysicsProgram, PlacedPebblesFallAndRestOnTheGround) {
+    util::log::Capture cap;
     launch();
     ASSERT_TRUE(playing());
     auto world = game::World::get_instance();
     auto level = world->get_level();
     // Two rows of ground tiles from row 18: the top at 18 * 32.
     pebblesFallAndRest(*level, 576);
+    // Built once, on entering play; no step failed.
+    EXPECT_EQ(linesWith(cap, "+++ BUILD MERGED COLLISIONS +++"), 1u);
+    EXPECT_EQ(linesWith(cap, "merged collisions in "), 1u);
+    EXPECT_EQ(linesWith(cap, "simulation exception"), 0u);
 
     // The letterboxed view is half size and 144 pixels in: where a pebble
     // started is sky now, and where it lies is not.

@@ -169,6 +169,32 @@ protected:
         physicsWorld->update();
         step();
     }
+    // A new physics world for the level (the old one's bodies and listeners go).
+    void freshWorld(int32_t gravity) {
+        if (physicsWorld) physicsWorld->cleanup();
+        game::World::get_instance()->gravityY = gravity;
+        physicsWorld = std::make_shared<sim::NapeSim>();
+        level->simulator = physicsWorld;
+    }
+    // Forgets the nodes and objects of one table row.
+    void clearRow() {
+        objects.clear();
+        level->entities.clear();
+        for (auto& c : classes) {
+            if (c->behaviorComponent) c->behaviorComponent->cleanup();
+            c->triggers.clear();
+        }
+        Node::cleanupAll();
+    }
+    // Steps `frames` frames and returns the hits counted.
+    size_t hitsOver(int frames) {
+        size_t hits = 0;
+        for (int f = 0; f < frames; ++f) {
+            physicsStep();
+            hits += take().size();
+        }
+        return hits;
+    }
 };
 
 TEST_F(Landing, ABoxLandingOnTheFloorHitsOnceAtItsBottom) {
@@ -242,6 +268,168 @@ TEST_F(Landing, PhysicsProximityFindsBodiesInItsCircleOrBox) {
         cls->behaviorComponent->cleanup();
         cls->triggers.clear();
     }
+}
+
+// A box thrown at a wall from each side (5 m/s, 5 pixels a frame), with no
+// gravity: the contact's side is where the wall stands; a sensor wall reports
+// its side by position alone.
+TEST_F(Landing, RealContactsFireOnlyForTheSideTheWallIsOn) {
+    struct Row {
+        int dx, dy;
+        double vx, vy;
+        int32_t side;
+        bool sensor;
+    } rows[] = {
+        {0, 64, 0, 5, Collision::BOTTOM, false}, {0, -64, 0, -5, Collision::TOP, false},
+        {64, 0, 5, 0, Collision::RIGHT, false},  {-64, 0, -5, 0, Collision::LEFT, false},
+        {0, 64, 0, 5, Collision::BOTTOM, true},  {-64, 0, -5, 0, Collision::LEFT, true},
+    };
+    for (const auto& r : rows) {
+        for (int32_t filter : {r.side, Collision::ALL & ~r.side}) {
+            freshWorld(0);
+            bodyClass(1, "Box", true);
+            auto wallClass = bodyClass(2, "Wall", false);
+            wallClass->solid = !r.sensor;
+            auto box = build(cls, 1, "box", 100, 100);
+            build(wallClass, 2, "wall", 100 + r.dx, 100 + r.dy);
+            collision({{"targetClassId", 0}, {"targetEntityId", 0}, {"collisionFilter", filter}, {"delay", 0}});
+            Node::resetAll(false);
+            box->physics->set_velocityX(r.vx);
+            box->physics->set_velocityY(r.vy);
+            EXPECT_EQ(hitsOver(30), filter == r.side ? 1u : 0u)
+                << "wall at " << r.dx << "," << r.dy << (r.sensor ? " (sensor)" : "") << " filter " << filter;
+            clearRow();
+            classes.resize(1);
+        }
+    }
+}
+
+// A box lands, rests, is lifted and lands again: each beginning of a contact
+// fires, resting does not, and the repeat delay can hold the second one back.
+TEST_F(Landing, EachNewContactFiresUnlessTheDelayHoldsItBack) {
+    struct Row {
+        int32_t delay;
+        size_t hits;
+    } rows[] = {{0, 2}, {10, 2}, {1000, 1}};
+    for (const auto& r : rows) {
+        freshWorld(10);
+        bodyClass(1, "Box", true);
+        auto floor = bodyClass(2, "Floor", false);
+        auto box = build(cls, 1, "box", 100, 100);
+        build(floor, 2, "floor", 100, 200);
+        collision({{"targetClassId", 0}, {"targetEntityId", 0}, {"collisionFilter", 15}, {"delay", r.delay}});
+        Node::resetAll(false);
+        size_t hits = hitsOver(60);
+        EXPECT_EQ(hits, 1u) << "first landing, delay " << r.delay;
+        box->physics->moveTo(100, 100, true);
+        hits += hitsOver(60);
+        EXPECT_EQ(hits, r.hits) << "delay " << r.delay;
+        clearRow();
+        classes.resize(1);
+    }
+}
+
+// The query shape's size against a 32-pixel coin whose near edge is 24 pixels
+// away and whose far corner is 58.2 pixels away. Bodies sit at the centres of
+// their 32-pixel images.
+TEST_F(Landing, PhysicsProximityRadiiAndBoxesMeetTheCoinsEdges) {
+    struct Row {
+        int shape;
+        int threshold;
+        bool contains;
+        bool fires;
+    } rows[] = {
+        {0, 23, false, false}, {0, 25, false, true},  {1, 23, false, false}, {1, 25, false, true},
+        {0, 58, true, false},  {0, 59, true, true},   {1, 55, true, false},  {1, 57, true, true},
+    };
+    bodyClass(1, "Seeker", false);
+    auto coin = bodyClass(2, "Coin", false);
+    build(cls, 1, "a", 100, 100);
+    build(coin, 2, "coin", 140, 100);
+    for (const auto& r : rows) {
+        Node::Json rec = {{"targetClassId", 2}, {"threshold", r.threshold}, {"once", true}, {"firstObject", true},
+                          {"shape", r.shape}, {"contains", r.contains}};
+        auto n = add(cls, "logic.triggers.ProximityNape", &rec);
+        auto sink = Sink::make(cls, "p", 2);
+        join(n, 0, sink, 0);
+        join(n, 1, sink, 1);
+        step();
+        auto expected = r.fires ? Strings{"p:0=156@a", "p:1=116@a"} : Strings{};
+        EXPECT_EQ(take(), expected) << "shape " << r.shape << " size " << r.threshold << " contains " << r.contains;
+        cls->behaviorComponent->cleanup();
+        cls->triggers.clear();
+    }
+}
+
+// Two coins, the far one made first: the modes pick the first, the closest or
+// all of them; a target object is reported alone whatever the mode.
+TEST_F(Landing, PhysicsProximityModesPickTheirCoins) {
+    struct Row {
+        const char* mode;
+        int32_t targetEntityId;
+        Strings xs;
+    } rows[] = {
+        {"firstObject", 0, {"p:0=166@a"}},
+        {"nearestOnly", 0, {"p:0=146@a"}},
+        {"allObjects", 0, {"p:0=166@a", "p:0=146@a"}},
+        {"nearestOnly", 2, {"p:0=166@a"}},
+    };
+    bodyClass(1, "Seeker", false);
+    auto coin = bodyClass(2, "Coin", false);
+    build(cls, 1, "a", 100, 100);
+    build(coin, 2, "far", 150, 100);
+    build(coin, 3, "near", 130, 100);
+    for (const auto& r : rows) {
+        Node::Json rec = {{"targetClassId", 2}, {"targetEntityId", r.targetEntityId}, {"threshold", 40},
+                          {"once", true}, {"firstObject", false}};
+        rec[r.mode] = true;
+        auto n = add(cls, "logic.triggers.ProximityNape", &rec);
+        join(n, 0, Sink::make(cls, "p", 1), 0);
+        step();
+        step();
+        EXPECT_EQ(take(), r.xs) << r.mode << " target " << r.targetEntityId;
+        cls->behaviorComponent->cleanup();
+        cls->triggers.clear();
+    }
+}
+
+TEST_F(Landing, PhysicsProximityWithoutOnceRepeatsAfterTheDelay) {
+    struct Row {
+        int32_t delay;
+        std::vector<int> frames;
+    } rows[] = {{0, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}}, {5, {0, 5, 10}}};
+    bodyClass(1, "Seeker", false);
+    auto coin = bodyClass(2, "Coin", false);
+    build(cls, 1, "a", 100, 100);
+    build(coin, 2, "coin", 120, 100);
+    for (const auto& r : rows) {
+        Node::Json rec = {{"targetClassId", 2}, {"threshold", 32}, {"once", false}, {"delay", r.delay},
+                          {"firstObject", true}};
+        auto n = add(cls, "logic.triggers.ProximityNape", &rec);
+        join(n, 0, Sink::make(cls, "p", 1), 0);
+        std::vector<int> frames;
+        for (int f = 0; f < 12; ++f) {
+            step();
+            if (!take().empty()) frames.push_back(f);
+        }
+        EXPECT_EQ(frames, r.frames) << "delay " << r.delay;
+        cls->behaviorComponent->cleanup();
+        cls->triggers.clear();
+    }
+}
+
+TEST_F(Landing, PhysicsProximityLogsAnUnknownShapeAndFindsNothing) {
+    bodyClass(1, "Seeker", false);
+    auto coin = bodyClass(2, "Coin", false);
+    build(cls, 1, "a", 100, 100);
+    build(coin, 2, "coin", 120, 100);
+    Node::Json rec = {{"targetClassId", 2}, {"threshold", 32}, {"once", true}, {"firstObject", true}, {"shape", 7}};
+    auto n = add(cls, "logic.triggers.ProximityNape", &rec);
+    join(n, 0, Sink::make(cls, "p", 1), 0);
+    util::log::Capture cap;
+    step();
+    EXPECT_TRUE(take().empty());
+    EXPECT_TRUE(cap.contains("ERROR - unknown proximity shape found:7"));
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "logic/multiplayer/PlayerCount.h"
 #include "logic/multiplayer/SharedValue.h"
 #include "logic/triggers/Always.h"
+#include "logic/triggers/Collision.h"
 #include "logic/triggers/Controller.h"
 #include "logic/triggers/InView.h"
 #include "logic/triggers/Keyboard.h"
@@ -17,12 +18,9 @@
 #include "logic/triggers/MouseMove.h"
 #include "logic/triggers/Once.h"
 #include "logic/triggers/Proximity.h"
+#include "logic/triggers/ProximityNape.h"
 #include "logic/triggers/Shake.h"
 #include "logic/triggers/Timer.h"
-#ifdef PEBBLE_PHYSICS_TRIGGERS
-#include "logic/triggers/Collision.h"
-#include "logic/triggers/ProximityNape.h"
-#endif
 
 namespace logic::triggers {
 
@@ -46,10 +44,8 @@ void Kinds::registerAll() {
     add<MouseMove>();
     add<InView>();
     add<Proximity>();
-#ifdef PEBBLE_PHYSICS_TRIGGERS
     add<Collision>();
     add<ProximityNape>();
-#endif
     add<gameflow::FrameRate>();
     add<gameflow::Pause>();
     add<gameflow::NextLevel>();

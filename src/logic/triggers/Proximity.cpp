@@ -10,95 +10,27 @@
 #include "game/Level.h"
 #include "game/Library.h"
 #include "game/World.h"
-#include "logic/triggers/SettingRows.h"
 #include "ui/Grid.h"
 #include "util/Log.h"
 
 namespace logic::triggers {
 
 namespace {
-const Node::Setting classRow = {
-    "targetClassId", [](const Node& n) { return Node::Json(static_cast<const Proximity&>(n).targetClassId); },
-    [](Node& n, const Node::Json& v) { static_cast<Proximity&>(n).set_targetClassId(util::loose::toInt(v)); }};
-const Node::Setting entityRow = {
-    "targetEntityId", [](const Node& n) { return Node::Json(static_cast<const Proximity&>(n).targetEntityId); },
-    [](Node& n, const Node::Json& v) { static_cast<Proximity&>(n).set_targetEntityId(util::loose::toInt(v)); }};
-
-// Written in this order.
-const Node::Setting settings[] = {
-    entityRow,
-    intRow<Proximity, &Proximity::threshold>("threshold"),
-    flagRow<Proximity, &Proximity::once>("once"),
-    classRow,
-    flagRow<Proximity, &Proximity::nearestOnly>("nearestOnly"),
-    intRow<Proximity, &Proximity::delay>("delay"),
-    flagRow<Proximity, &Proximity::firstObject>("firstObject"),
-    flagRow<Proximity, &Proximity::allObjects>("allObjects"),
-};
-// Read with the class before the object: setting the class clears the object,
-// which would lose a saved target object.
-const Node::Setting readOrder[] = {
-    classRow,
-    entityRow,
-    intRow<Proximity, &Proximity::threshold>("threshold"),
-    flagRow<Proximity, &Proximity::once>("once"),
-    flagRow<Proximity, &Proximity::nearestOnly>("nearestOnly"),
-    intRow<Proximity, &Proximity::delay>("delay"),
-    flagRow<Proximity, &Proximity::firstObject>("firstObject"),
-    flagRow<Proximity, &Proximity::allObjects>("allObjects"),
-};
-
-std::shared_ptr<core::EntityClass> classById(int32_t id) {
-    auto world = game::World::get_instance();
-    return world->library ? world->library->byId(id) : nullptr;
-}
+constexpr auto writeRows = ProximityBase::rows<0>(false);
+constexpr auto readRows = ProximityBase::rows<0>(true);
 }  // namespace
 
 std::shared_ptr<Proximity> Proximity::create(const std::weak_ptr<core::EntityClass>& cls, const Json* record) {
     auto n = std::make_shared<Proximity>(cls);
-    n->name = "Proximity";
-    n->outputNames = {"x", "y"};
-    n->iconName = "proximity.png";
-    n->behaviorType = PATH;
-    n->setup(record, 0, 2);
-    n->isTrigger = true;
-    n->serializable(nullptr, settings);
-    applyRecord(*n, record, readOrder);
-    resetOnToggleMode[n] = true;
-    n->updateStatus();
-    if (!n->firstObject && !n->nearestOnly && !n->allObjects) {
-        LOG("Missing Prox state - default to firstObject");
-        n->firstObject = true;
-    }
+    n->build(PATH, record, writeRows, readRows);
     return n;
-}
-
-int32_t Proximity::set_targetClassId(int32_t id) {
-    targetEntityId = 0;
-    targetClassId = id;
-    updateStatus();
-    return id;
-}
-
-int32_t Proximity::set_targetEntityId(int32_t id) {
-    targetEntityId = id;
-    updateStatus();
-    return id;
-}
-
-void Proximity::updateStatus() {
-    if (auto cls = classById(targetClassId)) status = cls->get_name().value_or("");
 }
 
 void Proximity::gather() {
     auto level = game::World::get_instance()->currentLevel;
     if (level) {
         for (const auto& [_, e] : level->entities) {
-            if (!e || !e->entityClass) continue;
-            bool pick = targetEntityId > 0 ? e->get_id() == targetEntityId
-                                           : (e->entityClass->get_id() == targetClassId ||
-                                              e->entityClass->inheritsFrom(targetClassId));
-            if (pick) targetEntityList.push_back(e);
+            if (e && matches(*e)) targetEntityList.push_back(e);
         }
     }
     targetsGathered = true;
@@ -108,8 +40,7 @@ void Proximity::trigger(const EntityPtr& entity, double) {
     if (!entity) return;
     targetObject.reset();
     auto mark = triggered.find(entity);
-    if (once && mark != triggered.end()) return;
-    if (!once && mark != triggered.end() && delay > 0 && game::World::frame - mark->second < delay) return;
+    if (holdsOff(mark == triggered.end() ? std::nullopt : std::optional<int32_t>(mark->second))) return;
     if (!targetsGathered) gather();
     double best = 999999;
     double half = std::trunc(Grid::get_size() / 2.0);
@@ -155,7 +86,7 @@ void Proximity::evaluate(const EntityPtr& entity, int32_t index, Value value, co
 
 void Proximity::listenToTargets(bool add) {
     auto world = game::World::get_instance();
-    if (!world->library || !classById(targetClassId) || targetEntityId > 0) return;
+    if (!world->library || !world->library->byId(targetClassId) || targetEntityId > 0) return;
     auto me = std::static_pointer_cast<Proximity>(shared_from_this());
     for (const auto& cls : world->library->get_allFG()) {
         if (!cls || (cls->get_id() != targetClassId && !cls->inheritsFrom(targetClassId))) continue;

@@ -7,10 +7,9 @@
 
 #include <map>
 #include <memory>
-#include <string>
 #include <vector>
 
-#include "logic/Node.h"
+#include "logic/triggers/ProximityBase.h"
 
 namespace events {
 class DespawnEvent;
@@ -19,37 +18,20 @@ class SpawnEvent;
 
 namespace logic::triggers {
 
-class Proximity : public Node {
+class Proximity : public ProximityBase {
 public:
     static constexpr const char* PATH = "logic.triggers.Proximity";
 
-    using Node::Node;
+    using ProximityBase::ProximityBase;
     static std::shared_ptr<Proximity> create(const std::weak_ptr<core::EntityClass>& cls, const Json* record);
-
-    int32_t targetEntityId = 0;
-    int32_t threshold = 32;
-    bool once = true;
-    int32_t targetClassId = 0;
-    bool nearestOnly = false;
-    int32_t delay = 0;
-    bool firstObject = true;
-    bool allObjects = false;
 
     std::vector<EntityPtr> targetEntityList;
     bool targetsGathered = false;
     std::map<EntityPtr, int32_t> triggered;
-    EntityPtr targetObject;
-    std::string status;
 
-    int32_t get_targetClassId() const { return targetClassId; }
-    int32_t set_targetClassId(int32_t id);
-    int32_t get_targetEntityId() const { return targetEntityId; }
-    int32_t set_targetEntityId(int32_t id);
-    void updateStatus();
     void spawnHandler(events::SpawnEvent& event);
     void despawnHandler(events::DespawnEvent& event);
 
-    bool get_active() const override { return true; }
     void trigger(const EntityPtr& entity, double time) override;
     void evaluate(const EntityPtr& entity, int32_t index, Value value, const Text& text,
                   const List& list = nullptr) override;

@@ -7,9 +7,7 @@
 #include "core/EntityClass.h"
 #include "core/IPhysics.h"
 #include "game/Level.h"
-#include "game/Library.h"
 #include "game/World.h"
-#include "logic/triggers/SettingRows.h"
 #include "physics/Body.h"
 #include "physics/Space.h"
 #include "sim/CollisionMerger.h"
@@ -21,82 +19,21 @@ namespace logic::triggers {
 
 namespace {
 using P = ProximityNape;
-const Node::Setting classRow = {
-    "targetClassId", [](const Node& n) { return Node::Json(static_cast<const P&>(n).targetClassId); },
-    [](Node& n, const Node::Json& v) { static_cast<P&>(n).set_targetClassId(util::loose::toInt(v)); }};
-const Node::Setting entityRow = {
-    "targetEntityId", [](const Node& n) { return Node::Json(static_cast<const P&>(n).targetEntityId); },
-    [](Node& n, const Node::Json& v) { static_cast<P&>(n).set_targetEntityId(util::loose::toInt(v)); }};
-
-// Written in this order.
-const Node::Setting settings[] = {
-    entityRow,
-    intRow<P, &P::threshold>("threshold"),
-    flagRow<P, &P::once>("once"),
-    classRow,
-    flagRow<P, &P::nearestOnly>("nearestOnly"),
-    intRow<P, &P::delay>("delay"),
-    flagRow<P, &P::firstObject>("firstObject"),
-    flagRow<P, &P::allObjects>("allObjects"),
-    flagRow<P, &P::contains>("contains"),
-    intRow<P, &P::shape>("shape"),
-};
-// Read with the class before the object: setting the class clears the object.
-const Node::Setting readOrder[] = {
-    classRow,
-    entityRow,
-    intRow<P, &P::threshold>("threshold"),
-    flagRow<P, &P::once>("once"),
-    flagRow<P, &P::nearestOnly>("nearestOnly"),
-    intRow<P, &P::delay>("delay"),
-    flagRow<P, &P::firstObject>("firstObject"),
-    flagRow<P, &P::allObjects>("allObjects"),
-    flagRow<P, &P::contains>("contains"),
-    intRow<P, &P::shape>("shape"),
-};
-
-std::shared_ptr<core::EntityClass> classById(int32_t id) {
-    auto world = game::World::get_instance();
-    return world->library ? world->library->byId(id) : nullptr;
-}
+constexpr std::array<Node::Setting, 2> extraRows = {flagRow<P, &P::contains>("contains"),
+                                                    intRow<P, &P::shape>("shape")};
+constexpr auto writeRows = ProximityBase::rows(false, extraRows);
+constexpr auto readRows = ProximityBase::rows(true, extraRows);
 }  // namespace
 
 std::shared_ptr<ProximityNape> ProximityNape::create(const std::weak_ptr<core::EntityClass>& cls, const Json* record) {
     auto n = std::make_shared<ProximityNape>(cls);
-    n->name = "Proximity";
-    n->outputNames = {"x", "y"};
-    n->iconName = "proximity.png";
-    n->behaviorType = PATH;
-    n->setup(record, 0, 2);
-    n->isTrigger = true;
-    n->serializable(nullptr, settings);
-    applyRecord(*n, record, readOrder);
-    resetOnToggleMode[n] = true;
-    n->updateStatus();
-    if (!n->firstObject && !n->nearestOnly && !n->allObjects) {
-        LOG("Missing Prox state - default to firstObject");
-        n->firstObject = true;
-    }
+    n->build(PATH, record, writeRows, readRows);
     return n;
 }
 
-int32_t ProximityNape::set_targetClassId(int32_t id) {
-    targetEntityId = 0;
-    targetClassId = id;
-    updateStatus();
-    return id;
-}
-
 int32_t ProximityNape::set_targetEntityId(int32_t id) {
-    targetEntityId = id;
-    // The target keeps a body of its own, which the query can find.
     if (id > 0) sim::CollisionMerger::blacklistedEntityIds[id] = true;
-    updateStatus();
-    return id;
-}
-
-void ProximityNape::updateStatus() {
-    if (auto cls = classById(targetClassId)) status = cls->get_name().value_or("");
+    return ProximityBase::set_targetEntityId(id);
 }
 
 bool ProximityNape::validateTarget(const EntityPtr& entity) const {
@@ -107,8 +44,7 @@ void ProximityNape::trigger(const EntityPtr& entity, double) {
     targetObject.reset();
     if (!entity) return;
     auto mark = triggered.find(entity->get_id());
-    if (once && mark != triggered.end()) return;
-    if (!once && mark != triggered.end() && delay > 0 && game::World::frame - mark->second < delay) return;
+    if (holdsOff(mark == triggered.end() ? std::nullopt : std::optional<int32_t>(mark->second))) return;
     bodyList.clear();
     auto o = entity->get_fastOrigin();
     auto level = game::World::get_instance()->currentLevel;
@@ -127,11 +63,7 @@ void ProximityNape::trigger(const EntityPtr& entity, double) {
     auto bodies = bodyList;
     for (const auto& body : bodies) {
         auto found = body ? sim::NapeSim::entityOf(*body) : nullptr;
-        if (!found || !found->entityClass) continue;
-        bool match = targetEntityId > 0 ? found->get_id() == targetEntityId
-                                        : targetClassId > 0 && (found->entityClass->get_id() == targetClassId ||
-                                                                found->entityClass->inheritsFrom(targetClassId));
-        if (!match) continue;
+        if (!found || !matches(*found)) continue;
         if (firstObject || targetEntityId > 0) {
             targetObject = found;
             evaluate(entity, 0, 1.0, std::nullopt, nullptr);

@@ -6,10 +6,9 @@
 
 #include <map>
 #include <memory>
-#include <string>
 #include <vector>
 
-#include "logic/Node.h"
+#include "logic/triggers/ProximityBase.h"
 #include "physics/AABB.h"
 
 namespace physics {
@@ -18,41 +17,28 @@ class Body;
 
 namespace logic::triggers {
 
-class ProximityNape : public Node {
+class ProximityNape : public ProximityBase {
 public:
     static constexpr const char* PATH = "logic.triggers.ProximityNape";
     static constexpr int32_t CIRCLE_PROXIMITY = 0;
     static constexpr int32_t BOX_PROXIMITY = 1;
 
-    using Node::Node;
+    using ProximityBase::ProximityBase;
     static std::shared_ptr<ProximityNape> create(const std::weak_ptr<core::EntityClass>& cls, const Json* record);
 
-    int32_t targetEntityId = 0;
-    int32_t threshold = 32;
-    bool once = true;
-    int32_t targetClassId = 0;
-    bool nearestOnly = false;
-    int32_t delay = 0;
-    bool firstObject = true;
-    bool allObjects = false;
+    // Only bodies lying wholly inside the query shape count.
     bool contains = false;
     int32_t shape = CIRCLE_PROXIMITY;
 
     // Object id -> frame of its last report.
     std::map<int32_t, int32_t> triggered;
-    EntityPtr targetObject;
     physics::AABB sampleAABB;
     std::vector<std::shared_ptr<physics::Body>> bodyList;
-    std::string status;
 
-    int32_t get_targetClassId() const { return targetClassId; }
-    int32_t set_targetClassId(int32_t id);
-    int32_t get_targetEntityId() const { return targetEntityId; }
-    int32_t set_targetEntityId(int32_t id);
-    void updateStatus();
+    // The target object keeps a body of its own, which the query can find.
+    int32_t set_targetEntityId(int32_t id) override;
     bool validateTarget(const EntityPtr& entity) const;
 
-    bool get_active() const override { return true; }
     void trigger(const EntityPtr& entity, double time) override;
     void evaluate(const EntityPtr& entity, int32_t index, Value value, const Text& text,
                   const List& list = nullptr) override;
