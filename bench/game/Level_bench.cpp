@@ -6,7 +6,7 @@
 //   - 500 move: dropped in rows above, they fall through the pickups, land on
 //     the ground and come to rest.
 // The scene keeps running across iterations, so the figure covers falling,
-// landing and resting. The second argument adds compositing the 960 x 640
+// landing and resting. With argument 1 a frame also composites the 960 x 640
 // frame. Also the time to turn 2,000 object records into objects.
 
 #include <benchmark/benchmark.h>
@@ -29,6 +29,7 @@
 #include "logic/Node.h"
 #include "model/BehaviorComponent.h"
 #include "render/TileRenderSurface.h"
+#include "sim/CollisionMerger.h"
 #include "sim/ISim.h"
 #include "sim/NapeSim.h"
 #include "util/Log.h"
@@ -79,6 +80,9 @@ struct Scene {
             }
             cls->set_moves(moves);
             cls->gravityEnabled = moves;
+            // As packaged classes have it: a class without one gets its
+            // collider from its first body, and that first object is not merged.
+            cls->collider = moves ? "circle" : "rectangle";
             world->library->insert(cls);
             classes.push_back(cls);
         };
@@ -145,6 +149,8 @@ void BM_LevelFrame(benchmark::State& state) {
     state.counters["dynamic"] = static_cast<double>(scene.level->dynamicObjects.size());
     auto sim = std::dynamic_pointer_cast<sim::NapeSim>(scene.level->simulator);
     state.counters["bodies"] = sim ? static_cast<double>(sim->space->bodies().size()) : 0;
+    const auto& merged = scene.level->simulator->collisionMerger->rectTuples;
+    state.counters["merged"] = merged ? static_cast<double>(merged->size()) : 0;
     // Where the movers ended up: the ground's top is at 480.
     double lowest = 0, highest = 1e9;
     for (const auto& o : scene.level->dynamicObjects) {

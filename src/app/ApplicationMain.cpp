@@ -12,6 +12,7 @@
 #include "display/MovieClip.h"
 #include "display/Stage.h"
 #include "game/Level.h"
+#include "logic/logic/Kinds.h"
 #include "logic/properties/PropertyKinds.h"
 #include "logic/triggers/Kinds.h"
 #include "render/TileRenderSurface.h"
@@ -107,6 +108,7 @@ std::shared_ptr<platform::Application> ApplicationMain::launch(const std::map<st
     server::MessageClasses::registerAll();
     logic::properties::PropertyKinds::registerAll();
     logic::triggers::Kinds::registerAll();
+    logic::logic::Kinds::registerAll();
     // Levels loaded from now on draw through tiles and run their own physics world.
     render::TileRenderSurface::install();
     sim::NapeSim::install();

@@ -200,8 +200,9 @@ void EntityClass::loadAssets(bool force) {
     auto me = selfClass();
     dropClient(assetRestClient);
     assetRestClient = server::RESTClient::create("asset_image", _id);
-    assetRestClient->addEventListener(server::RESTClientEvent::SUCCESS, me, &EntityClass::animationLoadHandler);
-    assetRestClient->addEventListener(server::RESTClientEvent::FAILURE, me, &EntityClass::animationLoadFailure);
+    // The class holds its clients; weak listeners keep that from becoming a cycle.
+    assetRestClient->addEventListener(server::RESTClientEvent::SUCCESS, me, &EntityClass::animationLoadHandler, false, 0, true);
+    assetRestClient->addEventListener(server::RESTClientEvent::FAILURE, me, &EntityClass::animationLoadFailure, false, 0, true);
     assetRestClient->invoke("animations_for_entity_class", Json());
 }
 
@@ -296,8 +297,8 @@ void EntityClass::loadBehaviors() {
     auto me = selfClass();
     dropClient(behaviorRestClient);
     behaviorRestClient = server::RESTClient::create("behavior", _id);
-    behaviorRestClient->addEventListener(server::RESTClientEvent::SUCCESS, me, &EntityClass::behaviorLoadHandler);
-    behaviorRestClient->addEventListener(server::RESTClientEvent::FAILURE, me, &EntityClass::behaviorLoadFailed);
+    behaviorRestClient->addEventListener(server::RESTClientEvent::SUCCESS, me, &EntityClass::behaviorLoadHandler, false, 0, true);
+    behaviorRestClient->addEventListener(server::RESTClientEvent::FAILURE, me, &EntityClass::behaviorLoadFailed, false, 0, true);
     behaviorRestClient->invoke("for_entity_class", Json());
 }
 
@@ -322,8 +323,8 @@ void EntityClass::checkVersion() {
     auto me = selfClass();
     dropClient(versionRestClient);
     versionRestClient = server::RESTClient::create("entity_class", _id);
-    versionRestClient->addEventListener(server::RESTClientEvent::SUCCESS, me, &EntityClass::onVersionCheck);
-    versionRestClient->addEventListener(server::RESTClientEvent::FAILURE, me, &EntityClass::onVersionCheck);
+    versionRestClient->addEventListener(server::RESTClientEvent::SUCCESS, me, &EntityClass::onVersionCheck, false, 0, true);
+    versionRestClient->addEventListener(server::RESTClientEvent::FAILURE, me, &EntityClass::onVersionCheck, false, 0, true);
     versionRestClient->invoke("version", Json());
 }
 
@@ -345,8 +346,8 @@ void EntityClass::reload() {
     auto me = selfClass();
     dropClient(reloadRestClient);
     reloadRestClient = server::RESTClient::create("entity_class", _id);
-    reloadRestClient->addEventListener(server::RESTClientEvent::SUCCESS, me, &EntityClass::onReload);
-    reloadRestClient->addEventListener(server::RESTClientEvent::FAILURE, me, &EntityClass::onReload);
+    reloadRestClient->addEventListener(server::RESTClientEvent::SUCCESS, me, &EntityClass::onReload, false, 0, true);
+    reloadRestClient->addEventListener(server::RESTClientEvent::FAILURE, me, &EntityClass::onReload, false, 0, true);
     reloadRestClient->invoke("fetch", Json());
 }
 

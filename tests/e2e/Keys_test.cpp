@@ -1,6 +1,7 @@
 // Keys in the running program: the router the controller installs once the game
 // has loaded hands them to Keyboard triggers and handles Escape.
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -97,6 +98,29 @@ TEST_F(Program, AKeyboardTriggerOfALoadedClassFiresOnTheStagesKeys) {
     stage->handleKeyUp(65, 97);
     steps(3);
     EXPECT_EQ(recorder->seen.size(), 2u);
+}
+
+// The windowed program: Escape pressed through SDL's event queue reaches the
+// router the controller installed.
+TEST_F(Program, EscapeFromSDLsEventQueueSwitchesTheWindowedProgram) {
+    std::map<std::string, std::string> config{{"rootPath", pebbletest::packageDir().string() + "/"}};
+    app = ApplicationMain::launch(&config, {}, platform::Application::Mode::Windowed);
+    if (!app) GTEST_SKIP() << "no video driver";
+    for (int i = 0; i < 600 && !playing(); ++i) app->step();
+    ASSERT_TRUE(playing());
+    auto stage = app->get_stage();
+    bool wasFull = stage->get_displayState() != display::StageDisplayState::NORMAL;
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.state = SDL_PRESSED;
+    e.key.keysym.sym = SDLK_ESCAPE;
+    e.key.keysym.scancode = SDL_SCANCODE_ESCAPE;
+    ASSERT_EQ(SDL_PushEvent(&e), 1);
+    e.type = SDL_KEYUP;
+    e.key.state = SDL_RELEASED;
+    ASSERT_EQ(SDL_PushEvent(&e), 1);
+    app->step();
+    EXPECT_EQ(stage->get_displayState() != display::StageDisplayState::NORMAL, !wasFull);
 }
 
 }  // namespace

@@ -9,6 +9,8 @@
 #include "game/World.h"
 #include "support/HeadlessStage.h"
 #include "display/Tile.h"
+#include "display/Tilemap.h"
+#include "render/TileRenderSurface.h"
 #include "display/Timer.h"
 #include "shaders/Shader.h"
 #include "shaders/ShaderFilter.h"
@@ -110,6 +112,75 @@ TEST_F(ShaderTest, OnAndOffPutTheEffectOnTheTargetAndTakeItOff) {
         n->set_type("grayscale");
         EXPECT_TRUE(level->get_filters().empty());
     }
+}
+
+// Modes 2 to 4 put the effect on one of the renderer's three tile maps (the
+// interface mode also on the level's interface layer): only that layer's
+// objects draw changed.
+TEST_F(ShaderTest, LayerModesChangeOnlyTheirLayerInTheFrame) {
+    testsupport::HeadlessStage hs(120, 40, 0xFFFFFF);
+    auto world = game::World::get_instance();
+    world->_viewWidth = 120;  // the tile maps take the view's size
+    world->_viewHeight = 40;
+    auto tiles = render::TileRenderSurface::create();
+    level->renderSurface = tiles;
+    hs.stage().addChild(tiles);
+    // One green object per display layer: background, game, interface.
+    const char* layerNames[] = {"background", "game", "interface"};
+    std::shared_ptr<Entity> objects[3];
+    for (int layer = 0; layer < 3; ++layer) {
+        objects[layer] = place(cls, 40 * layer + 4, 4, layer + 1, layerNames[layer]);
+        tiles->insert(objects[layer], layer, true);
+    }
+    auto drawnGreen = [&](int layer) {
+        hs.step();
+        uint32_t c = hs.pixel(40 * layer + 20, 20);
+        return c == 0xFF00FF00;
+    };
+    auto drawnInverted = [&](int layer) { return hs.pixel(40 * layer + 20, 20) == 0xFFFF00FF; };
+    for (int layer = 0; layer < 3; ++layer) ASSERT_TRUE(drawnGreen(layer)) << layerNames[layer];
+
+    struct Case {
+        int32_t mode;
+        int inverted;  // the one layer drawn changed
+        std::shared_ptr<display::Tilemap> map;
+    };
+    const Case cases[] = {{Shader::MODE_FG, 1, tiles->tilemapFG},
+                          {Shader::MODE_BG, 0, tiles->tilemapBG},
+                          {Shader::MODE_UI, 2, tiles->tilemapUI}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mode);
+        auto n = shaderNode("invert", c.mode);
+        n->evaluate(objects[0], 0, v(1), std::nullopt, nullptr);
+        ASSERT_TRUE(n->shaderFilter);
+        ASSERT_EQ(c.map->get_filters().size(), 1u);
+        EXPECT_EQ(c.map->get_filters()[0], n->shaderFilter);
+        EXPECT_TRUE(level->get_filters().empty());
+        EXPECT_EQ(level->uiLayer->get_filters().size(), c.mode == Shader::MODE_UI ? 1u : 0u);
+        hs.step();
+        if (c.mode == Shader::MODE_FG) hs.savePNG("build/props_shader_layers.png");
+        for (int layer = 0; layer < 3; ++layer)
+            EXPECT_EQ(drawnInverted(layer), layer == c.inverted) << layerNames[layer];
+
+        n->evaluate(objects[0], 1, v(1), std::nullopt, nullptr);
+        for (const auto& map : {tiles->tilemapBG, tiles->tilemapFG, tiles->tilemapUI})
+            EXPECT_TRUE(map->get_filters().empty());
+        EXPECT_TRUE(level->uiLayer->get_filters().empty());
+        for (int layer = 0; layer < 3; ++layer) EXPECT_TRUE(drawnGreen(layer)) << layerNames[layer];
+    }
+
+    // Moving a running effect to another layer takes it off the first one.
+    auto n = shaderNode("invert", Shader::MODE_BG);
+    n->evaluate(objects[0], 0, v(1), std::nullopt, nullptr);
+    n->set_mode(Shader::MODE_FG);
+    EXPECT_TRUE(tiles->tilemapBG->get_filters().empty());
+    EXPECT_EQ(tiles->tilemapFG->get_filters().size(), 1u);
+    hs.step();
+    EXPECT_TRUE(drawnInverted(1));
+    EXPECT_FALSE(drawnInverted(0));
+    n->cleanup();
+    hs.stage().removeChild(tiles);
+    tiles->cleanup();
 }
 
 TEST_F(ShaderTest, TheLastNodeSwitchedOnWinsAndAnyOffClearsTheLevel) {

@@ -139,6 +139,14 @@ TEST(ContentPacker, SoundsFontsAndIconsGoByTheRuntimesNames) {
     bool legacy = false;
     for (const auto& entry : tree) legacy |= entry.is_object() && entry.contains("legacy");
     EXPECT_TRUE(legacy);
+    // The sound-list requests are answered from the package too.
+    const auto* names = packed().reply("asset_sound", 0, "list");
+    ASSERT_NE(names, nullptr);
+    EXPECT_EQ(names->body.size(), 4u);
+    EXPECT_EQ(names->body[0], "pebble_hit.ogg");
+    const auto* uploads = packed().reply("asset_sound", 0, "list_uploads");
+    ASSERT_NE(uploads, nullptr);
+    EXPECT_TRUE(uploads->body["objects"].is_array());
 
     for (const char* font : {"din_ui", "oduda"}) {
         std::string path = std::string("/fonts/") + font + "/" + font;

@@ -6,6 +6,8 @@
 #include "game/Library.h"
 #include "logic/triggers/Collision.h"
 #include "logic/triggers/ProximityNape.h"
+#include "physics/Body.h"
+#include "physics/InteractionListener.h"
 #include "sim/CollisionListenerRegistry.h"
 #include "sim/CollisionMerger.h"
 #include "sim/NapeSim.h"
@@ -137,6 +139,29 @@ TEST_F(Contacts, AMissingTargetClassIsLoggedAndNeverFires) {
     auto n = collision({{"targetClassId", 99}, {"targetEntityId", 0}, {"collisionFilter", 15}, {"delay", 0}});
     n->reset(false);
     EXPECT_TRUE(cap.contains("ERROR!! unable to find entity class for collision target:'99'"));
+}
+
+TEST_F(Contacts, ACallbackForACleanedObjectRecordsNothingAndClassesWithoutCollisionsAreFlagged) {
+    auto n = collision({{"targetClassId", 0}, {"targetEntityId", 0}, {"collisionFilter", 15}, {"delay", 0}});
+    auto other = makeClass(2, "Wall");
+    auto me = place(cls, 1, "me", 100, 100);
+    auto wall = place(other, 2, "wall", 100, 140);
+    physics::InteractionCallback cb;
+    cb.int1 = physics::Body::create();
+    cb.int2 = physics::Body::create();
+    sim::NapeSim::setEntity(*cb.int1, me);
+    sim::NapeSim::setEntity(*cb.int2, wall);
+    wall->entityClass.reset();  // cleaned up meanwhile
+    util::log::Capture cap;
+    n->onCollide(cb);
+    EXPECT_TRUE(cap.contains("Error - onCollide called on cleaned object, reject"));
+    EXPECT_FALSE(me->hasCollisions);
+
+    n->validate();
+    EXPECT_EQ(n->errorMessage, "");
+    cls->collides = false;
+    n->validate();
+    EXPECT_EQ(n->errorMessage, "This object has disabled collisions, so Collision will not trigger");
 }
 
 // A real physics world: a box falls onto a static floor.

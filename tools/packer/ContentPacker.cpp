@@ -381,7 +381,13 @@ bool ContentPacker::readAudio(const std::string& path) {
     }
     restore();
     _files.push_back({"assets/sounds.json", "TEXT", util::writeJson(tree), "audio.json"});
-    return true;
+    // The editor's sound list asks the back end for the library's names and
+    // the user's uploads; a packaged game answers both itself.
+    Json names = Json::array();
+    for (const auto& sound : list)
+        if (sound.is_object()) names.push_back(sound.value("name", std::string()));
+    return addReply("asset_sound", 0, "list", std::move(names)) &&
+           addReply("asset_sound", 0, "list_uploads", Json{{"objects", Json::array()}});
 }
 
 bool ContentPacker::readFonts(const std::string& path) {

@@ -12,6 +12,7 @@
 //   sprites/*.txt      one picture per class, with its animations (PixelArt.h)
 //   icons/*.txt        pictures fetched by address (PixelArt.h, "path")
 //   audio.json         {"sounds": [{"name", "type", "folder", wave settings (ToneSynth.h)}]}
+//                      (also answers the sound-list requests: every name, no uploads)
 //   fonts.json         {"fonts": [{"asset", "file"}], "bitmapFonts": [{"name", "file", "size", "mono"}]}
 // Only game.json is required; every other part is packed when present.
 

@@ -37,10 +37,13 @@ void Once::evaluate(const EntityPtr& entity, int32_t index, Value value, const T
 void Once::onDespawn(const EntityPtr& entity) { entities.erase(entity); }
 
 void Once::reset(bool) {
-    std::vector<EntityPtr> keys;
-    for (const auto& [e, _] : entities) keys.push_back(e);
-    for (const auto& e : keys)
-        if (resetOnLevelStart || !e || e->get_canReset()) entities.erase(e);
+    for (auto it = entities.begin(); it != entities.end();) {
+        auto e = it->first.lock();
+        if (resetOnLevelStart || !e || e->get_canReset())
+            it = entities.erase(it);
+        else
+            ++it;
+    }
 }
 
 void Once::resetEntity(const EntityPtr& entity) {

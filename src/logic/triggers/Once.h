@@ -17,8 +17,9 @@ public:
     static std::shared_ptr<Once> create(const std::weak_ptr<core::EntityClass>& cls, const Json* record);
 
     // Objects that fired since their last reset. Keyed by the object itself,
-    // so a new object never inherits an old one's mark.
-    std::map<EntityPtr, bool> entities;
+    // so a new object never inherits an old one's mark; held weakly, since the
+    // object's class owns this node and a strong key would keep both alive.
+    std::map<std::weak_ptr<core::Entity>, bool, std::owner_less<std::weak_ptr<core::Entity>>> entities;
     bool resetOnLevelStart = false;
 
     void trigger(const EntityPtr& entity, double time) override;

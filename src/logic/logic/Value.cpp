@@ -1,0 +1,104 @@
+#include "logic/logic/Value.h"
+
+#include <cmath>
+#include <vector>
+
+#include "core/Entity.h"
+#include "util/LooseJson.h"
+#include "util/Log.h"
+#include "util/Numbers.h"
+
+namespace logic::logic {
+
+namespace {
+
+Node::Json getStart(const Node& n) { return static_cast<const Value&>(n).get_startVal(); }
+void setStart(Node& n, const Node::Json& v) {
+    auto& node = static_cast<Value&>(n);
+    node.set_startVal(v.is_number() ? v.get<double>() : 0.0);
+}
+Node::Json getTag(const Node& n) {
+    const auto& t = n.get_tag();
+    return t ? Node::Json(*t) : Node::Json();
+}
+void setTag(Node& n, const Node::Json& v) { n.set_tag(util::loose::toText(v)); }
+Node::Json getRound(const Node& n) { return static_cast<const Value&>(n).roundMode; }
+void setRound(Node& n, const Node::Json& v) { static_cast<Value&>(n).roundMode = util::loose::toInt(v); }
+
+const Node::Setting settings[] = {{"startVal", &getStart, &setStart}, {"tag", &getTag, &setTag},
+                                  {"roundMode", &getRound, &setRound}};
+
+// A rounded result is a 32-bit integer: truncated, wrapping outside the range.
+double whole(double x) { return double(util::toInt32Checked(x)); }
+
+}  // namespace
+
+std::shared_ptr<Value> Value::create(const std::weak_ptr<core::EntityClass>& cls, const Json* record) {
+    auto n = std::make_shared<Value>(cls);
+    n->name = "Number";
+    n->behaviorType = PATH;
+    n->passIndices = {false, true, true};
+    n->inputNames = {"set", "get", "+"};
+    n->outputNames = {"out"};
+    n->setup(record, 3, 1);
+    resetOnToggleMode[n] = true;
+    n->serializable(record, settings);
+    return n;
+}
+
+double Value::roundForMode(const ::logic::Value& value) const {
+    double x = value.value_or(0.0);
+    switch (roundMode) {
+        case ROUND_NEAREST: return whole(std::floor(x + 0.5));
+        case ROUND_UP: return whole(std::ceil(x));
+        case ROUND_DOWN: return whole(std::floor(x));
+        default: return x;
+    }
+}
+
+double Value::set_startVal(double value) {
+    _startVal = roundForMode(value);
+    return _startVal;
+}
+
+void Value::evaluate(const EntityPtr& entity, int32_t index, ::logic::Value value, const Text& text, const List& list) {
+    Node::evaluate(entity, index, value, text, list);
+    if (!entity) LOG("evaluate called with null entity!");
+    double v = value.value_or(0.0);
+    auto it = states.find(entity);
+    if (entity && entity->get_id() < 0 && it == states.end() && entity->nodeRefs)
+        entity->nodeRefs->push_back(shared_from_this());
+    if (index == 2) {
+        double start = it == states.end() ? _startVal : it->second;
+        states[entity] = roundMode == ROUND_NONE ? start + v : roundForMode(start + v);
+    } else if (index == 0) {
+        states[entity] = roundForMode(v);
+        endProfile();
+        return;
+    }
+    auto found = states.find(entity);
+    double current = found == states.end() ? _startVal : found->second;
+    states[entity] = current;
+    evaluateOutputs(entity, 0, current, std::nullopt, nullptr);
+}
+
+void Value::onDespawn(const EntityPtr& entity) { states.erase(entity); }
+
+void Value::reset(bool) {
+    for (auto it = states.begin(); it != states.end();) {
+        auto e = it->first.lock();
+        if (!e || e->get_canReset())
+            it = states.erase(it);
+        else
+            ++it;
+    }
+}
+
+void Value::resetEntity(const EntityPtr& entity) {
+    auto it = states.find(entity);
+    if (it != states.end()) it->second = _startVal;
+}
+
+void Value::syncState() { set_tag(get_tag() ? get_tag() : std::optional<std::string>("")); }
+
+}  // namespace logic::logic

@@ -1,0 +1,50 @@
+#pragma once
+// The Number node: one number per placed object, starting at the node's start
+// value. "set" stores a number, "+" adds to it and sends the sum, "get" sends
+// the current number. A rounding mode can make every stored number whole.
+// The editor's drawing of the number on the node is not built here.
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "logic/Node.h"
+
+namespace logic::logic {
+
+class Value : public Node {
+public:
+    static constexpr const char* PATH = "logic.logic.Value";
+    static constexpr int32_t ROUND_NONE = 1;
+    static constexpr int32_t ROUND_NEAREST = 2;
+    static constexpr int32_t ROUND_UP = 3;
+    static constexpr int32_t ROUND_DOWN = 4;
+
+    using Node::Node;
+    static std::shared_ptr<Value> create(const std::weak_ptr<core::EntityClass>& cls, const Json* record);
+
+    int32_t roundMode = ROUND_NONE;
+    // Each object's current number; no entry until it was given one. Held
+    // weakly: an object's class owns this node, so a strong key would keep
+    // the object and its class alive for ever.
+    std::map<std::weak_ptr<core::Entity>, double, std::owner_less<std::weak_ptr<core::Entity>>> states;
+
+    double get_startVal() const { return _startVal; }
+    double set_startVal(double value);
+    // The value rounded by the current mode (none reads as 0).
+    double roundForMode(const ::logic::Value& value) const;
+
+    void evaluate(const EntityPtr& entity, int32_t index, ::logic::Value value, const Text& text,
+                  const List& list = nullptr) override;
+    void onDespawn(const EntityPtr& entity) override;
+    void reset(bool editing) override;
+    void resetEntity(const EntityPtr& entity) override;
+    void syncState() override;
+
+private:
+    double _startVal = 0;
+};
+
+}  // namespace logic::logic
