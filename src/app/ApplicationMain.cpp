@@ -20,6 +20,7 @@
 #include "sim/NapeSim.h"
 #include "ui/ControllerHandler.h"
 #include "util/Log.h"
+#include "util/Profiler.h"
 
 namespace {
 
@@ -198,6 +199,9 @@ int ApplicationMain::main(int argc, char** argv) {
             auto v = value();
             if (!v) return 2;
             options.screenshot = *v;
+        } else if (a == "--metrics") {
+            // The editor's "Display performance metrics" switch, for a run without the editor.
+            util::Profiler::enabled = true;
         } else if (a == "--root") {
             auto v = value();
             if (!v) return 2;

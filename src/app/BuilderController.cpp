@@ -35,6 +35,7 @@
 #include "util/AssetLoader.h"
 #include "util/Log.h"
 #include "util/Numbers.h"
+#include "util/Profiler.h"
 
 namespace {
 
@@ -357,11 +358,13 @@ void Builder::toggleMode() {
     if (mode == PLAY_MODE) {
         if (stage) stage->set_quality(display::StageQuality::LOW);
         LOG("enable editor");
+        if (util::Profiler::enabled) util::Profiler::get_instance()->hide();
         showEditor();
     } else if (mode == BUILD_MODE) {
         if (stage) stage->set_quality(display::StageQuality::LOW);
         if (world && world->growl) world->growl->set_visible(false);
         LOG(" =============================== PLAY MODE =================================");
+        if (util::Profiler::enabled) util::Profiler::get_instance()->show();
         auto level = world ? world->get_level() : nullptr;
         mode = PLAY_MODE;
         if (level && level->uiLayer) level->uiLayer->set_alpha(1);

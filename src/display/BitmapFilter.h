@@ -23,6 +23,14 @@ public:
     virtual FilterMargins margins() const { return {}; }
     // Runs the kernel in place; the object's pixels lie inside the margins.
     virtual void apply(FilterImage& image) = 0;
+    // The same with the filtered object's combined alpha as an input. True when
+    // the result already carries that alpha, so the compositor draws it as it is;
+    // false when the compositor still has to apply it.
+    virtual bool apply(FilterImage& image, double alpha) {
+        (void)alpha;
+        apply(image);
+        return false;
+    }
     // Whether the result changes from frame to frame on its own (effects that
     // animate with time); a future cache of filtered images must not keep those.
     virtual bool invalidatesEachFrame() const { return false; }

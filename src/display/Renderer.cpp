@@ -555,13 +555,16 @@ void renderLayered(Renderer& r, Renderer::Impl& impl, Renderer::Stats& stats, Di
             return;
         }
     }
+    // The object's alpha goes to the first filter that takes it in; after that
+    // it is in the pixels, and later filters and the final draw see 1.
+    double alpha = outerState.alpha;
     for (auto& f : obj.get_filters()) {
         if (!f) continue;
         FilterImage view = layer.view();
-        f->apply(view);
+        if (f->apply(view, alpha)) alpha = 1;
     }
     st = outerState;
-    blitImage(impl, stats, layer.image(), w, h, Matrix(1, 0, 0, 1, b.x0, b.y0), outerState.alpha, false,
+    blitImage(impl, stats, layer.image(), w, h, Matrix(1, 0, 0, 1, b.x0, b.y0), alpha, false,
               blendOf(outerState.blend));
 }
 

@@ -36,6 +36,9 @@ public:
         apply(source, frameX, frameY, out);
     }
 
+    // Whether what apply() writes already carries the drawn object's alpha.
+    virtual bool appliesAlpha() const { return false; }
+
     // Parameters by name ("uTime", "center", ...).
     void setParameter(const std::string& name, std::vector<float> value) { _params[name] = std::move(value); ++_version; }
     const std::vector<float>* parameter(const std::string& name) const {

@@ -19,7 +19,8 @@ public:
     void invalidate() { ++_invalidations; }
 
     std::shared_ptr<BitmapFilter> clone() const override { return std::make_shared<ShaderFilter>(_shader); }
-    void apply(FilterImage& image) override;
+    void apply(FilterImage& image) override { apply(image, 1.0); }
+    bool apply(FilterImage& image, double alpha) override;
     bool invalidatesEachFrame() const override { return true; }
     std::string className() const override { return "ShaderFilter"; }
 

@@ -27,6 +27,7 @@
 #include "util/Log.h"
 #include "util/LooseJson.h"
 #include "util/Numbers.h"
+#include "util/Profiler.h"
 
 namespace game {
 
@@ -417,6 +418,7 @@ void Level::processDeadList() {
 
 void Level::think(double t) {
     auto me = selfLevel();  // a level switch below drops the world's reference
+    util::Profiler::think();
     processDeadList();
 
     if (auto next = nextLevel.lock()) {
@@ -434,9 +436,14 @@ void Level::think(double t) {
     }
 
     auto world = World::get_instance();
-    if (!world->paused && simulator) simulator->update();
+    if (!world->paused) {
+        util::Profiler::startPhysics();
+        if (simulator) simulator->update();
+        util::Profiler::endPhysics();
+    }
 
     if (Builder::live || Builder::mode == Builder::PLAY_MODE) {
+        util::Profiler::smart = static_cast<int32_t>(smartObjects.size());
         if (renderSurface) {
             const auto& view = renderSurface->viewRect;
             const auto& scroll = renderSurface->scroll;

@@ -34,6 +34,7 @@
 #include "util/Log.h"
 #include "util/LooseJson.h"
 #include "util/Numbers.h"
+#include "util/Profiler.h"
 #include "widgets/Label.h"
 #include "widgets/ProgressBar.h"
 
@@ -374,6 +375,12 @@ void World::onLevelLoad(display::Event& event) {
     if (multiplayer && currentLevel) multiplayer->notifyInLevel(currentLevel->id);
     if (Builder::mode == Builder::BUILD_MODE) Grid::set_editingLayer(1);
     initialLevelLoaded = true;
+    // Each level starts the overlay with fresh figures.
+    if (util::Profiler::enabled) {
+        auto profiler = util::Profiler::get_instance();
+        profiler->hide();
+        profiler->show();
+    }
     checkComplete();
 }
 

@@ -50,9 +50,10 @@ std::map<std::string, Node::Factory>& kinds() {
     return table;
 }
 
-// The open timing: its row in the table (rows are never erased while open)
-// and when it opened, in seconds.
-Node::TimingTable::value_type* openTiming = nullptr;
+// The open timing: its name, kept in one reused buffer so that timing a node
+// allocates nothing once the names are known, and when it opened, in seconds.
+bool timingOpen = false;
+std::string openName;
 double openedAt = 0;
 
 double nowSeconds() {
@@ -203,30 +204,39 @@ void Node::evaluate(const EntityPtr& entity, int32_t, Value, const Text&, const 
 
 void Node::startBehavior(std::string_view timed) {
     if (!timingEnabled) return;
-    if (openTiming && openTiming->first == timed) return;
-    if (openTiming) LOG("Error! started new profile '", timed, "' before completing previous: ", openTiming->first);
-    auto it = behaviorStats.find(timed);
-    if (it == behaviorStats.end()) it = behaviorStats.emplace(std::string(timed), 0.0).first;
-    openTiming = &*it;
+    if (timingOpen && openName == timed) return;
+    if (timingOpen) LOG("Error! started new profile '", timed, "' before completing previous: ", openName);
+    openName.assign(timed);
+    timingOpen = true;
     openedAt = nowSeconds();
 }
 
 void Node::endBehavior(std::string_view timed) {
-    if (!timingEnabled || !openTiming) return;
-    if (openTiming->first == timed)
-        openTiming->second += nowSeconds() - openedAt;
+    if (!timingEnabled || !timingOpen) return;
+    timingOpen = false;
+    if (openName != timed) {
+        LOG("Error! ending the wrong profile: ", timed, " vs ", openName);
+        return;
+    }
+    // The row is made when a timing first completes, so a dropped one leaves no name.
+    const double spent = nowSeconds() - openedAt;
+    auto it = behaviorStats.find(timed);
+    if (it == behaviorStats.end())
+        behaviorStats.emplace(std::string(timed), spent);
     else
-        LOG("Error! ending the wrong profile: ", timed, " vs ", openTiming->first);
-    openTiming = nullptr;
+        it->second += spent;
 }
 
 std::optional<std::string_view> Node::profiling() {
-    if (!openTiming) return std::nullopt;
-    return std::string_view(openTiming->first);
+    if (!timingOpen) return std::nullopt;
+    return std::string_view(openName);
 }
 
+double Node::profileStartTime() { return openedAt; }
+
 void Node::resetTiming() {
-    openTiming = nullptr;
+    timingOpen = false;
+    openName.clear();
     openedAt = 0;
     behaviorStats.clear();
 }

@@ -140,7 +140,9 @@ public:
     // Fires one output: every link in order, each target run to its end first.
     void evaluateOutputs(const EntityPtr& entity, int32_t index, Value value, const Text& text, const List& list);
 
-    // --- timing of each node's own work, read by the performance overlay ---
+    // --- timing of each node's own work ---
+    // The one record of it: the performance overlay (util::Profiler) reads,
+    // gathers and switches these under its own names.
     // Seconds accumulated per node name while timing is on. Names stay once
     // seen; the overlay zeroes the values when it gathers them.
     using TimingTable = std::map<std::string, double, std::less<>>;
@@ -150,8 +152,9 @@ public:
     // running one); closes it, adding the time since it opened.
     static void startBehavior(std::string_view name);
     static void endBehavior(std::string_view name);
-    // The name being timed, if any.
+    // The name being timed, if any, and when its timing opened (seconds).
     static std::optional<std::string_view> profiling();
+    static double profileStartTime();
     // Forgets every name and the open timing (between runs and tests).
     static void resetTiming();
     void startProfile() {

@@ -5,37 +5,8 @@
 #include "logic/Port.h"
 #include "ui/Workbench.h"
 #include "util/Log.h"
-#include "util/LooseJson.h"
 
 namespace logic {
-
-namespace {
-
-std::optional<std::string> portIdOf(const Node::Json& v) { return util::loose::toText(v); }
-
-const Node::Setting inputSettings[] = {
-    {"portId",
-     [](const Node& n) {
-         const auto& id = static_cast<const NodeGroupInput&>(n).portId;
-         return id ? Node::Json(*id) : Node::Json();
-     },
-     [](Node& n, const Node::Json& v) { static_cast<NodeGroupInput&>(n).portId = portIdOf(v); }},
-    {"tag",
-     [](const Node& n) { return n.get_tag() ? Node::Json(*n.get_tag()) : Node::Json(); },
-     [](Node& n, const Node::Json& v) { n.set_tag(util::loose::toText(v)); }},
-    {"dataType", [](const Node& n) { return Node::Json(static_cast<const NodeGroupInput&>(n).get_dataType()); },
-     [](Node& n, const Node::Json& v) { static_cast<NodeGroupInput&>(n).set_dataType(util::loose::toInt(v)); }},
-};
-
-// Cleans every link of the port up (the list shrinks as it goes); true when there were any.
-bool cutAll(const std::shared_ptr<Port>& port) {
-    if (!port || port->links.empty()) return false;
-    auto copy = port->links;
-    for (const auto& l : copy) l->cleanup();
-    return true;
-}
-
-}  // namespace
 
 std::shared_ptr<NodeGroupInput> NodeGroupInput::create(const std::weak_ptr<core::EntityClass>& cls,
                                                        const Json* record) {
@@ -47,7 +18,7 @@ std::shared_ptr<NodeGroupInput> NodeGroupInput::create(const std::weak_ptr<core:
     n->iconName = "arrow_down.png";
     n->behaviorType = PATH;
     n->setup(record, 0, 1);
-    n->serializable(record, inputSettings);
+    n->serializable(record, endpointSettings());
     auto canvas = ui::Workbench::get_inFocus();
     if (canvas && !record) {
         // Made in the editor inside the open bundle: it brings a port along.
@@ -74,14 +45,6 @@ void NodeGroupInput::updateGroupLabel() {
         return;
     }
     port->name = get_tag().value_or("").substr(0, LABEL_MAX);
-}
-
-void NodeGroupInput::remapPortId(const std::string& newGroupId) {
-    const std::string old = portId.value_or("");
-    const auto at = old.rfind('i');
-    const std::string part = at == std::string::npos ? std::string() : old.substr(at);
-    LOG("REMAP posrt id from ", old, " to ", newGroupId, "+", part);
-    portId = newGroupId + part;
 }
 
 int32_t NodeGroupInput::set_dataType(int32_t type) {

@@ -6,30 +6,23 @@
 #include <optional>
 #include <string>
 
-#include "logic/Node.h"
+#include "logic/NodeGroupEndpoint.h"
 
 namespace logic {
 
-class NodeGroupInput : public Node {
+class NodeGroupInput : public NodeGroupEndpoint {
 public:
-    using Node::Node;
+    using NodeGroupEndpoint::NodeGroupEndpoint;
     static constexpr const char* PATH = "logic.NodeGroupInput";
 
     static std::shared_ptr<NodeGroupInput> create(const std::weak_ptr<core::EntityClass>& entityClass,
                                                   const Json* record);
 
-    // Id of the bundle port this node stands for.
-    std::optional<std::string> portId;
-    int32_t _dataType = 2;
-
     void makeRenderable(bool force = false) override;
     // Shows the tag (first 6 characters) on the bundle port.
     void updateGroupLabel();
-    // The port id re-based on a bundle's new id, keeping "i" and the index.
-    void remapPortId(const std::string& newGroupId);
-    int32_t get_dataType() const { return _dataType; }
     // Keeps 1-4 (else 2) on this node, its output and the bundle port.
-    int32_t set_dataType(int32_t type);
+    int32_t set_dataType(int32_t type) override;
     // Cuts every link on both sides when the type is about to change.
     void invalidateLinks(int32_t newType);
     void evaluate(const EntityPtr& entity, int32_t index, Value value, const Text& text,
@@ -38,6 +31,9 @@ public:
     // Leaves the current bundle's ports for a port on the bundle `groupId`.
     void moveToNodeGroup(const std::string& groupId);
     void cleanup(Json* removedNodes = nullptr, Json* removedLinks = nullptr) override;
+
+protected:
+    char direction() const override { return 'i'; }
 };
 
 }  // namespace logic

@@ -8,34 +8,12 @@
 #include "ui/BehaviorWindow.h"
 #include "ui/Workbench.h"
 #include "util/Log.h"
-#include "util/LooseJson.h"
 
 namespace logic {
 
 namespace {
 
-const Node::Setting outputSettings[] = {
-    {"portId",
-     [](const Node& n) {
-         const auto& id = static_cast<const NodeGroupOutput&>(n).portId;
-         return id ? Node::Json(*id) : Node::Json();
-     },
-     [](Node& n, const Node::Json& v) { static_cast<NodeGroupOutput&>(n).portId = util::loose::toText(v); }},
-    {"tag",
-     [](const Node& n) { return n.get_tag() ? Node::Json(*n.get_tag()) : Node::Json(); },
-     [](Node& n, const Node::Json& v) { n.set_tag(util::loose::toText(v)); }},
-    {"dataType", [](const Node& n) { return Node::Json(static_cast<const NodeGroupOutput&>(n).get_dataType()); },
-     [](Node& n, const Node::Json& v) { static_cast<NodeGroupOutput&>(n).set_dataType(util::loose::toInt(v)); }},
-};
-
 int32_t normalType(int32_t type) { return type == 1 || type == 3 || type == 4 ? type : 2; }
-
-bool cutAll(const std::shared_ptr<Port>& port) {
-    if (!port || port->links.empty()) return false;
-    auto copy = port->links;
-    for (const auto& l : copy) l->cleanup();
-    return true;
-}
 
 }  // namespace
 
@@ -49,7 +27,7 @@ std::shared_ptr<NodeGroupOutput> NodeGroupOutput::create(const std::weak_ptr<cor
     n->iconName = "arrow_up.png";
     n->behaviorType = PATH;
     n->setup(record, 1, 0);
-    n->serializable(record, outputSettings);
+    n->serializable(record, endpointSettings());
     auto canvas = ui::Workbench::get_inFocus();
     if (canvas && !record) {
         if (auto group = NodeGroup::byId(canvas->groupId)) {
@@ -85,14 +63,6 @@ std::shared_ptr<Port> NodeGroupOutput::set_outputPort(const std::shared_ptr<Port
     if (!inputs.empty() && inputs[0]) inputs[0]->dataType = _dataType;
     if (port) port->dataType = _dataType;
     return port;
-}
-
-void NodeGroupOutput::remapPortId(const std::string& newGroupId) {
-    const std::string old = portId.value_or("");
-    const auto at = old.rfind('o');
-    const std::string part = at == std::string::npos ? std::string() : old.substr(at);
-    LOG("REMAP posrt id from ", old, " to ", newGroupId, "+", part);
-    portId = newGroupId + part;
 }
 
 int32_t NodeGroupOutput::set_dataType(int32_t type) {

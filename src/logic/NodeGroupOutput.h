@@ -6,36 +6,34 @@
 #include <optional>
 #include <string>
 
-#include "logic/Node.h"
+#include "logic/NodeGroupEndpoint.h"
 
 namespace logic {
 
 class Port;
 
-class NodeGroupOutput : public Node {
+class NodeGroupOutput : public NodeGroupEndpoint {
 public:
-    using Node::Node;
+    using NodeGroupEndpoint::NodeGroupEndpoint;
     static constexpr const char* PATH = "logic.NodeGroupOutput";
 
     static std::shared_ptr<NodeGroupOutput> create(const std::weak_ptr<core::EntityClass>& entityClass,
                                                    const Json* record);
 
-    // Id of the bundle port this node feeds; the port itself is found again by it.
-    std::optional<std::string> portId;
-    int32_t _dataType = 2;
-
     void makeRenderable(bool force = true) override;
     void updateGroupLabel();
     std::shared_ptr<Port> get_outputPort() const { return _outputPort.lock(); }
     std::shared_ptr<Port> set_outputPort(const std::shared_ptr<Port>& port);
-    void remapPortId(const std::string& newGroupId);
-    int32_t get_dataType() const { return _dataType; }
-    int32_t set_dataType(int32_t type);
+    // Keeps 1, 3 or 4 (else 2) on this node's input and the bundle port.
+    int32_t set_dataType(int32_t type) override;
     void invalidateLinks(int32_t newType);
     void evaluate(const EntityPtr& entity, int32_t index, Value value, const Text& text,
                   const List& list = nullptr) override;
     void moveToNodeGroup(const std::string& groupId);
     void cleanup(Json* removedNodes = nullptr, Json* removedLinks = nullptr) override;
+
+protected:
+    char direction() const override { return 'o'; }
 
 private:
     // Held weakly: a port the bundle dropped is gone here too.

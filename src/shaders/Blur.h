@@ -15,6 +15,7 @@ class Blur : public FrameworkGraphicsShader {
 public:
     explicit Blur(std::optional<double> textureSize = std::nullopt);
     std::string_view className() const override { return "Blur"; }
+    bool appliesAlpha() const override { return false; }
 
     ShaderParameter uTime{*this, "uTime", ShaderParameter::Type::Float};
     ShaderParameter textureSize{*this, "textureSize", ShaderParameter::Type::Float};

@@ -12,6 +12,8 @@ class DisplayObjectShader : public Shader {
 public:
     DisplayObjectShader();
     std::string_view className() const override { return "DisplayObjectShader"; }
+    // Its fragment program multiplies by the object's alpha.
+    bool appliesAlpha() const override { return true; }
 
     ShaderParameter openfl_Alpha{*this, "openfl_Alpha", ShaderParameter::Type::Float};
     ShaderParameter openfl_ColorMultiplier{*this, "openfl_ColorMultiplier", ShaderParameter::Type::Vec4};

@@ -12,6 +12,9 @@ class FrameworkGraphicsShader : public Shader {
 public:
     FrameworkGraphicsShader();
     std::string_view className() const override { return "FrameworkGraphicsShader"; }
+    // Its own fragment program multiplies by the object's alpha; effects that
+    // replace the program say whether theirs does.
+    bool appliesAlpha() const override { return true; }
 
     ShaderParameter openfl_Alpha{*this, "openfl_Alpha", ShaderParameter::Type::Float};
     ShaderParameter openfl_ColorMultiplier{*this, "openfl_ColorMultiplier", ShaderParameter::Type::Vec4};

@@ -14,6 +14,7 @@ class Hq2x : public FrameworkGraphicsShader {
 public:
     Hq2x() = default;
     std::string_view className() const override { return "Hq2x"; }
+    bool appliesAlpha() const override { return false; }
 
     ShaderParameter uTime{*this, "uTime", ShaderParameter::Type::Float};
 

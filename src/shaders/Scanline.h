@@ -13,6 +13,7 @@ class Scanline : public FrameworkGraphicsShader {
 public:
     Scanline(std::optional<double> scanlines = std::nullopt, std::optional<double> curve = std::nullopt);
     std::string_view className() const override { return "Scanline"; }
+    bool appliesAlpha() const override { return false; }
 
     ShaderParameter uTime{*this, "uTime", ShaderParameter::Type::Float};
     ShaderParameter scanlines{*this, "scanlines", ShaderParameter::Type::Float};

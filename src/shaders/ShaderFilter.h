@@ -22,7 +22,10 @@ public:
     std::shared_ptr<display::Shader> shader;
 
     std::shared_ptr<display::BitmapFilter> clone() const override;
-    void apply(display::FilterImage& image) override;
+    void apply(display::FilterImage& image) override { apply(image, 1.0); }
+    // The object's combined alpha is the effect's alpha input (no colour
+    // transform: that is already in the rendered image).
+    bool apply(display::FilterImage& image, double alpha) override;
     bool invalidatesEachFrame() const override { return true; }
     std::string className() const override { return "ShaderFilter"; }
 

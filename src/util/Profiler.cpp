@@ -16,20 +16,19 @@
 #include "display/Tilemap.h"
 #include "display/Tileset.h"
 #include "game/World.h"
+#include "logic/Node.h"
 #include "util/AssetLoader.h"
 #include "util/Log.h"
 #include "util/Numbers.h"
 
 namespace util {
 
-bool Profiler::enabled = false;
+bool& Profiler::enabled = logic::Node::timingEnabled;
 int32_t Profiler::frame = 0;
-std::map<std::string, double, std::less<>> Profiler::behaviorStats;
+std::map<std::string, double, std::less<>>& Profiler::behaviorStats = logic::Node::behaviorStats;
 std::vector<Profiler::Result> Profiler::behaviorResults;
 bool Profiler::resultsReady = false;
 double Profiler::behaviorsTotal = 0;
-std::optional<std::string> Profiler::profiling;
-double Profiler::startTime = 0;
 double Profiler::physicsStart = 0;
 double Profiler::physicsElapsed = 0;
 double Profiler::physicsResults = 0;
@@ -99,28 +98,13 @@ void Profiler::endPhysics() {
     if (enabled) physicsElapsed += clockSeconds() - physicsStart;
 }
 
-void Profiler::startBehavior(std::string_view name) {
-    if (!enabled) return;
-    if (profiling && *profiling == name) return;
-    if (profiling) LOG("Error! started new profile '", name, "' before completing previous: ", *profiling);
-    profiling = std::string(name);
-    startTime = clockSeconds();
-}
+void Profiler::startBehavior(std::string_view name) { logic::Node::startBehavior(name); }
 
-void Profiler::endBehavior(std::string_view name) {
-    if (!enabled || !profiling) return;
-    if (*profiling == name) {
-        auto it = behaviorStats.find(name);
-        const double spent = clockSeconds() - startTime;
-        if (it == behaviorStats.end())
-            behaviorStats.emplace(std::string(name), spent);
-        else
-            it->second += spent;
-    } else {
-        LOG("Error! ending the wrong profile: ", name, " vs ", *profiling);
-    }
-    profiling.reset();
-}
+void Profiler::endBehavior(std::string_view name) { logic::Node::endBehavior(name); }
+
+std::optional<std::string_view> Profiler::profiling() { return logic::Node::profiling(); }
+
+double Profiler::startTime() { return logic::Node::profileStartTime(); }
 
 void Profiler::gatherResults() {
     std::vector<Result> records;
@@ -152,13 +136,12 @@ void Profiler::resetForTests() {
         _instance.reset();
     }
     enabled = false;
+    logic::Node::resetTiming();
     frame = 0;
-    behaviorStats.clear();
     behaviorResults.clear();
     resultsReady = false;
     behaviorsTotal = 0;
-    profiling.reset();
-    startTime = physicsStart = physicsElapsed = physicsResults = 0;
+    physicsStart = physicsElapsed = physicsResults = 0;
     entities = 0;
     smart = 0;
     atlasProvider = nullptr;

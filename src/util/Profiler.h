@@ -65,14 +65,17 @@ public:
     static constexpr int32_t PANEL_W = 143;
 
     // --- static accounting ---
-    static bool enabled;
+    // The switch and the per-name seconds are the node engine's own timing
+    // record (logic::Node), so node evaluation and the overlay share one count.
+    static bool& enabled;
     static int32_t frame;
-    static std::map<std::string, double, std::less<>> behaviorStats;  // seconds since the last gathering
+    static std::map<std::string, double, std::less<>>& behaviorStats;  // seconds since the last gathering
     static std::vector<Result> behaviorResults;
     static bool resultsReady;
     static double behaviorsTotal;
-    static std::optional<std::string> profiling;
-    static double startTime;
+    // The node name of the open profile, if any, and when it opened (seconds).
+    static std::optional<std::string_view> profiling();
+    static double startTime();
     static double physicsStart;
     static double physicsElapsed;
     static double physicsResults;

@@ -10,6 +10,7 @@
 #include "display/Stage.h"
 #include "display/Surface.h"
 #include "display/TextField.h"
+#include "logic/Node.h"
 #include "display/Tile.h"
 #include "util/Log.h"
 
@@ -116,7 +117,7 @@ TEST_F(ProfilerTest, ProfileProtocol) {
     Profiler::endBehavior("Value");
     EXPECT_TRUE(cap.contains("Error! ending the wrong profile: Value vs Gate"));
     EXPECT_FALSE(Profiler::behaviorStats.count("Gate"));
-    EXPECT_FALSE(Profiler::profiling);
+    EXPECT_FALSE(Profiler::profiling());
 
     // Starting while another is open drops the earlier one.
     Profiler::startBehavior("Gate");
@@ -147,6 +148,30 @@ TEST_F(ProfilerTest, DisabledAccountingFreezesAllButTheObjectCount) {
     auto cls = makeClass(1);
     (void)place(cls);
     EXPECT_EQ(Profiler::entities, before + 1) << "placed objects count themselves";
+}
+
+TEST_F(ProfilerTest, NodeEvaluationIsTheOverlaysCount) {
+    auto node = std::make_shared<logic::Node>();
+    node->name = "Timer";
+    auto run = [&](int64_t ms) {
+        node->evaluate(nullptr, 0, 1.0, std::nullopt);  // the base evaluation opens the profile
+        display::Clock::advance(ms);
+        node->endProfile();
+    };
+    run(6);
+    EXPECT_DOUBLE_EQ(logic::Node::behaviorStats.at("Timer"), 0.006);
+    EXPECT_EQ(&Profiler::behaviorStats, &logic::Node::behaviorStats);
+    gatherAfter(60);
+    ASSERT_EQ(Profiler::behaviorResults.size(), 1u);
+    EXPECT_DOUBLE_EQ(Profiler::behaviorResults[0].time, 0.1);
+    EXPECT_EQ(logic::Node::behaviorStats.at("Timer"), 0) << "gathering zeroes the node's figure";
+
+    // Switched off through the overlay's flag, nodes stop counting.
+    Profiler::enabled = false;
+    EXPECT_FALSE(logic::Node::timingEnabled);
+    run(6);
+    EXPECT_EQ(logic::Node::behaviorStats.at("Timer"), 0);
+    EXPECT_FALSE(Profiler::profiling());
 }
 
 TEST_F(ProfilerTest, MarkEndLogsMilliseconds) {

@@ -91,6 +91,39 @@ TEST(EffectAsFilter, CoordinatesSpanTheRenderedObjectWithEdgesClamped) {
     EXPECT_EQ(frame.getPixel32(2, 0), kStage);
 }
 
+TEST(EffectAsFilter, TheObjectsCombinedAlphaIsTheEffectsInput) {
+    // One opaque texel (0.8, 0.4, 0.2) per object, drawn over opaque black.
+    const uint32_t texel = argb(255, 204, 102, 51);
+    const double m = (0.8 + 0.4 + 0.2) / 3;
+    auto stage = display::Stage::create(4, 1, 0x000000);
+    auto place = [&](const std::shared_ptr<display::DisplayObject>& parent, int x, double alpha,
+                     std::vector<std::shared_ptr<display::BitmapFilter>> filters) {
+        auto bmp = std::make_shared<Bitmap>(bitmapOf(1, 1, {texel}));
+        bmp->set_x(x);
+        bmp->set_alpha(alpha);
+        bmp->set_filters(std::move(filters));
+        std::static_pointer_cast<display::Sprite>(parent)->addChild(bmp);
+    };
+    auto grey = [] { return std::make_shared<ShaderFilter>(std::make_shared<GrayScale>()); };
+    auto negate = [] { return std::make_shared<ShaderFilter>(std::make_shared<Invert>()); };
+    auto root = std::make_shared<display::Sprite>();
+    auto half = std::make_shared<display::Sprite>();
+    half->set_alpha(0.5);
+    stage->addChild(root);
+    stage->addChild(half);
+    place(root, 0, 0.5, {grey()});     // the effect applies alpha twice, nothing after it
+    place(root, 1, 0.25, {negate()});  // the effect ignores alpha; the draw applies it
+    place(half, 2, 1, {grey()});       // the parent's alpha is part of the object's
+    place(root, 3, 0.5, {negate(), grey()});  // the first effect that takes the alpha gets it
+    display::Surface frame(4, 1);
+    stage->render(frame);
+    EXPECT_TRUE(near(frame.pixel(0, 0), {0.25 * m, 0.25 * m, 0.25 * m, 1}));
+    EXPECT_TRUE(near(frame.pixel(1, 0), {0.25 * 0.2, 0.25 * 0.6, 0.25 * 0.8, 1}));
+    EXPECT_TRUE(near(frame.pixel(2, 0), {0.25 * m, 0.25 * m, 0.25 * m, 1}));
+    const double mi = (0.2 + 0.6 + 0.8) / 3;
+    EXPECT_TRUE(near(frame.pixel(3, 0), {0.25 * mi, 0.25 * mi, 0.25 * mi, 1}));
+}
+
 TEST(EffectAsTileShader, RunsOverTheFrameWithSheetCoordinates) {
     // A 4 x 2 sheet: frame 0 is the left half (white), frame 1 the right half (black).
     std::vector<uint32_t> sheetPx(8);

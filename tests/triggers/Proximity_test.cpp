@@ -62,6 +62,18 @@ TEST_F(Near, ATargetCloserThanTheThresholdPlusHalfACellFiresOnce) {
     }
 }
 
+TEST_F(Near, AMarkedObjectLeavingPlayIsNotKeptAlive) {
+    std::weak_ptr<Entity> seeker = put(cls, 1, "a", 100, 100);
+    put(target, 2, "coin", 110, 100);
+    proximity({{"targetClassId", 2}, {"threshold", 32}, {"once", true}, {"firstObject", true}});
+    step();
+    step();
+    ASSERT_EQ(take().size(), 2u);
+    level->entities.erase("a");
+    std::erase_if(objects, [&](const auto& e) { return e == seeker.lock(); });
+    EXPECT_TRUE(seeker.expired());
+}
+
 TEST_F(Near, WithoutOnceItRepeatsAfterTheDelay) {
     put(cls, 1, "a", 100, 100);
     put(target, 2, "coin", 110, 100);

@@ -146,7 +146,7 @@ void Keyboard::evaluate(const EntityPtr& entity, int32_t index, Value value, con
     states.erase(entity);
     int32_t sameSide = 0;
     for (const auto& [e, _] : states)
-        if (remotePawn(e) == remote) ++sameSide;
+        if (remotePawn(e.lock()) == remote) ++sameSide;
     if (sameSide == 0) {
         if (!remote) {
             _active = false;
@@ -174,8 +174,10 @@ void Keyboard::despawnHandler(events::DespawnEvent& event) {
 
 void Keyboard::dumpStates() const {
     LOG("--- active keypresses ---");
-    for (const auto& [e, _] : states)
+    for (const auto& [w, _] : states) {
+        auto e = w.lock();
         LOG("entity:", e ? e->get_id() : 0, " (", remotePawn(e) ? "remote" : "local", ")");
+    }
 }
 
 void Keyboard::cleanup(Json* removedNodes, Json* removedLinks) {
@@ -184,10 +186,13 @@ void Keyboard::cleanup(Json* removedNodes, Json* removedLinks) {
 }
 
 void Keyboard::reset(bool editing) {
-    std::vector<EntityPtr> keys;
-    for (const auto& [e, _] : states) keys.push_back(e);
-    for (const auto& e : keys)
-        if (!e || e->get_canReset()) resetEntity(e);
+    std::vector<std::weak_ptr<core::Entity>> keys;
+    for (const auto& [w, _] : states) keys.push_back(w);
+    for (const auto& w : keys) {
+        auto e = w.lock();
+        if (!e) states.erase(w);
+        else if (e->get_canReset()) resetEntity(e);
+    }
     Node::reset(editing);
 }
 

@@ -36,7 +36,7 @@ public:
     bool remoteActive = false;
     // The key value for which "down" last fired, per object; an entry means
     // the key is down for that object.
-    std::map<EntityPtr, int32_t> states;
+    std::map<std::weak_ptr<core::Entity>, int32_t, std::owner_less<std::weak_ptr<core::Entity>>> states;
     bool networkEnabled = false;
 
     int32_t get_keyCode() const override { return _keyCode; }

@@ -27,7 +27,8 @@ public:
 
     std::vector<EntityPtr> targetEntityList;
     bool targetsGathered = false;
-    std::map<EntityPtr, int32_t> triggered;
+    // Held weakly: an object destroyed in play is not kept alive by its mark.
+    std::map<std::weak_ptr<core::Entity>, int32_t, std::owner_less<std::weak_ptr<core::Entity>>> triggered;
 
     void spawnHandler(events::SpawnEvent& event);
     void despawnHandler(events::DespawnEvent& event);
