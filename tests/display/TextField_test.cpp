@@ -88,9 +88,13 @@ TEST(TextField, AlignmentPlacesTheInk) {
         Ink i = ink(*render(*tf, c.shot));
         ASSERT_TRUE(i.any()) << c.align;
         double mid = (i.minX + i.maxX) / 2.0;
-        if (std::string(c.align) == "left") EXPECT_LE(i.minX, 4);
-        if (std::string(c.align) == "center") EXPECT_NEAR(mid, 100, 3);
-        if (std::string(c.align) == "right") EXPECT_GE(i.maxX, 193);
+        if (std::string(c.align) == "left") {
+            EXPECT_LE(i.minX, 4);
+        } else if (std::string(c.align) == "center") {
+            EXPECT_NEAR(mid, 100, 3);
+        } else if (std::string(c.align) == "right") {
+            EXPECT_GE(i.maxX, 193);
+        }
     }
 }
 
