@@ -194,6 +194,15 @@ protected:
         physicsWorld->update();
         step();
     }
+    // Signals received over that many physics frames.
+    int signalsOver(int frames) {
+        int n = 0;
+        for (int f = 0; f < frames; ++f) {
+            physicsStep();
+            n += static_cast<int>(take().size());
+        }
+        return n;
+    }
     // A new physics world for the level (the old one's bodies and listeners go).
     void freshWorld(int32_t gravity) {
         if (physicsWorld) physicsWorld->cleanup();
@@ -229,12 +238,7 @@ TEST_F(Landing, ABoxLandingOnTheFloorHitsOnceAtItsBottom) {
     build(floor, 2, "floor", 100, 200);
     collision({{"targetClassId", 0}, {"targetEntityId", 0}, {"collisionFilter", Collision::BOTTOM}, {"delay", 0}});
     Node::resetAll(false);  // a level load registers the listeners
-    int hits = 0;
-    for (int f = 0; f < 120; ++f) {
-        physicsStep();
-        hits += static_cast<int>(take().size());
-    }
-    EXPECT_EQ(hits, 1);
+    EXPECT_EQ(signalsOver(120), 1);
 }
 
 TEST_F(Landing, ResettingTwiceKeepsOneListener) {
@@ -256,12 +260,7 @@ TEST_F(Landing, ATargetObjectsBodyCarriesItsOwnType) {
     EXPECT_TRUE(sim::CollisionMerger::blacklistedEntityIds.count(5));
     Node::resetAll(false);
     EXPECT_TRUE(sim::CollisionListenerRegistry::get_instance()->isRegistered(5));
-    int hits = 0;
-    for (int f = 0; f < 120; ++f) {
-        physicsStep();
-        hits += static_cast<int>(take().size());
-    }
-    EXPECT_EQ(hits, 1);
+    EXPECT_EQ(signalsOver(120), 1);
 }
 
 TEST_F(Landing, PhysicsProximityFindsBodiesInItsCircleOrBox) {
