@@ -194,6 +194,15 @@ protected:
         physicsWorld->update();
         step();
     }
+    // A physics proximity trigger on the seeker class aimed at class 2, both outputs to a sink.
+    void physicsProximity(int shape, int threshold, bool contains) {
+        Node::Json rec = {{"targetClassId", 2}, {"threshold", threshold}, {"once", true}, {"firstObject", true},
+                          {"shape", shape}, {"contains", contains}};
+        auto n = add(cls, "logic.triggers.ProximityNape", &rec);
+        auto sink = Sink::make(cls, "p", 2);
+        join(n, 0, sink, 0);
+        join(n, 1, sink, 1);
+    }
     // Signals received over that many physics frames.
     int signalsOver(int frames) {
         int n = 0;
@@ -276,12 +285,7 @@ TEST_F(Landing, PhysicsProximityFindsBodiesInItsCircleOrBox) {
     } rows[] = {{0, 32, false, true}, {0, 20, false, false}, {1, 32, false, true}, {0, 32, true, false},
                 {0, 80, true, true}};
     for (const auto& r : rows) {
-        Node::Json rec = {{"targetClassId", 2}, {"threshold", r.threshold}, {"once", true}, {"firstObject", true},
-                          {"shape", r.shape}, {"contains", r.contains}};
-        auto n = add(cls, "logic.triggers.ProximityNape", &rec);
-        auto sink = Sink::make(cls, "p", 2);
-        join(n, 0, sink, 0);
-        join(n, 1, sink, 1);
+        physicsProximity(r.shape, r.threshold, r.contains);
         step();
         step();
         auto got = take();
@@ -371,12 +375,7 @@ TEST_F(Landing, PhysicsProximityRadiiAndBoxesMeetTheCoinsEdges) {
     build(cls, 1, "a", 100, 100);
     build(coin, 2, "coin", 140, 100);
     for (const auto& r : rows) {
-        Node::Json rec = {{"targetClassId", 2}, {"threshold", r.threshold}, {"once", true}, {"firstObject", true},
-                          {"shape", r.shape}, {"contains", r.contains}};
-        auto n = add(cls, "logic.triggers.ProximityNape", &rec);
-        auto sink = Sink::make(cls, "p", 2);
-        join(n, 0, sink, 0);
-        join(n, 1, sink, 1);
+        physicsProximity(r.shape, r.threshold, r.contains);
         step();
         auto expected = r.fires ? Strings{"p:0=156@a", "p:1=116@a"} : Strings{};
         EXPECT_EQ(take(), expected) << "shape " << r.shape << " size " << r.threshold << " contains " << r.contains;
