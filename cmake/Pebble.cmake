@@ -24,8 +24,6 @@ function(pebble_add_subdirs dir)
   endforeach()
 endfunction()
 
-set(PEBBLE_PCH_HEADERS <string> <string_view> <vector> <memory> <functional> <unordered_map> <map> <algorithm> <cmath> <cstdint>)
-
 # pebble_library(NAME SOURCES a.cpp b.cpp ... [DEPS libs...])
 # Headers are included as "folder/File.h" from src/.
 function(pebble_library name)
@@ -34,7 +32,6 @@ function(pebble_library name)
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
   target_compile_options(${name} PRIVATE ${PEBBLE_WARNINGS})
   target_link_libraries(${name} PUBLIC ${ARG_DEPS} ${ARG_PUBLIC_DEPS})
-  target_precompile_headers(${name} PRIVATE ${PEBBLE_PCH_HEADERS})
 endfunction()
 
 # pebble_test(NAME SOURCES a_test.cpp ... DEPS libs...)
@@ -44,7 +41,6 @@ function(pebble_test name)
   add_executable(${name} ${ARG_SOURCES})
   target_compile_options(${name} PRIVATE ${PEBBLE_WARNINGS})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} pebble_test_support GTest::gtest GTest::gmock)
-  target_precompile_headers(${name} PRIVATE <gtest/gtest.h> ${PEBBLE_PCH_HEADERS})
   add_test(NAME ${name} COMMAND ${name} --gtest_brief=1 WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
   set_tests_properties(${name} PROPERTIES ENVIRONMENT
     "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy;PEBBLE_SOURCE_DIR=${CMAKE_SOURCE_DIR};PEBBLE_BINARY_DIR=${CMAKE_BINARY_DIR}")
