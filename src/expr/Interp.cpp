@@ -95,6 +95,7 @@ Value ScriptFunction::call(Interp& in, const Value&, std::vector<Value>& callArg
         }
     } frame{in, std::move(in.locals), in.depth, in.declared.size()};
     ++in.depth;
+    Budget::spendElements(2 * captured.size());  // a table entry is an allocation besides its slot
     in.locals = Interp::duplicate(captured);
     for (size_t i = 0; i < _args.size(); ++i)
         in.locals[_args[i].name] = in.track<Cell>(i < use->size() ? (*use)[i] : Value());
@@ -195,6 +196,7 @@ Value Interp::newArray(std::vector<Value> items) {
 Value Interp::newString(std::string s) {
     if (s.size() > limits.maxStringLength) throw Exception::limit("String too large");
     charge(s.size());
+    Budget::spendCopied(s.size());
     return Value::string(std::move(s));
 }
 
@@ -220,6 +222,7 @@ Value Interp::execute(const ExprPtr& e) {
     _allocated = 0;
     _stackBase = stackPosition();
     if (_tracked.size() >= _collectAt) collectGarbage();
+    Budget budget(_steps, limits.maxSteps);
     return exprReturn(e);
 }
 
@@ -345,7 +348,9 @@ Value Interp::expr(const ExprPtr& ep) {
             switch (e.c.kind) {
                 case Const::Kind::CInt: return Value::integer(e.c.i);
                 case Const::Kind::CFloat: return Value::number(e.c.f);
-                case Const::Kind::CString: return Value::string(e.c.s);
+                case Const::Kind::CString:
+                    Budget::spendCopied(e.c.s.size());
+                    return Value::string(e.c.s);
             }
             return {};
         case K::EIdent: return resolve(e.name);
@@ -456,6 +461,7 @@ Value Interp::expr(const ExprPtr& ep) {
             for (auto& f : e.fields) {
                 Value v = expr(f.e);
                 charge(sizeof(Value) + f.name.size());
+                Budget::spendElements(o->fields.size());
                 o->set(f.name, std::move(v));
             }
             return ov;
@@ -474,6 +480,7 @@ Value Interp::expr(const ExprPtr& ep) {
 }
 
 Value Interp::makeFunction(const Expr& e) {
+    Budget::spendElements(2 * locals.size());  // a table entry is an allocation besides its slot
     Locals captured = duplicate(locals);
     size_t required = 0;
     for (auto& a : e.args)
@@ -540,6 +547,7 @@ Value Interp::get(const Value& o, const std::string& name) {
     switch (o.kind()) {
         case VK::Null: throw Exception::error(Error::InvalidAccess(name));
         case VK::Object: {
+            Budget::spendElements(o.as<AnonObject>()->fields.size());
             const Value* v = o.as<AnonObject>()->find(name);
             return v ? *v : Value();
         }
@@ -560,6 +568,7 @@ Value Interp::set(const Value& o, const std::string& name, Value v) {
     if (o.isNull()) throw Exception::error(Error::InvalidAccess(name));
     if (o.kind() != VK::Object) throw Exception::text("Invalid field:" + name);
     charge(sizeof(Value));
+    Budget::spendElements(o.as<AnonObject>()->fields.size());
     o.as<AnonObject>()->set(name, v);
     return v;
 }
@@ -623,6 +632,7 @@ void Interp::elementWrite(const Value& a, const Value& index, Value v) {
     if (idx >= items.size()) {
         checkArrayLength(idx + 1);
         charge((idx + 1 - items.size()) * sizeof(Value));
+        Budget::spendElements(idx + 1 - items.size());
         items.resize(idx + 1);
     }
     items[idx] = std::move(v);
@@ -715,7 +725,11 @@ Value Interp::evalAssignOp(const std::string& op, const BaseOp& f, const ExprPtr
 
 Value Interp::plus(const Value& a, const Value& b) {
     if (a.isNumeric() && b.isNumeric()) return Value::number(a.toFloat() + b.toFloat());
-    return concat(a.toString(), b.toString());
+    // Texts are joined in place: a copy of each first would double the work.
+    std::string ta, tb;
+    const std::string& sa = a.isString() ? a.stringValue() : (ta = a.toString());
+    const std::string& sb = b.isString() ? b.stringValue() : (tb = b.toString());
+    return concat(sa, sb);
 }
 
 Value Interp::addDelta(const Value& old, int delta) {
