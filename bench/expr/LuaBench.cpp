@@ -66,6 +66,26 @@ struct NamedFormula {
     }
 };
 
+// The same through slots: each global is looked up once, then every
+// evaluation stores into it.
+struct SlotFormula {
+    expr::ExprPtr program = compile("A*2+B");
+    expr::Interp in;
+    expr::Value* slots[6];
+    double a = 1.5;
+    SlotFormula() {
+        in.global("Math") = expr::Builtins::math();
+        in.global("Std") = expr::Builtins::standard();
+        for (int i = 0; i < 6; ++i) slots[i] = &in.global(NAMES[i]);
+    }
+    double operator()() {
+        double v[6] = {a, 2, 3, 4, 5, 6};
+        for (int i = 0; i < 6; ++i) *slots[i] = expr::Value::real(v[i]);
+        a += 1;
+        return in.execute(program).toFloat();
+    }
+};
+
 template <typename Ours>
 void versusLua(benchmark::State& state) {
     Ours ours;
@@ -89,7 +109,9 @@ void versusLua(benchmark::State& state) {
 }
 
 void BM_FormulaByNameVsLua(benchmark::State& state) { versusLua<NamedFormula>(state); }
+void BM_FormulaBySlotVsLua(benchmark::State& state) { versusLua<SlotFormula>(state); }
 
 }  // namespace
 
 BENCHMARK(BM_FormulaByNameVsLua)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_FormulaBySlotVsLua)->Repetitions(5)->ReportAggregatesOnly(true);

@@ -1,8 +1,12 @@
 // Arbitrary text through the whole pipeline of a formula: parse, encode,
-// decode, run twice (globals persist) with tight limits.
+// decode, run twice (globals persist) with tight limits. A formula runs inside
+// a frame, so an input that takes over a second of processor time is a
+// finding too, whatever timeout the fuzzer runs with.
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <ctime>
 #include <string>
 
 #include "expr/Builtins.h"
@@ -10,7 +14,31 @@
 #include "expr/Interp.h"
 #include "expr/Parser.h"
 
+namespace {
+
+// Counts this thread's processor time, not the wall clock: on a loaded
+// machine a descheduled run is not a slow formula.
+double threadSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+struct Deadline {
+    double start = threadSeconds();
+    ~Deadline() {
+        double seconds = threadSeconds() - start;
+        if (seconds > 1.0) {
+            std::fprintf(stderr, "formula input took %.2f s (over one second)\n", seconds);
+            __builtin_trap();
+        }
+    }
+};
+
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    Deadline deadline;
     std::string text(reinterpret_cast<const char*>(data), size);
     {
         // The readers behind the options and the module reader see the same text.

@@ -105,6 +105,11 @@ Value ScriptFunction::call(Interp& in, const Value&, std::vector<Value>& callArg
 
 // ---- state ----------------------------------------------------------------------
 
+uint64_t nextNameGeneration() {
+    static uint64_t last = 0;
+    return ++last;
+}
+
 Interp::Interp() : Interp(Limits{}) {}
 
 Interp::Interp(const Limits& l) : limits(l) {
@@ -333,6 +338,33 @@ Value Interp::resolve(const std::string& name) {
     return v->second;
 }
 
+Value* Interp::findGlobal(const Expr& e) {
+    if (e.slotGeneration == variables.generation()) return static_cast<Value*>(e.slot);
+    auto v = variables.find(e.name);
+    if (v == variables.end()) return nullptr;
+    e.slot = &v->second;
+    e.slotGeneration = variables.generation();
+    return &v->second;
+}
+
+Value& Interp::globalSlot(const Expr& e) {
+    if (Value* v = findGlobal(e)) return *v;
+    Value& v = variables[e.name];
+    e.slot = &v;
+    e.slotGeneration = variables.generation();
+    return v;
+}
+
+// resolve() for a name node: locals first, then the global the node noted.
+Value Interp::identValue(const Expr& e) {
+    if (!locals.empty()) {
+        auto l = locals.find(e.name);
+        if (l != locals.end() && l->second) return l->second->r;
+    }
+    if (Value* v = findGlobal(e)) return *v;
+    throw Exception::error(Error::UnknownVariable(e.name));
+}
+
 void Interp::declare(const std::string& name) {
     auto it = locals.find(name);
     declared.push_back({name, it == locals.end() ? nullptr : it->second});
@@ -353,7 +385,7 @@ Value Interp::expr(const ExprPtr& ep) {
                     return Value::string(e.c.s);
             }
             return {};
-        case K::EIdent: return resolve(e.name);
+        case K::EIdent: return identValue(e);
         case K::EVar: {
             declare(e.name);
             Value v = e.e1 ? expr(e.e1) : Value();
@@ -370,9 +402,13 @@ Value Interp::expr(const ExprPtr& ep) {
         }
         case K::EField: return get(expr(e.e1), e.name);
         case K::EBinop: {
-            auto it = binops.find(e.name);
-            if (it == binops.end()) throw Exception::error(Error::InvalidOp(e.name));
-            return it->second(e.e1, e.e2);
+            if (e.slotGeneration != binops.generation()) {
+                auto it = binops.find(e.name);
+                if (it == binops.end()) throw Exception::error(Error::InvalidOp(e.name));
+                e.slot = &it->second;
+                e.slotGeneration = binops.generation();
+            }
+            return (*static_cast<Binop*>(e.slot))(e.e1, e.e2);
         }
         case K::EUnop: {
             if (e.name == "!") return Value::boolean(!isTrue(expr(e.e1)));
@@ -655,7 +691,7 @@ Value Interp::assign(const ExprPtr& target, const ExprPtr& valueTree) {
             if (l != locals.end() && l->second)
                 l->second->r = v;
             else
-                variables[target->name] = v;
+                globalSlot(*target) = v;
             break;
         }
         case K::EField: set(expr(target->e1), target->name, v); break;
@@ -691,7 +727,7 @@ Value Interp::evalAssignOp(const std::string& op, const BaseOp& f, const ExprPtr
             if (cell)
                 cell->r = v;
             else
-                variables[target->name] = v;
+                globalSlot(*target) = v;
             return v;
         }
         case K::EField: {
@@ -748,10 +784,9 @@ Value Interp::increment(const ExprPtr& target, bool prefix, int delta) {
                 l->second->r = nv;
                 return prefix ? nv : old;
             }
-            auto g = variables.find(target->name);
-            if (g != variables.end()) old = g->second;
+            if (Value* g = findGlobal(*target)) old = *g;
             Value nv = addDelta(old, delta);
-            variables[target->name] = nv;
+            globalSlot(*target) = nv;
             return prefix ? nv : old;
         }
         case K::EField: {

@@ -538,3 +538,83 @@ TEST(Interp, ExecuteIsNotReentrant) {
 }
 
 }  // namespace
+
+namespace {
+
+expr::ExprPtr parsed(const char* text) {
+    expr::Parser p;
+    return p.parseString(text);
+}
+
+std::string runTree(expr::Interp& in, const expr::ExprPtr& tree) {
+    try {
+        return exprtest::describe(in.execute(tree));
+    } catch (const expr::Exception& e) {
+        return exprtest::thrown(e);
+    }
+}
+
+// A host keeps a global's slot and stores into it before each run; a program
+// tree notes where it found each name and operator. Both must follow every
+// change of the tables.
+TEST(Interp, GlobalSlotsFollowTheHostsStores) {
+    StdInterp in;
+    expr::Value& a = in.global("A");
+    expr::Value& b = in.global("B");
+    auto tree = parsed("A * 2 + B");
+    for (int i = 0; i < 3; ++i) {
+        a = expr::Value::real(1000.5 + i);
+        b = expr::Value::integer(i);
+        EXPECT_EQ(runTree(in, tree), exprtest::describe(expr::Value::number((1000.5 + i) * 2 + i)));
+    }
+    in.variables["A"] = expr::Value::integer(7);  // the same entry, reached by name
+    EXPECT_EQ(runTree(in, tree), "16");
+    EXPECT_EQ(&in.global("A"), &a);
+}
+
+TEST(Interp, NotedNamesFollowRemovedAndReaddedGlobals) {
+    auto read = parsed("A");
+    auto write = parsed("A = 4; A");
+    auto bump = parsed("A++; A += 1; A");
+    StdInterp in;
+    in.variables["A"] = expr::Value::integer(5);
+    EXPECT_EQ(runTree(in, read), "5");
+    in.variables.erase("A");
+    EXPECT_EQ(runTree(in, read), "!EUnknownVariable(A)");
+    EXPECT_EQ(runTree(in, write), "4");
+    EXPECT_EQ(runTree(in, read), "4");
+    in.variables.clear();
+    EXPECT_EQ(runTree(in, bump), "2");
+    auto moved = std::move(in.variables);
+    EXPECT_EQ(runTree(in, read), "!EUnknownVariable(A)");
+    in.variables = moved;
+    EXPECT_EQ(runTree(in, read), "2");
+    in.variables.extract("A");
+    EXPECT_EQ(runTree(in, read), "!EUnknownVariable(A)");
+
+    // One tree, two interpreters: each reads its own globals.
+    StdInterp other;
+    other.variables["A"] = expr::Value::integer(9);
+    in.variables["A"] = expr::Value::integer(1);
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(runTree(in, read), "1");
+        EXPECT_EQ(runTree(other, read), "9");
+    }
+    // A local of the same name still comes first.
+    EXPECT_EQ(runTree(in, parsed("var A = 3; A")), "3");
+    EXPECT_EQ(runTree(in, parsed("function f(A) return A; f(6) + A")), "7");
+}
+
+TEST(Interp, NotedOperatorsFollowTheTable) {
+    StdInterp in;
+    auto tree = parsed("2 + 3");
+    EXPECT_EQ(runTree(in, tree), "5");
+    in.binops["+"] = [](const expr::ExprPtr&, const expr::ExprPtr&) { return expr::Value::integer(42); };
+    EXPECT_EQ(runTree(in, tree), "42");
+    in.binops.erase("+");
+    EXPECT_EQ(runTree(in, tree), "!EInvalidOp(+)");
+    in.initOps();
+    EXPECT_EQ(runTree(in, tree), "5");
+}
+
+}  // namespace
