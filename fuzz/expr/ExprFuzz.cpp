@@ -24,22 +24,29 @@ double threadSeconds() {
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
-struct Deadline {
-    double start = threadSeconds();
-    ~Deadline() {
-        double seconds = threadSeconds() - start;
-        if (seconds > 1.0) {
-            std::fprintf(stderr, "formula input took %.2f s (over one second)\n", seconds);
-            __builtin_trap();
-        }
-    }
-};
+void pipeline(const std::string& text);
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    Deadline deadline;
     std::string text(reinterpret_cast<const char*>(data), size);
+    // A slow input is slow every time; a stall of the machine (page reclaim
+    // under memory pressure counts as processor time too) is not, so only a
+    // second slow run is a finding.
+    for (int attempt = 0;; ++attempt) {
+        double start = threadSeconds();
+        pipeline(text);
+        double seconds = threadSeconds() - start;
+        if (seconds <= 1.0) break;
+        std::fprintf(stderr, "formula input took %.2f s (over one second)\n", seconds);
+        if (attempt == 1) __builtin_trap();
+    }
+    return 0;
+}
+
+namespace {
+
+void pipeline(const std::string& text) {
     {
         // The readers behind the options and the module reader see the same text.
         expr::Parser full;
@@ -60,7 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         tree = parser.parseString(text);
         bytes = expr::Bytes::encode(tree);
     } catch (const expr::Exception&) {
-        return 0;
+        return;
     }
     expr::ExprPtr program;
     try {
@@ -79,7 +86,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     in.variables["Std"] = expr::Builtins::standard();
     const char* names[] = {"A", "B", "C", "D", "E", "F"};
     for (int i = 0; i < 6; ++i) {
-        in.variables[names[i]] = expr::Value::real(i * 1.5);
+        in.global(names[i]) = expr::Value::real(i * 1.5);
         in.variables[std::string(1, static_cast<char>('a' + i))] = expr::Value::real(i * 1.5);
     }
     for (int run = 0; run < 2; ++run) {
@@ -88,5 +95,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         } catch (const expr::Exception&) {
         }
     }
-    return 0;
 }
+
+}  // namespace
