@@ -1,5 +1,6 @@
 #include "expr/Interp.h"
 
+#include <atomic>
 #include <cmath>
 #include <limits>
 
@@ -106,7 +107,7 @@ Value ScriptFunction::call(Interp& in, const Value&, std::vector<Value>& callArg
 // ---- state ----------------------------------------------------------------------
 
 uint64_t nextNameGeneration() {
-    static uint64_t last = 0;
+    static std::atomic<uint64_t> last{0};
     return ++last;
 }
 

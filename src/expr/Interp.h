@@ -33,9 +33,11 @@
 
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "expr/Exception.h"
@@ -59,7 +61,25 @@ class NameTable : public std::unordered_map<std::string, V> {
     using Map = std::unordered_map<std::string, V>;
 
 public:
+    using Map::Map;
     NameTable() = default;
+    NameTable(const Map& m) : Map(m) {}
+    NameTable(Map&& m) : Map(std::move(m)) {}
+    NameTable& operator=(const Map& m) {
+        Map::operator=(m);
+        _generation = nextNameGeneration();
+        return *this;
+    }
+    NameTable& operator=(Map&& m) {
+        Map::operator=(std::move(m));
+        _generation = nextNameGeneration();
+        return *this;
+    }
+    NameTable& operator=(std::initializer_list<typename Map::value_type> entries) {
+        Map::operator=(entries);
+        _generation = nextNameGeneration();
+        return *this;
+    }
     NameTable(const NameTable& o) : Map(o) {}
     NameTable(NameTable&& o) noexcept : Map(std::move(o)) { o._generation = nextNameGeneration(); }
     NameTable& operator=(const NameTable& o) {

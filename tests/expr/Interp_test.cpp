@@ -591,6 +591,12 @@ TEST(Interp, NotedNamesFollowRemovedAndReaddedGlobals) {
     EXPECT_EQ(runTree(in, read), "2");
     in.variables.extract("A");
     EXPECT_EQ(runTree(in, read), "!EUnknownVariable(A)");
+    in.variables = {{"A", expr::Value::integer(11)}};
+    EXPECT_EQ(runTree(in, read), "11");
+    in.variables = std::unordered_map<std::string, expr::Value>{{"A", expr::Value::integer(12)}};
+    EXPECT_EQ(runTree(in, read), "12");
+    std::unordered_map<std::string, expr::Value>& plain = in.variables;
+    EXPECT_EQ(plain.at("A").intValue(), 12);
 
     // One tree, two interpreters: each reads its own globals.
     StdInterp other;
