@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <random>
 
@@ -31,6 +32,44 @@ size_t fromEnd(int32_t pos, size_t len) {
     return static_cast<size_t>(p);
 }
 
+constexpr size_t NOT_FOUND = std::string::npos;
+
+// The first place of needle in hay at or after from. Linear in the lengths
+// (memmem's two-way search): a naive search is quadratic on texts like
+// "aaaa...ab". Searching costs about four single passes over the bytes.
+size_t findText(const std::string& hay, const std::string& needle, size_t from) {
+    if (from > hay.size()) return NOT_FOUND;
+    if (needle.empty()) return from;
+    const void* p = memmem(hay.data() + from, hay.size() - from, needle.data(), needle.size());
+    size_t at = p ? static_cast<size_t>(static_cast<const char*>(p) - hay.data()) : NOT_FOUND;
+    // What the search read: up to the end of the match, or the whole rest.
+    Budget::spendScanned(4 * ((p ? at + needle.size() : hay.size()) - from + needle.size()));
+    return at;
+}
+
+// The last place of needle in hay, in linear time: Knuth-Morris-Pratt over
+// both texts read backwards.
+size_t findLastText(const std::string& hay, const std::string& needle) {
+    size_t n = hay.size(), m = needle.size();
+    if (m == 0) return n;
+    if (m > n) return NOT_FOUND;
+    Budget::spendScanned(4 * (2 * m + n));
+    auto back = [&](size_t i) { return needle[m - 1 - i]; };
+    std::vector<uint32_t> fail(m, 0);
+    for (size_t i = 1, k = 0; i < m; ++i) {
+        while (k > 0 && back(i) != back(k)) k = fail[k - 1];
+        if (back(i) == back(k)) ++k;
+        fail[i] = static_cast<uint32_t>(k);
+    }
+    for (size_t i = 0, k = 0; i < n; ++i) {
+        char c = hay[n - 1 - i];
+        while (k > 0 && c != back(k)) k = fail[k - 1];
+        if (c == back(k)) ++k;
+        if (k == m) return n - 1 - i;
+    }
+    return NOT_FOUND;
+}
+
 Value arrayMethod(Interp& in, const Value& recv, const std::string& name, std::vector<Value>& args) {
     auto& items = recv.as<Array>()->items;
     if (name == "push") {
@@ -47,6 +86,7 @@ Value arrayMethod(Interp& in, const Value& recv, const std::string& name, std::v
     }
     if (name == "shift") {
         if (items.empty()) return {};
+        Budget::spendElements(items.size());
         Value v = std::move(items.front());
         items.erase(items.begin());
         return v;
@@ -54,6 +94,7 @@ Value arrayMethod(Interp& in, const Value& recv, const std::string& name, std::v
     if (name == "unshift") {
         in.checkArrayLength(items.size() + 1);
         in.charge(sizeof(Value));
+        Budget::spendElements(items.size());
         items.insert(items.begin(), arg(args, 0));
         return {};
     }
@@ -61,30 +102,38 @@ Value arrayMethod(Interp& in, const Value& recv, const std::string& name, std::v
         in.checkArrayLength(items.size() + 1);
         in.charge(sizeof(Value));
         size_t pos = fromEnd(arg(args, 0).toInt(), items.size());
+        Budget::spendElements(items.size() - pos);
         items.insert(items.begin() + static_cast<std::ptrdiff_t>(pos), arg(args, 1));
         return {};
     }
     if (name == "remove") {
         Value x = arg(args, 0);
-        for (size_t i = 0; i < items.size(); ++i)
+        for (size_t i = 0; i < items.size(); ++i) {
+            Budget::spendElements(1);
             if (compare(Cmp::EQ, items[i], x)) {
+                Budget::spendElements(items.size() - i);
                 items.erase(items.begin() + static_cast<std::ptrdiff_t>(i));
                 return Value::boolean(true);
             }
+        }
         return Value::boolean(false);
     }
     if (name == "indexOf") {
         Value x = arg(args, 0);
-        for (size_t i = 0; i < items.size(); ++i)
+        for (size_t i = 0; i < items.size(); ++i) {
+            Budget::spendElements(1);
             if (compare(Cmp::EQ, items[i], x)) return Value::integer(static_cast<int32_t>(i));
+        }
         return Value::integer(-1);
     }
     if (name == "join") {
         std::string sep = arg(args, 0).toString();
         std::string out;
         for (size_t i = 0; i < items.size(); ++i) {
+            Budget::spendElements(1);
             std::string part = (i ? sep : std::string()) + items[i].toString();
             if (out.size() + part.size() > in.limits.maxStringLength) throw Exception::limit("String too large");
+            Budget::spendCopied(part.size());
             out += part;
         }
         return in.newString(std::move(out));
@@ -93,25 +142,32 @@ Value arrayMethod(Interp& in, const Value& recv, const std::string& name, std::v
         size_t from = fromEnd(arg(args, 0).toInt(), items.size());
         size_t to = args.size() > 1 && !args[1].isNull() ? fromEnd(args[1].toInt(), items.size()) : items.size();
         std::vector<Value> out;
+        if (from < to) Budget::spendElements(to - from);
         if (from < to) out.assign(items.begin() + static_cast<std::ptrdiff_t>(from),
                                   items.begin() + static_cast<std::ptrdiff_t>(to));
         return in.newArray(std::move(out));
     }
     if (name == "concat") {
-        std::vector<Value> out = items;
         Value other = arg(args, 0);
-        if (other.kind() == VK::Array) {
-            auto& more = other.as<Array>()->items;
-            in.checkArrayLength(out.size() + more.size());
-            out.insert(out.end(), more.begin(), more.end());
-        }
+        const std::vector<Value>* more = other.kind() == VK::Array ? &other.as<Array>()->items : nullptr;
+        size_t total = items.size() + (more ? more->size() : 0);
+        in.checkArrayLength(total);
+        Budget::spendElements(total);
+        std::vector<Value> out;
+        out.reserve(total);
+        out.insert(out.end(), items.begin(), items.end());
+        if (more) out.insert(out.end(), more->begin(), more->end());
         return in.newArray(std::move(out));
     }
     if (name == "reverse") {
+        Budget::spendElements(items.size());
         std::reverse(items.begin(), items.end());
         return {};
     }
-    if (name == "copy") return in.newArray(items);
+    if (name == "copy") {
+        Budget::spendElements(items.size());
+        return in.newArray(items);
+    }
     if (name == "iterator") return Value::ref(VK::Iterator, in.track<ArrayIterator>(recv));
     return {};
 }
@@ -133,11 +189,11 @@ Value stringMethod(Interp& in, const Value& recv, const std::string& name, std::
         std::string sub = arg(args, 0).toString();
         int32_t start = args.size() > 1 ? std::max(0, args[1].toInt()) : 0;
         if (static_cast<size_t>(start) > s.size()) return Value::integer(-1);
-        size_t p = s.find(sub, static_cast<size_t>(start));
+        size_t p = findText(s, sub, static_cast<size_t>(start));
         return Value::integer(p == std::string::npos ? -1 : index(p));
     }
     if (name == "lastIndexOf") {
-        size_t p = s.rfind(arg(args, 0).toString());
+        size_t p = findLastText(s, arg(args, 0).toString());
         return Value::integer(p == std::string::npos ? -1 : index(p));
     }
     if (name == "substr") {
@@ -162,12 +218,15 @@ Value stringMethod(Interp& in, const Value& recv, const std::string& name, std::
         std::vector<Value> out;
         if (d.empty()) {
             in.checkArrayLength(s.size());
+            // Each piece is a text of its own: an allocation besides the slot.
+            Budget::spendElements(2 * s.size());
             for (char c : s) out.push_back(in.newString(std::string(1, c)));
         } else {
             size_t from = 0;
             for (;;) {
-                size_t p = s.find(d, from);
+                size_t p = findText(s, d, from);
                 in.checkArrayLength(out.size() + 1);
+                Budget::spendElements(2);
                 out.push_back(in.newString(s.substr(from, p == std::string::npos ? std::string::npos : p - from)));
                 if (p == std::string::npos) break;
                 from = p + d.size();
@@ -176,6 +235,7 @@ Value stringMethod(Interp& in, const Value& recv, const std::string& name, std::
         return in.newArray(std::move(out));
     }
     if (name == "toUpperCase" || name == "toLowerCase") {
+        Budget::spendScanned(s.size());
         std::string out = s;
         bool up = name == "toUpperCase";
         for (char& c : out) {
@@ -197,8 +257,10 @@ Value mapMethod(Interp& in, const Value& recv, const std::string& name, std::vec
     }
     if (name == "exists") return Value::boolean(m->exists(arg(args, 0)));
     if (name == "remove") return Value::boolean(m->remove(arg(args, 0)));
-    if (name == "keys") return Value::ref(VK::Iterator, in.track<ValuesIterator>(m->keys()));
-    if (name == "iterator") return Value::ref(VK::Iterator, in.track<ValuesIterator>(m->values()));
+    if (name == "keys" || name == "iterator") {
+        Budget::spendElements(m->size());
+        return Value::ref(VK::Iterator, in.track<ValuesIterator>(name == "keys" ? m->keys() : m->values()));
+    }
     return {};
 }
 
@@ -244,6 +306,7 @@ Value parseIntText(const Value& v) {
     } else {
         for (; i < s.size() && s[i] >= '0' && s[i] <= '9'; ++i, ++digits) n = n * 10u + static_cast<uint32_t>(s[i] - '0');
     }
+    Budget::spendScanned(i);
     if (!digits) return {};
     if (neg) n = 0u - n;
     return Value::integer(static_cast<int32_t>(n));

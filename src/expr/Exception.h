@@ -20,14 +20,16 @@ public:
 
     const Value& value() const { return _value; }
     bool isLimit() const { return _limit; }
-    // The text form: a text unchanged, an error as "Name(argument)".
-    const std::string& text() const { return _text; }
-    const char* what() const noexcept override { return _text.c_str(); }
+    // The text form: a text unchanged, an error as "Name(argument)". Made on
+    // first use: a program that throws and catches in a loop never pays for it.
+    const std::string& text() const;
+    const char* what() const noexcept override { return text().c_str(); }
 
 private:
     Value _value;
     bool _limit;
-    std::string _text;
+    mutable bool _hasText = false;
+    mutable std::string _text;
 };
 
 }  // namespace expr

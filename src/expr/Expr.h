@@ -52,6 +52,12 @@ struct Expr {
     std::vector<ObjectField> fields; // EObject
     std::vector<SwitchCase> cases;   // ESwitch
 
+    // Where an interpreter last found this node's name (EIdent: a global's
+    // value, EBinop: the operator's entry); valid while the table it came from
+    // still has the generation noted here (see NameTable).
+    mutable uint64_t slotGeneration = 0;
+    mutable void* slot = nullptr;
+
     Expr() = default;
     // Releases children through a queue: a very deep tree must not recurse on destruction.
     ~Expr();

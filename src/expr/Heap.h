@@ -83,6 +83,8 @@ public:
     std::vector<Value> keys() const;
     std::vector<Value> values() const;
     size_t size() const { return entries.size(); }
+    // Key and value pairs in insertion order.
+    const std::vector<std::pair<Value, Value>>& entryList() const { return entries; }
 
 private:
     struct Key {

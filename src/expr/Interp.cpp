@@ -1,5 +1,6 @@
 #include "expr/Interp.h"
 
+#include <atomic>
 #include <cmath>
 #include <limits>
 
@@ -95,6 +96,7 @@ Value ScriptFunction::call(Interp& in, const Value&, std::vector<Value>& callArg
         }
     } frame{in, std::move(in.locals), in.depth, in.declared.size()};
     ++in.depth;
+    Budget::spendElements(2 * captured.size());  // a table entry is an allocation besides its slot
     in.locals = Interp::duplicate(captured);
     for (size_t i = 0; i < _args.size(); ++i)
         in.locals[_args[i].name] = in.track<Cell>(i < use->size() ? (*use)[i] : Value());
@@ -103,6 +105,11 @@ Value ScriptFunction::call(Interp& in, const Value&, std::vector<Value>& callArg
 }
 
 // ---- state ----------------------------------------------------------------------
+
+uint64_t nextNameGeneration() {
+    static std::atomic<uint64_t> last{0};
+    return ++last;
+}
 
 Interp::Interp() : Interp(Limits{}) {}
 
@@ -195,6 +202,7 @@ Value Interp::newArray(std::vector<Value> items) {
 Value Interp::newString(std::string s) {
     if (s.size() > limits.maxStringLength) throw Exception::limit("String too large");
     charge(s.size());
+    Budget::spendCopied(s.size());
     return Value::string(std::move(s));
 }
 
@@ -220,6 +228,7 @@ Value Interp::execute(const ExprPtr& e) {
     _allocated = 0;
     _stackBase = stackPosition();
     if (_tracked.size() >= _collectAt) collectGarbage();
+    Budget budget(_steps, limits.maxSteps);
     return exprReturn(e);
 }
 
@@ -330,6 +339,33 @@ Value Interp::resolve(const std::string& name) {
     return v->second;
 }
 
+Value* Interp::findGlobal(const Expr& e) {
+    if (e.slotGeneration == variables.generation()) return static_cast<Value*>(e.slot);
+    auto v = variables.find(e.name);
+    if (v == variables.end()) return nullptr;
+    e.slot = &v->second;
+    e.slotGeneration = variables.generation();
+    return &v->second;
+}
+
+Value& Interp::globalSlot(const Expr& e) {
+    if (Value* v = findGlobal(e)) return *v;
+    Value& v = variables[e.name];
+    e.slot = &v;
+    e.slotGeneration = variables.generation();
+    return v;
+}
+
+// resolve() for a name node: locals first, then the global the node noted.
+Value Interp::identValue(const Expr& e) {
+    if (!locals.empty()) {
+        auto l = locals.find(e.name);
+        if (l != locals.end() && l->second) return l->second->r;
+    }
+    if (Value* v = findGlobal(e)) return *v;
+    throw Exception::error(Error::UnknownVariable(e.name));
+}
+
 void Interp::declare(const std::string& name) {
     auto it = locals.find(name);
     declared.push_back({name, it == locals.end() ? nullptr : it->second});
@@ -345,10 +381,12 @@ Value Interp::expr(const ExprPtr& ep) {
             switch (e.c.kind) {
                 case Const::Kind::CInt: return Value::integer(e.c.i);
                 case Const::Kind::CFloat: return Value::number(e.c.f);
-                case Const::Kind::CString: return Value::string(e.c.s);
+                case Const::Kind::CString:
+                    Budget::spendCopied(e.c.s.size());
+                    return Value::string(e.c.s);
             }
             return {};
-        case K::EIdent: return resolve(e.name);
+        case K::EIdent: return identValue(e);
         case K::EVar: {
             declare(e.name);
             Value v = e.e1 ? expr(e.e1) : Value();
@@ -365,9 +403,13 @@ Value Interp::expr(const ExprPtr& ep) {
         }
         case K::EField: return get(expr(e.e1), e.name);
         case K::EBinop: {
-            auto it = binops.find(e.name);
-            if (it == binops.end()) throw Exception::error(Error::InvalidOp(e.name));
-            return it->second(e.e1, e.e2);
+            if (e.slotGeneration != binops.generation()) {
+                auto it = binops.find(e.name);
+                if (it == binops.end()) throw Exception::error(Error::InvalidOp(e.name));
+                e.slot = &it->second;
+                e.slotGeneration = binops.generation();
+            }
+            return (*static_cast<Binop*>(e.slot))(e.e1, e.e2);
         }
         case K::EUnop: {
             if (e.name == "!") return Value::boolean(!isTrue(expr(e.e1)));
@@ -456,6 +498,7 @@ Value Interp::expr(const ExprPtr& ep) {
             for (auto& f : e.fields) {
                 Value v = expr(f.e);
                 charge(sizeof(Value) + f.name.size());
+                Budget::spendElements(o->fields.size());
                 o->set(f.name, std::move(v));
             }
             return ov;
@@ -474,6 +517,7 @@ Value Interp::expr(const ExprPtr& ep) {
 }
 
 Value Interp::makeFunction(const Expr& e) {
+    Budget::spendElements(2 * locals.size());  // a table entry is an allocation besides its slot
     Locals captured = duplicate(locals);
     size_t required = 0;
     for (auto& a : e.args)
@@ -540,6 +584,7 @@ Value Interp::get(const Value& o, const std::string& name) {
     switch (o.kind()) {
         case VK::Null: throw Exception::error(Error::InvalidAccess(name));
         case VK::Object: {
+            Budget::spendElements(o.as<AnonObject>()->fields.size());
             const Value* v = o.as<AnonObject>()->find(name);
             return v ? *v : Value();
         }
@@ -560,6 +605,7 @@ Value Interp::set(const Value& o, const std::string& name, Value v) {
     if (o.isNull()) throw Exception::error(Error::InvalidAccess(name));
     if (o.kind() != VK::Object) throw Exception::text("Invalid field:" + name);
     charge(sizeof(Value));
+    Budget::spendElements(o.as<AnonObject>()->fields.size());
     o.as<AnonObject>()->set(name, v);
     return v;
 }
@@ -623,6 +669,7 @@ void Interp::elementWrite(const Value& a, const Value& index, Value v) {
     if (idx >= items.size()) {
         checkArrayLength(idx + 1);
         charge((idx + 1 - items.size()) * sizeof(Value));
+        Budget::spendElements(idx + 1 - items.size());
         items.resize(idx + 1);
     }
     items[idx] = std::move(v);
@@ -645,7 +692,7 @@ Value Interp::assign(const ExprPtr& target, const ExprPtr& valueTree) {
             if (l != locals.end() && l->second)
                 l->second->r = v;
             else
-                variables[target->name] = v;
+                globalSlot(*target) = v;
             break;
         }
         case K::EField: set(expr(target->e1), target->name, v); break;
@@ -681,7 +728,7 @@ Value Interp::evalAssignOp(const std::string& op, const BaseOp& f, const ExprPtr
             if (cell)
                 cell->r = v;
             else
-                variables[target->name] = v;
+                globalSlot(*target) = v;
             return v;
         }
         case K::EField: {
@@ -715,7 +762,11 @@ Value Interp::evalAssignOp(const std::string& op, const BaseOp& f, const ExprPtr
 
 Value Interp::plus(const Value& a, const Value& b) {
     if (a.isNumeric() && b.isNumeric()) return Value::number(a.toFloat() + b.toFloat());
-    return concat(a.toString(), b.toString());
+    // Texts are joined in place: a copy of each first would double the work.
+    std::string ta, tb;
+    const std::string& sa = a.isString() ? a.stringValue() : (ta = a.toString());
+    const std::string& sb = b.isString() ? b.stringValue() : (tb = b.toString());
+    return concat(sa, sb);
 }
 
 Value Interp::addDelta(const Value& old, int delta) {
@@ -734,10 +785,9 @@ Value Interp::increment(const ExprPtr& target, bool prefix, int delta) {
                 l->second->r = nv;
                 return prefix ? nv : old;
             }
-            auto g = variables.find(target->name);
-            if (g != variables.end()) old = g->second;
+            if (Value* g = findGlobal(*target)) old = *g;
             Value nv = addDelta(old, delta);
-            variables[target->name] = nv;
+            globalSlot(*target) = nv;
             return prefix ? nv : old;
         }
         case K::EField: {

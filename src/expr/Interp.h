@@ -6,6 +6,11 @@
 // text sizes and on the memory one run may allocate. Each limit throws an
 // Exception flagged as a limit, which a program's try statement cannot catch.
 //
+// Work whose size a program controls (elements moved or compared, bytes
+// copied, scanned or converted by built-ins and implicit conversions) is
+// charged to the step budget in proportion (see Budget in Value.h), so no
+// single step can freeze the frame.
+//
 // Typical host:
 //     expr::Parser parser;
 //     auto program = expr::Bytes::decode(expr::Bytes::encode(parser.parseString(text)));
@@ -14,12 +19,25 @@
 //     in.variables["A"] = expr::Value::number(a);
 //     try { double r = in.execute(program).toFloat(); }
 //     catch (const expr::Exception& e) { /* e.value(): a text, an Error, or what was thrown */ }
+//
+// A host that sets the same inputs before every run looks each one up once and
+// then stores into its slot; a program notes where it found each global and
+// operator on its first run, so later runs look up no names:
+//     expr::Value& a = in.global("A");       // valid while "A" stays in `variables`
+//     expr::Value& b = in.global("B");
+//     for (each frame) {
+//         a = expr::Value::real(x);
+//         b = expr::Value::real(y);
+//         double r = in.execute(program).toFloat();
+//     }
 
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "expr/Exception.h"
@@ -28,6 +46,79 @@
 #include "expr/Value.h"
 
 namespace expr {
+
+// Hands out generations, each once: a NameTable takes a new one whenever it
+// loses entries.
+uint64_t nextNameGeneration();
+
+// A table of names (the globals, the operators) whose entries stay where they
+// are while it only grows: a tree node may note where it found its name and
+// go there directly while the table's generation is unchanged. Whatever
+// removes entries gives the table a new generation. Otherwise it is the
+// standard map.
+template <typename V>
+class NameTable : public std::unordered_map<std::string, V> {
+    using Map = std::unordered_map<std::string, V>;
+
+public:
+    using Map::Map;
+    NameTable() = default;
+    NameTable(const Map& m) : Map(m) {}
+    NameTable(Map&& m) : Map(std::move(m)) {}
+    NameTable& operator=(const Map& m) {
+        Map::operator=(m);
+        _generation = nextNameGeneration();
+        return *this;
+    }
+    NameTable& operator=(Map&& m) {
+        Map::operator=(std::move(m));
+        _generation = nextNameGeneration();
+        return *this;
+    }
+    NameTable& operator=(std::initializer_list<typename Map::value_type> entries) {
+        Map::operator=(entries);
+        _generation = nextNameGeneration();
+        return *this;
+    }
+    NameTable(const NameTable& o) : Map(o) {}
+    NameTable(NameTable&& o) noexcept : Map(std::move(o)) { o._generation = nextNameGeneration(); }
+    NameTable& operator=(const NameTable& o) {
+        Map::operator=(o);
+        _generation = nextNameGeneration();
+        return *this;
+    }
+    NameTable& operator=(NameTable&& o) noexcept {
+        Map::operator=(std::move(o));
+        _generation = nextNameGeneration();
+        o._generation = nextNameGeneration();
+        return *this;
+    }
+    template <typename... A>
+    decltype(auto) erase(A&&... a) {
+        _generation = nextNameGeneration();
+        return Map::erase(std::forward<A>(a)...);
+    }
+    template <typename... A>
+    decltype(auto) extract(A&&... a) {
+        _generation = nextNameGeneration();
+        return Map::extract(std::forward<A>(a)...);
+    }
+    template <typename... A>
+    void merge(A&&...) = delete;
+    void clear() noexcept {
+        _generation = nextNameGeneration();
+        Map::clear();
+    }
+    void swap(NameTable& o) noexcept {
+        Map::swap(o);
+        _generation = nextNameGeneration();
+        o._generation = nextNameGeneration();
+    }
+    uint64_t generation() const { return _generation; }
+
+private:
+    uint64_t _generation = nextNameGeneration();
+};
 
 struct Limits {
     uint64_t maxSteps = 1'000'000;        // node evaluations per execute
@@ -56,9 +147,9 @@ public:
     using Binop = std::function<Value(const ExprPtr& left, const ExprPtr& right)>;
     using BaseOp = std::function<Value(const Value& a, const Value& b)>;
 
-    std::unordered_map<std::string, Value> variables;
+    NameTable<Value> variables;
     Locals locals;
-    std::unordered_map<std::string, Binop> binops;
+    NameTable<Binop> binops;
     int depth = 0;
     bool inTry = false;
     std::vector<DeclaredEntry> declared;
@@ -70,6 +161,11 @@ public:
     Value execute(const ExprPtr& e);
     Value exprReturn(const ExprPtr& e);
     Value expr(const ExprPtr& e);
+
+    // A global's value in place. A host that sets the same inputs before every
+    // run keeps the reference and stores into it, with no name lookup; it stays
+    // valid while the entry is in `variables` (programs never remove globals).
+    Value& global(const std::string& name) { return variables[name]; }
 
     static Locals duplicate(const Locals& l);
     void restore(size_t count);
@@ -134,6 +230,11 @@ private:
     Flow bodyFlow(const ExprPtr& e);
     Value tailValue(const ExprPtr& e, bool& returned);
     void declare(const std::string& name);
+    // A name's global, through the slot its node noted: nullptr when there is
+    // none / created as null when there is none.
+    Value* findGlobal(const Expr& ident);
+    Value& globalSlot(const Expr& ident);
+    Value identValue(const Expr& ident);
     Value elementRead(const Value& a, const Value& index);
     void elementWrite(const Value& a, const Value& index, Value v);
     Value mapLiteral(const Expr& e);

@@ -27,13 +27,46 @@ std::string Error::toString() const {
     return std::string(name()) + "(" + text + ")";
 }
 
-Exception::Exception(Value v, bool limit) : _value(std::move(v)), _limit(limit) {
-    if (const Error* e = _value.errorValue()) {
-        _text = e->toString();
-    } else {
-        _text = _value.toString();
+Exception::Exception(Value v, bool limit) : _value(std::move(v)), _limit(limit) {}
+
+const std::string& Exception::text() const {
+    if (!_hasText) {
+        Budget::Pause free;  // the text is for the host, not work of the program
+        const Error* e = _value.errorValue();
+        _text = e ? e->toString() : _value.toString();
+        _hasText = true;
     }
+    return _text;
 }
+
+// ---- budget ---------------------------------------------------------------------
+
+namespace {
+thread_local Budget* currentBudget = nullptr;
+}
+
+Budget::Budget(uint64_t& used, uint64_t max) : _used(used), _max(max), _previous(currentBudget) {
+    currentBudget = this;
+}
+
+Budget::~Budget() { currentBudget = _previous; }
+
+void Budget::spend(uint64_t steps) {
+    Budget* b = currentBudget;
+    if (!b || steps == 0) return;
+    b->_used += steps;
+    if (b->_used > b->_max) throw Exception::limit("Step limit exceeded");
+}
+
+uint64_t Budget::remaining() {
+    Budget* b = currentBudget;
+    if (!b) return std::numeric_limits<uint64_t>::max();
+    return b->_used >= b->_max ? 0 : b->_max - b->_used;
+}
+
+Budget::Pause::Pause() : _saved(currentBudget) { currentBudget = nullptr; }
+
+Budget::Pause::~Pause() { currentBudget = _saved; }
 
 // ---- heap objects -------------------------------------------------------------
 
@@ -168,6 +201,7 @@ bool MapObj::keyOf(const Value& v, Key& out) const {
         case KeyKind::Enum:
             if (!v.errorValue()) return false;
             out.s = v.errorValue()->toString();
+            Budget::spendCopied(out.s.size());
             return true;
         case KeyKind::Object:
             if (!v.isRef() || !v.object()) return false;
@@ -294,6 +328,7 @@ int32_t leadingInt(std::string_view s) {
     if (i < s.size() && (s[i] == '+' || s[i] == '-')) neg = s[i++] == '-';
     uint32_t n = 0;
     while (i < s.size() && s[i] >= '0' && s[i] <= '9') n = n * 10u + static_cast<uint32_t>(s[i++] - '0');
+    Budget::spendScanned(i);
     if (neg) n = 0u - n;
     return static_cast<int32_t>(n);
 }
@@ -311,6 +346,7 @@ double leadingFloat(std::string_view s, bool* found) {
         while (i < s.size() && s[i] >= '0' && s[i] <= '9') ++i, ++digits;
     }
     if (digits == 0) {
+        Budget::spendScanned(i);
         if (found) *found = false;
         return 0;
     }
@@ -322,6 +358,7 @@ double leadingFloat(std::string_view s, bool* found) {
             i = j;
         }
     }
+    Budget::spendScanned(i);
     double out = 0;
     auto r = std::from_chars(s.data() + start, s.data() + i, out);
     if (r.ec == std::errc::result_out_of_range) {
@@ -343,7 +380,24 @@ namespace {
 constexpr size_t TEXT_FORM_LIMIT = 1 << 20;
 constexpr int TEXT_FORM_DEPTH = 6;
 
-void appendText(std::string& out, const Value& v, int depth) {
+// Builds the text form of a container, counting the elements it visits so
+// that the run in progress pays for them and for the bytes made.
+struct TextForm {
+    std::string out;
+    uint64_t visits = 0;
+    uint64_t allowed = Budget::remaining();
+
+    uint64_t steps() const {
+        return visits + out.size() / Budget::COPIED_BYTES_PER_STEP;
+    }
+    void visit() {
+        ++visits;
+        if (steps() > allowed) throw Exception::limit("Step limit exceeded");
+    }
+    void append(const Value& v, int depth);
+};
+
+void TextForm::append(const Value& v, int depth) {
     if (out.size() > TEXT_FORM_LIMIT) return;
     switch (v.kind()) {
         case Value::Kind::Null: out += "null"; return;
@@ -366,20 +420,23 @@ void appendText(std::string& out, const Value& v, int depth) {
         bool first = true;
         for (auto& x : v.as<Array>()->items) {
             if (out.size() > TEXT_FORM_LIMIT) break;
+            visit();
             if (!first) out += ",";
             first = false;
-            appendText(out, x, depth + 1);
+            append(x, depth + 1);
         }
         out += "]";
     } else if (v.kind() == Value::Kind::Map) {
-        auto* m = v.as<MapObj>();
         out += "{";
-        auto keys = m->keys();
-        for (size_t i = 0; i < keys.size() && out.size() <= TEXT_FORM_LIMIT; ++i) {
-            if (i) out += ", ";
-            appendText(out, keys[i], depth + 1);
+        bool first = true;
+        for (auto& e : v.as<MapObj>()->entryList()) {
+            if (out.size() > TEXT_FORM_LIMIT) break;
+            visit();
+            if (!first) out += ", ";
+            first = false;
+            append(e.first, depth + 1);
             out += " => ";
-            appendText(out, m->get(keys[i]), depth + 1);
+            append(e.second, depth + 1);
         }
         out += "}";
     } else if (v.kind() == Value::Kind::Object) {
@@ -387,10 +444,11 @@ void appendText(std::string& out, const Value& v, int depth) {
         bool first = true;
         for (auto& f : v.as<AnonObject>()->fields) {
             if (out.size() > TEXT_FORM_LIMIT) break;
+            visit();
             out += first ? " " : ", ";
             first = false;
             out += f.first + " : ";
-            appendText(out, f.second, depth + 1);
+            append(f.second, depth + 1);
         }
         out += first ? "}" : " }";
     }
@@ -421,10 +479,14 @@ double Value::toFloat() const {
 }
 
 std::string Value::toString() const {
-    if (_kind == Kind::String) return stringValue();
-    std::string out;
-    appendText(out, *this, 0);
-    return out;
+    if (_kind == Kind::String) {
+        Budget::spendCopied(stringValue().size());
+        return stringValue();
+    }
+    TextForm form;
+    form.append(*this, 0);
+    Budget::spend(form.steps());
+    return std::move(form.out);
 }
 
 namespace {
@@ -455,7 +517,9 @@ bool order(Cmp op, const T& a, const T& b) {
 
 bool strings(Cmp op, const std::string& a, const std::string& b) {
     // Byte-wise, a proper prefix first.
-    int c = std::memcmp(a.data(), b.data(), std::min(a.size(), b.size()));
+    size_t common = std::min(a.size(), b.size());
+    Budget::spendCopied(common);
+    int c = std::memcmp(a.data(), b.data(), common);
     if (c == 0) c = a.size() < b.size() ? -1 : (a.size() > b.size() ? 1 : 0);
     return order(op, c, 0);
 }

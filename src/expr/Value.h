@@ -66,6 +66,51 @@ private:
     std::shared_ptr<HeapObject> _ref;
 };
 
+// The step budget of the run in progress on this thread. Work whose size a
+// program controls (elements moved, compared or converted, bytes copied or
+// scanned) is charged to it in proportion, so that one step of a program buys
+// a bounded amount of work however large its values are. Outside a run
+// (Interp::execute installs one) nothing is charged.
+class Budget {
+public:
+    // One step (about the time of one evaluated tree node) pays for one
+    // element, for this many bytes copied or compared as a block, or for this
+    // many bytes read one at a time.
+    static constexpr uint64_t COPIED_BYTES_PER_STEP = 64;
+    static constexpr uint64_t SCANNED_BYTES_PER_STEP = 16;
+
+    Budget(uint64_t& used, uint64_t max);
+    ~Budget();
+    Budget(const Budget&) = delete;
+    Budget& operator=(const Budget&) = delete;
+
+    // Each throws the step limit (a limit, see Exception) once the run's budget is spent.
+    static void spend(uint64_t steps);
+    static void spendCopied(uint64_t bytes) { spend(bytes / COPIED_BYTES_PER_STEP); }
+    static void spendScanned(uint64_t bytes) { spend(bytes / SCANNED_BYTES_PER_STEP); }
+    static void spendElements(uint64_t elements) { spend(elements); }
+    // The steps left to the run in progress (the largest value outside a run).
+    static uint64_t remaining();
+
+    // Suspends charging, for work the program does not pay for (error texts
+    // made for the host).
+    class Pause {
+    public:
+        Pause();
+        ~Pause();
+        Pause(const Pause&) = delete;
+        Pause& operator=(const Pause&) = delete;
+
+    private:
+        Budget* _saved;
+    };
+
+private:
+    uint64_t& _used;
+    uint64_t _max;
+    Budget* _previous;
+};
+
 enum class Cmp : uint8_t { EQ, NE, LT, LE, GT, GE };
 
 // The single comparison rule behind ==, !=, <, <=, > and >=.

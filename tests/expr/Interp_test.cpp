@@ -387,6 +387,94 @@ TEST(Interp, LimitsEndRunawayPrograms) {
     }
 }
 
+// Built-ins and conversions pay steps for the elements and bytes they touch:
+// under a 200,000-step budget each of these loops gets through only a few
+// passes over its 10,000 elements or 128 KiB (one step per node would allow
+// tens of thousands), and ends with the step limit, which the program's own
+// try cannot catch.
+TEST(Interp, BuiltinsPayForTheElementsAndBytesTheyTouch) {
+    const std::string array = "var a = []; a[9999] = 0; ";
+    const std::string text = "var s = 'a'; while (s.length < 100000) s += s; ";
+    const std::string spaces = "var sp = ' '; while (sp.length < 100000) sp += sp; ";
+    const std::string map = "var m = [0 => 0]; for (i in 0...2000) m.set(i, i); ";
+    struct Hostile {
+        std::string setup, pass;
+        int most;  // passes the budget may buy
+    };
+    const Hostile cases[] = {
+        {array, "a.reverse()", 20},
+        {array, "a.indexOf(1)", 20},
+        {array, "a.remove(1)", 20},
+        {array, "{ a.insert(0, 1); a.pop(); }", 20},
+        {array, "{ a.shift(); a.push(0); }", 20},
+        {array, "{ a.unshift(0); a.pop(); }", 20},
+        {array, "a.join(',')", 20},
+        {array, "a.slice(0)", 20},
+        {array, "a.concat(a)", 20},
+        {array, "a.copy()", 20},
+        {array, "a == 'x'", 20},
+        {array, "a + 'x'", 20},
+        {array, "Std.string(a)", 20},
+        {"", "{ var b = []; b[9999] = 0; }", 20},
+        {map, "m.keys()", 100},
+        {map, "for (x in m) break", 100},
+        {map, "m == 'x'", 100},
+        {text, "['k' => 1].get(s)", 100},
+        {text, "s.indexOf('b')", 20},
+        {text, "s.lastIndexOf('b')", 20},
+        {text, "s.split('b')", 20},
+        {text, "s.toUpperCase()", 20},
+        {text, "s.substr(1)", 100},
+        {text, "s == s + ''", 100},
+        {spaces, "sp - 1", 25},
+        {spaces, "[1][sp]", 25},
+        {spaces, "Std.parseInt(sp)", 25},
+        {spaces, "Std.parseFloat(sp)", 25},
+        {array, "try a.reverse() catch (e:Dynamic) 0", 20},
+    };
+    expr::Limits l;
+    l.maxSteps = 200000;
+    for (auto& c : cases) {
+        StdInterp in(l);
+        std::string program = c.setup + "n = 0; while (true) { " + c.pass + "; n++; }";
+        EXPECT_EQ(run(in, program), "!limit:'Step limit exceeded'") << c.pass;
+        EXPECT_LE(in.variables["n"].toInt(), c.most) << c.pass;
+    }
+    // The loop of the report: a million elements reversed for ever.
+    l.maxSteps = 20000;
+    StdInterp in(l);
+    EXPECT_EQ(run(in, "var a = []; a[999999] = 0; while (true) a.reverse();"), "!limit:'Step limit exceeded'");
+}
+
+// Text search runs in linear time; its results are those of a plain search.
+TEST(Interp, TextSearchFindsWhatAPlainSearchFinds) {
+    const std::string hays[] = {"", "a", "ab", "aab", "abab", "abaabab", "bbbab", "aaaa"};
+    const std::string needles[] = {"", "a", "b", "ab", "ba", "aab", "abab", "aaaaa"};
+    StdInterp in;
+    for (auto& h : hays)
+        for (auto& n : needles) {
+            in.variables["h"] = expr::Value::string(h);
+            in.variables["n"] = expr::Value::string(n);
+            auto pos = [](size_t p) { return std::to_string(p == std::string::npos ? -1 : static_cast<int>(p)); };
+            EXPECT_EQ(run(in, "h.lastIndexOf(n)"), pos(h.rfind(n))) << h << " / " << n;
+            for (int start = 0; start <= 5; ++start)
+                EXPECT_EQ(run(in, "h.indexOf(n, " + std::to_string(start) + ")"),
+                          static_cast<size_t>(start) > h.size() ? "-1" : pos(h.find(n, static_cast<size_t>(start))))
+                    << h << " / " << n << " from " << start;
+            std::string parts;
+            if (!n.empty()) {
+                size_t from = 0;
+                for (bool first = true;; first = false) {
+                    size_t p = h.find(n, from);
+                    parts += (first ? "" : ",") + h.substr(from, p == std::string::npos ? p : p - from);
+                    if (p == std::string::npos) break;
+                    from = p + n.size();
+                }
+                EXPECT_EQ(run(in, "h.split(n).join(',')"), "\"" + parts + "\"") << h << " / " << n;
+            }
+        }
+}
+
 TEST(Interp, RecursionUpToTheCallLimitFitsTheStackGuard) {
     StdInterp in;
     EXPECT_EQ(run(in, "function f(n) return n <= 1 ? 1 : 1 + f(n - 1); f(199)"), "199");
@@ -447,6 +535,92 @@ TEST(Interp, ExecuteIsNotReentrant) {
     } catch (const expr::Exception& e) {
         EXPECT_EQ(e.text(), "Interpreter is already running");
     }
+}
+
+}  // namespace
+
+namespace {
+
+expr::ExprPtr parsed(const char* text) {
+    expr::Parser p;
+    return p.parseString(text);
+}
+
+std::string runTree(expr::Interp& in, const expr::ExprPtr& tree) {
+    try {
+        return exprtest::describe(in.execute(tree));
+    } catch (const expr::Exception& e) {
+        return exprtest::thrown(e);
+    }
+}
+
+// A host keeps a global's slot and stores into it before each run; a program
+// tree notes where it found each name and operator. Both must follow every
+// change of the tables.
+TEST(Interp, GlobalSlotsFollowTheHostsStores) {
+    StdInterp in;
+    expr::Value& a = in.global("A");
+    expr::Value& b = in.global("B");
+    auto tree = parsed("A * 2 + B");
+    for (int i = 0; i < 3; ++i) {
+        a = expr::Value::real(1000.5 + i);
+        b = expr::Value::integer(i);
+        EXPECT_EQ(runTree(in, tree), exprtest::describe(expr::Value::number((1000.5 + i) * 2 + i)));
+    }
+    in.variables["A"] = expr::Value::integer(7);  // the same entry, reached by name
+    EXPECT_EQ(runTree(in, tree), "16");
+    EXPECT_EQ(&in.global("A"), &a);
+}
+
+TEST(Interp, NotedNamesFollowRemovedAndReaddedGlobals) {
+    auto read = parsed("A");
+    auto write = parsed("A = 4; A");
+    auto bump = parsed("A++; A += 1; A");
+    StdInterp in;
+    in.variables["A"] = expr::Value::integer(5);
+    EXPECT_EQ(runTree(in, read), "5");
+    in.variables.erase("A");
+    EXPECT_EQ(runTree(in, read), "!EUnknownVariable(A)");
+    EXPECT_EQ(runTree(in, write), "4");
+    EXPECT_EQ(runTree(in, read), "4");
+    in.variables.clear();
+    EXPECT_EQ(runTree(in, bump), "2");
+    auto moved = std::move(in.variables);
+    EXPECT_EQ(runTree(in, read), "!EUnknownVariable(A)");
+    in.variables = moved;
+    EXPECT_EQ(runTree(in, read), "2");
+    in.variables.extract("A");
+    EXPECT_EQ(runTree(in, read), "!EUnknownVariable(A)");
+    in.variables = {{"A", expr::Value::integer(11)}};
+    EXPECT_EQ(runTree(in, read), "11");
+    in.variables = std::unordered_map<std::string, expr::Value>{{"A", expr::Value::integer(12)}};
+    EXPECT_EQ(runTree(in, read), "12");
+    std::unordered_map<std::string, expr::Value>& plain = in.variables;
+    EXPECT_EQ(plain.at("A").intValue(), 12);
+
+    // One tree, two interpreters: each reads its own globals.
+    StdInterp other;
+    other.variables["A"] = expr::Value::integer(9);
+    in.variables["A"] = expr::Value::integer(1);
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(runTree(in, read), "1");
+        EXPECT_EQ(runTree(other, read), "9");
+    }
+    // A local of the same name still comes first.
+    EXPECT_EQ(runTree(in, parsed("var A = 3; A")), "3");
+    EXPECT_EQ(runTree(in, parsed("function f(A) return A; f(6) + A")), "7");
+}
+
+TEST(Interp, NotedOperatorsFollowTheTable) {
+    StdInterp in;
+    auto tree = parsed("2 + 3");
+    EXPECT_EQ(runTree(in, tree), "5");
+    in.binops["+"] = [](const expr::ExprPtr&, const expr::ExprPtr&) { return expr::Value::integer(42); };
+    EXPECT_EQ(runTree(in, tree), "42");
+    in.binops.erase("+");
+    EXPECT_EQ(runTree(in, tree), "!EInvalidOp(+)");
+    in.initOps();
+    EXPECT_EQ(runTree(in, tree), "5");
 }
 
 }  // namespace
