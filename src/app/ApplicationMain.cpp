@@ -13,6 +13,7 @@
 #include "display/Stage.h"
 #include "game/Level.h"
 #include "logic/logic/Kinds.h"
+#include "logic/logic/Storage.h"
 #include "logic/properties/PropertyKinds.h"
 #include "logic/triggers/Kinds.h"
 #include "render/TileRenderSurface.h"
@@ -169,6 +170,8 @@ int ApplicationMain::create(const std::map<std::string, std::string>* config, co
         for (int64_t i = 0; i < options.frames && app->isRunning(); ++i) app->step();
         code = app->exitCode();
     }
+    // The program ends normally here: local storage goes to disk.
+    logic::logic::Storage::flushAtExit();
     if (!options.screenshot.empty() && !app->writeScreenshot(options.screenshot)) {
         LOG("ERROR - cannot write the screenshot ", options.screenshot);
         return code ? code : 1;
