@@ -8,6 +8,7 @@
 #include "display/NetEngine.h"
 #include "game/World.h"
 #include "logic/logic/CloudStorage.h"
+#include "logic/logic/ValueCodec.h"
 #include "server/CloudVarsClient.h"
 #include "server/RESTClientEvent.h"
 #include "support/HttpServer.h"
@@ -111,7 +112,7 @@ TEST_F(CloudTest, AnswersAreReadByDataType) {
         std::optional<std::string> answer;
         std::string expect;
     };
-    auto show = [](const CloudStorage::Reading& r) {
+    auto show = [](const logic::logic::ValueCodec::Reading& r) {
         if (r.value) return util::numberToText(*r.value);
         if (r.text) return "'" + *r.text + "'";
         if (!r.list) return std::string("no list");
@@ -129,7 +130,7 @@ TEST_F(CloudTest, AnswersAreReadByDataType) {
                           {4, "[1,\"b\",true]", "['1''b''true']"}, {4, "\"x\"", "no list"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.type) + " " + c.answer.value_or("<none>"));
-        EXPECT_EQ(show(CloudStorage::readAnswer(c.type, c.answer)), c.expect);
+        EXPECT_EQ(show(logic::logic::ValueCodec::cloudAnswer(c.type, c.answer)), c.expect);
     }
 }
 

@@ -59,11 +59,14 @@ TEST_F(DataTest, RandomBoundsPerObjectAndReset) {
 
 TEST_F(DataTest, RandomDefaultSourceStaysInRange) {
     Random::resetSourceForTests();
+    std::vector<int> seen(11);
     for (int i = 0; i < 2000; ++i) {
         int32_t x = Random::generate(0, 10);
         ASSERT_GE(x, 0);
         ASSERT_LE(x, 10);
+        ++seen[x];
     }
+    for (int x = 0; x <= 10; ++x) EXPECT_GT(seen[x], 0) << x;
 }
 
 TEST_F(DataTest, RepeaterBurstsThenDone) {

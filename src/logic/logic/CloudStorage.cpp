@@ -10,7 +10,7 @@
 #include "logic/Link.h"
 #include "logic/Port.h"
 #include "logic/logic/Numeric.h"
-#include "logic/logic/Storage.h"
+#include "logic/logic/ValueCodec.h"
 #include "server/CloudVarsClient.h"
 #include "server/RESTClientEvent.h"
 #include "util/LooseJson.h"
@@ -49,13 +49,6 @@ std::string textForm(const std::optional<Node::Json>& v) {
     if (v->is_string()) return v->get<std::string>();
     if (v->is_number()) return util::numberToText(v->get<double>());
     return dumpJson(*v);
-}
-
-// Whole numbers go out as integers, as the service stores what it gets.
-Node::Json numberJson(double d) {
-    if (std::isfinite(d) && d == std::trunc(d) && std::fabs(d) < 9.0e15) return static_cast<int64_t>(d);
-    if (!std::isfinite(d)) return nullptr;  // JSON has no NaN or infinities
-    return d;
 }
 
 std::string signalText(const ::logic::Value& value, const ::logic::Text& text, const ::logic::List& list) {
@@ -136,39 +129,6 @@ void CloudStorage::invalidateLinks(int32_t newType) {
     }
 }
 
-CloudStorage::Reading CloudStorage::readAnswer(int32_t dataType, const std::optional<std::string>& answer) {
-    const std::string s = answer.value_or("null");
-    Reading r;
-    if (s == "null") {
-        if (dataType == Port::TEXT)
-            r.text = "";
-        else if (dataType == Port::NUMBER)
-            r.value = 0.0;
-        else
-            r.list = std::make_shared<std::vector<ListItem>>();
-        return r;
-    }
-    if (dataType == Port::NUMBER) {
-        r.value = numeric::leadingFloat(s);
-        return r;
-    }
-    Json parsed = Json::parse(s, nullptr, false);
-    if (dataType == Port::TEXT) {
-        // A service answering a bare word is read as that word.
-        r.text = parsed.is_discarded() ? s : parsed.is_string() ? parsed.get<std::string>() : textForm(parsed);
-        return r;
-    }
-    if (!parsed.is_array()) {
-        LOG("ERROR! cloud answer is not a list: ", s.substr(0, 200));
-        return r;
-    }
-    r.list = Storage::fromJson(parsed).list;
-    if (dataType == Port::TEXT_LIST)
-        for (auto& item : *r.list)
-            if (std::holds_alternative<double>(item)) item = util::numberToText(std::get<double>(item));
-    return r;
-}
-
 void CloudStorage::evaluate(const EntityPtr& entity, int32_t index, ::logic::Value value, const Text& text,
                             const List& list) {
     if (disconnected && index != GET) {
@@ -202,7 +162,7 @@ void CloudStorage::evaluate(const EntityPtr& entity, int32_t index, ::logic::Val
         if (_dataType == Port::TEXT && text)
             request->val = *text;
         else if (_dataType == Port::NUMBER && value)
-            request->val = numberJson(*value);
+            request->val = ValueCodec::numberJson(*value);
         else if ((_dataType == Port::NUMBER_LIST || _dataType == Port::TEXT_LIST) && list)
             request->list = list;
         if (!request->val && !request->list) {
@@ -210,7 +170,7 @@ void CloudStorage::evaluate(const EntityPtr& entity, int32_t index, ::logic::Val
             endProfile();
             return;
         }
-        LOG("SET VALUE:", request->list ? dumpJson(Storage::toJson(request->list)) : textForm(request->val));
+        LOG("SET VALUE:", request->list ? dumpJson(ValueCodec::toJson(request->list)) : textForm(request->val));
     } else {
         request->action = index == GET ? CloudAction::GET : CloudAction::DEL;
     }
@@ -219,6 +179,15 @@ void CloudStorage::evaluate(const EntityPtr& entity, int32_t index, ::logic::Val
         LOG("use existing client...");
     } else {
         LOG("create NEW client...");
+        // Clients of objects that are gone go first: nothing else releases them.
+        for (auto it = clients.begin(); it != clients.end();) {
+            if (it->first.expired()) {
+                if (it->second) it->second->cleanup();
+                it = clients.erase(it);
+            } else {
+                ++it;
+            }
+        }
         auto client = server::CloudVarsClient::create();
         addHandlers(client);
         clients[entity] = client;
@@ -307,7 +276,7 @@ void CloudStorage::sendReq(const RequestPtr& request) {
         case CloudAction::DEL: client->deleteCloudVar(request->key); break;
         case CloudAction::GET: client->getCloudVar(request->key); break;
         case CloudAction::SET:
-            client->setCloudVar(request->key, request->list ? Storage::toJson(request->list)
+            client->setCloudVar(request->key, request->list ? ValueCodec::toJson(request->list)
                                                             : request->val.value_or(Json()));
             break;
     }
@@ -350,12 +319,12 @@ void CloudStorage::completePendingRequest() {
     if (!req->success) out = OUT_FAIL;
     std::optional<std::string> s;
     if (req->list)
-        s = dumpJson(Storage::toJson(req->list));
+        s = dumpJson(ValueCodec::toJson(req->list));
     else if (req->val)
         s = textForm(req->val);
     LOG("completePendingRequest - eval idx:", out, " val:", s ? s->substr(0, 500) : std::string("null"), " seq:",
         req->seq);
-    Reading r = readAnswer(_dataType, s);
+    auto r = ValueCodec::cloudAnswer(_dataType, s);
     evaluateOutputs(entity, out, r.value, r.text, r.list);
 }
 

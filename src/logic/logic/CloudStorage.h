@@ -86,14 +86,6 @@ public:
     int32_t set_dataType(int32_t type);
     void invalidateLinks(int32_t newType);
 
-    // How an answer (or a failed request's own value) leaves the node, by data type.
-    struct Reading {
-        ::logic::Value value;
-        ::logic::Text text;
-        ::logic::List list;
-    };
-    static Reading readAnswer(int32_t dataType, const std::optional<std::string>& answer);
-
     void evaluate(const EntityPtr& entity, int32_t index, ::logic::Value value, const Text& text,
                   const List& list = nullptr) override;
     void trigger(const EntityPtr& entity, double time) override;

@@ -25,24 +25,6 @@ void setType(Node& n, const Node::Json& v) { static_cast<Storage&>(n).set_dataTy
 
 const Node::Setting settings[] = {{"storageKey", &getKey, &setKey}, {"dataType", &getType, &setType}};
 
-// Whole numbers are stored as integers, as a saved integer reads back.
-Node::Json numberJson(double d) {
-    if (std::isfinite(d) && d == std::trunc(d) && std::fabs(d) < 9.0e15) return static_cast<int64_t>(d);
-    return d;
-}
-
-std::string listText(const ::logic::List& list) {
-    std::string out = "[";
-    if (list)
-        for (size_t i = 0; i < list->size(); ++i) {
-            if (i) out += ",";
-            const auto& item = (*list)[i];
-            out += std::holds_alternative<double>(item) ? util::numberToText(std::get<double>(item))
-                                                        : std::get<std::string>(item);
-        }
-    return out + "]";
-}
-
 // Equal for the save skip: numbers by value, texts by characters, lists only
 // when they are the same list object.
 bool same(const Storage::Stored& a, const Storage::Stored& b) {
@@ -71,38 +53,11 @@ std::shared_ptr<display::SharedObject> Storage::store() {
     return display::SharedObject::getLocal("vantrel_" + std::to_string(Builder::gameId));
 }
 
-Node::Json Storage::toJson(const ::logic::List& list) {
-    Json out = Json::array();
-    if (list)
-        for (const auto& item : *list) {
-            if (std::holds_alternative<double>(item))
-                out.push_back(numberJson(std::get<double>(item)));
-            else
-                out.push_back(std::get<std::string>(item));
-        }
-    return out;
-}
-
-Storage::Stored Storage::fromJson(const Json& field) {
-    if (!field.is_array()) return {field, nullptr};
-    auto list = std::make_shared<std::vector<ListItem>>();
-    list->reserve(field.size());
-    for (const auto& item : field) {
-        if (item.is_number())
-            list->push_back(item.get<double>());
-        else if (item.is_string())
-            list->push_back(item.get<std::string>());
-        else
-            list->push_back(item.dump(-1, ' ', false, Json::error_handler_t::replace));
-    }
-    return {Json(), list};
-}
-
 void Storage::flushAtExit() {
     if (!cache.empty()) {
         auto so = store();
         for (const auto& [key, v] : cache)
-            if (v.list) so->data[key] = toJson(v.list);
+            if (v.list) so->data[key] = ValueCodec::toJson(v.list);
     }
     display::SharedObject::flushAll();
 }
@@ -152,7 +107,7 @@ void Storage::evaluate(const EntityPtr& entity, int32_t index, ::logic::Value va
         case Port::TEXT: incoming.json = text ? *text : std::string(); break;
         case Port::NUMBER_LIST:
         case Port::TEXT_LIST: incoming.list = list ? list : std::make_shared<std::vector<ListItem>>(); break;
-        default: incoming.json = value ? numberJson(*value) : Json(0); break;
+        default: incoming.json = value ? ValueCodec::numberJson(*value) : Json(0); break;
     }
     Node::evaluate(entity, index, value, text, list);
     auto so = store();
@@ -160,21 +115,22 @@ void Storage::evaluate(const EntityPtr& entity, int32_t index, ::logic::Value va
     if (index == 0) {
         auto it = cache.find(key);
         if (it == cache.end() || !same(it->second, incoming)) {
-            so->data[key] = incoming.list ? toJson(incoming.list) : incoming.json;
+            so->data[key] = incoming.list ? ValueCodec::toJson(incoming.list) : incoming.json;
             cache[key] = incoming;
             // Lists saved earlier may have changed in place since: they go
             // out with this write, as one store.
             for (const auto& [k, v] : cache)
-                if (v.list && k != key) so->data[k] = toJson(v.list);
+                if (v.list && k != key) so->data[k] = ValueCodec::toJson(v.list);
             so->flush();
         }
-        send(entity, incoming);
+        auto out = ValueCodec::stored(_dataType, incoming);
+        evaluateOutputs(entity, 0, out.value, out.text, out.list);
         return;
     }
     auto it = cache.find(key);
     if (it == cache.end()) {
         auto field = so->data.find(key);
-        Stored v = field != so->data.end() ? fromJson(*field) : Stored{};
+        Stored v = field != so->data.end() ? ValueCodec::fromJson(*field) : Stored{};
         if (_dataType == Port::NUMBER && !v.list && !v.json.is_null()) {
             double d = v.json.is_number() ? v.json.get<double>()
                        : v.json.is_string() ? numeric::leadingFloat(v.json.get_ref<const std::string&>())
@@ -191,29 +147,8 @@ void Storage::evaluate(const EntityPtr& entity, int32_t index, ::logic::Value va
         }
         it = cache.emplace(key, std::move(v)).first;
     }
-    send(entity, it->second);
-}
-
-void Storage::send(const EntityPtr& entity, const Stored& v) {
-    switch (_dataType) {
-        case Port::TEXT: {
-            std::string t = v.list                ? listText(v.list)
-                            : v.json.is_string()  ? v.json.get<std::string>()
-                            : v.json.is_number()  ? util::numberToText(v.json.get<double>())
-                                                  : v.json.dump(-1, ' ', false, Json::error_handler_t::replace);
-            evaluateOutputs(entity, 0, std::nullopt, t, nullptr);
-            break;
-        }
-        case Port::NUMBER_LIST:
-        case Port::TEXT_LIST: evaluateOutputs(entity, 0, std::nullopt, std::nullopt, v.list); break;
-        default: {
-            // A text saved by a Text node passes on as the number it starts with.
-            double d = v.json.is_number()  ? v.json.get<double>()
-                       : v.json.is_string() ? numeric::leadingFloat(v.json.get_ref<const std::string&>())
-                                            : NAN;
-            evaluateOutputs(entity, 0, std::isnan(d) ? 0.0 : d, std::nullopt, nullptr);
-        }
-    }
+    auto out = ValueCodec::stored(_dataType, it->second);
+    evaluateOutputs(entity, 0, out.value, out.text, out.list);
 }
 
 }  // namespace logic::logic

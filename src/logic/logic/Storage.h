@@ -18,6 +18,7 @@
 #include <string>
 
 #include "logic/Node.h"
+#include "logic/logic/ValueCodec.h"
 
 namespace display {
 class SharedObject;
@@ -29,11 +30,7 @@ class Storage : public Node {
 public:
     static constexpr const char* PATH = "logic.logic.Storage";
 
-    // One value as saved or read: a list by identity, anything else as JSON.
-    struct Stored {
-        Json json;
-        ::logic::List list;
-    };
+    using Stored = ValueCodec::Stored;
     // The values saved or read under each key during this run.
     static std::map<std::string, Stored> cache;
     // Forgets the cache, as a restart of the program would.
@@ -43,11 +40,6 @@ public:
     // Writes every store, with the current contents of the cached lists. The
     // program's normal exit calls it.
     static void flushAtExit();
-
-    // A stored field as it leaves the node: a JSON array becomes a list
-    // (numbers and texts kept, other elements as their JSON text).
-    static Stored fromJson(const Json& field);
-    static Json toJson(const ::logic::List& list);
 
     using Node::Node;
     static std::shared_ptr<Storage> create(const std::weak_ptr<core::EntityClass>& cls, const Json* record);
@@ -68,7 +60,6 @@ public:
                   const List& list = nullptr) override;
 
 private:
-    void send(const EntityPtr& entity, const Stored& v);
     std::optional<std::string> _storageKey;
     int32_t _dataType = 2;
 };
