@@ -168,6 +168,7 @@ TEST_F(Program, OpeningTheEditorStopsCloudWritesUnlessTheUserIsTheAuthor) {
     launch();
     ASSERT_TRUE(playing());
     auto builder = Builder::instance.lock();
+    logic::logic::CloudStorage::resetStatics();  // earlier tests opened the editor as a guest
     game::World::get_instance()->authorId = 77;
     model::User::id = 77;
     builder->toggleMode();  // the author opens the editor
