@@ -7,12 +7,15 @@
 #include "app/DocumentClass.h"
 #include "app/ManifestResources.h"
 #include "app/Preloader.h"
+#include "display/Clock.h"
 #include "display/Event.h"
 #include "display/FullScreenEvent.h"
 #include "display/MovieClip.h"
 #include "display/Stage.h"
 #include "game/Level.h"
+#include "expr/Builtins.h"
 #include "logic/logic/Kinds.h"
+#include "logic/logic/Storage.h"
 #include "logic/properties/PropertyKinds.h"
 #include "logic/triggers/Kinds.h"
 #include "render/TileRenderSurface.h"
@@ -169,6 +172,8 @@ int ApplicationMain::create(const std::map<std::string, std::string>* config, co
         for (int64_t i = 0; i < options.frames && app->isRunning(); ++i) app->step();
         code = app->exitCode();
     }
+    // The program ends normally here: local storage goes to disk.
+    logic::logic::Storage::flushAtExit();
     if (!options.screenshot.empty() && !app->writeScreenshot(options.screenshot)) {
         LOG("ERROR - cannot write the screenshot ", options.screenshot);
         return code ? code : 1;
@@ -178,6 +183,9 @@ int ApplicationMain::create(const std::map<std::string, std::string>* config, co
 
 int ApplicationMain::main(int argc, char** argv) {
     LOG("==== ", app::AppInfo::banner(), " ====");
+    // One program-wide random source (formulas, the Random node), seeded once
+    // per run so that games do not replay the same numbers every time.
+    expr::Builtins::seedRandom(static_cast<uint32_t>(static_cast<uint64_t>(display::Clock::wallTimeMs())));
     Options options;
     std::map<std::string, std::string> config;
     std::vector<std::string> windowArgs;

@@ -22,6 +22,7 @@
 #include "events/ModeChangedEvent.h"
 #include "game/Level.h"
 #include "game/World.h"
+#include "logic/logic/CloudStorage.h"
 #include "logic/Node.h"
 #include "model/User.h"
 #include "platform/Application.h"
@@ -395,6 +396,8 @@ void Builder::showEditor() {
     }
     if (level) level->reset(!live);
     if (startupComplete) logic::Node::resetAll(true);
+    // Only the game's author keeps writing its cloud values from the editor.
+    if (world && world->authorId != model::User::id) logic::logic::CloudStorage::disconnect();
     if (world && world->returnWindow) world->returnWindow->set_visible(false);
     startupComplete = true;
     checkForEditorUpdate();

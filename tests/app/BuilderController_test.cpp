@@ -5,6 +5,7 @@
 #include "app/VantrelBuildVersion.h"
 #include "display/MouseEvent.h"
 #include "display/Stage.h"
+#include "logic/logic/CloudStorage.h"
 
 namespace {
 
@@ -161,6 +162,22 @@ TEST_F(Program, ModeSwitchesAnnounceThemselvesAndOnlyLaterOnesResetNodes) {
     builder->toggleMode();
     EXPECT_TRUE(cap.contains("invalid ap mode:7"));
     EXPECT_EQ(changes, 3);
+}
+
+TEST_F(Program, OpeningTheEditorStopsCloudWritesUnlessTheUserIsTheAuthor) {
+    launch();
+    ASSERT_TRUE(playing());
+    auto builder = Builder::instance.lock();
+    logic::logic::CloudStorage::resetStatics();  // earlier tests opened the editor as a guest
+    game::World::get_instance()->authorId = 77;
+    model::User::id = 77;
+    builder->toggleMode();  // the author opens the editor
+    EXPECT_FALSE(logic::logic::CloudStorage::disconnected);
+    builder->toggleMode();
+    model::User::id = 5;
+    builder->toggleMode();  // someone else does
+    EXPECT_TRUE(logic::logic::CloudStorage::disconnected);
+    logic::logic::CloudStorage::resetStatics();
 }
 
 }  // namespace

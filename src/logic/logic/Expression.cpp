@@ -1,0 +1,241 @@
+#include "logic/logic/Expression.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "core/Entity.h"
+#include "expr/Builtins.h"
+#include "expr/Bytes.h"
+#include "expr/Exception.h"
+#include "expr/Parser.h"
+#include "logic/Port.h"
+#include "logic/logic/Numeric.h"
+#include "util/LooseJson.h"
+#include "util/Log.h"
+#include "util/Numbers.h"
+
+namespace logic::logic {
+
+namespace {
+
+const char* const INPUT_NAMES[] = {"A", "B", "C", "D", "E", "F", "eval"};
+const char* const UPPER[] = {"A", "B", "C", "D", "E", "F"};
+const char* const LOWER[] = {"a", "b", "c", "d", "e", "f"};
+
+// The whole number at the start of a record value's text form (0 without one).
+int32_t leadingInt(const Node::Json& v) {
+    if (v.is_number()) return util::toInt32Checked(v.get<double>());
+    auto text = util::loose::toText(v).value_or("");
+    double d = numeric::leadingFloat(text);
+    return std::isnan(d) ? 0 : util::toInt32Checked(d);
+}
+
+struct CastError {};
+
+}  // namespace
+
+expr::Limits Expression::limits() {
+    expr::Limits l;
+    l.maxSteps = 100'000;             // ordinary formulas take tens of steps
+    l.maxCallDepth = 64;              // nested calls of functions a formula declares
+    l.maxStackBytes = 1u << 20;       // native stack of one run
+    l.maxArrayLength = 100'000;
+    l.maxStringLength = 100'000;
+    l.maxAllocation = 8u << 20;       // bytes allocated by one run
+    l.maxTraceLines = 10;
+    return l;
+}
+
+std::shared_ptr<Expression> Expression::create(const std::weak_ptr<core::EntityClass>& cls, const Json* record) {
+    auto n = std::make_shared<Expression>(cls);
+    n->interp = std::make_unique<expr::Interp>(limits());
+    n->name = "Expression";
+    n->behaviorType = PATH;
+    n->iconName = "calculator.png";
+    n->passIndices = {false, false, false, false, false, false, true};
+    n->inputNames.assign(std::begin(INPUT_NAMES), std::end(INPUT_NAMES));
+    n->outputNames = {"out"};
+    n->setup(record, 3, 1);
+    resetOnToggleMode[n] = true;
+    if (record && record->is_object()) {
+        auto it = record->find("expression");
+        if (it != record->end() && !it->is_null()) n->set_expression(util::loose::toText(*it));
+        for (int i = 0; i < MAX_PARAMS; ++i) {
+            auto d = record->find("default" + std::to_string(i));
+            n->defaults[i] = d != record->end() ? leadingInt(*d) : 0;
+        }
+        auto p = record->find("params");
+        n->_params = p != record->end() ? leadingInt(*p) : DEFAULT_PARAMS;
+        auto v = record->find("version");
+        n->version = v != record->end() ? leadingInt(*v) : 1;
+        auto t = record->find("tag");
+        if (t != record->end()) n->set_tag(util::loose::toText(*t));
+    }
+    n->fixNames();
+    return n;
+}
+
+std::optional<std::string> Expression::set_expression(const std::optional<std::string>& text) {
+    LOG("SET EXPR:", text ? *text : std::string("null"));
+    if (!text) {
+        LOG("um, not going to bother compiling null...");
+        return text;
+    }
+    expr = text;
+    errorMessage.clear();
+    try {
+        expr::Parser parser;
+        program = expr::Bytes::decode(expr::Bytes::encode(parser.parseString(*text, "expr")));
+    } catch (const expr::Exception& e) {
+        const expr::Value& raised = e.value();
+        if (raised.isString()) {
+            LOG("Error message : ", raised.stringValue());
+            errorMessage = raised.stringValue();
+        } else if (raised.isInt()) {
+            LOG("Error #", raised.intValue());
+            errorMessage = "Error #" + std::to_string(raised.intValue());
+        } else {
+            LOG("Unknown exception : ", e.text());
+            errorMessage = "Unknown error:" + e.text();
+        }
+    } catch (const std::exception& e) {
+        LOG("Error message : ", e.what());
+        errorMessage = e.what();
+    }
+    LOG("NEW EXPR:", *text);
+    return text;
+}
+
+int32_t Expression::set_params(int32_t n) {
+    n = std::clamp(n, 1, MAX_PARAMS);
+    if (n == _params && static_cast<int32_t>(inputs.size()) == n + 1) return n;
+    if (inputs.empty()) return _params = n;
+    auto eval = inputs.back();
+    inputs.pop_back();
+    while (static_cast<int32_t>(inputs.size()) > n) {
+        auto port = inputs.back();
+        inputs.pop_back();
+        port->cleanup();
+    }
+    auto self = shared_from_this();
+    while (static_cast<int32_t>(inputs.size()) < n) {
+        auto port = std::make_shared<Port>(self, true, static_cast<int32_t>(inputs.size()));
+        port->passThrough = false;
+        inputs.push_back(port);
+    }
+    inputs.push_back(eval);
+    _params = n;
+    inputCount = n + 1;
+    bodyHeight = std::max(MIN_HEIGHT, SEGMENT_H * 2 + SEGMENT_H * std::max(inputCount, outputCount));
+    fixNames();
+    return n;
+}
+
+void Expression::fixNames() {
+    for (size_t i = 0; i < inputs.size(); ++i) {
+        auto& port = inputs[i];
+        const bool last = i + 1 == inputs.size();
+        port->name = last ? "eval" : UPPER[std::min<size_t>(i, 5)];
+        port->passThrough = last;
+        port->index = static_cast<int32_t>(i);
+        port->updateId(get_id(), static_cast<int32_t>(i));
+        port->offset.x = -xOffset;
+        port->offset.y = HEADER_H + yOffset * static_cast<double>(i);
+    }
+}
+
+double Expression::run(const std::array<double, 6>& values) {
+    auto& vars = interp->variables;
+    vars["Math"] = expr::Builtins::math();
+    vars["Std"] = expr::Builtins::standard();
+    for (int i = 0; i < MAX_PARAMS; ++i) {
+        expr::Value v = expr::Value::real(values[i]);
+        vars[UPPER[i]] = v;
+        vars[LOWER[i]] = v;
+    }
+    expr::Value result = interp->execute(program);
+    double number;
+    if (result.isNumeric())
+        number = result.toFloat();
+    else if (result.isNull())
+        number = std::numeric_limits<double>::quiet_NaN();
+    else if (result.isString())
+        number = numeric::leadingFloat(result.stringValue());
+    else
+        throw CastError{};
+    if (std::isnan(number)) number = 0;
+    if (version == 1) number = util::toInt32Checked(number);
+    return number;
+}
+
+void Expression::evaluate(const EntityPtr& entity, int32_t index, ::logic::Value value, const Text& text,
+                          const List& list) {
+    Node::evaluate(entity, index, value, text, list);
+    auto it = states.find(entity);
+    if (it == states.end()) {
+        it = states.emplace(entity, defaults).first;
+        if (entity && entity->get_id() < 0 && entity->nodeRefs) {
+            auto self = shared_from_this();
+            auto& refs = *entity->nodeRefs;
+            if (std::find(refs.begin(), refs.end(), self) == refs.end()) refs.push_back(self);
+        }
+    }
+    const int32_t last = static_cast<int32_t>(inputs.size()) - 1;
+    if (index < last) {
+        if (index >= 0 && index < MAX_PARAMS) it->second[index] = value.value_or(0.0);
+        endProfile();
+        return;
+    }
+    if (!program) {
+        LOG("ERROR: null program found in Expression!");
+        set_expression(expr);
+        errorMessage = "Invalid expression found";
+        endProfile();
+        return;
+    }
+    const std::array<double, 6> values = it->second;
+    double number = 0;
+    std::optional<std::string> failure;
+    try {
+        number = run(values);
+    } catch (const expr::Exception& e) {
+        failure = e.text();
+    } catch (const CastError&) {
+        failure = "Invalid Cast";
+    } catch (const std::exception& e) {
+        failure = e.what();
+    }
+    if (failure) {
+        number = 0;
+        errorMessage = "Unknown error:" + *failure;
+        LOG("ERROR:", errorMessage);
+    }
+    evaluateOutputs(entity, 0, number, std::nullopt, nullptr);
+}
+
+Node::Json Expression::data(Json record, bool withState) const {
+    if (!record.is_object()) record = Json::object();
+    record["expression"] = expr ? Json(*expr) : Json();
+    for (int i = 0; i < MAX_PARAMS; ++i) record["default" + std::to_string(i)] = defaults[i];
+    record["params"] = _params;
+    record["version"] = version;
+    record["tag"] = get_tag() ? Json(*get_tag()) : Json();
+    return Node::data(std::move(record), withState);
+}
+
+void Expression::onDespawn(const EntityPtr& entity) { states.erase(entity); }
+
+void Expression::reset(bool) {
+    for (auto& [key, values] : states) {
+        auto e = key.lock();
+        if (e && e->get_canReset()) values = defaults;
+    }
+}
+
+void Expression::resetEntity(const EntityPtr& entity) {
+    auto it = states.find(entity);
+    if (it != states.end()) it->second = defaults;
+}
+
+}  // namespace logic::logic

@@ -1,0 +1,169 @@
+// The Expression node: per-object inputs A to F, formulas run on "eval".
+
+#include <cmath>
+
+#include "DataFixture.h"
+#include "logic/Link.h"
+#include "logic/Port.h"
+#include "logic/logic/Expression.h"
+#include "util/Log.h"
+
+namespace propstest {
+namespace {
+
+using logic::logic::Expression;
+
+class ExpressionTest : public DataTest {
+protected:
+    std::shared_ptr<Expression> expression(const std::string& formula, int32_t version = 1, int32_t params = 2) {
+        Json r = record(params + 1, 1, {{"expression", formula}, {"params", params}, {"version", version}});
+        return node<Expression>(Expression::PATH, &r);
+    }
+    // Sets A, B... for the object, then runs "eval"; returns what was sent.
+    double run(const std::shared_ptr<Expression>& n, const std::vector<double>& in,
+               const std::shared_ptr<core::Entity>& e = nullptr) {
+        auto obj = e ? e : place(cls);
+        for (size_t i = 0; i < in.size(); ++i) n->evaluate(obj, static_cast<int32_t>(i), in[i], std::nullopt, nullptr);
+        size_t before = sent(n).size();
+        n->evaluate(obj, static_cast<int32_t>(n->inputs.size()) - 1, v(1), std::nullopt, nullptr);
+        EXPECT_EQ(sent(n).size(), before + 1);
+        return sent(n).empty() ? std::nan("") : *sent(n).back().value;
+    }
+};
+
+TEST_F(ExpressionTest, FormulasAndResultRules) {
+    struct Case {
+        const char* formula;
+        int32_t version;
+        std::vector<double> in;
+        double out;
+    };
+    const Case cases[] = {
+        {"A + B", 1, {2, 3}, 5},
+        {"A / B", 1, {7, 2}, 3},
+        {"A / B", 2, {7, 2}, 3.5},
+        {"-7 / 2", 1, {}, -3},
+        {"1 / 0", 2, {}, INFINITY},
+        {"1 / 0", 1, {}, 0},
+        {"0 / 0", 1, {}, 0},
+        {"0 / 0", 2, {}, 0},
+        {"'12abc'", 2, {}, 12},
+        {"'abc'", 2, {}, 0},
+        {"null", 2, {}, 0},
+        {"a * A", 1, {3}, 9},
+        {"Math.max(A, B) + Math.round(2.5)", 2, {4, 9}, 12},
+        {"Std.int(-2.7) + Std.parseInt('41x')", 1, {}, 39},
+        {"var s = 0; for (i in 0...4) s += i; s", 1, {}, 6},
+        {"", 1, {}, 0},
+        {"3e9", 1, {}, -1294967296},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.formula) + " v" + std::to_string(c.version));
+        auto n = expression(c.formula, c.version);
+        EXPECT_TRUE(n->errorMessage.empty()) << n->errorMessage;
+        EXPECT_EQ(run(n, c.in), c.out);
+    }
+}
+
+TEST_F(ExpressionTest, EachObjectKeepsItsOwnValuesFromTheStartValues) {
+    Json r = record(3, 1, {{"expression", "A + B"}, {"default0", 10}, {"default1", "2.7"}, {"version", 2}});
+    auto n = node<Expression>(Expression::PATH, &r);
+    EXPECT_EQ(n->defaults[1], 2);  // saved start values load as whole numbers
+    auto a = place(cls, 0, 0, 1), b = place(cls, 0, 0, 2), p = placePersistent("p");
+    EXPECT_EQ(run(n, {2, 3}, a), 5);
+    EXPECT_EQ(run(n, {}, b), 12);  // only "eval": the start values
+    EXPECT_EQ(run(n, {1}, a), 4);  // B stays 3
+    run(n, {5, 5}, p);
+    n->reset(false);
+    EXPECT_EQ(run(n, {}, a), 12);
+    EXPECT_EQ(run(n, {}, p), 10);  // a persistent object keeps its values
+}
+
+TEST_F(ExpressionTest, RunTimeFailuresSendZero) {
+    struct Case {
+        const char* formula;
+        const char* message;
+    };
+    const Case cases[] = {{"A > B", "Unknown error:Invalid Cast"},
+                          {"undefinedName + 1", "Unknown error:EUnknownVariable(undefinedName)"},
+                          {"throw 'boom'", "Unknown error:boom"},
+                          // Over the limits: they fail like any other error.
+                          {"while (true) {}", "Unknown error:"},
+                          {"function f(n) { return f(n + 1); } f(0)", "Unknown error:"},
+                          {"var s = 'x'; while (true) s = s + s; s", "Unknown error:"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.formula);
+        auto n = expression(c.formula);
+        util::log::Capture log;
+        EXPECT_EQ(run(n, {1, 2}), 0);
+        EXPECT_EQ(n->errorMessage.rfind(c.message, 0), 0u) << n->errorMessage;
+        EXPECT_TRUE(log.contains("ERROR:Unknown error:"));
+    }
+}
+
+TEST_F(ExpressionTest, ABadFormulaKeepsTheLastOneThatCompiled) {
+    auto n = expression("A * 2");
+    util::log::Capture log;
+    n->set_expression("A * + ");
+    EXPECT_EQ(n->errorMessage, "Unknown error:EUnexpected(+)");
+    EXPECT_TRUE(log.contains("Unknown exception : EUnexpected(+)"));
+    EXPECT_EQ(*n->get_expression(), "A * + ");
+    EXPECT_EQ(run(n, {4}), 8);
+}
+
+TEST_F(ExpressionTest, WithoutAProgramNothingIsSent) {
+    auto n = node<Expression>(Expression::PATH);  // from the palette: no formula yet
+    util::log::Capture log;
+    auto e = place(cls);
+    n->evaluate(e, 2, v(1), std::nullopt, nullptr);
+    EXPECT_TRUE(sent(n).empty());
+    EXPECT_TRUE(log.contains("ERROR: null program found in Expression!"));
+    EXPECT_EQ(n->errorMessage, "Invalid expression found");
+}
+
+TEST_F(ExpressionTest, ChangingTheInputsKeepsTheEvalLinks) {
+    auto n = expression("A + B + C + D", 2, 2);
+    auto sender = node(Expression::PATH);
+    auto toEval = std::make_shared<logic::Link>();
+    toEval->connect(n->inputs[2], sender->outputs[0]);
+    EXPECT_EQ(n->inputs[2]->name, "eval");
+
+    n->set_params(4);
+    ASSERT_EQ(n->inputs.size(), 5u);
+    EXPECT_EQ(n->inputs[4]->name, "eval");
+    EXPECT_EQ(n->inputs[4]->index, 4);
+    EXPECT_EQ(n->inputs[4]->get_id(), n->get_id() + "i4");
+    EXPECT_EQ(n->inputs[4]->links.size(), 1u);
+    EXPECT_EQ(n->inputs[2]->name, "C");
+    auto toD = std::make_shared<logic::Link>();
+    toD->connect(n->inputs[3], sender->outputs[0]);
+
+    auto e = place(cls);
+    EXPECT_EQ(run(n, {1, 2, 3, 4}, e), 10);
+    n->set_params(2);
+    EXPECT_EQ(n->inputs.size(), 3u);
+    EXPECT_EQ(n->inputs[2]->links.size(), 1u);  // "eval" kept its link
+    EXPECT_EQ(sender->outputs[0]->links.size(), 2u);  // its sink and "eval": D's link is gone
+    EXPECT_EQ(run(n, {}, e), 10);  // values of removed inputs stay
+    Json saved = n->data();
+    EXPECT_EQ(saved["params"], 2);
+    EXPECT_EQ(saved["inputCount"], 3);
+    EXPECT_EQ(saved["expression"], "A + B + C + D");
+}
+
+TEST_F(ExpressionTest, SavedRecordRoundTrips) {
+    Json r = record(4, 1, {{"expression", "A"}, {"default2", 7}, {"params", 3}, {"version", 2}, {"tag", "dmg"}});
+    auto n = node<Expression>(Expression::PATH, &r);
+    Json saved = n->data();
+    auto again = node<Expression>(Expression::PATH, &saved);
+    EXPECT_EQ(again->get_params(), 3);
+    EXPECT_EQ(again->version, 2);
+    EXPECT_EQ(again->defaults[2], 7);
+    EXPECT_EQ(again->get_tag(), std::optional<std::string>("dmg"));
+    EXPECT_EQ(again->inputs.back()->name, "eval");
+    auto old = node<Expression>(Expression::PATH, &(r = record(3, 1, {{"expression", "A / 2"}})));
+    EXPECT_EQ(old->version, 1);  // records without the key keep the old whole-number rule
+}
+
+}  // namespace
+}  // namespace propstest
