@@ -88,6 +88,8 @@ void Text::draw() {
 
 void Text::onChange(display::Event& e) {
     _text = _tf->get_text();
+    // The field's event would otherwise bubble through this widget as well: owners hear one "change".
+    e.stopImmediatePropagation();
     dispatchEvent(e);
 }
 
