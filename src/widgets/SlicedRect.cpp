@@ -18,7 +18,9 @@ int truncInt(double v) {
 }  // namespace
 
 SlicedRect::SlicedRect(std::shared_ptr<NineSlice> slices) : _slices(std::move(slices)) {
-    tilemap = std::make_shared<display::Tilemap>(100, 100, _slices->tileset);
+    // Nearest sampling: a painted skin's edge and centre tiles are uniform along the
+    // axis they stretch on, so it is exact, and far cheaper per frame than bilinear.
+    tilemap = std::make_shared<display::Tilemap>(100, 100, _slices->tileset, false);
     std::shared_ptr<display::Tile>* tiles[9] = {&tileTL, &tileTC, &tileTR, &tileCL, &tileCC,
                                                 &tileCR, &tileBL, &tileBC, &tileBR};
     int32_t ids[9] = {_slices->rectTL, _slices->rectTC, _slices->rectTR, _slices->rectCL, _slices->rectCC,
