@@ -73,6 +73,9 @@ public:
     void set_y(double v) override;
     void move(double x, double y);
 
+    // The skinned rectangle of a widget that draws one (null otherwise).
+    const std::shared_ptr<SlicedRect>& get_slicedRect() const { return slicedRect; }
+
     // Queues the widget for the next draw pass (at most once).
     void invalidate();
     bool isDrawQueued() const { return drawDirty; }

@@ -32,7 +32,6 @@ public:
     // Above `content` and earlier raw children.
     Child addRawChild(const Child& child);
     const std::shared_ptr<display::Sprite>& get_content() const { return content; }
-    const std::shared_ptr<SlicedRect>& get_slicedRect() const { return slicedRect; }
 
     int32_t get_color() const { return _color; }
     int32_t set_color(int32_t v);
