@@ -4,11 +4,13 @@
 
 #include "WidgetFixture.h"
 #include "display/Sprite.h"
+#include "widgets/Accordion.h"
 #include "widgets/CheckBox.h"
 #include "widgets/FPSMeter.h"
 #include "widgets/HBox.h"
 #include "widgets/InputText.h"
 #include "widgets/Label.h"
+#include "widgets/NumericStepper.h"
 #include "widgets/Panel.h"
 #include "widgets/ProgressBar.h"
 #include "widgets/PushButton.h"
@@ -19,6 +21,7 @@
 #include "widgets/Style.h"
 #include "widgets/Text.h"
 #include "widgets/TextArea.h"
+#include "widgets/UISlider.h"
 #include "widgets/VBox.h"
 #include "widgets/WindowComponent.h"
 
@@ -89,12 +92,38 @@ Gallery buildGallery(const std::shared_ptr<display::Sprite>& root) {
     return {window, toggle, check, progress, label};
 }
 
+// The value and compound widgets in a second window.
+std::shared_ptr<WindowComponent> buildValueGallery(const std::shared_ptr<display::Sprite>& root) {
+    auto window = WindowComponent::create(root, 410, 10, "Value widgets", 380, 280);
+    auto columns = HBox::create(window, 8, 8);
+    columns->set_spacing(12);
+    auto left = VBox::create(columns);
+    left->set_spacing(8);
+    auto h = HUISlider::create(left, 0, 0, "Labelled");
+    h->setSliderParams(0, 10, 7.25);
+    h->set_labelPrecision(2);
+    auto stepper = NumericStepper::create(left);
+    stepper->set_value(2.5);
+    auto progress = ProgressBar::create(left);
+    progress->set_maximum(4);
+    progress->set_value(3);
+    auto v = VUISlider::create(left, 0, 0, "Vertical");
+    v->setSliderParams(0, 1, 0.3);
+    auto accordion = Accordion::create(columns);
+    accordion->addWindow("Third");
+    accordion->setSize(150, 200);
+    Label::create(accordion->getWindowAt(0), 6, 4, "First section");
+    return window;
+}
+
 
 
 }  // namespace
 
 class GalleryTest : public WidgetTest, public ::testing::WithParamInterface<const char*> {
 protected:
+    GalleryTest() { stageWidth = 800; }
+
     uint32_t at(const display::DisplayObject& o, double x, double y) {
         display::Point p = o.localToGlobal({x, y});
         return rgb(int(p.x), int(p.y));
@@ -110,6 +139,7 @@ TEST_P(GalleryTest, EveryWidgetInOneWindow) {
     Slider::circleKnobTex = nullptr;
     hs->stage().set_color(0x222222);
     auto g = buildGallery(root);
+    buildValueGallery(root);
     for (int i = 0; i < 4; ++i) frame();
     savePNG("gallery-" + theme + ".png");
     EXPECT_EQ(Component::queuedCount(), 0u);

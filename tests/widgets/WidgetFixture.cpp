@@ -34,7 +34,7 @@ void ensureCaptionFont() {
 }  // namespace
 
 void WidgetTest::SetUp() {
-    hs = std::make_unique<testsupport::HeadlessStage>(400, 300, 0x000000);
+    hs = std::make_unique<testsupport::HeadlessStage>(stageWidth, stageHeight, 0x000000);
     log = std::make_unique<util::log::Capture>();
     widgets::Component::resetQueue();
     widgets::Style::resetForTests();

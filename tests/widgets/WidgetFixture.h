@@ -26,6 +26,9 @@ protected:
     // Writes the frame under the build folder and returns its path.
     std::string savePNG(const std::string& name) const;
 
+    // Stage size; a test class may change it in its constructor.
+    int stageWidth = 400;
+    int stageHeight = 300;
     std::unique_ptr<testsupport::HeadlessStage> hs;
     std::shared_ptr<display::Sprite> root;
     std::unique_ptr<util::log::Capture> log;
