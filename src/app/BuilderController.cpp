@@ -37,6 +37,7 @@
 #include "util/Log.h"
 #include "util/Numbers.h"
 #include "util/Profiler.h"
+#include "widgets/Style.h"
 
 namespace {
 
@@ -99,7 +100,7 @@ Builder::Builder() {
     LOG("===================");
     LOG("CLIENT_PLATFORM:", CLIENT_PLATFORM);
     background = std::make_shared<display::Sprite>();
-    // The widget kit's themes come with the widget kit; the default look is "nord-dark".
+    widgets::Style::setStyle("nord-dark");
 }
 
 Builder::~Builder() = default;
@@ -167,6 +168,8 @@ void Builder::init(display::Event&) {
     loader->addEventListener(util::AssetLoader::LOAD_COMPLETE, self, &Builder::addGlobalButtons);
     if (auto stage = get_stage()) stage->set_stageFocusRect(false);
     params.clear();
+    if (auto skin = params.find("skin"); skin != params.end() && skin->second == "dracula")
+        widgets::Style::setStyle("dracula");
     if (auto m = util::Config::getKey(util::Config::MODE)) {
         params["mode"] = *m;
         LOG("mode override in config file.");

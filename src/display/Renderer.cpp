@@ -449,7 +449,13 @@ static void drawTiles(Renderer& r, Renderer::Impl& impl, Renderer::Stats& stats,
         pixman_image_t* img = use->subImage(sr.x0, sr.y0, sr.x1 - sr.x0, sr.y1 - sr.y0);
         if (!img) continue;
         Matrix placed = M * Matrix(1, 0, 0, 1, sr.x0 - srcRect.x, sr.y0 - srcRect.y);
+        // A stretched tile samples past its own rectangle; the edge pixels stand in
+        // for what lies beyond, so abutting tiles (nine-slice skins) show no seams.
+        // Only axis-aligned: a rotated tile would smear its edges over its bounds.
+        bool pad = ctx.smooth && placed.b == 0 && placed.c == 0;
+        if (pad) pixman_image_set_repeat(img, PIXMAN_REPEAT_PAD);
         blitImage(impl, stats, img, sr.x1 - sr.x0, sr.y1 - sr.y0, placed, aa, ctx.smooth, blendOf(b));
+        if (pad) pixman_image_set_repeat(img, PIXMAN_REPEAT_NONE);
     }
     (void)r;
 }

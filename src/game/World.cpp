@@ -35,6 +35,7 @@
 #include "util/LooseJson.h"
 #include "util/Numbers.h"
 #include "util/Profiler.h"
+#include "widgets/Component.h"
 #include "widgets/Label.h"
 #include "widgets/ProgressBar.h"
 
@@ -318,7 +319,8 @@ std::pair<int32_t, int32_t> World::legacyOffsets(double width, double height) {
 // --- frame loop, pause, levels ---
 
 void World::think(display::Event&) {
-    // Widgets with deferred drawing are redrawn by the widget kit's own frame step.
+    // Widgets changed since the last frame draw first, also while no level is loaded.
+    widgets::Component::drawAll();
     // Held here: a level switch inside the level's think drops the world's reference.
     auto level = currentLevel;
     if (!level) return;
@@ -475,7 +477,7 @@ void World::initWindows() {
 
     returnWindow = ui::hud::HUDWindow::create(nullptr, 0, 0, "");
     returnWindow->setSize(200, 100);
-    returnLabel = widgets::Label::create(returnWindow, 0, 0, "Press ESCAPE to open editor.", std::nullopt, true);
+    returnLabel = widgets::Label::create(returnWindow, 0, 0, "Press ESCAPE to open editor.", -1, true);
     returnWindow->set_visible(false);
     align();
 }

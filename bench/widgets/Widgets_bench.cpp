@@ -1,0 +1,170 @@
+// The cost of a frame of an editor screen that nothing changes: a 768 x 320
+// stage holding four windows full of widgets (about 30 widgets and 150 display
+// objects each). After the first draw every widget is clean, so a frame is an
+// empty draw pass plus compositing cached rasters and skin tiles.
+//
+// References in the same run: an empty frame (clear only) and one frame-sized
+// opaque bitmap blit. Also measured: the same screen when one label changes
+// its text every frame, and when one window is dragged every frame.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+
+#include "bmfont/BitmapFontGenerator.h"
+#include "display/Bitmap.h"
+#include "display/BitmapData.h"
+#include "display/BitmapFont.h"
+#include "display/Sprite.h"
+#include "display/Stage.h"
+#include "display/Surface.h"
+#include "widgets/CheckBox.h"
+#include "widgets/HBox.h"
+#include "widgets/InputText.h"
+#include "widgets/Label.h"
+#include "widgets/Panel.h"
+#include "widgets/ProgressBar.h"
+#include "widgets/PushButton.h"
+#include "widgets/RadioButton.h"
+#include "widgets/ScrollBar.h"
+#include "widgets/ScrollPane.h"
+#include "widgets/Slider.h"
+#include "widgets/Style.h"
+#include "widgets/Text.h"
+#include "widgets/TextArea.h"
+#include "widgets/VBox.h"
+#include "widgets/WindowComponent.h"
+
+using namespace widgets;
+
+namespace {
+
+constexpr int W = 768, H = 320;
+
+void captionFont() {
+    if (display::BitmapFont::find("din_ui")) return;
+    bmfont::Options o;
+    o.fontFile = "/usr/share/fonts/truetype/opendin/OSP-DIN.ttf";
+    o.pixelSize = 14;
+    o.face = "din_ui";
+    o.pageFile = "din_ui.png";
+    bmfont::Result r;
+    std::string error;
+    if (!bmfont::generate(o, r, error)) return;
+    auto sheet = display::BitmapData::fromPNG(reinterpret_cast<const uint8_t*>(r.png.data()), r.png.size());
+    display::BitmapFont::create(sheet, r.xml, error);
+}
+
+struct Screen {
+    std::shared_ptr<display::Stage> stage = display::Stage::create(W, H, 0x222222);
+    display::Surface frame{W, H};
+    std::shared_ptr<Label> changing;
+    std::shared_ptr<WindowComponent> dragged;
+    int windows = 0;
+
+    explicit Screen(int windowCount) {
+        Style::setStyle("nord-dark");
+        captionFont();
+        auto root = std::make_shared<display::Sprite>();
+        stage->addChild(root);
+        for (int i = 0; i < windowCount; ++i) addWindow(root, 4 + (i % 2) * 380, 4 + (i / 2) * 158);
+        Component::drawAll();
+        // Two frames: rasters built, and the text area's bar updated.
+        stage->enterFrame(0);
+        Component::drawAll();
+        stage->render(frame);
+        stage->render(frame);
+    }
+
+    void addWindow(const std::shared_ptr<display::Sprite>& root, double x, double y) {
+        auto window = WindowComponent::create(root, x, y, "Window " + std::to_string(++windows), 376, 154);
+        if (!dragged) dragged = window;
+        auto columns = HBox::create(window, 6, 4);
+        auto left = VBox::create(columns);
+        left->set_spacing(3);
+        auto label = Label::create(left, 0, 0, "Label 0");
+        if (!changing) changing = label;
+        PushButton::create(left, 0, 0, "Push");
+        CheckBox::create(left, 0, 0, "Check")->setSize(100, 24);
+        RadioButton::create(left, 0, 0, "Radio");
+        HSlider::create(left)->set_value(30);
+        ProgressBar::create(left)->set_value(0.4);
+        auto right = VBox::create(columns);
+        right->set_spacing(3);
+        auto input = InputText::create(right, 0, 0, "Input");
+        input->setSize(150, 24);
+        auto area = TextArea::create(right, 0, 0, "one\ntwo\nthree\nfour\nfive\nsix");
+        area->setSize(150, 50);
+        auto row = HBox::create(right);
+        auto pane = ScrollPane::create(row);
+        pane->setSize(100, 40);
+        pane->contentHeight = 120;
+        Panel::create(pane, 0, 0, 90, 120);
+        VScrollBar::create(row)->setSize(10, 40);
+        Label::create(right, 0, 0, "Another label");
+    }
+
+    void still() {
+        Component::drawAll();
+        stage->render(frame);
+    }
+};
+
+void BM_EmptyFrame(benchmark::State& state) {
+    auto stage = display::Stage::create(W, H, 0x222222);
+    display::Surface frame(W, H);
+    for (auto _ : state) {
+        Component::drawAll();
+        stage->render(frame);
+        benchmark::DoNotOptimize(frame.pixels());
+    }
+}
+BENCHMARK(BM_EmptyFrame);
+
+void BM_OneBitmapBlit(benchmark::State& state) {
+    auto stage = display::Stage::create(W, H, 0x222222);
+    auto data = std::make_shared<display::BitmapData>(W, H, false, 0xFF434C5E);
+    stage->addChild(std::make_shared<display::Bitmap>(data));
+    display::Surface frame(W, H);
+    stage->render(frame);
+    for (auto _ : state) {
+        Component::drawAll();
+        stage->render(frame);
+        benchmark::DoNotOptimize(frame.pixels());
+    }
+}
+BENCHMARK(BM_OneBitmapBlit);
+
+void BM_StillWidgetWindows(benchmark::State& state) {
+    Screen screen(4);
+    for (auto _ : state) {
+        screen.still();
+        benchmark::DoNotOptimize(screen.frame.pixels());
+    }
+    state.counters["widgetsQueued"] = double(Component::queuedCount());
+}
+BENCHMARK(BM_StillWidgetWindows);
+
+void BM_OneLabelChangesEachFrame(benchmark::State& state) {
+    Screen screen(4);
+    int n = 0;
+    for (auto _ : state) {
+        screen.changing->set_text("Label " + std::to_string(++n % 1000));
+        screen.still();
+        benchmark::DoNotOptimize(screen.frame.pixels());
+    }
+}
+BENCHMARK(BM_OneLabelChangesEachFrame);
+
+void BM_OneWindowMovesEachFrame(benchmark::State& state) {
+    Screen screen(4);
+    int n = 0;
+    for (auto _ : state) {
+        screen.dragged->move(4 + (++n % 20), 4);
+        screen.still();
+        benchmark::DoNotOptimize(screen.frame.pixels());
+    }
+}
+BENCHMARK(BM_OneWindowMovesEachFrame);
+
+}  // namespace

@@ -1,0 +1,86 @@
+#include "widgets/SlicedRect.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "display/DisplayObjectContainer.h"
+#include "display/Tile.h"
+#include "display/Tilemap.h"
+#include "display/Tileset.h"
+
+namespace widgets {
+
+namespace {
+int truncInt(double v) {
+    if (!std::isfinite(v)) return 0;
+    return static_cast<int>(std::clamp(std::trunc(v), -1e9, 1e9));
+}
+}  // namespace
+
+SlicedRect::SlicedRect(std::shared_ptr<NineSlice> slices) : _slices(std::move(slices)) {
+    // Nearest sampling: a painted skin's edge and centre tiles are uniform along the
+    // axis they stretch on, so it is exact, and far cheaper per frame than bilinear.
+    tilemap = std::make_shared<display::Tilemap>(100, 100, _slices->tileset, false);
+    std::shared_ptr<display::Tile>* tiles[9] = {&tileTL, &tileTC, &tileTR, &tileCL, &tileCC,
+                                                &tileCR, &tileBL, &tileBC, &tileBR};
+    int32_t ids[9] = {_slices->rectTL, _slices->rectTC, _slices->rectTR, _slices->rectCL, _slices->rectCC,
+                      _slices->rectCR, _slices->rectBL, _slices->rectBC, _slices->rectBR};
+    for (int i = 0; i < 9; ++i) {
+        *tiles[i] = std::make_shared<display::Tile>(ids[i], 0, 0, 1, 1);
+        tilemap->addTile(*tiles[i]);
+    }
+}
+
+SlicedRect::~SlicedRect() = default;
+
+void SlicedRect::resize(double w, double h) {
+    width = truncInt(w);
+    height = truncInt(h);
+    tilemap->set_width(width);
+    tilemap->set_height(height);
+    double s = _slices->size;
+    double fx = (width - 2 * s) / s;
+    double fy = (height - 2 * s) / s;
+    auto place = [](display::Tile& t, double x, double y, double sx, double sy) {
+        t.x = x;
+        t.y = y;
+        t.scaleX = sx;
+        t.scaleY = sy;
+    };
+    place(*tileTL, 0, 0, 1, 1);
+    place(*tileTC, s, 0, fx, 1);
+    place(*tileTR, width - s, 0, 1, 1);
+    place(*tileCL, 0, s, 1, fy);
+    place(*tileCC, s, s, fx, fy);
+    place(*tileCR, width - s, s, 1, fy);
+    place(*tileBL, 0, height - s, 1, 1);
+    place(*tileBC, s, height - s, fx, 1);
+    place(*tileBR, width - s, height - s, 1, 1);
+}
+
+const std::shared_ptr<NineSlice>& SlicedRect::set_slices(std::shared_ptr<NineSlice> v) {
+    _slices = std::move(v);
+    for (auto* t : {&tileTL, &tileTC, &tileTR, &tileCL, &tileCC, &tileCR, &tileBL, &tileBC, &tileBR})
+        (*t)->tileset = _slices->tileset;
+    resize(width, height);
+    return _slices;
+}
+
+void SlicedRect::configureCorners() {
+    auto pick = [this](CornerStyle c, int32_t round) { return c == CornerStyle::Round ? round : _slices->rectCC; };
+    tileTL->id = pick(corners.topLeft, _slices->rectTL);
+    tileTR->id = pick(corners.topRight, _slices->rectTR);
+    tileBL->id = pick(corners.bottomLeft, _slices->rectBL);
+    tileBR->id = pick(corners.bottomRight, _slices->rectBR);
+}
+
+void SlicedRect::copyConfig(const SlicedRect& other) {
+    corners = other.corners;
+    configureCorners();
+}
+
+void SlicedRect::addChildren(display::DisplayObjectContainer& parent) { parent.addChild(tilemap); }
+
+void SlicedRect::removeChildren(display::DisplayObjectContainer& parent) { parent.removeChild(tilemap); }
+
+}  // namespace widgets

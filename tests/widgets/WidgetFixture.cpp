@@ -1,0 +1,68 @@
+#include "WidgetFixture.h"
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "bmfont/BitmapFontGenerator.h"
+#include "display/BitmapData.h"
+#include "display/BitmapFont.h"
+#include "display/Event.h"
+#include "display/Listener.h"
+#include "widgets/CheckBox.h"
+#include "widgets/Component.h"
+#include "widgets/Label.h"
+#include "widgets/Slider.h"
+#include "widgets/Style.h"
+
+namespace widgettest {
+
+namespace {
+void ensureCaptionFont() {
+    if (display::BitmapFont::find("din_ui")) return;
+    bmfont::Options o;
+    o.fontFile = "/usr/share/fonts/truetype/opendin/OSP-DIN.ttf";
+    o.pixelSize = 14;
+    o.face = "din_ui";
+    o.pageFile = "din_ui.png";
+    bmfont::Result r;
+    std::string error;
+    ASSERT_TRUE(bmfont::generate(o, r, error)) << error;
+    auto sheet = display::BitmapData::fromPNG(reinterpret_cast<const uint8_t*>(r.png.data()), r.png.size());
+    ASSERT_TRUE(sheet);
+    ASSERT_TRUE(display::BitmapFont::create(sheet, r.xml, error)) << error;
+}
+}  // namespace
+
+void WidgetTest::SetUp() {
+    hs = std::make_unique<testsupport::HeadlessStage>(stageWidth, stageHeight, 0x000000);
+    log = std::make_unique<util::log::Capture>();
+    widgets::Component::resetQueue();
+    widgets::Style::resetForTests();
+    widgets::Label::resetFormat();
+    widgets::CheckBox::buttonBackTex = nullptr;
+    widgets::CheckBox::buttonFrontTex = nullptr;
+    widgets::Slider::circleKnobTex = nullptr;
+    widgets::Style::setStyle("nord-dark");
+    ensureCaptionFont();
+    hs->stage().addEventListener(display::Event::ENTER_FRAME,
+                                 display::Listener([](display::Event&) { widgets::Component::drawAll(); }));
+    root = std::make_shared<display::Sprite>();
+    hs->stage().addChild(root);
+}
+
+void WidgetTest::TearDown() {
+    widgets::Component::resetQueue();
+    root.reset();
+    log.reset();
+    hs.reset();
+}
+
+std::string WidgetTest::savePNG(const std::string& name) const {
+    const char* dir = std::getenv("PEBBLE_BINARY_DIR");
+    std::filesystem::path out = std::filesystem::path(dir ? dir : ".") / "tests" / "widgets" / name;
+    std::filesystem::create_directories(out.parent_path());
+    EXPECT_TRUE(hs->savePNG(out.string()));
+    return out.string();
+}
+
+}  // namespace widgettest
