@@ -22,12 +22,18 @@
 #include "events/ModeChangedEvent.h"
 #include "game/Level.h"
 #include "game/World.h"
+#include "logic/LiveMode.h"
 #include "logic/Node.h"
+#if __has_include("logic/logic/CloudStorage.h")
+#include "logic/logic/CloudStorage.h"
+#endif
 #include "model/User.h"
 #include "platform/Application.h"
 #include "render/IRenderSurface.h"
+#include "server/MultiplayerController.h"
 #include "server/RESTClient.h"
 #include "server/RESTClientEvent.h"
+#include "ui/BehaviorWindow.h"
 #include "ui/Grid.h"
 #include "ui/Growl.h"
 #include "ui/KeyHandler.h"
@@ -70,6 +76,14 @@ int32_t intParam(const std::optional<std::string>& text) {
 template <class Surface>
 void resizeSurface(Surface& surface) {
     if constexpr (requires { surface.resize(); }) surface.resize();
+}
+
+// Cloud-variable writes end for the rest of the run, once the cloud-storage
+// node kind is part of the program.
+void disconnectCloudWrites() {
+#if __has_include("logic/logic/CloudStorage.h")
+    logic::logic::CloudStorage::disconnect();
+#endif
 }
 
 const char* const GEAR_ICON = "/assets/icons/toolbar/buddha_white_24/gear.png";
@@ -338,7 +352,8 @@ void Builder::drawBg() {
 
 void Builder::toggleModeFull(display::Event*) {
     LOG(">>> toggle mode full - mode:", mode);
-    // An open behaviour window keeps the mode; there is none in this build.
+    // An open behaviour window keeps the mode.
+    if (ui::BehaviorWindow::instance) return;
     live = false;
     toggleMode();
 }
@@ -354,6 +369,7 @@ void Builder::toggleMode() {
     background->set_visible(!toPlay);
     editButton->set_visible(toPlay);
     homeButton->set_visible(!toPlay);
+    logic::LiveMode::reset();
     auto stage = get_stage();
     if (mode == PLAY_MODE) {
         if (stage) stage->set_quality(display::StageQuality::LOW);
@@ -396,6 +412,8 @@ void Builder::showEditor() {
     if (level) level->reset(!live);
     if (startupComplete) logic::Node::resetAll(true);
     if (world && world->returnWindow) world->returnWindow->set_visible(false);
+    if (world && world->multiplayer) world->multiplayer->disconnect();
+    if (world && world->authorId != model::User::id) disconnectCloudWrites();
     startupComplete = true;
     checkForEditorUpdate();
 }
@@ -531,6 +549,24 @@ void Builder::teamsLoadedCallback() {
     toggleMenu(false);
     resizeHandler();
     // Host-page callbacks only exist where a host page does; the desktop has none.
+    if (bridge::Bridge::available()) {
+        std::weak_ptr<Builder> weak = selfBuilder();
+        bridge::Bridge::addCallback("openEditor", [weak](const bridge::Args&) {
+            if (auto self = weak.lock()) self->toggleMode();
+            return nlohmann::json();
+        });
+        bridge::Bridge::addCallback("takeScreenshot", [weak](const bridge::Args&) {
+            if (auto self = weak.lock()) self->takeScreenshot();
+            return nlohmann::json();
+        });
+        bridge::Bridge::addCallback("handlePaste", [weak](const bridge::Args& args) {
+            // The page hands over text; anything else arrives as its JSON text.
+            std::string text;
+            if (!args.empty()) text = args[0].is_string() ? args[0].get<std::string>() : args[0].dump();
+            if (auto self = weak.lock()) self->handlePaste(text);
+            return nlohmann::json();
+        });
+    }
 }
 
 void Builder::takeScreenshot() { world->screenShot(); }

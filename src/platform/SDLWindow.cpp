@@ -8,6 +8,7 @@
 #include "display/Surface.h"
 #include "platform/Gamepad.h"
 #include "platform/KeyMap.h"
+#include "platform/WindowManagerProbe.h"
 #include "util/Log.h"
 
 namespace platform {
@@ -17,7 +18,7 @@ namespace {
 // The display framework's window services, backed by SDL.
 class SDLServices : public display::PlatformServices {
 public:
-    explicit SDLServices(SDL_Window* w) : _window(w) {}
+    SDLServices(SDLWindow* owner, SDL_Window* w) : _owner(owner), _window(w) {}
 
     void setClipboardText(const std::string& text) override { SDL_SetClipboardText(text.c_str()); }
     std::string getClipboardText() override {
@@ -40,12 +41,8 @@ public:
     }
     bool hasCursor() const override { return true; }
     bool setFullScreen(bool on) override {
-        if (SDL_SetWindowFullscreen(_window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
-            LOG("ERROR - cannot change full screen: ", SDL_GetError());
-            return (SDL_GetWindowFlags(_window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-        }
-        fullScreen = on;
-        return on;
+        fullScreen = _owner->setFullScreen(on);
+        return fullScreen;
     }
     double screenDPI() const override {
         float ddpi = 0;
@@ -56,6 +53,7 @@ public:
     bool supportsTouch() const override { return SDL_GetNumTouchDevices() > 0; }
 
 private:
+    SDLWindow* _owner;
     SDL_Window* _window;
 };
 
@@ -70,7 +68,6 @@ std::unique_ptr<SDLWindow> SDLWindow::open(const WindowSettings& s) {
     if (s.allowHighDPI) flags |= SDL_WINDOW_ALLOW_HIGHDPI;
     if (s.alwaysOnTop) flags |= SDL_WINDOW_ALWAYS_ON_TOP;
     if (s.borderless) flags |= SDL_WINDOW_BORDERLESS;
-    if (s.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     if (s.hidden) flags = (flags & ~SDL_WINDOW_SHOWN) | SDL_WINDOW_HIDDEN;
     if (s.maximized) flags |= SDL_WINDOW_MAXIMIZED;
     if (s.minimized) flags |= SDL_WINDOW_MINIMIZED;
@@ -95,8 +92,11 @@ std::unique_ptr<SDLWindow> SDLWindow::open(const WindowSettings& s) {
     w->_hand = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_HAND);
     w->_arrow = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW);
     SDL_StartTextInput();
-    w->_services = std::make_shared<SDLServices>(w->_window);
+    w->_services = std::make_shared<SDLServices>(w.get(), w->_window);
     display::PlatformServices::install(w->_services);
+    // The window opens at its windowed size and place, then covers the display:
+    // that is the size and place the first switch out of full screen gives back.
+    if (s.fullscreen) w->_services->setFullScreen(true);
     return w;
 }
 
@@ -118,6 +118,49 @@ void SDLWindow::set_title(const std::string& t) {
 void SDLWindow::set_resizable(bool r) {
     _resizable = r;
     SDL_SetWindowResizable(_window, r ? SDL_TRUE : SDL_FALSE);
+}
+
+bool SDLWindow::setFullScreen(bool on) {
+    if (on == _fullScreen) return _fullScreen;
+    if (on) {
+        SDL_GetWindowPosition(_window, &_windowed.x, &_windowed.y);
+        SDL_GetWindowSize(_window, &_windowed.w, &_windowed.h);
+        _bordered = (SDL_GetWindowFlags(_window) & SDL_WINDOW_BORDERLESS) == 0;
+        if (windowManagerRunning(_window)) {
+            if (SDL_SetWindowFullscreen(_window, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
+                LOG("ERROR - cannot change full screen: ", SDL_GetError());
+                return _fullScreen;
+            }
+            _coveredByHand = false;
+        } else {
+            // Nobody would act on a full-screen request: cover the display ourselves.
+            SDL_Rect bounds;
+            int display = SDL_GetWindowDisplayIndex(_window);
+            if (SDL_GetDisplayBounds(display < 0 ? 0 : display, &bounds) != 0) {
+                LOG("ERROR - cannot change full screen: ", SDL_GetError());
+                return _fullScreen;
+            }
+            SDL_SetWindowBordered(_window, SDL_FALSE);
+            SDL_SetWindowSize(_window, bounds.w, bounds.h);
+            SDL_SetWindowPosition(_window, bounds.x, bounds.y);
+            SDL_RaiseWindow(_window);
+            _coveredByHand = true;
+        }
+        _fullScreen = true;
+        return true;
+    }
+    if (_coveredByHand) {
+        SDL_SetWindowBordered(_window, _bordered ? SDL_TRUE : SDL_FALSE);
+    } else if (SDL_SetWindowFullscreen(_window, 0) != 0) {
+        LOG("ERROR - cannot change full screen: ", SDL_GetError());
+        return _fullScreen;
+    }
+    // Both ways end at the size and place the window had before.
+    SDL_SetWindowSize(_window, _windowed.w, _windowed.h);
+    SDL_SetWindowPosition(_window, _windowed.x, _windowed.y);
+    _coveredByHand = false;
+    _fullScreen = false;
+    return false;
 }
 
 void SDLWindow::drawableSize(int& w, int& h) const { SDL_GetRendererOutputSize(_renderer, &w, &h); }

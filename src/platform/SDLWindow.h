@@ -27,6 +27,13 @@ public:
     void present(const display::Surface& frame) override;
     void setHandCursor(bool hand) override;
 
+    // Full screen over the window's display, or back to the windowed size and
+    // place it had before. Asks the window manager when one runs; without one
+    // the window is made borderless and laid over the display by hand. Returns
+    // whether the window is full screen afterwards.
+    bool setFullScreen(bool on);
+    bool isFullScreen() const { return _fullScreen; }
+
     // Size of the drawable area in device pixels.
     void drawableSize(int& w, int& h) const;
     SDL_Window* handle() const { return _window; }
@@ -37,6 +44,11 @@ private:
     void toStage(int wx, int wy, double& sx, double& sy) const;
 
     SDL_Window* _window = nullptr;
+    bool _fullScreen = false;
+    // Full screen made by hand (no window manager), and the window it replaced.
+    bool _coveredByHand = false;
+    SDL_Rect _windowed{};
+    bool _bordered = true;
     SDL_Renderer* _renderer = nullptr;
     SDL_Texture* _texture = nullptr;
     int _texW = 0, _texH = 0;
