@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <string>
 
 #include "display/Keyboard.h"
 #include "display/Stage.h"
@@ -57,6 +59,24 @@ private:
     SDL_Window* _window;
 };
 
+// Whether the renderer draws through OpenGL done by the CPU (a virtual display,
+// a machine without a graphics driver). There, handing each frame to the GL
+// rasteriser costs several times what copying it into the window does.
+bool softwareGL(SDL_Renderer* renderer) {
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || !info.name || std::string(info.name).rfind("opengl", 0) != 0)
+        return false;
+    using GetString = const unsigned char* (*)(unsigned int);
+    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    if (!getString) return false;
+    const unsigned char* name = getString(0x1F01);  // GL_RENDERER
+    if (!name) return false;
+    std::string r(reinterpret_cast<const char*>(name));
+    for (const char* soft : {"llvmpipe", "softpipe", "Software Rasterizer", "swrast"})
+        if (r.find(soft) != std::string::npos) return true;
+    return false;
+}
+
 }  // namespace
 
 std::unique_ptr<SDLWindow> SDLWindow::open(const WindowSettings& s) {
@@ -84,8 +104,21 @@ std::unique_ptr<SDLWindow> SDLWindow::open(const WindowSettings& s) {
     }
     Uint32 rflags = s.vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
     w->_renderer = SDL_CreateRenderer(w->_window, -1, rflags | SDL_RENDERER_ACCELERATED);
-    if (!w->_renderer) w->_renderer = SDL_CreateRenderer(w->_window, -1, SDL_RENDERER_SOFTWARE);
-    if (!w->_renderer) {
+    if (w->_renderer && softwareGL(w->_renderer)) {
+        // Frames go straight into the window's own pixels instead (shared
+        // memory on X11), not through a GL texture drawn by the CPU.
+        SDL_DestroyRenderer(w->_renderer);
+        w->_renderer = nullptr;
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        if (SDL_GetWindowSurface(w->_window)) {
+            LOG("presenting frames through the window surface (no graphics acceleration)");
+        } else {
+            w->_renderer = SDL_CreateRenderer(w->_window, -1, rflags | SDL_RENDERER_ACCELERATED);
+        }
+    } else if (!w->_renderer) {
+        w->_renderer = SDL_CreateRenderer(w->_window, -1, SDL_RENDERER_SOFTWARE);
+    }
+    if (!w->_renderer && !SDL_GetWindowSurface(w->_window)) {
         LOG("ERROR - cannot draw into the window: ", SDL_GetError());
         return nullptr;
     }
@@ -163,7 +196,10 @@ bool SDLWindow::setFullScreen(bool on) {
     return false;
 }
 
-void SDLWindow::drawableSize(int& w, int& h) const { SDL_GetRendererOutputSize(_renderer, &w, &h); }
+void SDLWindow::drawableSize(int& w, int& h) const {
+    if (_renderer) SDL_GetRendererOutputSize(_renderer, &w, &h);
+    else SDL_GetWindowSize(_window, &w, &h);
+}
 
 double SDLWindow::get_scale() const {
     int ww = 0, wh = 0, dw = 0, dh = 0;
@@ -277,6 +313,10 @@ void SDLWindow::handleEvent(const SDL_Event& e, display::Stage& stage, bool& kee
 }
 
 void SDLWindow::present(const display::Surface& frame) {
+    if (!_renderer) {
+        presentToSurface(frame);
+        return;
+    }
     if (!_texture || _texW != frame.width() || _texH != frame.height()) {
         if (_texture) SDL_DestroyTexture(_texture);
         _texture = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, frame.width(),
@@ -294,6 +334,31 @@ void SDLWindow::present(const display::Surface& frame) {
     SDL_Rect dst = {0, 0, _texW, _texH};
     SDL_RenderCopy(_renderer, _texture, nullptr, &dst);
     SDL_RenderPresent(_renderer);
+}
+
+void SDLWindow::presentToSurface(const display::Surface& frame) {
+    // Valid until the window changes size; SDL makes a new one then.
+    SDL_Surface* target = SDL_GetWindowSurface(_window);
+    if (!target) return;
+    if (SDL_MUSTLOCK(target)) SDL_LockSurface(target);
+    int w = std::min(frame.width(), target->w), h = std::min(frame.height(), target->h);
+    bool sameFormat = target->format->format == SDL_PIXELFORMAT_ARGB8888 ||
+                      target->format->format == SDL_PIXELFORMAT_RGB888;
+    if (sameFormat) {
+        auto* dst = static_cast<uint8_t*>(target->pixels);
+        const auto* src = reinterpret_cast<const uint8_t*>(frame.pixels());
+        for (int y = 0; y < h; ++y)
+            std::memcpy(dst + size_t(y) * target->pitch, src + size_t(y) * frame.width() * 4, size_t(w) * 4);
+    } else {
+        SDL_ConvertPixels(w, h, SDL_PIXELFORMAT_ARGB8888, frame.pixels(), frame.width() * 4, target->format->format,
+                          target->pixels, target->pitch);
+    }
+    if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
+    // A window larger than the frame (while a resize is on its way) shows black beyond it.
+    SDL_Rect right{w, 0, target->w - w, target->h}, below{0, h, w, target->h - h};
+    if (right.w > 0) SDL_FillRect(target, &right, 0);
+    if (below.h > 0) SDL_FillRect(target, &below, 0);
+    SDL_UpdateWindowSurface(_window);
 }
 
 }  // namespace platform

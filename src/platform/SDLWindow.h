@@ -1,5 +1,6 @@
 #pragma once
-// The program's SDL window: presents frames through a streaming texture, maps SDL
+// The program's SDL window: presents frames through a streaming texture (or,
+// where OpenGL would run on the CPU, straight into the window's pixels), maps SDL
 // input to the stage, and provides clipboard, URL opening, cursor, full screen and
 // DPI to the display framework.
 
@@ -42,6 +43,8 @@ private:
     SDLWindow() = default;
     void handleEvent(const SDL_Event& e, display::Stage& stage, bool& keepOpen);
     void toStage(int wx, int wy, double& sx, double& sy) const;
+    // Copies the frame into the window's own pixels (when there is no renderer).
+    void presentToSurface(const display::Surface& frame);
 
     SDL_Window* _window = nullptr;
     bool _fullScreen = false;
