@@ -1,21 +1,21 @@
 #include "app/ApplicationMain.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <exception>
 
 #include "app/AppInfo.h"
+#include "app/CommandLine.h"
 #include "app/DocumentClass.h"
 #include "app/ManifestResources.h"
 #include "app/Preloader.h"
-#include "display/Clock.h"
 #include "display/Event.h"
+#include "display/SharedObject.h"
 #include "display/FullScreenEvent.h"
 #include "display/MovieClip.h"
 #include "display/Stage.h"
 #include "game/Level.h"
-#include "expr/Builtins.h"
 #include "logic/logic/Kinds.h"
-#include "logic/logic/Storage.h"
 #include "logic/properties/PropertyKinds.h"
 #include "logic/triggers/Kinds.h"
 #include "render/TileRenderSurface.h"
@@ -24,6 +24,9 @@
 #include "ui/ControllerHandler.h"
 #include "util/Log.h"
 #include "util/Profiler.h"
+#include "display/Clock.h"
+#include "expr/Builtins.h"
+#include "logic/logic/Storage.h"
 
 namespace {
 
@@ -165,15 +168,13 @@ int ApplicationMain::create(const std::map<std::string, std::string>* config, co
     auto app = launch(config, args,
                       options.headless ? platform::Application::Mode::Headless : platform::Application::Mode::Windowed);
     if (!app) return 1;
-    int code = 0;
-    if (options.frames < 0) {
-        code = app->run();
-    } else {
-        for (int64_t i = 0; i < options.frames && app->isRunning(); ++i) app->step();
-        code = app->exitCode();
-    }
-    // The program ends normally here: local storage goes to disk.
+    // A headless run of a given number of frames goes as fast as it can; every
+    // other run keeps to the frame rate.
+    bool paced = !(options.headless && options.frames >= 0);
+    int code = app->run(options.frames, paced);
+    // Whatever the game put in local storage survives a closed window or a signal.
     logic::logic::Storage::flushAtExit();
+    display::SharedObject::flushAll();
     if (!options.screenshot.empty() && !app->writeScreenshot(options.screenshot)) {
         LOG("ERROR - cannot write the screenshot ", options.screenshot);
         return code ? code : 1;
@@ -182,41 +183,25 @@ int ApplicationMain::create(const std::map<std::string, std::string>* config, co
 }
 
 int ApplicationMain::main(int argc, char** argv) {
+    auto parsed = app::CommandLine::parse(argc, argv);
+    if (parsed.stop) {
+        std::fputs(parsed.out.c_str(), stdout);
+        std::fputs(parsed.err.c_str(), stderr);
+        return parsed.status;
+    }
+    platform::Application::stopOnSignals();
     LOG("==== ", app::AppInfo::banner(), " ====");
     // One program-wide random source (formulas, the Random node), seeded once
     // per run so that games do not replay the same numbers every time.
     expr::Builtins::seedRandom(static_cast<uint32_t>(static_cast<uint64_t>(display::Clock::wallTimeMs())));
+    const auto& o = parsed.options;
     Options options;
+    options.headless = o.headless;
+    options.frames = o.frames;
+    options.screenshot = o.screenshot;
+    // The editor's "Display performance metrics" switch, for a run without the editor.
+    if (o.metrics) util::Profiler::enabled = true;
     std::map<std::string, std::string> config;
-    std::vector<std::string> windowArgs;
-    for (int i = 1; i < argc; ++i) {
-        std::string a = argv[i];
-        auto value = [&]() -> std::optional<std::string> {
-            if (i + 1 < argc) return std::string(argv[++i]);
-            LOG("ERROR - ", a, " needs a value");
-            return std::nullopt;
-        };
-        if (a == "--headless") {
-            options.headless = true;
-        } else if (a == "--frames") {
-            auto v = value();
-            auto n = v ? number(*v) : std::nullopt;
-            if (!n || *n < 0) return 2;
-            options.frames = *n;
-        } else if (a == "--screenshot") {
-            auto v = value();
-            if (!v) return 2;
-            options.screenshot = *v;
-        } else if (a == "--metrics") {
-            // The editor's "Display performance metrics" switch, for a run without the editor.
-            util::Profiler::enabled = true;
-        } else if (a == "--root") {
-            auto v = value();
-            if (!v) return 2;
-            config["rootPath"] = v->empty() || v->back() == '/' ? *v : *v + "/";
-        } else {
-            windowArgs.push_back(a);
-        }
-    }
-    return create(config.empty() ? nullptr : &config, windowArgs, options);
+    if (o.root) config["rootPath"] = *o.root;
+    return create(config.empty() ? nullptr : &config, o.windowArgs, options);
 }

@@ -56,7 +56,7 @@ public:
     // What the program runs with beyond the window options.
     struct Options {
         bool headless = false;
-        int64_t frames = -1;     // stop after this many frames (-1: until closed)
+        int64_t frames = -1;     // stop after this many frames (-1: until closed or stopped)
         std::string screenshot;  // written after the last frame
     };
 
@@ -71,7 +71,8 @@ public:
     static std::shared_ptr<platform::Application> launch(const std::map<std::string, std::string>* config,
                                                          const std::vector<std::string>& args,
                                                          platform::Application::Mode mode);
-    // Runs until the window closes (or the frames of `options` are done).
+    // Runs until the window closes, a stop signal arrives or the frames of
+    // `options` are done; then writes local storage and the screenshot.
     static int create(const std::map<std::string, std::string>* config, const std::vector<std::string>& args,
                       const Options& options);
     // When the library has loaded: the document object goes on the stage.

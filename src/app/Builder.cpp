@@ -1,10 +1,22 @@
 #include "app/Builder.h"
 
+namespace {
+// The platform the program was built for, as the start banner and the
+// new-game request name it ("html5" and "web" would mark a web build).
+#if defined(__APPLE__)
+const char* const PLATFORM_NAME = "mac";
+#elif defined(_WIN32)
+const char* const PLATFORM_NAME = "windows";
+#else
+const char* const PLATFORM_NAME = "linux";
+#endif
+}  // namespace
+
 double Builder::FPS = 30.0;
 int32_t Builder::RENDER_FPS = 60;
 int32_t Builder::VANTREL_VERSION = 2;
 int32_t Builder::CLIENT_VERSION = 2;
-std::string Builder::CLIENT_PLATFORM = "mac";
+std::string Builder::CLIENT_PLATFORM = PLATFORM_NAME;
 int32_t Builder::GRID_SIZE = 32;
 int32_t Builder::WIDTH = 960;
 int32_t Builder::HEIGHT = 640;
@@ -43,7 +55,7 @@ void Builder::resetStatics() {
     RENDER_FPS = 60;
     VANTREL_VERSION = 2;
     CLIENT_VERSION = 2;
-    CLIENT_PLATFORM = "mac";
+    CLIENT_PLATFORM = PLATFORM_NAME;
     GRID_SIZE = 32;
     WIDTH = 960;
     HEIGHT = 640;

@@ -22,13 +22,16 @@
 #include "events/ModeChangedEvent.h"
 #include "game/Level.h"
 #include "game/World.h"
-#include "logic/logic/CloudStorage.h"
+#include "logic/LiveMode.h"
 #include "logic/Node.h"
+#include "logic/logic/CloudStorage.h"
 #include "model/User.h"
 #include "platform/Application.h"
 #include "render/IRenderSurface.h"
+#include "server/MultiplayerController.h"
 #include "server/RESTClient.h"
 #include "server/RESTClientEvent.h"
+#include "ui/BehaviorWindow.h"
 #include "ui/Grid.h"
 #include "ui/Growl.h"
 #include "ui/KeyHandler.h"
@@ -73,6 +76,10 @@ template <class Surface>
 void resizeSurface(Surface& surface) {
     if constexpr (requires { surface.resize(); }) surface.resize();
 }
+
+// Cloud-variable writes end for the rest of the run, once the cloud-storage
+// node kind is part of the program.
+void disconnectCloudWrites() { logic::logic::CloudStorage::disconnect(); }
 
 const char* const GEAR_ICON = "/assets/icons/toolbar/buddha_white_24/gear.png";
 const char* const HOME_ICON = "/assets/icons/toolbar/buddha_white_24/home.png";
@@ -342,7 +349,8 @@ void Builder::drawBg() {
 
 void Builder::toggleModeFull(display::Event*) {
     LOG(">>> toggle mode full - mode:", mode);
-    // An open behaviour window keeps the mode; there is none in this build.
+    // An open behaviour window keeps the mode.
+    if (ui::BehaviorWindow::instance) return;
     live = false;
     toggleMode();
 }
@@ -358,6 +366,7 @@ void Builder::toggleMode() {
     background->set_visible(!toPlay);
     editButton->set_visible(toPlay);
     homeButton->set_visible(!toPlay);
+    logic::LiveMode::reset();
     auto stage = get_stage();
     if (mode == PLAY_MODE) {
         if (stage) stage->set_quality(display::StageQuality::LOW);
@@ -399,9 +408,10 @@ void Builder::showEditor() {
     }
     if (level) level->reset(!live);
     if (startupComplete) logic::Node::resetAll(true);
-    // Only the game's author keeps writing its cloud values from the editor.
-    if (world && world->authorId != model::User::id) logic::logic::CloudStorage::disconnect();
     if (world && world->returnWindow) world->returnWindow->set_visible(false);
+    if (world && world->multiplayer) world->multiplayer->disconnect();
+    // Only the game's author keeps writing its cloud values from the editor.
+    if (world && world->authorId != model::User::id) disconnectCloudWrites();
     startupComplete = true;
     checkForEditorUpdate();
 }
@@ -537,6 +547,24 @@ void Builder::teamsLoadedCallback() {
     toggleMenu(false);
     resizeHandler();
     // Host-page callbacks only exist where a host page does; the desktop has none.
+    if (bridge::Bridge::available()) {
+        std::weak_ptr<Builder> weak = selfBuilder();
+        bridge::Bridge::addCallback("openEditor", [weak](const bridge::Args&) {
+            if (auto self = weak.lock()) self->toggleMode();
+            return nlohmann::json();
+        });
+        bridge::Bridge::addCallback("takeScreenshot", [weak](const bridge::Args&) {
+            if (auto self = weak.lock()) self->takeScreenshot();
+            return nlohmann::json();
+        });
+        bridge::Bridge::addCallback("handlePaste", [weak](const bridge::Args& args) {
+            // The page hands over text; anything else arrives as its JSON text.
+            std::string text;
+            if (!args.empty()) text = args[0].is_string() ? args[0].get<std::string>() : args[0].dump();
+            if (auto self = weak.lock()) self->handlePaste(text);
+            return nlohmann::json();
+        });
+    }
 }
 
 void Builder::takeScreenshot() { world->screenShot(); }

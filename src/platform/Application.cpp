@@ -2,7 +2,10 @@
 
 #include <SDL.h>
 
+#include <chrono>
 #include <cmath>
+#include <csignal>
+#include <thread>
 
 #include "display/Clock.h"
 #include "display/PlatformServices.h"
@@ -21,6 +24,23 @@ Application*& live() {
 }  // namespace
 
 Application* Application::current() { return live(); }
+
+namespace {
+volatile std::sig_atomic_t stopSignal = 0;
+extern "C" void onStopSignal(int sig) { stopSignal = sig; }
+}  // namespace
+
+void Application::stopOnSignals() {
+    // The window layer would otherwise install its own handlers, which only
+    // queue a quit event for the next poll.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    struct sigaction sa {};
+    sa.sa_handler = onStopSignal;
+    sigemptyset(&sa.sa_mask);
+    for (int sig : {SIGINT, SIGTERM, SIGHUP}) sigaction(sig, &sa, nullptr);
+}
+
+int Application::pendingSignal() { return stopSignal; }
 
 std::shared_ptr<Application> Application::create(const WindowSettings& settings, Mode mode) {
     std::unique_ptr<Window> window;
@@ -71,6 +91,16 @@ void Application::exit(int code) {
 }
 
 void Application::frameOnce() {
+    if (int sig = stopSignal) {
+        stopSignal = 0;
+        LOG("stopping on signal ", sig);
+        // A signal is not a request a listener may refuse: it is told, then the loop ends.
+        display::Event e(display::Event::EXITING, false, false);
+        dispatchEvent(e);
+        _exitCode = 128 + sig;
+        _running = false;
+        return;
+    }
     if (!_window->pollEvents(*_stage)) {
         exit(0);
         if (!_running) return;
@@ -89,15 +119,17 @@ void Application::step(int64_t advanceMs) {
     frameOnce();
 }
 
-int Application::run() {
-    while (_running) {
-        int64_t start = display::Clock::getTimer();
+int Application::run(int64_t maxFrames, bool paced) {
+    using Clock = std::chrono::steady_clock;
+    auto due = Clock::now();
+    for (int64_t n = 0; _running && (maxFrames < 0 || n < maxFrames); ++n) {
         step();
-        if (!_window->isHeadless()) {
-            int64_t spent = display::Clock::getTimer() - start;
-            int64_t wait = frameInterval() - spent;
-            if (wait > 0) SDL_Delay(Uint32(wait));
-        }
+        if (!paced || !_running) continue;
+        due += std::chrono::milliseconds(frameInterval());
+        auto now = Clock::now();
+        // A late frame does not make the next ones hurry to catch up.
+        if (due <= now) due = now;
+        else std::this_thread::sleep_until(due);
     }
     return _exitCode;
 }

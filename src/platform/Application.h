@@ -2,9 +2,9 @@
 // The frame loop: owns the window (SDL or headless), the stage and the frame.
 //
 // Each frame: window input -> due timers -> "enterFrame"/"exitFrame" -> composite
-// -> present. Windowed runs use the system clock and pace frames to the stage's
-// frame rate; headless runs use the manual clock, which step() advances, and
-// never sleep.
+// -> present. Windowed runs use the system clock; headless runs use the manual
+// clock, which step() advances by one frame interval. run() keeps either to the
+// stage's frame rate in real time unless asked to go as fast as it can.
 //
 //   auto app = platform::Application::create(settings, platform::Application::Mode::Windowed);
 //   app->get_stage()->addChild(root);
@@ -35,9 +35,11 @@ public:
     const WindowSettings& get_settings() const { return _settings; }
     bool isHeadless() const { return _window->isHeadless(); }
 
-    // Runs frames until exit() or until the window is closed; returns the exit code.
-    // Headless, each frame advances the clock by one frame interval.
-    int run();
+    // Runs frames until exit(), until the window is closed, until a stop signal
+    // arrives (see stopOnSignals) or until `maxFrames` frames have run (-1: no
+    // limit); returns the exit code. `paced`: wait out the rest of each frame
+    // interval in real time (false: as fast as possible).
+    int run(int64_t maxFrames = -1, bool paced = true);
     // One frame. Headless, the clock first moves by `advanceMs` (default: one frame
     // interval at the stage's frame rate, rounded).
     void step(int64_t advanceMs = -1);
@@ -45,6 +47,13 @@ public:
     // loop stops and run() returns `code`.
     void exit(int code);
     bool isRunning() const { return _running; }
+
+    // From now on SIGINT, SIGTERM and SIGHUP stop the frame loop at the start of
+    // the next frame (exit code 128 + the signal) instead of killing the process,
+    // so the program's exit path runs. For the program; tests may raise one.
+    static void stopOnSignals();
+    // The stop signal received and not yet acted on (0: none).
+    static int pendingSignal();
     int exitCode() const { return _exitCode; }
 
     // The last composited frame.

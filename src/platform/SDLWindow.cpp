@@ -2,12 +2,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <string>
 
 #include "display/Keyboard.h"
 #include "display/Stage.h"
 #include "display/Surface.h"
 #include "platform/Gamepad.h"
 #include "platform/KeyMap.h"
+#include "platform/WindowManagerProbe.h"
 #include "util/Log.h"
 
 namespace platform {
@@ -17,7 +20,7 @@ namespace {
 // The display framework's window services, backed by SDL.
 class SDLServices : public display::PlatformServices {
 public:
-    explicit SDLServices(SDL_Window* w) : _window(w) {}
+    SDLServices(SDLWindow* owner, SDL_Window* w) : _owner(owner), _window(w) {}
 
     void setClipboardText(const std::string& text) override { SDL_SetClipboardText(text.c_str()); }
     std::string getClipboardText() override {
@@ -40,12 +43,8 @@ public:
     }
     bool hasCursor() const override { return true; }
     bool setFullScreen(bool on) override {
-        if (SDL_SetWindowFullscreen(_window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
-            LOG("ERROR - cannot change full screen: ", SDL_GetError());
-            return (SDL_GetWindowFlags(_window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-        }
-        fullScreen = on;
-        return on;
+        fullScreen = _owner->setFullScreen(on);
+        return fullScreen;
     }
     double screenDPI() const override {
         float ddpi = 0;
@@ -56,8 +55,27 @@ public:
     bool supportsTouch() const override { return SDL_GetNumTouchDevices() > 0; }
 
 private:
+    SDLWindow* _owner;
     SDL_Window* _window;
 };
+
+// Whether the renderer draws through OpenGL done by the CPU (a virtual display,
+// a machine without a graphics driver). There, handing each frame to the GL
+// rasteriser costs several times what copying it into the window does.
+bool softwareGL(SDL_Renderer* renderer) {
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || !info.name || std::string(info.name).rfind("opengl", 0) != 0)
+        return false;
+    using GetString = const unsigned char* (*)(unsigned int);
+    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    if (!getString) return false;
+    const unsigned char* name = getString(0x1F01);  // GL_RENDERER
+    if (!name) return false;
+    std::string r(reinterpret_cast<const char*>(name));
+    for (const char* soft : {"llvmpipe", "softpipe", "Software Rasterizer", "swrast"})
+        if (r.find(soft) != std::string::npos) return true;
+    return false;
+}
 
 }  // namespace
 
@@ -70,7 +88,6 @@ std::unique_ptr<SDLWindow> SDLWindow::open(const WindowSettings& s) {
     if (s.allowHighDPI) flags |= SDL_WINDOW_ALLOW_HIGHDPI;
     if (s.alwaysOnTop) flags |= SDL_WINDOW_ALWAYS_ON_TOP;
     if (s.borderless) flags |= SDL_WINDOW_BORDERLESS;
-    if (s.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     if (s.hidden) flags = (flags & ~SDL_WINDOW_SHOWN) | SDL_WINDOW_HIDDEN;
     if (s.maximized) flags |= SDL_WINDOW_MAXIMIZED;
     if (s.minimized) flags |= SDL_WINDOW_MINIMIZED;
@@ -87,16 +104,32 @@ std::unique_ptr<SDLWindow> SDLWindow::open(const WindowSettings& s) {
     }
     Uint32 rflags = s.vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
     w->_renderer = SDL_CreateRenderer(w->_window, -1, rflags | SDL_RENDERER_ACCELERATED);
-    if (!w->_renderer) w->_renderer = SDL_CreateRenderer(w->_window, -1, SDL_RENDERER_SOFTWARE);
-    if (!w->_renderer) {
+    if (w->_renderer && softwareGL(w->_renderer)) {
+        // Frames go straight into the window's own pixels instead (shared
+        // memory on X11), not through a GL texture drawn by the CPU.
+        SDL_DestroyRenderer(w->_renderer);
+        w->_renderer = nullptr;
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        if (SDL_GetWindowSurface(w->_window)) {
+            LOG("presenting frames through the window surface (no graphics acceleration)");
+        } else {
+            w->_renderer = SDL_CreateRenderer(w->_window, -1, rflags | SDL_RENDERER_ACCELERATED);
+        }
+    } else if (!w->_renderer) {
+        w->_renderer = SDL_CreateRenderer(w->_window, -1, SDL_RENDERER_SOFTWARE);
+    }
+    if (!w->_renderer && !SDL_GetWindowSurface(w->_window)) {
         LOG("ERROR - cannot draw into the window: ", SDL_GetError());
         return nullptr;
     }
     w->_hand = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_HAND);
     w->_arrow = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW);
     SDL_StartTextInput();
-    w->_services = std::make_shared<SDLServices>(w->_window);
+    w->_services = std::make_shared<SDLServices>(w.get(), w->_window);
     display::PlatformServices::install(w->_services);
+    // The window opens at its windowed size and place, then covers the display:
+    // that is the size and place the first switch out of full screen gives back.
+    if (s.fullscreen) w->_services->setFullScreen(true);
     return w;
 }
 
@@ -120,7 +153,53 @@ void SDLWindow::set_resizable(bool r) {
     SDL_SetWindowResizable(_window, r ? SDL_TRUE : SDL_FALSE);
 }
 
-void SDLWindow::drawableSize(int& w, int& h) const { SDL_GetRendererOutputSize(_renderer, &w, &h); }
+bool SDLWindow::setFullScreen(bool on) {
+    if (on == _fullScreen) return _fullScreen;
+    if (on) {
+        SDL_GetWindowPosition(_window, &_windowed.x, &_windowed.y);
+        SDL_GetWindowSize(_window, &_windowed.w, &_windowed.h);
+        _bordered = (SDL_GetWindowFlags(_window) & SDL_WINDOW_BORDERLESS) == 0;
+        if (windowManagerRunning(_window)) {
+            if (SDL_SetWindowFullscreen(_window, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
+                LOG("ERROR - cannot change full screen: ", SDL_GetError());
+                return _fullScreen;
+            }
+            _coveredByHand = false;
+        } else {
+            // Nobody would act on a full-screen request: cover the display ourselves.
+            SDL_Rect bounds;
+            int display = SDL_GetWindowDisplayIndex(_window);
+            if (SDL_GetDisplayBounds(display < 0 ? 0 : display, &bounds) != 0) {
+                LOG("ERROR - cannot change full screen: ", SDL_GetError());
+                return _fullScreen;
+            }
+            SDL_SetWindowBordered(_window, SDL_FALSE);
+            SDL_SetWindowSize(_window, bounds.w, bounds.h);
+            SDL_SetWindowPosition(_window, bounds.x, bounds.y);
+            SDL_RaiseWindow(_window);
+            _coveredByHand = true;
+        }
+        _fullScreen = true;
+        return true;
+    }
+    if (_coveredByHand) {
+        SDL_SetWindowBordered(_window, _bordered ? SDL_TRUE : SDL_FALSE);
+    } else if (SDL_SetWindowFullscreen(_window, 0) != 0) {
+        LOG("ERROR - cannot change full screen: ", SDL_GetError());
+        return _fullScreen;
+    }
+    // Both ways end at the size and place the window had before.
+    SDL_SetWindowSize(_window, _windowed.w, _windowed.h);
+    SDL_SetWindowPosition(_window, _windowed.x, _windowed.y);
+    _coveredByHand = false;
+    _fullScreen = false;
+    return false;
+}
+
+void SDLWindow::drawableSize(int& w, int& h) const {
+    if (_renderer) SDL_GetRendererOutputSize(_renderer, &w, &h);
+    else SDL_GetWindowSize(_window, &w, &h);
+}
 
 double SDLWindow::get_scale() const {
     int ww = 0, wh = 0, dw = 0, dh = 0;
@@ -234,6 +313,10 @@ void SDLWindow::handleEvent(const SDL_Event& e, display::Stage& stage, bool& kee
 }
 
 void SDLWindow::present(const display::Surface& frame) {
+    if (!_renderer) {
+        presentToSurface(frame);
+        return;
+    }
     if (!_texture || _texW != frame.width() || _texH != frame.height()) {
         if (_texture) SDL_DestroyTexture(_texture);
         _texture = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, frame.width(),
@@ -251,6 +334,31 @@ void SDLWindow::present(const display::Surface& frame) {
     SDL_Rect dst = {0, 0, _texW, _texH};
     SDL_RenderCopy(_renderer, _texture, nullptr, &dst);
     SDL_RenderPresent(_renderer);
+}
+
+void SDLWindow::presentToSurface(const display::Surface& frame) {
+    // Valid until the window changes size; SDL makes a new one then.
+    SDL_Surface* target = SDL_GetWindowSurface(_window);
+    if (!target) return;
+    if (SDL_MUSTLOCK(target)) SDL_LockSurface(target);
+    int w = std::min(frame.width(), target->w), h = std::min(frame.height(), target->h);
+    bool sameFormat = target->format->format == SDL_PIXELFORMAT_ARGB8888 ||
+                      target->format->format == SDL_PIXELFORMAT_RGB888;
+    if (sameFormat) {
+        auto* dst = static_cast<uint8_t*>(target->pixels);
+        const auto* src = reinterpret_cast<const uint8_t*>(frame.pixels());
+        for (int y = 0; y < h; ++y)
+            std::memcpy(dst + size_t(y) * target->pitch, src + size_t(y) * frame.width() * 4, size_t(w) * 4);
+    } else {
+        SDL_ConvertPixels(w, h, SDL_PIXELFORMAT_ARGB8888, frame.pixels(), frame.width() * 4, target->format->format,
+                          target->pixels, target->pitch);
+    }
+    if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
+    // A window larger than the frame (while a resize is on its way) shows black beyond it.
+    SDL_Rect right{w, 0, target->w - w, target->h}, below{0, h, w, target->h - h};
+    if (right.w > 0) SDL_FillRect(target, &right, 0);
+    if (below.h > 0) SDL_FillRect(target, &below, 0);
+    SDL_UpdateWindowSurface(_window);
 }
 
 }  // namespace platform

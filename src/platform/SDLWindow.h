@@ -1,5 +1,6 @@
 #pragma once
-// The program's SDL window: presents frames through a streaming texture, maps SDL
+// The program's SDL window: presents frames through a streaming texture (or,
+// where OpenGL would run on the CPU, straight into the window's pixels), maps SDL
 // input to the stage, and provides clipboard, URL opening, cursor, full screen and
 // DPI to the display framework.
 
@@ -27,6 +28,13 @@ public:
     void present(const display::Surface& frame) override;
     void setHandCursor(bool hand) override;
 
+    // Full screen over the window's display, or back to the windowed size and
+    // place it had before. Asks the window manager when one runs; without one
+    // the window is made borderless and laid over the display by hand. Returns
+    // whether the window is full screen afterwards.
+    bool setFullScreen(bool on);
+    bool isFullScreen() const { return _fullScreen; }
+
     // Size of the drawable area in device pixels.
     void drawableSize(int& w, int& h) const;
     SDL_Window* handle() const { return _window; }
@@ -35,8 +43,15 @@ private:
     SDLWindow() = default;
     void handleEvent(const SDL_Event& e, display::Stage& stage, bool& keepOpen);
     void toStage(int wx, int wy, double& sx, double& sy) const;
+    // Copies the frame into the window's own pixels (when there is no renderer).
+    void presentToSurface(const display::Surface& frame);
 
     SDL_Window* _window = nullptr;
+    bool _fullScreen = false;
+    // Full screen made by hand (no window manager), and the window it replaced.
+    bool _coveredByHand = false;
+    SDL_Rect _windowed{};
+    bool _bordered = true;
     SDL_Renderer* _renderer = nullptr;
     SDL_Texture* _texture = nullptr;
     int _texW = 0, _texH = 0;

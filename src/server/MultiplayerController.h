@@ -37,6 +37,8 @@ public:
     std::vector<std::string> levelPeers;
 
     virtual void think() {}
+    // Leaves the multiplayer session.
+    virtual void disconnect() {}
     virtual void leaveLevel(int32_t) {}
     virtual void notifyInLevel(int32_t) {}
     virtual void addPawnSpec(const nlohmann::ordered_json&) {}

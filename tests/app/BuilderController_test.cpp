@@ -3,9 +3,15 @@
 #include "app/DocumentClass.h"
 #include "app/ProgramFixture.h"
 #include "app/VantrelBuildVersion.h"
+#include "bridge/Bridge.h"
 #include "display/MouseEvent.h"
 #include "display/Stage.h"
+#include "logic/LiveMode.h"
+#include "logic/Node.h"
 #include "logic/logic/CloudStorage.h"
+#include "server/MultiplayerController.h"
+#include "support/ScriptedBridge.h"
+#include "ui/BehaviorWindow.h"
 
 namespace {
 
@@ -178,6 +184,109 @@ TEST_F(Program, OpeningTheEditorStopsCloudWritesUnlessTheUserIsTheAuthor) {
     builder->toggleMode();  // someone else does
     EXPECT_TRUE(logic::logic::CloudStorage::disconnected);
     logic::logic::CloudStorage::resetStatics();
+}
+
+// A live highlight: a node that carried a signal a moment ago.
+struct Lit : logic::Node {
+    using Node::Node;
+};
+
+struct CountingMultiplayer : server::MultiplayerController {
+    int disconnects = 0;
+    void disconnect() override { ++disconnects; }
+};
+
+TEST_F(Program, EveryModeSwitchClearsTheLiveView) {
+    launch();
+    ASSERT_TRUE(playing());
+    auto builder = Builder::instance.lock();
+    for (int i = 0; i < 2; ++i) {
+        auto node = std::make_shared<Lit>(std::weak_ptr<core::EntityClass>());
+        logic::LiveMode::enableNode(node);
+        ASSERT_FALSE(logic::LiveMode::liveNodes.empty());
+        builder->toggleMode();
+        EXPECT_TRUE(logic::LiveMode::liveNodes.empty()) << "switch " << i;
+        EXPECT_EQ(node->liveStamp, -1);
+    }
+}
+
+TEST_F(Program, AnOpenBehaviourWindowKeepsTheMode) {
+    launch();
+    ASSERT_TRUE(playing());
+    auto builder = Builder::instance.lock();
+    int changes = 0;
+    builder->addEventListener("modeChanged", display::Listener(builder, "count", [&](display::Event&) { ++changes; }));
+    ui::BehaviorWindow::instance = std::make_shared<ui::BehaviorWindow>();
+    Builder::live = true;
+    builder->toggleModeFull();
+    ui::BehaviorWindow::instance.reset();
+    EXPECT_EQ(Builder::mode, Builder::PLAY_MODE);
+    EXPECT_TRUE(Builder::live);  // not even the live flag changes
+    EXPECT_EQ(changes, 0);
+    builder->toggleModeFull();
+    EXPECT_EQ(Builder::mode, Builder::BUILD_MODE);
+    EXPECT_EQ(changes, 1);
+}
+
+// Entering the editor leaves multiplayer; a user who is not the game's author
+// also ends cloud-variable writes for the rest of the run.
+TEST_F(Program, EnteringTheEditorLeavesMultiplayer) {
+    launch();
+    ASSERT_TRUE(playing());
+    auto builder = Builder::instance.lock();
+    auto world = game::World::get_instance();
+    auto mp = std::make_shared<CountingMultiplayer>();
+    world->multiplayer = mp;
+    world->authorId = model::User::id + 1;
+    builder->toggleMode();
+    EXPECT_EQ(mp->disconnects, 1);
+    builder->toggleMode();  // back to play: nothing more
+    EXPECT_EQ(mp->disconnects, 1);
+    EXPECT_TRUE(logic::logic::CloudStorage::disconnected);
+    world->multiplayer.reset();
+}
+
+TEST_F(Program, TheAuthorKeepsCloudWritesInTheEditor) {
+    launch();
+    ASSERT_TRUE(playing());
+    logic::logic::CloudStorage::disconnected = false;
+    game::World::get_instance()->authorId = model::User::id;
+    Builder::instance.lock()->toggleMode();
+    EXPECT_EQ(Builder::mode, Builder::BUILD_MODE);
+    EXPECT_FALSE(logic::logic::CloudStorage::disconnected);
+}
+
+// With a host page the controller offers it three callbacks; without one it
+// registers nothing.
+TEST_F(Program, TheHostPageGetsItsCallbacksOnlyWhenThereIsOne) {
+    auto page = std::make_shared<test::ScriptedBridge>();
+    page->setAvailable(false);
+    bridge::Bridge::install(page);
+    launch();
+    ASSERT_TRUE(playing());
+    for (const char* name : {"openEditor", "takeScreenshot", "handlePaste"}) EXPECT_FALSE(page->hasCallback(name));
+    app.reset();
+    pebbletest::resetProgramState();
+
+    page = std::make_shared<test::ScriptedBridge>();
+    bridge::Bridge::install(page);
+    launch();
+    ASSERT_TRUE(playing());
+    util::log::Capture cap;
+    std::vector<std::string> pasted;
+    Builder::pasteCallback = [&](const std::string& text) { pasted.push_back(text); };
+    EXPECT_TRUE(page->invoke("handlePaste", {"some text"}));
+    EXPECT_TRUE(cap.contains("Got paste:some text"));
+    EXPECT_EQ(pasted, std::vector<std::string>{"some text"});
+
+    EXPECT_TRUE(page->invoke("takeScreenshot", {}));
+    EXPECT_TRUE(cap.contains("[SNAP]"));
+
+    EXPECT_TRUE(page->invoke("openEditor", {}));
+    EXPECT_EQ(Builder::mode, Builder::BUILD_MODE);
+    EXPECT_TRUE(page->invoke("openEditor", {}));
+    EXPECT_EQ(Builder::mode, Builder::PLAY_MODE);
+    bridge::Bridge::install(nullptr);
 }
 
 }  // namespace

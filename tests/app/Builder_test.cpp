@@ -14,7 +14,9 @@ TEST_F(BuilderStatics, StartValues) {
     EXPECT_EQ(Builder::WIDTH, 960);
     EXPECT_EQ(Builder::HEIGHT, 640);
     EXPECT_EQ(Builder::FPS, 30.0);
-    EXPECT_EQ(Builder::CLIENT_PLATFORM, "mac");
+#ifdef __linux__
+    EXPECT_EQ(Builder::CLIENT_PLATFORM, "linux");  // the platform it runs on, not a web build
+#endif
     EXPECT_TRUE(Builder::bundled);
     EXPECT_FALSE(Builder::playOnly);
     EXPECT_EQ(Builder::scaleMode, ScaleMode::None_);

@@ -16,6 +16,7 @@
 #include "app/Main.h"
 #include "app/ManifestResources.h"
 #include "assets/SoundLibrary.h"
+#include "bridge/Bridge.h"
 #include "core/Perms.h"
 #include "display/Assets.h"
 #include "display/Font.h"
@@ -26,6 +27,7 @@
 #include "game/World.h"
 #include "model/User.h"
 #include "platform/Application.h"
+#include "ui/BehaviorWindow.h"
 #include "ui/ControllerHandler.h"
 #include "ui/Grid.h"
 #include "ui/KeyHandler.h"
@@ -64,6 +66,8 @@ inline void resetProgramState() {
     model::User::id = 0;
     model::User::username.clear();
     model::User::last_client_version = 0;
+    bridge::Bridge::install(nullptr);
+    ui::BehaviorWindow::instance.reset();
 }
 
 }  // namespace pebbletest

@@ -56,23 +56,21 @@ TEST_F(Program, EscapeSwitchesFullScreenOffAndOnAgain) {
     EXPECT_EQ(Builder::scaleMode, ScaleMode::Letterbox);
 }
 
-TEST_F(Program, AKeyboardTriggerOfALoadedClassFiresOnTheStagesKeys) {
-    launch();
-    ASSERT_TRUE(playing());
+// Gives the packaged player a Keyboard node for `key` (as a saved behaviour
+// record would make it) whose outputs go to a recorder.
+std::shared_ptr<Recorder> recordKey(int32_t key) {
     auto world = game::World::get_instance();
     auto player = world->library->byName(std::string("Player"));
-    ASSERT_NE(player, nullptr);
+    if (!player) return nullptr;
     // The packaged player has no behaviour yet; give it an empty set to hold the nodes.
     if (!player->behaviorComponent) player->behaviorComponent = std::make_shared<model::BehaviorComponent>(player);
     auto level = world->get_level();
-    for (const auto& [key, entity] : level->entities)
+    for (const auto& [id, entity] : level->entities)
         if (entity->entityClass == player) level->makeSmartObject(entity);
-
-    // A saved Keyboard node for Space, as a behaviour record would make it.
-    logic::Node::Json record = {{"inputCount", 0}, {"outputCount", 2}, {"name", "Keyboard"}, {"keyCode", 32},
+    logic::Node::Json record = {{"inputCount", 0}, {"outputCount", 2}, {"name", "Keyboard"}, {"keyCode", key},
                                 {"repeats", false}, {"delay", 0}};
     auto keyboard = logic::Node::create("logic.triggers.Keyboard", player, &record);
-    ASSERT_NE(keyboard, nullptr);
+    if (!keyboard) return nullptr;
     auto recorder = std::make_shared<Recorder>(player);
     recorder->setup(nullptr, 2, 0, nullptr, nullptr);
     player->behaviorComponent->nodes[keyboard] = true;
@@ -83,6 +81,23 @@ TEST_F(Program, AKeyboardTriggerOfALoadedClassFiresOnTheStagesKeys) {
         auto link = std::make_shared<logic::Link>();
         link->connect(recorder->inputs.at(i), keyboard->outputs.at(i));
     }
+    return recorder;
+}
+
+void pushKey(SDL_Keycode sym, SDL_Scancode scancode, bool down) {
+    SDL_Event e{};
+    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+    e.key.keysym.sym = sym;
+    e.key.keysym.scancode = scancode;
+    ASSERT_EQ(SDL_PushEvent(&e), 1);
+}
+
+TEST_F(Program, AKeyboardTriggerOfALoadedClassFiresOnTheStagesKeys) {
+    launch();
+    ASSERT_TRUE(playing());
+    auto recorder = recordKey(32);
+    ASSERT_NE(recorder, nullptr);
 
     auto stage = app->get_stage();
     steps(2);
@@ -121,6 +136,27 @@ TEST_F(Program, EscapeFromSDLsEventQueueSwitchesTheWindowedProgram) {
     ASSERT_EQ(SDL_PushEvent(&e), 1);
     app->step();
     EXPECT_EQ(stage->get_displayState() != display::StageDisplayState::NORMAL, !wasFull);
+}
+
+// Ten quick taps of Space, each pressed and released between two frames, all
+// arrive through SDL's event queue: ten jumps' worth of "down", each with its "up".
+TEST_F(Program, QuickTapsFromSDLsEventQueueEachGiveDownThenUp) {
+    std::map<std::string, std::string> config{{"rootPath", pebbletest::packageDir().string() + "/"}};
+    app = ApplicationMain::launch(&config, {"--windowed"}, platform::Application::Mode::Windowed);
+    if (!app) GTEST_SKIP() << "no video driver";
+    for (int i = 0; i < 600 && !playing(); ++i) app->step();
+    ASSERT_TRUE(playing());
+    auto recorder = recordKey(32);
+    ASSERT_NE(recorder, nullptr);
+    std::vector<std::string> expected;
+    for (int tap = 0; tap < 10; ++tap) {
+        pushKey(SDLK_SPACE, SDL_SCANCODE_SPACE, true);
+        pushKey(SDLK_SPACE, SDL_SCANCODE_SPACE, false);
+        // Real-time frames: the world processes one of them at its own rate.
+        app->run(4, true);
+        expected.insert(expected.end(), {"0=1@Player", "1=1@Player"});
+        ASSERT_EQ(recorder->seen, expected) << "tap " << tap;
+    }
 }
 
 }  // namespace

@@ -32,7 +32,7 @@ TEST_F(Program, PlaysThePackagedGameLetterboxedWithoutTheNetwork) {
     launch();
     ASSERT_TRUE(playing());
     steps(60);
-    EXPECT_TRUE(inOrder(cap, {"Vantrel app startup", "CLIENT_PLATFORM:mac", "Config file loaded:",
+    EXPECT_TRUE(inOrder(cap, {"Vantrel app startup", "CLIENT_PLATFORM:" + Builder::CLIENT_PLATFORM, "Config file loaded:",
                               "game id in build config:1881875", "scale mode in build config:ScaleMode.Letterbox",
                               "Loading new world:1881875", "** Game Loaded **", "** Perms Loaded **",
                               "=== PLAY MODE ==="}));

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <csignal>
+
 #include "display/Clock.h"
 #include "display/Lib.h"
 #include "display/Clipboard.h"
@@ -112,6 +115,41 @@ TEST(Platform, ExitIsCancelableAndRunReturnsTheCode) {
     });
     EXPECT_EQ(hs.app().run(), 7);
     EXPECT_EQ(frames, 5);
+}
+
+// A headless run keeps to the frame rate in real time unless told to hurry;
+// either way the application clock moves one frame interval per frame.
+TEST(Platform, HeadlessRunsArePacedUnlessAFrameCountAsksForSpeed) {
+    HeadlessStage hs(8, 8);
+    hs.stage().set_frameRate(50);  // 20 ms a frame
+    auto t0 = std::chrono::steady_clock::now();
+    hs.app().run(10, true);
+    auto paced = std::chrono::steady_clock::now() - t0;
+    EXPECT_EQ(hs.app().frameCount(), 10);
+    EXPECT_GE(std::chrono::duration_cast<std::chrono::milliseconds>(paced).count(), 180);
+    int64_t clockBefore = display::Clock::getTimer();
+    hs.app().run(10, false);
+    EXPECT_EQ(hs.app().frameCount(), 20);
+    EXPECT_EQ(display::Clock::getTimer() - clockBefore, 200);
+}
+
+// A stop signal ends the loop at the start of the next frame with 128 + the
+// signal, after telling the "exiting" listeners, who cannot refuse it.
+TEST(Platform, AStopSignalEndsTheLoopAtTheNextFrame) {
+    Application::stopOnSignals();
+    HeadlessStage hs(8, 8);
+    int frames = 0, told = 0;
+    hs.app().addEventListener(display::Event::EXITING, [&](display::Event& e) {
+        ++told;
+        e.preventDefault();
+    });
+    hs.stage().addEventListener(display::Event::ENTER_FRAME, [&](display::Event&) {
+        if (++frames == 3) std::raise(SIGINT);
+    });
+    EXPECT_EQ(hs.app().run(), 128 + SIGINT);
+    EXPECT_EQ(frames, 3);
+    EXPECT_EQ(told, 1);
+    EXPECT_EQ(Application::pendingSignal(), 0);
 }
 
 TEST(Platform, FullScreenSwitchDispatchesFullScreenThenResize) {

@@ -73,9 +73,20 @@ TEST_F(Keys, PressesAndReleasesBecomeDownAndUpInTheNextFrame) {
     step();
     EXPECT_TRUE(take().empty());
     down(37);
-    up(37);  // tapped between two frames: only a release is seen
+    up(37);  // tapped between two frames: every object sees the press, then the release
     step();
-    EXPECT_EQ(take(), (Strings{"k:1=1@a"}));
+    EXPECT_EQ(take(), (Strings{"k:0=1@a", "k:1=1@a", "k:0=1@b", "k:1=1@b"}));
+    step();
+    EXPECT_TRUE(take().empty());
+    down(37);
+    step();
+    up(37);
+    down(37);  // released and pressed again between two frames
+    step();
+    EXPECT_EQ(take(), (Strings{"k:0=1@a", "k:0=1@b", "k:1=1@a", "k:0=1@a", "k:1=1@b", "k:0=1@b"}));
+    up(37);
+    step();
+    EXPECT_EQ(take(), (Strings{"k:1=1@a", "k:1=1@b"}));
 }
 
 TEST_F(Keys, RepeatingKeysFireEveryDelayPlusOneFramesWithAClassWideCounter) {

@@ -5,6 +5,7 @@
 #include "core/Entity.h"
 #include "core/EntityClass.h"
 #include "events/DespawnEvent.h"
+#include "game/World.h"
 #include "logic/Link.h"
 #include "logic/Port.h"
 #include "logic/triggers/SettingRows.h"
@@ -86,6 +87,12 @@ void Keyboard::retypeOutputs() {
 }
 
 void Keyboard::setKeyDown(int32_t key, int32_t charCode, bool activate, bool remoteActivate) {
+    if (activate && key != _lastLocalKey) {
+        // While the world does not run the node is not called; keep the newest events only.
+        if (pendingKeys.size() >= 64) pendingKeys.erase(pendingKeys.begin(), pendingKeys.begin() + 32);
+        pendingKeys.push_back({key, charCode});
+        _lastLocalKey = key;
+    }
     _keyDown = key;
     charCodeDown = charCode;
     if (activate) _active = true;
@@ -93,12 +100,41 @@ void Keyboard::setKeyDown(int32_t key, int32_t charCode, bool activate, bool rem
 }
 
 void Keyboard::clearKeyStates() {
+    pendingKeys.clear();
+    _frameKeys.clear();
+    _lastLocalKey = 0;
     _active = false;
     _keyDown = 0;
     charCodeDown = 0;
 }
 
-void Keyboard::trigger(const EntityPtr& entity, double) { evaluate(entity, 0, 1.0, std::nullopt, nullptr); }
+void Keyboard::beginFrame(int32_t frame) {
+    bool replayed = _frameKeys.size() > 1;
+    _frame = frame;
+    _frameKeys.swap(pendingKeys);
+    pendingKeys.clear();
+    // A replaying frame kept the node active for every object; when it ended
+    // on a release and nothing new came, every object has had its "up".
+    if (replayed && _frameKeys.empty() && _keyDown <= 0) _active = false;
+}
+
+void Keyboard::trigger(const EntityPtr& entity, double) {
+    int32_t frame = game::World::frame;
+    if (_frame != frame) beginFrame(frame);
+    if (_frameKeys.size() > 1 && !remotePawn(entity)) {
+        auto me = self();  // a signal may clean the node up
+        for (const auto& e : std::vector<KeyEvent>(_frameKeys)) {
+            _keyDown = e.key;
+            charCodeDown = e.charCode;
+            _active = true;
+            evaluate(entity, 0, 1.0, std::nullopt, nullptr);
+        }
+        // The class's other objects replay the same events in this frame.
+        _active = true;
+        return;
+    }
+    evaluate(entity, 0, 1.0, std::nullopt, nullptr);
+}
 
 void Keyboard::fire(const EntityPtr& entity, int32_t output, int32_t index, Value value, const Text& text,
                     const List& list) {

@@ -6,9 +6,14 @@
 //
 // The node is a key handler of the keyboard router: the router records key
 // events in it between frames and the per-frame calls turn them into signals.
+// Several local events between two frames (a key tapped faster than a frame)
+// are all replayed, in order, to every object of the class in the next frame,
+// so a tap gives each object its "down" and its "up".
 
 #include <map>
 #include <memory>
+#include <optional>
+#include <vector>
 
 #include "logic/Node.h"
 #include "ui/IKeyHandler.h"
@@ -39,6 +44,15 @@ public:
     std::map<std::weak_ptr<core::Entity>, int32_t, std::owner_less<std::weak_ptr<core::Entity>>> states;
     bool networkEnabled = false;
 
+    // A local key event as the router recorded it.
+    struct KeyEvent {
+        int32_t key;  // the key code when pressed, minus it when released
+        int32_t charCode;
+    };
+    // Local events recorded since the last processed frame, oldest first (the
+    // platform's key repeat adds nothing: only changes are kept).
+    std::vector<KeyEvent> pendingKeys;
+
     int32_t get_keyCode() const override { return _keyCode; }
     int32_t set_keyCode(int32_t key);
     void setKeyDown(int32_t key, int32_t charCode, bool activate, bool remoteActivate) override;
@@ -60,6 +74,12 @@ private:
     void retypeOutputs();
     void fire(const EntityPtr& entity, int32_t output, int32_t index, Value value, const Text& text,
               const List& list);
+    void beginFrame(int32_t frame);
+
+    // The events the current frame replays to each object, and that frame's number.
+    std::vector<KeyEvent> _frameKeys;
+    std::optional<int32_t> _frame;
+    int32_t _lastLocalKey = 0;
 };
 
 }  // namespace logic::triggers
