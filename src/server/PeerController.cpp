@@ -300,14 +300,18 @@ void PeerController::sendFullGameState(const std::string& peer) {
 void PeerController::think(double dt) {
     auto self = shared_from_this();
     hostController->think(dt);
+    // Collected first: the page may answer a request at once, which changes the table.
+    std::vector<std::string> due;
     for (auto& [peer, r] : retries) {
         if (r.wait < 0) continue;
         r.wait -= dt;
         if (r.wait <= 0) {
             r.wait = -1;
-            if (contains(signalPeers, peer) && !contains(p2pPeers, peer)) connectPeer(peer);
+            due.push_back(peer);
         }
     }
+    for (const auto& peer : due)
+        if (contains(signalPeers, peer) && !contains(p2pPeers, peer)) connectPeer(peer);
     ioTime += dt;
     if (ioTime > 1.0) {
         ioTime = 0;

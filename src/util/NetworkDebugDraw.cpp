@@ -51,7 +51,8 @@ void NetworkDebugDraw::build() {
     std::shared_ptr<widgets::Label>* fields[] = {&rtc, &uid, &signal, &channel, &host, &peers, &io};
     for (size_t i = 0; i < 7; ++i) {
         if (i > 0) ypos += 12;
-        *fields[i] = widgets::Label::create(self, 10, ypos, texts[i]);
+        // Sized to the text, so long figures are not cut at the field edge.
+        *fields[i] = widgets::Label::create(self, 10, ypos, texts[i], std::nullopt, true);
     }
     auto& g = background->get_graphics();
     g.beginFill(0x000000, 1);

@@ -2,10 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "display/Bitmap.h"
 #include "display/BitmapData.h"
 #include "display/Sprite.h"
 #include "support/HeadlessStage.h"
+#include "display/Stage.h"
+#include "ui/KeyHandler.h"
 #include "util/Log.h"
 #include "util/NetworkDebugDraw.h"
 #include "widgets/Label.h"
@@ -99,6 +103,62 @@ TEST_F(Overlay, ShowingPutsThePanelOnTopOfTheOverlayOnce) {
     EXPECT_EQ(layer->getChildIndex(d), 2);
     d->set_enabled(false);
     EXPECT_FALSE(layer->contains(d));
+}
+
+}  // namespace
+
+namespace {
+
+// The panel as a player sees it: ctrl+shift+M over a white stage.
+TEST(OverlayFrame, CtrlShiftMShowsThePanelWithItsFiguresAndHidesItAgain) {
+    util::NetworkDebugDraw::resetInstance();
+    testsupport::HeadlessStage headless(400, 300, 0xFFFFFF);
+    auto layer = std::make_shared<display::Sprite>();
+    headless.stage().addChild(layer);
+    util::NetworkDebugDraw::overlay = layer;
+    auto router = ui::KeyHandler::create(headless.stagePtr());
+    auto panel = util::NetworkDebugDraw::get_instance();
+    panel->setRtcState("connected");
+    panel->setHostState("host (bully)");
+    panel->setIo(1500, 250);
+    panel->peerJoined("u0_peer");
+
+    headless.step();
+    auto before = headless.pixel(100, 50);
+    EXPECT_EQ(before & 0xFFFFFF, 0xFFFFFFu);
+
+    util::log::Capture cap;
+    headless.stage().setModifiers(true, false, true);  // ctrl+shift+M
+    headless.stage().handleKeyDown(77, 'M');
+    headless.stage().handleKeyUp(77, 'M');
+    EXPECT_TRUE(cap.contains("net debug mode:true"));
+    panel->eventIn("u0_peer");
+    panel->stateIn("u0_peer", 0);
+    headless.step();
+    headless.savePNG(std::string(std::getenv("PEBBLE_BINARY_DIR") ? std::getenv("PEBBLE_BINARY_DIR") : ".") +
+                     "/net_overlay.png");
+    // The black block with the status lines, text in its rows only.
+    EXPECT_EQ(headless.pixel(199, 103) & 0xFFFFFF, 0u);
+    EXPECT_EQ(headless.pixel(2, 2) & 0xFFFFFF, 0u);
+    EXPECT_EQ(headless.pixel(200, 50) & 0xFFFFFF, 0xFFFFFFu);
+    int lit = 0;
+    for (int y = 10; y < 100; ++y)
+        for (int x = 10; x < 190; ++x)
+            if ((headless.pixel(x, y) & 0xFFFFFF) != 0) ++lit;
+    EXPECT_GT(lit, 200);  // glyphs of seven lines
+    // The peer's graph below, with its marks at column 198.
+    EXPECT_EQ(headless.pixel(198, 125) & 0xFFFFFF, 0xFF0000u);
+    EXPECT_EQ(headless.pixel(198, 145) & 0xFFFFFF, 0x666666u);
+    EXPECT_EQ(headless.pixel(150, 145) & 0xFFFFFF, 0u);
+
+    headless.stage().handleKeyDown(77, 'M');
+    headless.stage().handleKeyUp(77, 'M');
+    EXPECT_TRUE(cap.contains("net debug mode:false"));
+    headless.step();
+    EXPECT_EQ(headless.pixel(100, 50), before);
+    router.reset();
+    util::NetworkDebugDraw::resetInstance();
+    util::NetworkDebugDraw::overlay.reset();
 }
 
 }  // namespace

@@ -459,5 +459,33 @@ TEST_F(Play, SpawnsDuringLoadingWaitForTheLevel) {
     EXPECT_FALSE(mpc->levelDataLoaded);
 }
 
+TEST_F(Play, AFailedLinkIsRetriedAFewTimesWithAGrowingPause) {
+    packageRtcReply(goodReply());
+    mpc->connect();
+    signal({{"type", "peers"}, {"peers", {{{"uuid", LOW}}, {{"uuid", HIGH}}}}});
+    page->clear();
+    auto requests = [&] { return page->callsOf("rtcXirsys.connectPeer").size(); };
+    page->invoke("onPeerConnectFailed", {HIGH});  // HIGH opens that link itself
+    EXPECT_EQ(requests(), 0u);
+    page->invoke("onPeerConnectFailed", {LOW});
+    EXPECT_EQ(requests(), 1u);  // the first retry goes at once
+    page->invoke("onPeerConnectFailed", {LOW});
+    EXPECT_EQ(requests(), 1u);
+    runFor(0.4);
+    EXPECT_EQ(requests(), 1u);
+    runFor(0.2);
+    EXPECT_EQ(requests(), 2u);  // after half a second
+    page->invoke("onPeerConnectFailed", {LOW});
+    runFor(0.9);
+    EXPECT_EQ(requests(), 2u);
+    runFor(0.2);
+    EXPECT_EQ(requests(), 3u);  // after a second
+    util::log::Capture cap;
+    page->invoke("onPeerConnectFailed", {LOW});
+    runFor(10);
+    EXPECT_EQ(requests(), 3u);
+    EXPECT_TRUE(cap.contains("given up"));
+}
+
 }  // namespace
 }  // namespace mptest
