@@ -82,6 +82,11 @@ void ConnectingState::loadConnectionInfo() {
 
 void ConnectingState::onConnectionInfo(RESTClientEvent& event) {
     auto self = shared_from_this();
+    // One reply per attempt: the client and this state no longer hold each other.
+    if (auto c = std::move(client)) {
+        c->removeEventListener(RESTClientEvent::SUCCESS, self, &ConnectingState::onConnectionInfo);
+        c->removeEventListener(RESTClientEvent::FAILURE, self, &ConnectingState::onConnectionInfo);
+    }
     if (abort) {
         LOG("connection aborted.");
         return;

@@ -64,7 +64,7 @@ void HostState::enter(model::FSMOwner) {
     LOG("==============");
     LOG("We're the Host");
     LOG("==============");
-    if (mpc) {
+    if (auto mpc = this->mpc.lock()) {
         mpc->onBecomeHost();
         auto peers = mpc->levelPeers;
         for (const auto& p : peers) util::NetworkRegistry::get_instance()->syncAllNodes(p);
@@ -73,6 +73,7 @@ void HostState::enter(model::FSMOwner) {
 }
 
 void HostState::think(double dt, model::FSMOwner) {
+    auto mpc = this->mpc.lock();
     if (!mpc || mpc->levelPeers.empty() || Builder::get_editing()) return;
     pingAccumulator += dt;
     stateAccumulator += dt;
@@ -84,7 +85,7 @@ void HostState::think(double dt, model::FSMOwner) {
 
 void HostState::sendPing() {
     pingAccumulator = 0;
-    if (mpc) mpc->broadcast(MultiplayerController::newMsg(PeerMsg::HOST_PING), false);
+    if (auto mpc = this->mpc.lock()) mpc->broadcast(MultiplayerController::newMsg(PeerMsg::HOST_PING), false);
     hostLine("host - ping");
 }
 
@@ -102,12 +103,13 @@ void HostState::sendState() {
         hostLine("host - clean state");
         return;
     }
-    broadcastState(mpc, msg, payload);
+    broadcastState(mpc.lock(), msg, payload);
     hostLine(util::str("host update s:", registry->sharedEntities.size(), " p:", registry->pawnEntities.size()));
 }
 
 void HostState::syncAllShared() {
     sharedAccumulator = 0;
+    auto mpc = this->mpc.lock();
     if (!mpc) return;
     auto peers = mpc->levelPeers;
     for (const auto& p : peers) util::NetworkRegistry::get_instance()->syncAllNodes(p);

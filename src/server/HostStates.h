@@ -33,7 +33,8 @@ public:
     void sendState();
     void syncAllShared();
 
-    std::shared_ptr<MultiplayerController> mpc;
+    // Weak: the controller owns this state through its peer links.
+    std::weak_ptr<MultiplayerController> mpc;
     double pingAccumulator = 0;
     double stateAccumulator = 0;
     double sharedAccumulator = 0;
