@@ -177,6 +177,15 @@ math::Vector2D Entity::get_fastOrigin() {
 
 int32_t Entity::get_rot() { return physics ? physics->get_rot() : spriteRot; }
 
+// The body's queries are not const; the object only reads through them.
+bool Entity::hasBody() const { return physics != nullptr; }
+bool Entity::bodySleeping() const { return !physics || physics->get_sleeping(); }
+double Entity::bodyX() const { return physics ? physics->get_pos().x : 0; }
+double Entity::bodyY() const { return physics ? physics->get_pos().y : 0; }
+double Entity::bodyAngularVelocity() const { return physics ? physics->getAngularVelocity() : 0; }
+int32_t Entity::bodyRot() const { return physics ? physics->get_rot() : 0; }
+double Entity::tileRotation() const { return tile ? tile->rotation : 0; }
+
 bool Entity::get_isPawn() const { return entityClass && entityClass->get_replicationPolicy() == 2; }
 
 bool Entity::hasPhysics() const {

@@ -27,11 +27,13 @@
 #include "logic/properties/ObjectValue.h"
 #include "math/Bounds.h"
 #include "math/Vector2D.h"
+#include "server/NetStateSource.h"
 
 namespace assets {
 class Image;
 }
 namespace display {
+class Bitmap;
 class Sprite;
 class Tile;
 }  // namespace display
@@ -47,7 +49,7 @@ namespace core {
 class EntityClass;
 class IPhysics;
 
-class Entity : public display::EventDispatcher {
+class Entity : public display::EventDispatcher, public server::NetStateSource {
 public:
     using Json = nlohmann::ordered_json;
     using Ptr = std::shared_ptr<Entity>;
@@ -88,6 +90,9 @@ public:
     bool netStateDirty = false;
     bool isMine = false;
     std::optional<std::string> peerId;
+    // Where the last state from a peer put this object, drawn on the network
+    // debug overlay; none until a state arrives.
+    std::shared_ptr<display::Bitmap> netSprite;
     std::shared_ptr<display::Sprite> _mouseTarget;
     bool messagesRegistered = false;
     std::weak_ptr<Entity> lastMessageSource;
@@ -129,7 +134,7 @@ public:
     display::Rectangle bounds;
 
     // --- properties ---
-    int32_t get_id() const { return _id; }
+    int32_t get_id() const override { return _id; }
     int32_t set_id(int32_t value) { return _id = value; }
     int32_t get_levelId() const { return _levelId; }
     const std::shared_ptr<assets::Image>& get_image() const { return _image; }
@@ -179,6 +184,19 @@ public:
     void save();
     void destroy();
     void saveHandler(server::RESTClientEvent& event);
+
+    // --- what a state message reads (NetStateSource) ---
+    bool hasBody() const override;
+    bool bodySleeping() const override;
+    double bodyX() const override;
+    double bodyY() const override;
+    double bodyAngularVelocity() const override;
+    int32_t bodyRot() const override;
+    bool isAttached() const override { return isAttachment(); }
+    double tileRotation() const override;
+    bool get_isMine() const override { return isMine; }
+    bool get_netStateDirty() const override { return netStateDirty; }
+    void set_netStateDirty(bool dirty) override { netStateDirty = dirty; }
 
     // --- physics, reset, cleanup, networking ---
     void rebuildPhysics(const std::shared_ptr<sim::ISim>& sim);

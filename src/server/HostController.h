@@ -1,14 +1,74 @@
 #pragma once
-// Stand-in for the host-election controller of multiplayer: only whether this
-// player is the host. The multiplayer layer replaces it.
+// Decides whether this player hosts its level and runs the election that picks
+// a new host when the old one falls silent: a state machine over Init, Host,
+// Peer, Electing, Awaiting and Dead (HostStates.h). The peer links own one and
+// drive it: onConnected when a link opens, think every multiplayer tick,
+// disconnect when they close. The multiplayer controller hands it the election
+// messages with their sender.
+//
+// Authority: a ping is taken only from a peer of this player's level (the
+// believed host is the sender of the last one), and a vote answer only while
+// this player awaits answers and only from a peer it voted for. When two hosts
+// meet, the one whose id sorts higher steps down.
+
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+
+#include "model/FSM.h"
 
 namespace server {
 
+struct StateEvents {
+    static constexpr const char* HOST = "stateHost";
+    static constexpr const char* PEER = "statePeer";
+    static constexpr const char* ELECT = "stateElect";
+    static constexpr const char* AWAIT = "stateAwait";
+    static constexpr const char* DEAD = "stateDead";
+};
+
+// An object class's replication policy, kept as its integer.
+struct ReplicationPolicy {
+    static constexpr int32_t None_ = 0;
+    static constexpr int32_t Shared = 1;
+    static constexpr int32_t Pawn = 2;
+    static int32_t _new(int32_t v) { return v; }
+    static int32_t intVal(int32_t v) { return v; }
+};
+
 class HostController {
 public:
+    static constexpr int32_t PING_DELAY_SECONDS = 2;
+    static constexpr double STATE_DELAY_SECONDS = 0.05;
+    static constexpr double SHARED_DELAY_SECONDS = 4.0;
+
+    HostController();
     virtual ~HostController() = default;
-    // True while the election has made this player the host.
-    virtual bool get_isHost() { return false; }
+    HostController(const HostController&) = delete;
+    HostController& operator=(const HostController&) = delete;
+
+    model::FSM fsm;
+    // Seconds since the last ping arrived.
+    double rcvAccumulator = 0;
+    bool initialized = false;
+    // The peer whose ping arrived last, while this player is not host.
+    std::optional<std::string> believedHost;
+    // The peers voted for in the current election.
+    std::set<std::string> votedFor;
+
+    void onConnected();
+    void think(double dt);
+    void recievePing(const std::string& from);
+    void recieveVote(const std::string& from);
+    void recieveVoteOK(const std::string& from);
+    void makeHost();
+    void makePeer();
+    void elect();
+    void waitForElection();
+    void disconnect();
+    // True exactly while the current state is Host.
+    virtual bool get_isHost();
 };
 
 }  // namespace server

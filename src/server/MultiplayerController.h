@@ -1,68 +1,152 @@
 #pragma once
-// The multiplayer controller as the rest of the program uses it: the world's
-// per-frame step, which level this peer is in, player-object placements,
-// whether this player is the host and the announcements of shared objects;
-// and for nodes and the input routers, sending peer messages, its serializer,
-// the peers in this player's level and the peer controller. It dispatches
-// "peerJoinedLevel" and "peerLeftLevel" when the level's peers change. Every
-// operation here does nothing (a controller that is not connected sends
-// nothing); the multiplayer layer overrides them. The world never creates one;
-// tests derive from it to record what is announced or sent.
+// The centre of one multiplayer game. It keeps the connection in a state
+// machine (Disconnected, Connecting, Connected: ConnectionStates.h), owns the
+// serializer for payloads, reaches the peer links (and through them the host
+// controller), sends peer messages to all peers or one, runs the multiplayer
+// tick, and receives every peer message (recieve). It also keeps the level's
+// bookkeeping: the peers in this level, their player objects, and how each
+// peer's object ids map to local ones.
+//
+// The world holds it in `multiplayer`; on the desktop nothing creates one.
+// It dispatches "peerJoinedLevel" and "peerLeftLevel" (events::RtcEvent).
+//
+// Everything a peer sends is outside input: payloads that fail to read are
+// logged and dropped, queues are capped, and state or values are accepted only
+// from the peer entitled to send them (see recieve and applyState).
+//
+// Operations the rest of the program calls stay virtual so that tests of
+// other subsystems can record them.
 
 #include <cstdint>
+#include <deque>
+#include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "display/EventDispatcher.h"
+#include "model/FSM.h"
 #include "serial/Serializer.h"
 #include "server/PeerController.h"
 #include "server/PeerMsg.h"
-#include "util/Log.h"
 
 namespace core {
 class Entity;
-}
+class EntityClass;
+}  // namespace core
 
 namespace server {
 
+class PeerMsgState;
+class PeerMsgEvent;
+class PeerMsgSpawn;
+class PeerMsgSpawnReq;
+class PeerMsgMouseMove;
+class PeerMsgMouseClick;
+
 class MultiplayerController : public display::EventDispatcher {
 public:
-    ~MultiplayerController() override = default;
+    using EntityPtr = std::shared_ptr<core::Entity>;
+    using Json = nlohmann::ordered_json;
+
+    static constexpr int32_t MAX_STATE_FRAME_SKIP = 4;
+    static constexpr int32_t NEEDS_UPDATE_AFTER = 30;
+    // Spawn messages held while a level loads; the oldest goes beyond this.
+    static constexpr size_t MAX_PENDING_SPAWNS = 256;
+
+    struct PawnSpec {
+        std::shared_ptr<core::EntityClass> entityClass;
+        int32_t x = 0;
+        int32_t y = 0;
+        int32_t id = 0;
+        int32_t levelId = 0;
+        std::string name;
+    };
+
+    // Silent: enters Disconnected, which does nothing without peer links.
+    MultiplayerController();
+    ~MultiplayerController() override;
 
     std::shared_ptr<PeerController> peerController;
+    model::FSM fsm;
     std::shared_ptr<serial::Serializer> serializer;
+    double deltaStart = 0;
+    double deltaEnd = 0;
+    std::map<std::string, int32_t> lastPeerFrame;
+    std::map<std::string, int32_t> lastPeerTime;
+    std::map<std::string, int32_t> lastPeerMouse;
+    double stateAccumulator = 0;
+    std::vector<PawnSpec> pawnSpecs;
+    std::map<std::string, std::map<int32_t, int32_t>> netIdMap;
     std::vector<std::string> levelPeers;
+    bool inLevel = false;
+    bool levelDataLoaded = false;
+    std::deque<std::string> pawnSpawnQueue;
+    std::deque<PeerController::Pending> pendingRemoteSpawns;
 
-    virtual void think() {}
+    // A new envelope of the type, stamped with the world's current level.
+    static std::shared_ptr<PeerMsg> newMsg(int32_t type);
+
+    void connect();
+    virtual void think();
+    virtual void broadcast(const std::shared_ptr<PeerMsg>& msg, bool reliable);
+    virtual void send(const std::shared_ptr<PeerMsg>& msg, const std::string& peer, bool reliable);
+    void broadcastEvent(int32_t event, int32_t value);
+    void sendEvent(int32_t event, int32_t value, const std::string& peer);
+    void sendMousePos(int32_t x, int32_t y);
+
+    // --- message dispatch ---
+    void recieve(const std::shared_ptr<PeerMsg>& msg, const std::string& peer);
+    void handleStateUpdate(const PeerMsgState& state, const std::string& peer);
+    void applyState(const std::string& peer, const PeerMsgState& state);
+    void handleRemoteEvent(const PeerMsgEvent& ev, const std::string& peer);
+    void handleInLevelEvent(const std::string& peer, int32_t levelId);
+    void handleRemoteMouseMove(const PeerMsgMouseMove& mm, const std::string& peer);
+    void handleRemoteMouseClick(const PeerMsgMouseClick& mc, const std::string& peer);
+
+    // --- level peers, player objects, shared objects ---
+    virtual void addPawnSpec(const Json& spec);
+    virtual void notifyInLevel(int32_t levelId) { notifyInLevel(levelId, std::nullopt); }
+    void notifyInLevel(int32_t levelId, const std::optional<std::string>& peer);
+    virtual void leaveLevel(int32_t levelId);
+    bool addLevelPeer(const std::string& peer, int32_t unused = 0);
+    bool removeLevelPeer(const std::string& peer);
+    void spawnPawns(const std::string& peer);
+    void spawnPawn(const std::string& peer, const std::shared_ptr<core::EntityClass>& cls, int32_t specId, int32_t x,
+                   int32_t y, int32_t attach = 0);
+    void mapPawnToEntity(const std::string& peer, int32_t remoteId, int32_t localId);
+    void despawnPawns(const std::string& peer);
+    void dynamicPawnSpawn(const EntityPtr& o, int32_t x, int32_t y, int32_t attach = 0);
+    void requestSpawnFromHost(int32_t classId, int32_t x, int32_t y, int32_t v);
+    void handleRemoteSpawnReq(const PeerMsgSpawnReq& req, const std::string& peer);
+    virtual void onSharedObjectSpawn(const EntityPtr& o) { onSharedObjectSpawn(o, 0); }
+    void onSharedObjectSpawn(const EntityPtr& o, int32_t attach);
+    void handleRemoteSpawn(const PeerMsgSpawn& spawn, const std::string& peer);
+    virtual void onSharedObjectDespawn(int32_t id);
+    void handleRemoteDespawn(const std::string& peer, int32_t remoteId);
+    // Forgets the object in the registry and drops its state ghost.
+    static void cleanupNetworking(const EntityPtr& o);
+    virtual void onLevelLoaded();
+    virtual void resetLevelData();
+    void onBecomeHost();
+    void dumpNetIds();
+
+    virtual bool isHost() const;
     // Leaves the multiplayer session.
-    virtual void disconnect() {}
-    virtual void leaveLevel(int32_t) {}
-    virtual void notifyInLevel(int32_t) {}
-    virtual void addPawnSpec(const nlohmann::ordered_json&) {}
-    virtual void onLevelLoaded() {}
-    virtual void resetLevelData() {}
-    // Whether the host election made this player the host.
-    virtual bool isHost() const {
-        return peerController && peerController->hostController && peerController->hostController->get_isHost();
-    }
-    // The host tells the other players about a new shared object.
-    virtual void onSharedObjectSpawn(const std::shared_ptr<core::Entity>&) {}
-    virtual void onSharedObjectDespawn(int32_t) {}
-    static void cleanupNetworking(const std::shared_ptr<core::Entity>&) {}
-
-    // To every peer.
-    virtual void broadcast(const std::shared_ptr<PeerMsg>&, bool) {
-        LOG("Warning: cannot send mpc message while disconnected");
-    }
-    // To one peer.
-    virtual void send(const std::shared_ptr<PeerMsg>&, const std::string&, bool) {
-        LOG("Warning: cannot send mpc message while disconnected");
-    }
+    virtual void disconnect();
+    void cleanup();
 
     std::string className() const override { return "MultiplayerController"; }
+
+private:
+    // Reads a payload as T; logs and gives null when the bytes are not one.
+    template <class T>
+    std::shared_ptr<T> readPayload(const PeerMsg& msg);
+    std::shared_ptr<core::Entity> entityFor(int32_t id) const;
+    bool isLevelPeer(const std::string& peer) const;
 };
 
 }  // namespace server

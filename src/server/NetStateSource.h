@@ -25,7 +25,7 @@ public:
     // Degrees, for an object without a body.
     virtual double tileRotation() const = 0;
     // A player object of this player.
-    virtual bool isMine() const = 0;
+    virtual bool get_isMine() const = 0;
     virtual bool get_netStateDirty() const = 0;
     virtual void set_netStateDirty(bool dirty) = 0;
 };

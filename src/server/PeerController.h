@@ -1,24 +1,121 @@
 #pragma once
-// Stand-in for the peer controller of multiplayer: the link to its
-// host-election controller and the ids of the peers connected now. It
-// dispatches "p2pConnect" and "p2pDisconnect" when that list changes. The
-// multiplayer layer replaces it.
+// The peer-to-peer links of one multiplayer game. It owns the signalling
+// channel and learns from it which users are in the game; of each pair the
+// user whose id sorts higher asks the host page to open the link; it sends
+// peer messages as Base64 text through the page and turns received text back
+// into messages; it holds messages that arrive before a receiver is installed;
+// it counts traffic for the overlay; and it owns the host controller.
+//
+// Dispatches "complete" whenever a link opens, and "p2pConnect" and
+// "p2pDisconnect" (events::RtcEvent).
+//
+// Received text is outside input: it is bounded, and text that is not a whole
+// envelope is logged and dropped. Failed links are retried a few times with a
+// growing pause. Without the bridge nothing is called and nothing arrives.
 
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "display/EventDispatcher.h"
+#include "serial/Serializer.h"
 #include "server/HostController.h"
+#include "server/PeerMsg.h"
+
+namespace model {
+class SignalEvent;
+}
 
 namespace server {
 
+class PeerMsgSpawn;
+class SignalServer;
+
+// One ICE server as the page's peer transport expects it.
+struct ICEServerInfo {
+    std::vector<std::string> urls;
+    std::optional<std::string> username;
+    std::optional<std::string> credential;
+};
+
+// The connection info of one attempt. Holds secrets: never logged.
+struct RtcConnectionInfo {
+    std::optional<std::string> signalToken;
+    std::optional<std::string> signalHost;
+    std::vector<ICEServerInfo> iceServers;
+};
+
 class PeerController : public display::EventDispatcher {
 public:
-    ~PeerController() override = default;
+    struct Pending {
+        std::shared_ptr<PeerMsg> msg;
+        std::string peer;
+    };
+    using Handler = std::function<void(const std::shared_ptr<PeerMsg>&, const std::string&)>;
+
+    // Messages held before a receiver is installed; the oldest goes beyond this.
+    static constexpr size_t MAX_PENDING_MESSAGES = 256;
+    // Longest message text taken from the page, in characters.
+    static constexpr size_t MAX_MESSAGE_TEXT = 256 * 1024;
+    // Retries of a failed link before it is given up, and the first pause.
+    static constexpr int32_t MAX_LINK_RETRIES = 3;
+    static constexpr double LINK_RETRY_SECONDS = 0.5;
+
+    // Registers the page callbacks (when the bridge is available) and hands
+    // the ICE servers to the page.
+    static std::shared_ptr<PeerController> create(std::shared_ptr<RtcConnectionInfo> info);
+    explicit PeerController(std::shared_ptr<RtcConnectionInfo> info = nullptr);
+    ~PeerController() override;
+
+    Handler peerMsgHandler;
     std::shared_ptr<HostController> hostController;
+    // Open links, in id order.
     std::vector<std::string> p2pPeers;
+    // Users known from signalling, in the order learned.
+    std::vector<std::string> signalPeers;
+    std::shared_ptr<SignalServer> signalServer;
+    std::shared_ptr<RtcConnectionInfo> rtcConnectionInfo;
+    std::shared_ptr<serial::Serializer> serializer;
+    std::vector<std::shared_ptr<PeerMsgSpawn>> dynamicSpawnList;
+    std::deque<Pending> pendingMessages;
+    int32_t inBytes = 0;
+    int32_t outBytes = 0;
+    double ioTime = 0;
+
+    void connect();
+    void signalEventHandler(const model::SignalEvent& event);
+    bool addSignalPeer(const std::string& peer);
+    void connectPeer(const std::string& peer);
+    void removePeer(const model::SignalEvent& event);
+    void onPeerMsg(const std::string& text, const std::string& from);
+    void onPeerConnect(const std::string& peer);
+    void onPeerConnectFailed(const std::string& peer);
+    void onPeerDisconnect(const std::string& peer);
+    static void sortPeers(std::vector<std::string>& peers);
+    void onConnected();
+    void sendPeerMsg(const std::shared_ptr<PeerMsg>& msg, bool reliable, const std::optional<std::string>& peer);
+    void sendSerializedPeerMsg(const serial::Bytes& bytes, bool reliable, const std::optional<std::string>& peer);
+    void sendFullGameState(const std::string& peer);
+    void think(double dt);
+    void dumpPeers();
+    void disconnect();
+    // The local user's id on the signalling channel; empty before connect.
+    std::string localUser() const;
+
     std::string className() const override { return "PeerController"; }
+
+private:
+    struct Retry {
+        int32_t failures = 0;
+        // Seconds until the next request; below 0 when none is due.
+        double wait = -1;
+    };
+    std::map<std::string, Retry> retries;
 };
 
 }  // namespace server

@@ -16,7 +16,7 @@ PeerMsgState::PeerMsgState(int32_t frame, const Sources* sharedList, const Sourc
         for (const auto& o : *sharedList)
             if (o) appendState(*o);
     for (const auto& o : pawnList)
-        if (o && o->isMine()) appendState(*o);
+        if (o && o->get_isMine()) appendState(*o);
 }
 
 void PeerMsgState::unserializeInit() {

@@ -1,8 +1,16 @@
 #pragma once
-// The multiplayer registry: networked objects (player and shared objects), the
-// clicks and pointer positions of other players, and the shared-value nodes
-// with the values recorded for each object. The connection machinery feeds it
-// what peers send; nodes read it in the frame loop.
+// The process-wide table of replicated data: which objects take part in
+// multiplayer (by id), which of them are shared objects (driven by the host)
+// or player objects (one set per player); the shared-value nodes with their
+// network index (the position of the node id in the sorted id list, the same
+// on every peer) and the last value per object; the local pointer waiting to
+// be sent and the pointers and clicks received from each peer.
+//
+// It holds no connection: values go out through the world's multiplayer
+// controller, and the controller hands it what peers send. Values received
+// are outside input: an update for a player object is taken only from the
+// player who owns it, and while editing a received value is only recorded,
+// never written into a node's saved settings.
 
 #include <cstdint>
 #include <functional>
@@ -12,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "math/Vector2D.h"
 #include "util/NetMouseInfo.h"
 
 namespace core {
@@ -22,16 +31,18 @@ class Node;
 }
 namespace serial {
 class Serializable;
-}
+class Serializer;
+}  // namespace serial
 namespace server {
 class PeerMsg;
-}
+class PeerMsgSharedVal;
+}  // namespace server
 
 namespace util {
 
 class NetworkRegistry {
 public:
-    enum class Role { Registered, Pawn, Shared };
+    using EntityPtr = std::shared_ptr<core::Entity>;
 
     // A click of another player, waiting for the mouse click trigger.
     struct NetClick {
@@ -46,62 +57,78 @@ public:
         bool active = false;
         std::shared_ptr<logic::Node> node;
         std::map<int32_t, int32_t> values;
-        // Applies a value received while editing as the node's start value.
-        std::function<void(int32_t)> setStartVal;
     };
 
     static std::shared_ptr<NetworkRegistry> get_instance();
     static void resetInstance();
+    NetworkRegistry();
+    ~NetworkRegistry();
 
-    void registerEntity(const std::shared_ptr<core::Entity>& entity);
-    void unregisterEntity(const std::shared_ptr<core::Entity>& entity);
-    void setPawn(const std::shared_ptr<core::Entity>& entity);
-    void setShared(const std::shared_ptr<core::Entity>& entity);
-
-    std::map<std::shared_ptr<core::Entity>, Role> entities;
-
-    // --- clicks and pointers of other players ---
-    std::map<std::string, NetClick> netMouseClicks;
-    void setNetClickIn(const std::string& peerId, int32_t event, bool global, int32_t entityId);
     bool replicateMouseMove = false;
-    int32_t netMouseOutX = 0;
-    int32_t netMouseOutY = 0;
+    math::Vector2D netMouseOut;
     bool netMouseOutDirty = false;
-    void setNetMouseOut(int32_t x, int32_t y);
     std::map<std::string, NetMouseInfo> netMouseIn;
-    void setNetMouseIn(const std::string& peerId, double x, double y, int32_t sx, int32_t sy);
-    bool isNetMouseInDirty() const;
-    bool isPeerNetMouseInDirty(const std::string& peerId) const;
-    // Eases the record one step toward its target before returning it.
-    NetMouseInfo* getNetMouseIn(const std::string& peerId);
+    std::map<std::string, NetClick> netMouseClicks;
+    std::shared_ptr<serial::Serializer> serializer;
+    std::map<std::string, NodeInfo> nodes;
+    // Node ids in ascending byte order; a node's position is its network index.
+    std::vector<std::string> uuids;
+    std::map<int32_t, EntityPtr> entities;
+    std::vector<EntityPtr> sharedEntities;
+    std::vector<EntityPtr> pawnEntities;
+
+    // --- networked objects ---
+    void registerEntity(const EntityPtr& e);
+    // Also takes the object off the shared and player lists and drops its
+    // sleep listener when it was never registered, so no list keeps a
+    // despawned object.
+    void unregisterEntity(const EntityPtr& e);
+    bool isRegistered(const EntityPtr& e) const;
+    void setShared(const EntityPtr& e);
+    void setPawn(const EntityPtr& e);
+    void clearSharing(const EntityPtr& e);
 
     // --- shared-value nodes ---
-    std::vector<std::string> uuids;
-    std::map<std::string, NodeInfo> nodes;
+    // setStartVal is accepted for the node's own use and never called from
+    // here: values from peers do not change saved settings.
     void registerNode(const std::string& uuid, const std::shared_ptr<logic::Node>& node,
                       std::function<void(int32_t)> setStartVal = {});
     void sortIds();
     int32_t idForNode(const std::string& uuid) const;
+    std::optional<int32_t> getNodeValue(const std::string& uuid, int32_t entityId);
     void updateNodeValue(int32_t entityId, const std::string& uuid, int32_t value);
     void sendNodeValue(int32_t entityId, const std::string& uuid, int32_t value, bool send,
                        const std::optional<std::string>& peerId);
-    // A value from a peer. With the sender known, a value for a player object
-    // is applied only when the sender owns that object.
-    void handleSharedValueUpdate(int32_t entity, int32_t index, int32_t value, std::optional<int32_t> localId,
-                                 const std::optional<std::string>& senderPeerId = std::nullopt);
+    // A value from the peer `sender` (none: unknown, which a player object
+    // refuses). eid is the local object id when the controller mapped one.
+    void handleSharedValueUpdate(const server::PeerMsgSharedVal& msg, std::optional<int32_t> eid,
+                                 const std::optional<std::string>& sender);
+    void handleSharedValueUpdate(int32_t entity, int32_t index, int32_t value, std::optional<int32_t> eid,
+                                 const std::optional<std::string>& sender);
     void syncAllNodes(const std::optional<std::string>& peerId);
     void syncMyNodes();
     void deactivateNodes();
 
-    // A peer message of the type for the current level, carrying the payload
-    // serialized by the multiplayer controller; none without a controller.
+    // --- pointers and clicks ---
+    void setNetMouseOut(int32_t x, int32_t y);
+    void setNetMouseIn(const std::string& peerId, int32_t x, int32_t y, int32_t sx, int32_t sy);
+    // Eases the record half-way toward its target before returning it.
+    NetMouseInfo* getNetMouseIn(const std::string& peerId);
+    bool isNetMouseInDirty() const;
+    bool isPeerNetMouseInDirty(const std::string& peerId) const;
+    void setNetClickIn(const std::string& peerId, int32_t event, bool global, int32_t entityId);
+
+    // --- diagnostics ---
+    void dumpEntities();
+    void dumpTables();
+
+    // A peer message of the type for the world's current level carrying the
+    // payload, serialized by the multiplayer controller; none without one.
     static std::shared_ptr<server::PeerMsg> makeMessage(int32_t type,
                                                         const std::shared_ptr<serial::Serializable>& payload);
 
 private:
     static std::shared_ptr<NetworkRegistry>& slot();
-    std::shared_ptr<core::Entity> entityById(int32_t id) const;
-    void syncNodes(const std::optional<std::string>& peerId, bool mineOnly);
 };
 
 }  // namespace util

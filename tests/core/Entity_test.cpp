@@ -487,16 +487,22 @@ TEST_F(EntityTest, NetworkingFollowsTheReplicationPolicy) {
     pawnClass->set_replicationPolicy(2);
     auto sharedClass = makeClass(2, "Shared");
     sharedClass->set_replicationPolicy(1);
-    auto pawn = place(pawnClass);
-    auto shared = place(sharedClass);
-    auto plain = place(makeClass(3, "Plain"));
+    auto pawn = place(pawnClass, 0, 0, 11);
+    auto shared = place(sharedClass, 0, 0, 12);
+    auto plain = place(makeClass(3, "Plain"), 0, 0, 13);
     for (auto& e : {pawn, shared, plain}) e->updateNetworking();
-    EXPECT_EQ(registry->entities[pawn], util::NetworkRegistry::Role::Pawn);
-    EXPECT_EQ(registry->entities[shared], util::NetworkRegistry::Role::Shared);
-    EXPECT_EQ(registry->entities.count(plain), 0u);
+    auto listed = [](const std::vector<std::shared_ptr<Entity>>& list, const std::shared_ptr<Entity>& e) {
+        return std::count(list.begin(), list.end(), e);
+    };
+    EXPECT_EQ(registry->entities[pawn->get_id()], pawn);
+    EXPECT_EQ(listed(registry->pawnEntities, pawn), 1);
+    EXPECT_EQ(registry->entities[shared->get_id()], shared);
+    EXPECT_EQ(listed(registry->sharedEntities, shared), 1);
+    EXPECT_EQ(registry->entities.count(13), 0u);
     EXPECT_TRUE(pawn->get_isPawn());
     pawn->cleanup();
-    EXPECT_EQ(registry->entities.count(pawn), 0u);
+    EXPECT_EQ(listed(registry->pawnEntities, pawn), 0);
+    EXPECT_EQ(registry->entities.count(11), 0u);
 }
 
 TEST_F(EntityTest, SaveParametersFollowTheProductVersion) {

@@ -211,7 +211,7 @@ struct FakeObject : NetStateSource {
     int32_t bodyRot() const override { return rot; }
     bool isAttached() const override { return attached; }
     double tileRotation() const override { return tileRot; }
-    bool isMine() const override { return mine; }
+    bool get_isMine() const override { return mine; }
     bool get_netStateDirty() const override { return dirty; }
     void set_netStateDirty(bool d) override { dirty = d; }
 };

@@ -284,6 +284,7 @@ TEST_F(Flow, SharedValuesFromPeersAreAppliedOnlyByTheirOwner) {
     auto shared = std::static_pointer_cast<logic::multiplayer::SharedValue>(node("logic.multiplayer.SharedValue", &rec));
     obj->peerId = std::string("p2");
     auto registry = util::NetworkRegistry::get_instance();
+    registry->registerEntity(obj);
     registry->setPawn(obj);
     util::log::Capture cap;
     registry->handleSharedValueUpdate(1, 0, 7, 1, std::string("p3"));

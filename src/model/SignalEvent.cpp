@@ -1,0 +1,55 @@
+#include "model/SignalEvent.h"
+
+#include "util/Log.h"
+
+namespace model {
+
+std::optional<std::string> SignalEvent::text(const nlohmann::json& message, const char* member) {
+    if (!message.is_object()) return std::nullopt;
+    auto it = message.find(member);
+    if (it == message.end() || it->is_null()) return std::nullopt;
+    if (it->is_string()) return it->get<std::string>();
+    return it->dump();
+}
+
+SignalEvent::SignalEvent(const nlohmann::json& message) {
+    _type = text(message, "type");
+    fromUsername = text(message, "from");
+    LOG("New signal event created:", _type.value_or("null"));
+    if (_type == JOIN)
+        parseConnect(message);
+    else if (_type == LEAVE)
+        parseDisconnect(message);
+    else if (_type == PEERS)
+        parsePeers(message);
+    else if (_type == MESSAGE)
+        parseMessage(message);
+    else
+        LOG("ERROR - unknown message in:", _type.value_or("null"));
+}
+
+void SignalEvent::parsePeers(const nlohmann::json& message) {
+    LOG("Found peers message");
+    auto it = message.find("peers");
+    if (it == message.end() || !it->is_array()) return;
+    for (const auto& peer : *it) {
+        auto id = text(peer, "uuid");
+        LOG("found user:", id.value_or("null"));
+        // A user without an id cannot be linked to.
+        if (id) users.push_back(*id);
+    }
+}
+
+void SignalEvent::parseConnect(const nlohmann::json& message) {
+    LOG("Parse peer connect message:", message.dump());
+}
+
+void SignalEvent::parseDisconnect(const nlohmann::json& message) {
+    LOG("Parse peer disconnect message:", message.dump());
+}
+
+void SignalEvent::parseMessage(const nlohmann::json& message) {
+    LOG("Parse peer signaling message:", message.dump());
+}
+
+}  // namespace model

@@ -1,0 +1,98 @@
+#include "server/HostController.h"
+
+#include "game/World.h"
+#include "server/HostStates.h"
+#include "server/MultiplayerController.h"
+#include "server/PeerController.h"
+#include "util/Log.h"
+
+namespace server {
+
+HostController::HostController() : fsm(HostStateClasses::Init(), this) {
+    using C = HostStateClasses;
+    fsm.addTransition({&C::Electing(), &C::Awaiting(), &C::Init()}, C::Host(), StateEvents::HOST);
+    fsm.addTransition({&C::Awaiting(), &C::Init(), &C::Host()}, C::Peer(), StateEvents::PEER);
+    fsm.addTransition({&C::Peer()}, C::Electing(), StateEvents::ELECT);
+    fsm.addTransition({&C::Electing()}, C::Awaiting(), StateEvents::AWAIT);
+    fsm.addTransition({&C::Init(), &C::Peer(), &C::Host(), &C::Electing(), &C::Awaiting()}, C::Dead(),
+                      StateEvents::DEAD);
+}
+
+void HostController::onConnected() {
+    if (initialized) return;
+    LOG("HostController initialized.");
+    initialized = true;
+    fsm.send(StateEvents::PEER);
+}
+
+void HostController::think(double dt) { fsm.think(dt); }
+
+namespace {
+
+std::shared_ptr<MultiplayerController> mpc() { return game::World::get_instance()->multiplayer; }
+
+std::string localUser() {
+    auto mp = mpc();
+    return mp && mp->peerController ? mp->peerController->localUser() : std::string();
+}
+
+bool inLevelPeers(const std::string& peer) {
+    auto mp = mpc();
+    if (!mp) return false;
+    for (const auto& p : mp->levelPeers)
+        if (p == peer) return true;
+    return false;
+}
+
+}  // namespace
+
+void HostController::recievePing(const std::string& from) {
+    // Only a peer of this level may keep this player from electing.
+    if (!inLevelPeers(from)) {
+        LOG("HOST ERROR: ping from '", from, "', who is not in this level, ignored");
+        return;
+    }
+    if (!get_isHost()) {
+        rcvAccumulator = 0;
+        believedHost = from;
+        return;
+    }
+    LOG("HOST ERROR: '", from, "' is pinging me, but *I'm* the host!");
+    // Two hosts: the one whose id sorts lower keeps the duty.
+    if (from < localUser()) {
+        LOG("the other host sorts below me, step down");
+        believedHost = from;
+        makePeer();
+    }
+}
+
+void HostController::recieveVote(const std::string& from) {
+    LOG("got a host vote from:", from, ", respond...");
+    if (auto mp = mpc()) mp->send(MultiplayerController::newMsg(PeerMsg::ELECT_OK), from, true);
+    if (!get_isHost()) {
+        fsm.send(StateEvents::ELECT);
+    } else {
+        LOG("We're already host, so don't bother electing...");
+    }
+}
+
+void HostController::recieveVoteOK(const std::string& from) {
+    // Only an answer to one of this player's own votes ends its election.
+    if (!fsm.inState(HostStateClasses::Awaiting()) || !votedFor.count(from)) {
+        LOG("vote answer from '", from, "' that was not asked for, ignored");
+        return;
+    }
+    LOG("my vote was counted, return to being a peer");
+    believedHost.reset();
+    fsm.send(StateEvents::PEER);
+}
+
+void HostController::makeHost() { fsm.send(StateEvents::HOST); }
+void HostController::makePeer() { fsm.send(StateEvents::PEER); }
+void HostController::elect() { fsm.send(StateEvents::ELECT); }
+void HostController::waitForElection() { fsm.send(StateEvents::AWAIT); }
+void HostController::disconnect() { fsm.send(StateEvents::DEAD); }
+
+bool HostController::get_isHost() { return fsm.inState(HostStateClasses::Host()); }
+
+}  // namespace server

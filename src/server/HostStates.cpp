@@ -1,0 +1,219 @@
+#include "server/HostStates.h"
+
+#include "app/Builder.h"
+#include "core/Entity.h"
+#include "game/Level.h"
+#include "game/World.h"
+#include "server/HostController.h"
+#include "server/MultiplayerController.h"
+#include "server/PeerMsgState.h"
+#include "util/Log.h"
+#include "util/NetworkDebugDraw.h"
+#include "util/NetworkRegistry.h"
+
+namespace server {
+
+const model::StateClass& HostStateClasses::Init() {
+    static const auto c = model::makeStateClass<InitState>("server.Init");
+    return c;
+}
+const model::StateClass& HostStateClasses::Host() {
+    static const auto c = model::makeStateClass<HostState>("server.Host");
+    return c;
+}
+const model::StateClass& HostStateClasses::Peer() {
+    static const auto c = model::makeStateClass<PeerState>("server.Peer");
+    return c;
+}
+const model::StateClass& HostStateClasses::Electing() {
+    static const auto c = model::makeStateClass<ElectingState>("server.Electing");
+    return c;
+}
+const model::StateClass& HostStateClasses::Awaiting() {
+    static const auto c = model::makeStateClass<AwaitingState>("server.Awaiting");
+    return c;
+}
+const model::StateClass& HostStateClasses::Dead() {
+    static const auto c = model::makeStateClass<DeadState>("server.Dead");
+    return c;
+}
+
+namespace {
+
+HostController& owner(model::FSMOwner o) { return *static_cast<HostController*>(o); }
+std::shared_ptr<MultiplayerController> world_mpc() { return game::World::get_instance()->multiplayer; }
+void hostLine(const std::string& text) { util::NetworkDebugDraw::get_instance()->setHostState(text); }
+
+PeerMsgState::Sources sources(const std::vector<std::shared_ptr<core::Entity>>& list) {
+    return PeerMsgState::Sources(list.begin(), list.end());
+}
+
+// Serializes the state into an ENTITY_STATE message and broadcasts it.
+void broadcastState(const std::shared_ptr<MultiplayerController>& mpc, const std::shared_ptr<PeerMsg>& msg,
+                    const std::shared_ptr<PeerMsgState>& payload) {
+    if (!mpc) return;
+    msg->data = mpc->serializer->serialize(payload);
+    mpc->broadcast(msg, false);
+}
+
+}  // namespace
+
+HostState::HostState() : mpc(world_mpc()) {}
+
+void HostState::enter(model::FSMOwner) {
+    LOG("==============");
+    LOG("We're the Host");
+    LOG("==============");
+    if (auto mpc = this->mpc.lock()) {
+        mpc->onBecomeHost();
+        auto peers = mpc->levelPeers;
+        for (const auto& p : peers) util::NetworkRegistry::get_instance()->syncAllNodes(p);
+    }
+    hostLine("host");
+}
+
+void HostState::think(double dt, model::FSMOwner) {
+    auto mpc = this->mpc.lock();
+    if (!mpc || mpc->levelPeers.empty() || Builder::get_editing()) return;
+    pingAccumulator += dt;
+    stateAccumulator += dt;
+    sharedAccumulator += dt;
+    if (pingAccumulator >= HostController::PING_DELAY_SECONDS) sendPing();
+    if (stateAccumulator >= HostController::STATE_DELAY_SECONDS) sendState();
+    if (sharedAccumulator >= HostController::SHARED_DELAY_SECONDS) syncAllShared();
+}
+
+void HostState::sendPing() {
+    pingAccumulator = 0;
+    if (auto mpc = this->mpc.lock()) mpc->broadcast(MultiplayerController::newMsg(PeerMsg::HOST_PING), false);
+    hostLine("host - ping");
+}
+
+void HostState::sendState() {
+    stateAccumulator = 0;
+    auto msg = MultiplayerController::newMsg(PeerMsg::ENTITY_STATE);
+    auto registry = util::NetworkRegistry::get_instance();
+    if (registry->sharedEntities.empty() && registry->pawnEntities.empty()) {
+        hostLine("host - nothing shared");
+        return;
+    }
+    auto shared = sources(registry->sharedEntities);
+    auto payload = std::make_shared<PeerMsgState>(game::World::frame, &shared, sources(registry->pawnEntities));
+    if (!payload->eid || payload->eid->empty()) {
+        hostLine("host - clean state");
+        return;
+    }
+    broadcastState(mpc.lock(), msg, payload);
+    hostLine(util::str("host update s:", registry->sharedEntities.size(), " p:", registry->pawnEntities.size()));
+}
+
+void HostState::syncAllShared() {
+    sharedAccumulator = 0;
+    auto mpc = this->mpc.lock();
+    if (!mpc) return;
+    auto peers = mpc->levelPeers;
+    for (const auto& p : peers) util::NetworkRegistry::get_instance()->syncAllNodes(p);
+    mpc->notifyInLevel(game::World::currentLevelId, std::nullopt);
+}
+
+void PeerState::enter(model::FSMOwner o) {
+    LOG("-----------");
+    LOG("Just a Peer");
+    LOG("-----------");
+    owner(o).rcvAccumulator = 0;
+    hostLine("peer");
+}
+
+void PeerState::think(double dt, model::FSMOwner o) {
+    auto& hc = owner(o);
+    hc.rcvAccumulator += dt;
+    if (hc.rcvAccumulator >= MAX_FAILED_PINGS * HostController::PING_DELAY_SECONDS) {
+        LOG("**************************");
+        LOG("HOST FAULT: no pings recieved - time to elect a new host...");
+        LOG("**************************");
+        // The whole election runs inside; this object is no longer current
+        // afterwards but the machine keeps it alive until think returns.
+        hc.elect();
+    }
+    stateAccumulator += dt;
+    if (stateAccumulator >= HostController::STATE_DELAY_SECONDS) sendState();
+    sharedAccumulator += dt;
+    if (sharedAccumulator >= HostController::SHARED_DELAY_SECONDS) syncMyShared();
+}
+
+void PeerState::sendState() {
+    stateAccumulator = 0;
+    auto msg = MultiplayerController::newMsg(PeerMsg::ENTITY_STATE);
+    auto registry = util::NetworkRegistry::get_instance();
+    if (registry->pawnEntities.empty()) {
+        hostLine("peer - empty");
+        return;
+    }
+    auto payload = std::make_shared<PeerMsgState>(game::World::frame, nullptr, sources(registry->pawnEntities));
+    if (!payload->eid || payload->eid->empty()) {
+        hostLine("peer - clean");
+        return;
+    }
+    broadcastState(world_mpc(), msg, payload);
+    hostLine(util::str("peer - state: ", payload->eid->size()));
+}
+
+void PeerState::syncMyShared() {
+    sharedAccumulator = 0;
+    util::NetworkRegistry::get_instance()->syncMyNodes();
+    auto mpc = world_mpc();
+    auto level = game::World::get_instance()->get_level();
+    if (mpc && level) mpc->notifyInLevel(level->id, std::nullopt);
+}
+
+void ElectingState::enter(model::FSMOwner o) {
+    auto& hc = owner(o);
+    auto mpc = world_mpc();
+    auto peers = mpc ? mpc->levelPeers : std::vector<std::string>();
+    LOG("Need to elect a new host");
+    hc.votedFor.clear();
+    if (peers.empty()) {
+        LOG("We're the last one left, so we're the host now");
+        hc.makeHost();
+        hostLine("host (attrition)");
+        return;
+    }
+    std::string me = mpc && mpc->peerController ? mpc->peerController->localUser() : std::string();
+    int votes = 0;
+    for (const auto& p : peers) {
+        // std::string compares bytes as unsigned chars: "u10" < "u9".
+        if (p < me) {
+            vote(hc, p);
+            ++votes;
+        } else {
+            LOG("Skip this guy:", p, " >= ", me);
+        }
+    }
+    if (votes == 0) {
+        LOG("Noone here to vote for - we'll host");
+        hc.makeHost();
+        hostLine("host (bully)");
+    } else {
+        LOG("Votes sent, now wait...");
+        hc.waitForElection();
+        hostLine("awaiting poll");
+    }
+}
+
+void ElectingState::vote(HostController& hc, const std::string& peer) {
+    LOG("voting for:", peer);
+    hc.votedFor.insert(peer);
+    if (auto mpc = world_mpc()) mpc->send(MultiplayerController::newMsg(PeerMsg::HOST_ELECT), peer, true);
+    hostLine("voting - " + peer);
+}
+
+void AwaitingState::think(double dt, model::FSMOwner o) {
+    accumulator += dt;
+    if (accumulator >= ELECTION_TIMEOUT) {
+        LOG("HOST ERROR: no vote responses recieved - we're taking over as host...");
+        owner(o).makeHost();
+        hostLine("poll expired");
+    }
+}
+
+}  // namespace server

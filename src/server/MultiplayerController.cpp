@@ -1,0 +1,766 @@
+#include "server/MultiplayerController.h"
+
+#include <algorithm>
+
+#include "assets/Image.h"
+#include "core/Entity.h"
+#include "core/EntityClass.h"
+#include "core/IPhysics.h"
+#include "display/Bitmap.h"
+#include "display/Clock.h"
+#include "display/Tile.h"
+#include "events/RtcEvent.h"
+#include "events/SpawnEvent.h"
+#include "game/Level.h"
+#include "game/Library.h"
+#include "game/World.h"
+#include "render/IRenderSurface.h"
+#include "server/ConnectionStates.h"
+#include "server/HostStates.h"
+#include "server/PeerMsgEvent.h"
+#include "server/PeerMsgKeypress.h"
+#include "server/PeerMsgMouseClick.h"
+#include "server/PeerMsgMouseMove.h"
+#include "server/PeerMsgSharedVal.h"
+#include "server/PeerMsgSpawn.h"
+#include "server/PeerMsgSpawnReq.h"
+#include "server/PeerMsgState.h"
+#include "server/PeerWire.h"
+#include "ui/KeyHandler.h"
+#include "util/Log.h"
+#include "util/NetworkDebugDraw.h"
+#include "util/NetworkRegistry.h"
+#include "util/Numbers.h"
+#include "util/UUID.h"
+
+namespace server {
+
+namespace {
+
+using C = ConnectionStateClasses;
+
+std::shared_ptr<game::Level> currentLevel() { return game::World::get_instance()->get_level(); }
+
+std::optional<int32_t> lookup(const std::map<std::string, std::map<int32_t, int32_t>>& maps, const std::string& peer,
+                              int32_t id) {
+    auto m = maps.find(peer);
+    if (m == maps.end()) return std::nullopt;
+    auto e = m->second.find(id);
+    if (e == m->second.end()) return std::nullopt;
+    return e->second;
+}
+
+}  // namespace
+
+MultiplayerController::MultiplayerController()
+    : fsm(C::Disconnected(), this), serializer(std::make_shared<serial::Serializer>()) {
+    fsm.addTransition({&C::Disconnected()}, C::Connecting(), MPStateEvents::CONNECT);
+    fsm.addTransition({&C::Connecting()}, C::Connected(), MPStateEvents::CONNECTED);
+    fsm.addTransition({&C::Connecting(), &C::Connected()}, C::Disconnected(), MPStateEvents::DISCONNECT);
+}
+
+MultiplayerController::~MultiplayerController() = default;
+
+std::shared_ptr<PeerMsg> MultiplayerController::newMsg(int32_t type) {
+    return std::make_shared<PeerMsg>(type, game::World::currentLevelId);
+}
+
+void MultiplayerController::connect() { fsm.send(MPStateEvents::CONNECT); }
+
+void MultiplayerController::think() {
+    auto self = shared_from_this();
+    util::NetworkDebugDraw::get_instance()->think();
+    int64_t t = display::Clock::getTimer();
+    deltaEnd = t > 0 ? static_cast<double>(t) / 1000.0 : 0;
+    double dt = deltaEnd - deltaStart;
+    deltaStart = deltaEnd;
+    if (auto links = peerController) links->think(dt);
+    stateAccumulator += dt;
+    if (stateAccumulator >= 0.05) {
+        auto registry = util::NetworkRegistry::get_instance();
+        if (registry->netMouseOutDirty) {
+            sendMousePos(util::toInt32(registry->netMouseOut.x), util::toInt32(registry->netMouseOut.y));
+            registry->netMouseOutDirty = false;
+        }
+        stateAccumulator = 0;
+    }
+}
+
+void MultiplayerController::sendMousePos(int32_t x, int32_t y) {
+    auto msg = newMsg(PeerMsg::MOUSE_MOVE);
+    int32_t sx = 0, sy = 0;
+    auto level = currentLevel();
+    if (level && level->renderSurface) {
+        sx = util::toInt32(level->renderSurface->scroll.x);
+        sy = util::toInt32(level->renderSurface->scroll.y);
+    }
+    auto payload = std::make_shared<PeerMsgMouseMove>(game::World::frame, x, y, sx, sy);
+    msg->data = serializer->serialize(payload);
+    broadcast(msg, false);
+}
+
+void MultiplayerController::broadcast(const std::shared_ptr<PeerMsg>& msg, bool reliable) {
+    if (!fsm.inState(C::Connected()) || !peerController) {
+        LOG("Warning: cannot send mpc message while disconnected");
+        return;
+    }
+    peerController->sendPeerMsg(msg, reliable, std::nullopt);
+}
+
+void MultiplayerController::send(const std::shared_ptr<PeerMsg>& msg, const std::string& peer, bool reliable) {
+    if (!fsm.inState(C::Connected()) || !peerController) {
+        LOG("Warning: cannot send mpc message while disconnected");
+        return;
+    }
+    peerController->sendPeerMsg(msg, reliable, peer);
+}
+
+void MultiplayerController::broadcastEvent(int32_t event, int32_t value) {
+    auto msg = newMsg(PeerMsg::EVENT);
+    msg->data = serializer->serialize(std::make_shared<PeerMsgEvent>(event, value));
+    broadcast(msg, true);
+}
+
+void MultiplayerController::sendEvent(int32_t event, int32_t value, const std::string& peer) {
+    auto msg = newMsg(PeerMsg::EVENT);
+    msg->data = serializer->serialize(std::make_shared<PeerMsgEvent>(event, value));
+    send(msg, peer, true);
+}
+
+// --- dispatch ---
+
+template <class T>
+std::shared_ptr<T> MultiplayerController::readPayload(const PeerMsg& msg) {
+    std::string error;
+    auto p = wire::readPayload<T>(*serializer, msg, &error);
+    if (!p) LOG("ERROR - unreadable payload of peer message type ", msg.msgType, " dropped: ", error);
+    return p;
+}
+
+bool MultiplayerController::isLevelPeer(const std::string& peer) const {
+    return std::find(levelPeers.begin(), levelPeers.end(), peer) != levelPeers.end();
+}
+
+std::shared_ptr<core::Entity> MultiplayerController::entityFor(int32_t id) const {
+    auto& entities = util::NetworkRegistry::get_instance()->entities;
+    auto it = entities.find(id);
+    return it == entities.end() ? nullptr : it->second;
+}
+
+void MultiplayerController::recieve(const std::shared_ptr<PeerMsg>& msg, const std::string& peer) {
+    if (!msg) return;
+    auto self = shared_from_this();
+    auto links = peerController;
+    auto host = links ? links->hostController : nullptr;
+    switch (msg->msgType) {
+    case PeerMsg::HOST_PING:
+        if (host) host->recievePing(peer);
+        break;
+    case PeerMsg::HOST_ELECT:
+        if (host) host->recieveVote(peer);
+        break;
+    case PeerMsg::ELECT_OK:
+        if (host) host->recieveVoteOK(peer);
+        break;
+    case PeerMsg::SHARED_VAL: {
+        auto p = readPayload<PeerMsgSharedVal>(*msg);
+        if (!p) break;
+        if (!netIdMap.count(peer)) {
+            LOG("ERROR - no id mapping for for shared value update");
+            break;
+        }
+        util::NetworkRegistry::get_instance()->handleSharedValueUpdate(*p, lookup(netIdMap, peer, p->entity), peer);
+        break;
+    }
+    case PeerMsg::ENTITY_STATE:
+        if (auto p = readPayload<PeerMsgState>(*msg)) handleStateUpdate(*p, peer);
+        break;
+    case PeerMsg::EVENT:
+        if (auto p = readPayload<PeerMsgEvent>(*msg)) handleRemoteEvent(*p, peer);
+        break;
+    case PeerMsg::SPAWN:
+        if (levelDataLoaded) {
+            if (auto p = readPayload<PeerMsgSpawn>(*msg)) handleRemoteSpawn(*p, peer);
+        } else {
+            if (pendingRemoteSpawns.size() >= MAX_PENDING_SPAWNS) {
+                LOG("ERROR - too many queued spawn messages, the oldest is dropped");
+                pendingRemoteSpawns.pop_front();
+            }
+            pendingRemoteSpawns.push_back({msg, peer});
+        }
+        break;
+    case PeerMsg::MOUSE_MOVE:
+        if (auto p = readPayload<PeerMsgMouseMove>(*msg)) handleRemoteMouseMove(*p, peer);
+        break;
+    case PeerMsg::MOUSE_CLICK:
+        if (auto p = readPayload<PeerMsgMouseClick>(*msg)) {
+            handleRemoteMouseClick(*p, peer);
+            util::NetworkDebugDraw::get_instance()->eventIn(peer);
+        }
+        break;
+    case PeerMsg::SPAWN_REQ:
+        if (auto p = readPayload<PeerMsgSpawnReq>(*msg)) handleRemoteSpawnReq(*p, peer);
+        break;
+    case PeerMsg::KEYBOARD:
+        if (auto p = readPayload<PeerMsgKeypress>(*msg)) {
+            ui::KeyHandler::remoteKeyHandler(peer, p->keyCode, p->charCode, p->down);
+            util::NetworkDebugDraw::get_instance()->eventIn(peer);
+        }
+        break;
+    default:
+        LOG("Error, unknown peer message type found:", msg->msgType);
+        break;
+    }
+}
+
+void MultiplayerController::handleStateUpdate(const PeerMsgState& state, const std::string& peer) {
+    auto overlay = util::NetworkDebugDraw::get_instance();
+    auto last = lastPeerFrame.find(peer);
+    if (last != lastPeerFrame.end() && last->second > state.f) {
+        overlay->stateIn(peer, 2);
+        return;
+    }
+    auto time = lastPeerTime.find(peer);
+    int64_t d = static_cast<int64_t>(game::World::frame) - (time == lastPeerTime.end() ? 0 : time->second);
+    if (d > MAX_STATE_FRAME_SKIP && d < NEEDS_UPDATE_AFTER) {
+        lastPeerTime[peer] = game::World::frame;
+        overlay->stateIn(peer, 1);
+        return;
+    }
+    lastPeerFrame[peer] = state.f;
+    lastPeerTime[peer] = game::World::frame;
+    applyState(peer, state);
+    overlay->stateIn(peer, 0);
+}
+
+void MultiplayerController::applyState(const std::string& peer, const PeerMsgState& state) {
+    auto registry = util::NetworkRegistry::get_instance();
+    auto host = peerController ? peerController->hostController : nullptr;
+    // Shared objects move only by the host's word: refused while this player
+    // hosts, or when another peer is known to be host.
+    bool fromHost = !(host && (host->get_isHost() || (host->believedHost && *host->believedHost != peer)));
+    size_t n = state.eid ? state.eid->size() : 0;
+    auto at = [](const auto& list, size_t i) {
+        using V = typename std::remove_cvref_t<decltype(*list)>::value_type;
+        return list && i < list->size() ? (*list)[i] : V{};
+    };
+    for (size_t i = 0; i < n; ++i) {
+        int32_t sent = (*state.eid)[i];
+        int32_t id = sent;
+        if (id < 0) {
+            if (!netIdMap.count(peer)) {
+                LOG("ERROR: got state from unmapped peer:", peer);
+                continue;
+            }
+            id = lookup(netIdMap, peer, id).value_or(0);
+        }
+        auto o = entityFor(id);
+        if (!o) {
+            LOG("ERROR: got state for unknown entity:", sent);
+            dumpNetIds();
+            registry->dumpEntities();
+            continue;
+        }
+        if (!o->entityClass) {
+            LOG("ERROR: entity has null entityClass:", o->toString());
+            dumpNetIds();
+            registry->dumpEntities();
+            continue;
+        }
+        if (o->get_id() > 0 && o->entityClass->get_replicationPolicy() == ReplicationPolicy::Pawn) {
+            if (!netIdMap.count(peer)) {
+                LOG("ERROR - got state update for peer without pawn map:", peer);
+                continue;
+            }
+            o = entityFor(lookup(netIdMap, peer, o->get_id()).value_or(0));
+            if (!o) {
+                LOG("ERROR - no entity for id ", sent, " may have been added while game was running?");
+                dumpNetIds();
+                registry->dumpEntities();
+                continue;
+            }
+        }
+        if (o->get_isPawn() ? o->peerId != peer : !fromHost) {
+            LOG("ERROR - state for entity ", sent, " from ", peer, ", who does not drive it, dropped");
+            continue;
+        }
+        int32_t x = at(state.x, i), y = at(state.y, i), r = at(state.r, i);
+        double av = at(state.av, i);
+        // The ghost sits on the object that moves, after the redirect above.
+        auto overlay = util::NetworkDebugDraw::get_instance();
+        if (!o->netSprite && o->get_image()) {
+            o->netSprite = std::make_shared<display::Bitmap>(o->get_image()->get_bitmapData());
+            overlay->addChild(o->netSprite);
+            o->netSprite->set_alpha(0.5);
+        }
+        if (o->netSprite) {
+            o->netSprite->set_x(static_cast<double>(x) - 16);
+            o->netSprite->set_y(static_cast<double>(y) - 16);
+        }
+        if (auto body = o->physics) {
+            body->applyState(x, y, r, 0, 0, av, o->isAttachment());
+            if (r != o->get_rot()) o->rotate(r, false, false);
+        }
+    }
+}
+
+void MultiplayerController::handleRemoteEvent(const PeerMsgEvent& ev, const std::string& peer) {
+    switch (ev.event) {
+    case PeerMsgEvent::LEAVE_LVL:
+        LOG("Got remote LEAVE_LVL event:", peer);
+        if (removeLevelPeer(peer)) despawnPawns(peer);
+        break;
+    case PeerMsgEvent::IN_LVL:
+        handleInLevelEvent(peer, ev.value);
+        break;
+    case PeerMsgEvent::DESPAWN:
+        LOG("Got remote DESPAWN event:", peer, "/", ev.value);
+        handleRemoteDespawn(peer, ev.value);
+        break;
+    default:
+        break;
+    }
+}
+
+void MultiplayerController::handleInLevelEvent(const std::string& peer, int32_t) {
+    if (!addLevelPeer(peer)) return;
+    LOG("Spawn peers");
+    spawnPawns(peer);
+    LOG("We joined an existing level, send state");
+    if (auto links = peerController) links->sendFullGameState(peer);
+}
+
+void MultiplayerController::handleRemoteMouseMove(const PeerMsgMouseMove& mm, const std::string& peer) {
+    auto last = lastPeerMouse.find(peer);
+    if (last != lastPeerMouse.end() && last->second > mm.f) return;
+    lastPeerMouse[peer] = mm.f;
+    util::NetworkRegistry::get_instance()->setNetMouseIn(peer, mm.x, mm.y, mm.sx, mm.sy);
+}
+
+void MultiplayerController::handleRemoteMouseClick(const PeerMsgMouseClick& mc, const std::string& peer) {
+    LOG("mouse click event from remote entityId:", mc.entityId);
+    if (!netIdMap.count(peer)) {
+        LOG("ERROR! got mouse click from pawn with no mapping from:", peer);
+        return;
+    }
+    int32_t local = mc.entityId == 0 ? 0 : lookup(netIdMap, peer, mc.entityId).value_or(0);
+    util::NetworkRegistry::get_instance()->setNetClickIn(peer, mc.event, mc.global, local);
+}
+
+// --- level peers ---
+
+void MultiplayerController::notifyInLevel(int32_t levelId, const std::optional<std::string>& peer) {
+    if (!fsm.inState(C::Connected())) {
+        LOG("Cannot join level unless connected");
+        return;
+    }
+    auto msg = newMsg(PeerMsg::EVENT);
+    msg->data = serializer->serialize(std::make_shared<PeerMsgEvent>(PeerMsgEvent::IN_LVL, levelId));
+    if (peer)
+        send(msg, *peer, true);
+    else
+        broadcast(msg, true);
+    inLevel = true;
+}
+
+void MultiplayerController::leaveLevel(int32_t levelId) {
+    auto self = shared_from_this();
+    LOG("send LEAVE_LVL");
+    if (inLevel)
+        broadcastEvent(PeerMsgEvent::LEAVE_LVL, levelId);
+    else
+        LOG("Skipping leave level, already left");
+    auto peers = levelPeers;
+    for (const auto& p : peers) despawnPawns(p);
+    util::NetworkRegistry::get_instance()->deactivateNodes();
+    inLevel = false;
+}
+
+bool MultiplayerController::addLevelPeer(const std::string& peer, int32_t) {
+    if (isLevelPeer(peer)) return false;
+    LOG("Add new level peer");
+    levelPeers.push_back(peer);
+    events::RtcEvent e(events::RtcEvent::PEER_JOINED_LEVEL, peer);
+    dispatchEvent(e);
+    util::NetworkDebugDraw::get_instance()->peerJoined(peer);
+    return true;
+}
+
+bool MultiplayerController::removeLevelPeer(const std::string& peer) {
+    LOG("=== PEER '", peer, "' LEAVING LEVEL ===");
+    if (!isLevelPeer(peer)) {
+        LOG("Peer is not in our list for level, ignore event.");
+        return false;
+    }
+    events::RtcEvent e(events::RtcEvent::PEER_LEFT_LEVEL, peer);
+    dispatchEvent(e);
+    auto it = std::find(levelPeers.begin(), levelPeers.end(), peer);
+    if (it != levelPeers.end()) levelPeers.erase(it);
+    // Its graph goes with it, so the panel lists the level's peers only.
+    util::NetworkDebugDraw::get_instance()->peerLeft(peer);
+    if (auto links = peerController)
+        if (links->hostController->believedHost == peer) links->hostController->believedHost.reset();
+    return true;
+}
+
+// --- player objects ---
+
+void MultiplayerController::addPawnSpec(const Json& spec) {
+    PawnSpec p;
+    auto lib = game::World::get_instance()->library;
+    auto num = [&](const char* key) {
+        return spec.contains(key) && spec[key].is_number() ? util::toInt32Checked(spec[key].get<double>()) : 0;
+    };
+    p.entityClass = lib ? lib->byId(num("entityClass")) : nullptr;
+    p.x = num("x");
+    p.y = num("y");
+    p.id = num("id");
+    p.levelId = num("levelId");
+    p.name = spec.contains("name") && spec["name"].is_string() ? spec["name"].get<std::string>() : "null";
+    LOG("*** ADD PAWN SPEC ***");
+    LOG("eclass:", p.entityClass ? p.entityClass->get_name().value_or("null") : std::string("null"));
+    LOG("id:", p.id);
+    LOG("name:", p.name);
+    pawnSpecs.push_back(std::move(p));
+}
+
+void MultiplayerController::spawnPawns(const std::string& peer) {
+    if (levelDataLoaded) {
+        LOG("spawning pawns - ready");
+        auto specs = pawnSpecs;
+        for (const auto& s : specs) spawnPawn(peer, s.entityClass, s.id, s.x, s.y, 0);
+    } else {
+        LOG("spawning pawns - queuing");
+        pawnSpawnQueue.push_back(peer);
+    }
+}
+
+void MultiplayerController::spawnPawn(const std::string& peer, const std::shared_ptr<core::EntityClass>& cls,
+                                      int32_t specId, int32_t x, int32_t y, int32_t attach) {
+    if (lookup(netIdMap, peer, specId)) {
+        LOG("ERROR: attempt to respawn existing entity:", specId, " for ", peer);
+        return;
+    }
+    auto level = currentLevel();
+    if (!cls || !level) {
+        LOG("ERROR - cannot spawn pawn for ", peer, ": no class or no level");
+        return;
+    }
+    int32_t t = util::UUID::nextTransientId();
+    auto o = cls->createEntity(x, y, true);
+    if (!o) return;
+    o->set_id(t);
+    LOG("spawn pawn:", t, " entity:", o->toString(), " at:", x, ",", y);
+    if (attach != 0) {
+        auto local = lookup(netIdMap, peer, attach);
+        auto parent = local ? entityFor(*local) : nullptr;
+        if (!parent) {
+            LOG("ERROR - cannot find entity to hold attachment. Bail!");
+            return;
+        }
+        o->attachedTo = parent;
+        o->rebuildPhysics(level->simulator);
+        parent->attach(o);
+    } else {
+        level->insert(o);
+    }
+    events::SpawnEvent spawned(o);
+    cls->dispatchEvent(spawned);
+    mapPawnToEntity(peer, specId, t);
+    o->peerId = peer;
+    util::NetworkRegistry::get_instance()->registerEntity(o);
+}
+
+void MultiplayerController::mapPawnToEntity(const std::string& peer, int32_t remoteId, int32_t localId) {
+    if (!netIdMap.count(peer)) {
+        LOG("MAP PAWN ", remoteId, " -> ", localId, " for peer:", peer);
+        netIdMap[peer];
+    }
+    netIdMap[peer][remoteId] = localId;
+}
+
+void MultiplayerController::despawnPawns(const std::string& peer) {
+    auto it = netIdMap.find(peer);
+    if (it == netIdMap.end()) {
+        LOG("Peer had no pawns");
+        return;
+    }
+    auto map = it->second;  // despawning runs the level's network clean-up
+    auto registry = util::NetworkRegistry::get_instance();
+    for (const auto& [r, l] : map) {
+        auto found = registry->entities.find(l);
+        if (found == registry->entities.end()) {
+            LOG("ERROR - unable to find network registry to despawn pawn");
+            LOG("peer:", peer, " eid:", r);
+            dumpNetIds();
+            registry->dumpEntities();
+            continue;
+        }
+        auto o = found->second;
+        if (!o) {
+            LOG("ERROR - missing pawn for id:", r);
+        } else if (!o->entityClass) {
+            LOG("ERROR - missing entityClss for despawning pawn:", o->toString());
+        } else {
+            LOG("remove pawn for peer:", o->toString());
+            if (auto level = currentLevel()) level->despawn(o);
+            cleanupNetworking(o);
+        }
+    }
+    LOG("clean up netIdMap");
+    netIdMap.erase(peer);
+}
+
+void MultiplayerController::dynamicPawnSpawn(const EntityPtr& o, int32_t x, int32_t y, int32_t attach) {
+    if (!o || !o->entityClass) return;
+    util::NetworkRegistry::get_instance()->setPawn(o);
+    auto msg = newMsg(PeerMsg::SPAWN);
+    auto payload =
+        std::make_shared<PeerMsgSpawn>(o->entityClass->get_id(), o->get_id(), true, x, y, 0, 0, 0, 0, attach);
+    msg->data = serializer->serialize(payload);
+    broadcast(msg, true);
+    LOG("add local pawn to dynamic spawn list:", o->toString());
+    if (peerController)
+        peerController->dynamicSpawnList.push_back(payload);
+    else
+        LOG("ERROR! peer controller is null");
+}
+
+// --- shared objects ---
+
+void MultiplayerController::requestSpawnFromHost(int32_t classId, int32_t x, int32_t y, int32_t v) {
+    auto msg = newMsg(PeerMsg::SPAWN_REQ);
+    msg->data = serializer->serialize(std::make_shared<PeerMsgSpawnReq>(classId, x, y, v));
+    broadcast(msg, true);
+}
+
+void MultiplayerController::handleRemoteSpawnReq(const PeerMsgSpawnReq& req, const std::string& peer) {
+    if (!isHost()) {
+        LOG("ignore spawn requests, since I'm not the host right now");
+        return;
+    }
+    auto lib = game::World::get_instance()->library;
+    auto cls = lib ? lib->byId(req.classId) : nullptr;
+    auto level = currentLevel();
+    if (!cls || !level) {
+        LOG("ERROR - attempt to spawn unknown entity class:", req.classId);
+        return;
+    }
+    LOG(std::string(31, '<'));
+    LOG("shared object spawned (by host)");
+    LOG("pos:", req.x, ",", req.y);
+    auto o = cls->createEntity(req.x, req.y, true);
+    if (!o) return;
+    o->set_id(util::UUID::nextTransientId());
+    o->startValue = req.v;
+    level->insert(o);
+    if (o->physics) o->physics->moveTo(req.x, req.y);
+    events::SpawnEvent spawned(o);
+    cls->dispatchEvent(spawned);
+    netIdMap[peer];
+    o->updateNetworking();
+    onSharedObjectSpawn(o, 0);
+}
+
+void MultiplayerController::onSharedObjectSpawn(const EntityPtr& o, int32_t attach) {
+    if (!o || !o->entityClass) return;
+    math::Vector2D v{0, 0};
+    if (o->physics) o->physics->getLinearVelocity(v);
+    auto pos = o->get_fastOrigin();
+    auto msg = newMsg(PeerMsg::SPAWN);
+    auto payload = std::make_shared<PeerMsgSpawn>(o->entityClass->get_id(), o->get_id(), false, util::toInt32(pos.x),
+                                                  util::toInt32(pos.y), v.x, v.y, o->get_rot(),
+                                                  util::toInt32(o->startValue), attach);
+    msg->data = serializer->serialize(payload);
+    LOG("Broadcast new object spawn from HOST");
+    broadcast(msg, true);
+    // Kept for peers that join later; removed again on despawn.
+    if (peerController) peerController->dynamicSpawnList.push_back(payload);
+}
+
+void MultiplayerController::handleRemoteSpawn(const PeerMsgSpawn& spawn, const std::string& peer) {
+    auto lib = game::World::get_instance()->library;
+    auto cls = lib ? lib->byId(spawn.classId) : nullptr;
+    auto level = currentLevel();
+    if (!cls || !level) {
+        LOG("ERROR - remote peer spawned unknown entity class:", spawn.classId);
+        return;
+    }
+    if (spawn.pawn) {
+        LOG("dynamic pawn spawned by remote peer");
+        spawnPawn(peer, cls, spawn.entityId, spawn.x, spawn.y, spawn.attach);
+        return;
+    }
+    LOG(std::string(21, '>'));
+    LOG("shared object spawned");
+    LOG("pos:", spawn.x, ",", spawn.y);
+    LOG("vel:", spawn.vx, ",", spawn.vy);
+    LOG("rot:", spawn.r);
+    auto o = cls->createEntity(spawn.x, spawn.y, true);
+    if (!o) return;
+    o->set_id(util::UUID::nextTransientId());
+    o->startValue = spawn.v;
+    if (spawn.attach != 0) {
+        LOG("Remote object is attached");
+        auto parent = entityFor(lookup(netIdMap, peer, spawn.attach).value_or(spawn.attach));
+        if (!parent) {
+            // Neither attached nor in the level, the object would be moved by
+            // states while nothing shows it.
+            LOG("ERROR - cannot find entity to hold shared attachment, dropped");
+            return;
+        }
+        o->attachedTo = parent;
+        o->rebuildPhysics(level->simulator);
+        if (o->tile) {
+            o->tile->originX = cls->imageRect.width / 2;
+            o->tile->originY = cls->imageRect.height / 2;
+        }
+        parent->attach(o);
+    } else {
+        level->insert(o);
+    }
+    if (o->physics) {
+        o->physics->moveTo(spawn.x, spawn.y);
+        o->physics->set_velocityX(spawn.vx);
+        o->physics->set_velocityY(spawn.vy);
+    }
+    o->rotate(spawn.r, false, true);
+    events::SpawnEvent spawned(o);
+    cls->dispatchEvent(spawned);
+    netIdMap[peer][spawn.entityId] = o->get_id();
+    util::NetworkRegistry::get_instance()->registerEntity(o);
+}
+
+void MultiplayerController::onSharedObjectDespawn(int32_t id) {
+    LOG("Despawn Shared entity:", id);
+    if (!peerController) {
+        LOG("ERROR! peer controller is null");
+        return;
+    }
+    broadcastEvent(PeerMsgEvent::DESPAWN, id);
+    auto& list = peerController->dynamicSpawnList;
+    for (auto it = list.begin(); it != list.end();) {
+        if (*it && (*it)->entityId == id) {
+            LOG("Remove spawn message from dynamic spawn list");
+            it = list.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void MultiplayerController::handleRemoteDespawn(const std::string& peer, int32_t remoteId) {
+    LOG("********* GOT REMOTE DESPAWN FOR ", remoteId);
+    auto m = netIdMap.find(peer);
+    if (m == netIdMap.end()) {
+        LOG("ERROR - got despawn event for peer without pawn map:", peer);
+        return;
+    }
+    int32_t l = 0;
+    if (auto e = m->second.find(remoteId); e != m->second.end()) {
+        l = e->second;
+        m->second.erase(e);
+    }
+    auto o = entityFor(l);
+    if (!o) {
+        LOG("ERROR - remote despawn found id but not entity!");
+        return;
+    }
+    if (auto parent = o->attachedTo.lock()) {
+        LOG("remote detach");
+        parent->detach(o);
+    } else {
+        LOG("remote despawn");
+        if (auto level = currentLevel()) level->despawn(o);
+    }
+    util::NetworkRegistry::get_instance()->unregisterEntity(o);
+    if (o->netSprite) {
+        util::NetworkDebugDraw::get_instance()->removeChild(o->netSprite);
+        o->netSprite.reset();
+    }
+}
+
+void MultiplayerController::cleanupNetworking(const EntityPtr& o) {
+    if (!o) return;
+    LOG("clean networking for entity:", o->toString());
+    auto registry = util::NetworkRegistry::get_instance();
+    registry->clearSharing(o);
+    registry->unregisterEntity(o);
+    if (o->get_isPawn()) {
+        LOG("networked entity is pawn, clean up key handling");
+        ui::KeyHandler::clearPawnKeystates(o);
+    }
+    if (o->netSprite) {
+        util::NetworkDebugDraw::get_instance()->removeChild(o->netSprite);
+        o->netSprite.reset();
+    }
+}
+
+// --- level hooks ---
+
+void MultiplayerController::onLevelLoaded() {
+    auto self = shared_from_this();
+    levelDataLoaded = true;
+    while (!pawnSpawnQueue.empty()) {
+        LOG("queued spawn triggering.");
+        auto peer = pawnSpawnQueue.front();
+        pawnSpawnQueue.pop_front();
+        spawnPawns(peer);
+    }
+    while (!pendingRemoteSpawns.empty()) {
+        LOG("queued remote spawn triggering");
+        auto record = pendingRemoteSpawns.front();
+        pendingRemoteSpawns.pop_front();
+        recieve(record.msg, record.peer);
+    }
+}
+
+void MultiplayerController::resetLevelData() {
+    LOG("*** CLEAR PAWN SPECS ***");
+    pawnSpecs.clear();
+    LOG("*** CLEAR LEVEL PEERS ***");
+    levelPeers.clear();
+    // The next level queues player objects and spawns until it has loaded.
+    levelDataLoaded = false;
+    if (isHost()) {
+        LOG("Leaving level, so give up host duty");
+        peerController->hostController->makePeer();
+    }
+}
+
+void MultiplayerController::onBecomeHost() {
+    LOG("=== become host ===");
+    LOG("pending pawns:", pawnSpawnQueue.size());
+    if (!levelDataLoaded) return;
+    while (!pawnSpawnQueue.empty()) {
+        auto peer = pawnSpawnQueue.front();
+        pawnSpawnQueue.pop_front();
+        spawnPawns(peer);
+    }
+}
+
+void MultiplayerController::dumpNetIds() {
+    LOG("------- Net ID Map -------");
+    for (const auto& [peer, map] : netIdMap) {
+        LOG("Peer:", peer);
+        for (const auto& [r, l] : map) LOG("    ", r, " -> ", l);
+    }
+}
+
+bool MultiplayerController::isHost() const {
+    return peerController && peerController->hostController && peerController->hostController->get_isHost();
+}
+
+void MultiplayerController::disconnect() {
+    auto self = shared_from_this();
+    auto peers = levelPeers;
+    for (const auto& p : peers) despawnPawns(p);
+    // Forgotten, so that a reconnect in the same level meets these peers anew.
+    levelPeers.clear();
+    inLevel = false;
+    fsm.send(MPStateEvents::DISCONNECT);
+}
+
+void MultiplayerController::cleanup() { fsm.send(MPStateEvents::DISCONNECT); }
+
+}  // namespace server

@@ -1,0 +1,338 @@
+#include "server/PeerController.h"
+
+#include <algorithm>
+
+#include "bridge/Bridge.h"
+#include "core/Entity.h"
+#include "events/RtcEvent.h"
+#include "game/Level.h"
+#include "game/World.h"
+#include "model/SignalEvent.h"
+#include "server/MultiplayerController.h"
+#include "server/PeerMsgSpawn.h"
+#include "server/PeerWire.h"
+#include "server/SignalServer.h"
+#include "util/Log.h"
+#include "util/NetworkDebugDraw.h"
+#include "util/NetworkRegistry.h"
+
+namespace server {
+
+namespace {
+
+bool contains(const std::vector<std::string>& list, const std::string& id) {
+    return std::find(list.begin(), list.end(), id) != list.end();
+}
+
+template <class Fn>
+bridge::Callback stringCallback(std::weak_ptr<PeerController> weak, Fn fn) {
+    return [weak, fn](const bridge::Args& args) {
+        auto me = weak.lock();
+        if (me && !args.empty() && args[0].is_string()) fn(*me, args);
+        return nlohmann::json();
+    };
+}
+
+nlohmann::json iceJson(const std::vector<ICEServerInfo>& servers) {
+    auto out = nlohmann::json::array();
+    for (const auto& s : servers) {
+        nlohmann::json j = {{"urls", s.urls}};
+        if (s.username) j["username"] = *s.username;
+        if (s.credential) j["credential"] = *s.credential;
+        out.push_back(std::move(j));
+    }
+    return out;
+}
+
+}  // namespace
+
+PeerController::PeerController(std::shared_ptr<RtcConnectionInfo> info)
+    : hostController(std::make_shared<HostController>()),
+      rtcConnectionInfo(info ? std::move(info) : std::make_shared<RtcConnectionInfo>()),
+      serializer(std::make_shared<serial::Serializer>()) {}
+
+PeerController::~PeerController() = default;
+
+std::shared_ptr<PeerController> PeerController::create(std::shared_ptr<RtcConnectionInfo> info) {
+    auto pc = std::make_shared<PeerController>(std::move(info));
+    if (!bridge::Bridge::available()) return pc;
+    std::weak_ptr<PeerController> weak = pc;
+    bridge::Bridge::addCallback("onPeerMsg", stringCallback(weak, [](PeerController& me, const bridge::Args& a) {
+                                    std::string from = a.size() > 1 && a[1].is_string() ? a[1].get<std::string>() : "";
+                                    me.onPeerMsg(a[0].get<std::string>(), from);
+                                }));
+    bridge::Bridge::addCallback("onPeerConnect", stringCallback(weak, [](PeerController& me, const bridge::Args& a) {
+                                    me.onPeerConnect(a[0].get<std::string>());
+                                }));
+    bridge::Bridge::addCallback("onPeerConnectFailed",
+                                stringCallback(weak, [](PeerController& me, const bridge::Args& a) {
+                                    me.onPeerConnectFailed(a[0].get<std::string>());
+                                }));
+    bridge::Bridge::addCallback("onPeerDisconnect", stringCallback(weak, [](PeerController& me, const bridge::Args& a) {
+                                    me.onPeerDisconnect(a[0].get<std::string>());
+                                }));
+    bridge::Bridge::call("rtcXirsys.setICE", iceJson(pc->rtcConnectionInfo->iceServers));
+    return pc;
+}
+
+std::string PeerController::localUser() const { return signalServer ? signalServer->get_localUser() : std::string(); }
+
+void PeerController::connect() {
+    signalServer = SignalServer::create();
+    std::weak_ptr<PeerController> weak = std::static_pointer_cast<PeerController>(shared_from_this());
+    signalServer->connectWebsocket(rtcConnectionInfo->signalHost.value_or(""),
+                                   rtcConnectionInfo->signalToken.value_or(""),
+                                   [weak](const model::SignalEvent& e) {
+                                       if (auto me = weak.lock()) me->signalEventHandler(e);
+                                   });
+}
+
+void PeerController::signalEventHandler(const model::SignalEvent& event) {
+    auto type = event.get_type().value_or("null");
+    LOG("Got new signal event:", type);
+    auto me = localUser();
+    if (type == model::SignalEvent::JOIN) {
+        std::string id = event.fromUsername.value_or("");
+        LOG("Peer Join event found for user:", id);
+        if (event.fromUsername && addSignalPeer(id)) {
+            if (id < me) {
+                LOG("Connect to joining peer:", id);
+                connectPeer(id);
+            } else {
+                LOG("wait for joining peer to connect", id);
+            }
+        }
+    } else if (type == model::SignalEvent::PEERS) {
+        for (const auto& id : event.users) {
+            if (id == me) continue;
+            LOG("Peer:", id, "(peer)");
+            if (!addSignalPeer(id)) continue;
+            if (id < me) {
+                LOG("Connect to peer:", id);
+                connectPeer(id);
+            } else {
+                LOG("Wait for peer connect:", id);
+            }
+        }
+    } else if (type == model::SignalEvent::LEAVE) {
+        LOG("Peer Leave event found");
+        removePeer(event);
+    } else if (type == model::SignalEvent::MESSAGE) {
+        LOG("Ingore signal message");
+    } else {
+        LOG("ERROR: unexpected event type on signal connect:", type);
+    }
+}
+
+bool PeerController::addSignalPeer(const std::string& peer) {
+    if (contains(signalPeers, peer)) return false;
+    signalPeers.push_back(peer);
+    LOG("added peer to signal peers list:", peer);
+    dumpPeers();
+    return true;
+}
+
+void PeerController::connectPeer(const std::string& peer) {
+    if (bridge::Bridge::available()) {
+        LOG("to JS: rtcXirsys.connectPeer (", peer, ") >>>>>>>>");
+        bridge::Bridge::call("rtcXirsys.connectPeer", peer);
+    }
+    addSignalPeer(peer);
+}
+
+void PeerController::removePeer(const model::SignalEvent& event) {
+    std::string id = event.fromUsername.value_or("");
+    LOG("peer has left -> [", id, "] signal peers:", signalPeers.size(), " p2p:", p2pPeers.size());
+    auto it = std::find(signalPeers.begin(), signalPeers.end(), id);
+    if (it != signalPeers.end())
+        signalPeers.erase(it);
+    else
+        LOG("ERROR: leaving user not found in SIGNAL peer list:", id);
+    retries.erase(id);
+    onPeerDisconnect(id);
+}
+
+void PeerController::onPeerMsg(const std::string& text, const std::string& from) {
+    inBytes = static_cast<int32_t>(std::min<size_t>(static_cast<size_t>(inBytes) + text.size(), INT32_MAX));
+    if (text.size() > MAX_MESSAGE_TEXT) {
+        LOG("ERROR - peer message of ", text.size(), " characters from ", from, " is too long, dropped");
+        return;
+    }
+    auto bytes = wire::decodeText(text);
+    if (!bytes) {
+        LOG("ERROR - peer message from ", from, " is not Base64, dropped");
+        return;
+    }
+    std::string error;
+    auto msg = wire::readEnvelope(*serializer, *bytes, &error);
+    if (!msg) {
+        LOG("ERROR - unreadable peer message from ", from, " dropped: ", error);
+        return;
+    }
+    auto world = game::World::get_instance();
+    if (world->get_level() && msg->levelId != game::World::currentLevelId) {
+        LOG("Ignore messages from level:", msg->levelId);
+        return;
+    }
+    if (!peerMsgHandler) {
+        LOG("ERROR! got message before handler installed:", msg->msgType);
+        if (pendingMessages.size() >= MAX_PENDING_MESSAGES) {
+            LOG("ERROR - too many queued peer messages, the oldest is dropped");
+            pendingMessages.pop_front();
+        }
+        pendingMessages.push_back({msg, from});
+        return;
+    }
+    auto handler = peerMsgHandler;
+    handler(msg, from);
+}
+
+void PeerController::onPeerConnect(const std::string& peer) {
+    if (contains(p2pPeers, peer)) {
+        LOG("peer already exists in p2p list:", peer);
+        return;
+    }
+    retries.erase(peer);
+    p2pPeers.push_back(peer);
+    sortPeers(p2pPeers);
+    LOG("peer connected -> [", peer, "] peers connected:", p2pPeers.size(), "( out of ", signalPeers.size(), ")");
+    dumpPeers();
+    auto self = shared_from_this();  // listeners may drop the controller's reference
+    onConnected();
+    hostController->onConnected();
+    events::RtcEvent e(events::RtcEvent::P2P_CONNECT, peer);
+    dispatchEvent(e);
+}
+
+void PeerController::onPeerConnectFailed(const std::string& peer) {
+    if (contains(signalPeers, peer)) {
+        LOG("P2P FAILED:", peer);
+        if (peer < localUser()) {
+            auto& r = retries[peer];
+            if (r.failures >= MAX_LINK_RETRIES) {
+                LOG("ERROR - link to ", peer, " failed ", r.failures + 1, " times, given up");
+                r.wait = -1;
+            } else {
+                LOG("my job to reconnect...");
+                // The first retry goes at once; later ones wait longer each time.
+                r.wait = r.failures == 0 ? 0 : LINK_RETRY_SECONDS * (1 << (r.failures - 1));
+                ++r.failures;
+                if (r.wait == 0) {
+                    r.wait = -1;
+                    connectPeer(peer);
+                }
+            }
+        } else {
+            LOG("wait for them to call me back...");
+        }
+    } else {
+        LOG("Warning: user failed to P2P connect, but they left - so give up:", peer);
+    }
+    dumpPeers();
+}
+
+void PeerController::onPeerDisconnect(const std::string& peer) {
+    auto it = std::find(p2pPeers.begin(), p2pPeers.end(), peer);
+    if (it != p2pPeers.end())
+        p2pPeers.erase(it);
+    else
+        LOG("ERROR: leaving user not found in P2P peer list:", peer);
+    auto self = shared_from_this();
+    events::RtcEvent e(events::RtcEvent::P2P_DISCONNECT, peer);
+    dispatchEvent(e);
+    dumpPeers();
+}
+
+void PeerController::sortPeers(std::vector<std::string>& peers) { std::sort(peers.begin(), peers.end()); }
+
+void PeerController::onConnected() {
+    LOG("A peer has connected, continue...");
+    display::Event complete("complete");
+    dispatchEvent(complete);
+}
+
+void PeerController::sendPeerMsg(const std::shared_ptr<PeerMsg>& msg, bool reliable,
+                                 const std::optional<std::string>& peer) {
+    if (!msg) return;
+    sendSerializedPeerMsg(serializer->serialize(msg), reliable, peer);
+}
+
+void PeerController::sendSerializedPeerMsg(const serial::Bytes& bytes, bool reliable,
+                                           const std::optional<std::string>& peer) {
+    if (!bridge::Bridge::available()) return;
+    auto text = wire::encodeText(bytes);
+    auto count = static_cast<int64_t>(bytes.size());
+    if (peer) {
+        bridge::Bridge::call("rtcXirsys.sendP2P", text, *peer, reliable);
+        count *= static_cast<int64_t>(p2pPeers.size());
+    } else {
+        bridge::Bridge::call("rtcXirsys.broadcastP2P", text, reliable);
+    }
+    outBytes = static_cast<int32_t>(std::min<int64_t>(outBytes + count, INT32_MAX));
+}
+
+void PeerController::sendFullGameState(const std::string& peer) {
+    LOG("send *FULL*  local game state");
+    auto spawns = dynamicSpawnList;
+    for (const auto& payload : spawns) {
+        LOG("Send serialized dynamic spawn state to peer:", peer, " -> ", payload->toString());
+        auto msg = MultiplayerController::newMsg(PeerMsg::SPAWN);
+        msg->data = serializer->serialize(payload);
+        sendSerializedPeerMsg(serializer->serialize(msg), true, peer);
+    }
+    auto registry = util::NetworkRegistry::get_instance();
+    if (hostController->get_isHost()) {
+        registry->syncAllNodes(peer);
+        for (const auto& e : registry->sharedEntities) e->netStateDirty = true;
+    } else {
+        registry->syncMyNodes();
+    }
+    auto pawns = registry->pawnEntities;
+    for (const auto& e : pawns) {
+        LOG("---- sync pawns ----");
+        if (e->isMine) {
+            LOG("send pawn state:", e->toString());
+            e->netStateDirty = true;
+        }
+    }
+}
+
+void PeerController::think(double dt) {
+    auto self = shared_from_this();
+    hostController->think(dt);
+    // Collected first: the page may answer a request at once, which changes the table.
+    std::vector<std::string> due;
+    for (auto& [peer, r] : retries) {
+        if (r.wait < 0) continue;
+        r.wait -= dt;
+        if (r.wait <= 0) {
+            r.wait = -1;
+            due.push_back(peer);
+        }
+    }
+    for (const auto& peer : due)
+        if (contains(signalPeers, peer) && !contains(p2pPeers, peer)) connectPeer(peer);
+    ioTime += dt;
+    if (ioTime > 1.0) {
+        ioTime = 0;
+        util::NetworkDebugDraw::get_instance()->setIo(inBytes, outBytes);
+        inBytes = 0;
+        outBytes = 0;
+    }
+}
+
+void PeerController::dumpPeers() {
+    LOG(" ------ SIGNAL PEERS ------ ");
+    for (const auto& p : signalPeers) LOG(p);
+    LOG(" ------   P2P  PEERS ------ ");
+    for (const auto& p : p2pPeers) LOG(p);
+    util::NetworkDebugDraw::get_instance()->setPeers(util::str("sig: ", signalPeers.size(), " p2p:", p2pPeers.size()));
+}
+
+void PeerController::disconnect() {
+    hostController->disconnect();
+    retries.clear();
+    if (bridge::Bridge::available()) bridge::Bridge::call("rtcXirsys.disconnect");
+}
+
+}  // namespace server

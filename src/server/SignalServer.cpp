@@ -1,0 +1,80 @@
+#include "server/SignalServer.h"
+
+#include "app/Builder.h"
+#include "bridge/Bridge.h"
+#include "game/World.h"
+#include "model/SignalEvent.h"
+#include "model/User.h"
+#include "util/Log.h"
+#include "util/NetworkDebugDraw.h"
+#include "util/UUID.h"
+
+namespace server {
+
+std::shared_ptr<SignalServer> SignalServer::create() {
+    auto s = std::make_shared<SignalServer>();
+    std::weak_ptr<SignalServer> weak = s;
+    // Registered whether or not there is a page: it only names the channel.
+    bridge::Bridge::addCallback("shardInfo", [weak](const bridge::Args& args) {
+        auto me = weak.lock();
+        if (me && !args.empty() && args[0].is_string()) me->shardInfo(args[0].get<std::string>());
+        return nlohmann::json();
+    });
+    util::NetworkDebugDraw::get_instance()->setUID(s->_localUser);
+    return s;
+}
+
+SignalServer::SignalServer() {
+    if (model::User::id > 0) {
+        _localUser = "u" + std::to_string(model::User::id) + "_" + util::UUID::uuid();
+        LOG("user id:", _localUser);
+    } else {
+        _localUser = "u" + util::UUID::uuid();
+        LOG("generating new user id:", _localUser);
+    }
+}
+
+void SignalServer::shardInfo(const std::string& channel) { util::NetworkDebugDraw::get_instance()->setChannel(channel); }
+
+void SignalServer::connectWebsocket(const std::string&, const std::string&, Handler handler) {
+    // The host and token stay here: the page's signalling connects by game id.
+    eventHandler = std::move(handler);
+    if (!bridge::Bridge::available()) return;
+    LOG("to JS: rtc.signalConnect >>>>>>>>");
+    std::weak_ptr<SignalServer> weak = weak_from_this();
+    bridge::Bridge::addCallback("onWebsocketMsg", [weak](const bridge::Args& args) {
+        auto me = weak.lock();
+        if (me && !args.empty() && args[0].is_string()) me->onWebsocketMsg(args[0].get<std::string>());
+        return nlohmann::json();
+    });
+    bridge::Bridge::call("rtcPubNub.signalConnect", Builder::gameId, game::World::get_instance()->get_maxPlayers(),
+                         _localUser);
+    util::NetworkDebugDraw::get_instance()->setSignalState("connect");
+}
+
+void SignalServer::onWebsocketMsg(const std::string& message) {
+    auto parsed = nlohmann::json::parse(message, nullptr, false);
+    if (parsed.is_discarded() || !parsed.is_object()) {
+        LOG("ERROR - signal message is not a JSON object, dropped");
+        return;
+    }
+    LOG(">>>>>>>> From JS: Recieved signal event from web socket:", parsed.dump());
+    if (!eventHandler) {
+        LOG("ERROR! No SignalEvent handler available for new event!");
+        return;
+    }
+    model::SignalEvent event(parsed);
+    auto handler = eventHandler;
+    handler(event);
+    util::NetworkDebugDraw::get_instance()->setSignalState("receive");
+}
+
+void SignalServer::sendWebsocketMsg(const std::string& messageJson) {
+    if (!bridge::Bridge::available()) return;
+    LOG("to JS: rtc.signalSend >>>>>>>>");
+    auto parsed = nlohmann::json::parse(messageJson, nullptr, false);
+    bridge::Bridge::call("rtc.signalSend", parsed.is_discarded() ? nlohmann::json(messageJson) : parsed);
+    util::NetworkDebugDraw::get_instance()->setSignalState("send");
+}
+
+}  // namespace server

@@ -1,0 +1,491 @@
+// Scripted sessions: the real controller of this player, remote peers played
+// through the test bridge with real envelopes.
+
+#include "ScriptedPeers.h"
+
+#include "display/Stage.h"
+#include "events/RtcEvent.h"
+#include "game/Library.h"
+#include "logic/multiplayer/SharedValue.h"
+#include "logic/triggers/Keyboard.h"
+#include "server/ConnectionStates.h"
+#include "server/HostStates.h"
+#include "server/PeerMsgEvent.h"
+#include "server/PeerMsgKeypress.h"
+#include "server/PeerMsgSharedVal.h"
+#include "server/PeerMsgSpawn.h"
+#include "server/PeerMsgState.h"
+#include "ui/KeyHandler.h"
+#include "widgets/Label.h"
+
+namespace mptest {
+namespace {
+
+using core::Entity;
+using core::EntityClass;
+using logic::Node;
+using server::PeerMsg;
+using server::PeerMsgEvent;
+using Strings = std::vector<std::string>;
+
+class Play : public Session {
+protected:
+    void SetUp() override {
+        Session::SetUp();
+        hero = makeClass(5, "Hero");
+        hero->networkEnabled = true;
+        hero->set_replicationPolicy(2);
+        game::World::get_instance()->library->insert(hero);
+        crate = makeClass(6, "Crate");
+        crate->networkEnabled = true;
+        crate->set_replicationPolicy(1);
+        game::World::get_instance()->library->insert(crate);
+    }
+
+    // The level as it loads: our own player object at (64, 32) with id 70,
+    // a shared crate with id 80.
+    void loadLevel() {
+        me = place(hero, 70, "me", 64, 32);
+        me->isMine = true;
+        mpc->addPawnSpec(nlohmann::ordered_json{
+            {"entityClass", 5}, {"x", 64}, {"y", 32}, {"id", 70}, {"levelId", level->id}, {"name", "me"}});
+        me->updateNetworking();
+        box = place(crate, 80, "box", 200, 40);
+        box->physics = std::make_shared<FakeBody>();
+        box->updateNetworking();
+        mpc->onLevelLoaded();
+    }
+
+    std::shared_ptr<Entity> copyOf(const std::string& peer, int32_t remoteId) {
+        auto m = mpc->netIdMap.find(peer);
+        if (m == mpc->netIdMap.end() || !m->second.count(remoteId)) return nullptr;
+        auto& entities = util::NetworkRegistry::get_instance()->entities;
+        auto it = entities.find(m->second[remoteId]);
+        return it == entities.end() ? nullptr : it->second;
+    }
+
+    std::shared_ptr<EntityClass> hero, crate;
+    std::shared_ptr<Entity> me, box;
+};
+
+TEST_F(Play, ConnectingFetchesTheInfoOpensSignallingAndLinksToLowerIds) {
+    util::log::Capture cap;
+    packageRtcReply(goodReply(8));
+    mpc->connect();
+    auto ice = page->callsOf("rtcXirsys.setICE");
+    ASSERT_EQ(ice.size(), 1u);
+    ASSERT_EQ(ice[0].args[0].size(), 6u);  // at most six servers
+    EXPECT_EQ(ice[0].args[0][0]["urls"], nlohmann::json::array({"turn:relay0"}));
+    auto connect = page->callsOf("rtcPubNub.signalConnect");
+    ASSERT_EQ(connect.size(), 1u);
+    EXPECT_EQ(connect[0].args[0], 1881875);
+    EXPECT_EQ(connect[0].args[1], 4);
+    EXPECT_EQ(connect[0].args[2], localUser());
+    EXPECT_EQ(localUser().size(), 17u);
+
+    signal({{"type", "peers"}, {"peers", {{{"uuid", LOW}}, {{"uuid", HIGH}}, {{"uuid", localUser()}}}}});
+    auto links = page->callsOf("rtcXirsys.connectPeer");
+    ASSERT_EQ(links.size(), 1u);  // the higher id opens the link
+    EXPECT_EQ(links[0].args[0], LOW);
+    signal({{"type", "join"}, {"from", LOW}});  // known already: no second request
+    EXPECT_EQ(page->callsOf("rtcXirsys.connectPeer").size(), 1u);
+
+    EXPECT_TRUE(mpc->fsm.inState(server::ConnectionStateClasses::Connecting()));
+    page->clear();
+    page->invoke("onPeerConnect", {LOW});
+    EXPECT_TRUE(mpc->fsm.inState(server::ConnectionStateClasses::Connected()));
+    EXPECT_TRUE(cap.contains("MPC CONNECTION COMPLETE"));
+    EXPECT_TRUE(cap.contains("Just a Peer"));
+    auto out = sent();
+    // The level is announced to everybody, then to the new peer alone.
+    ASSERT_EQ(countOf(out, PeerMsg::EVENT), 2u);
+    EXPECT_EQ(out[0].to, "*");
+    EXPECT_EQ(out[1].to, LOW);
+    auto in = std::dynamic_pointer_cast<server::PeerMsgEvent>(out[0].payload);
+    ASSERT_TRUE(in);
+    EXPECT_EQ(in->event, PeerMsgEvent::IN_LVL);
+    EXPECT_EQ(in->value, level->id);
+    EXPECT_EQ(out[0].levelId, level->id);
+    // The reply's secrets never reach the log.
+    for (const auto& line : cap.lines()) {
+        EXPECT_EQ(line.find("test-token"), std::string::npos) << line;
+        EXPECT_EQ(line.find("turn-secret"), std::string::npos) << line;
+    }
+}
+
+TEST_F(Play, AFailedConnectionInfoEndsDisconnectedWithItsReason) {
+    struct Row {
+        nlohmann::json reply;
+        const char* overlay;
+    } rows[] = {
+        {{{"turn_hosts", {{"s", "error"}, {"v", "quota"}}}}, "RTC: error:quota"},
+        {{{"signal_token", "t"}}, "RTC: error: info missing"},
+    };
+    for (const auto& r : rows) {
+        util::log::Capture cap;
+        packageRtcReply(r.reply);
+        mpc->connect();
+        EXPECT_TRUE(cap.contains("ERROR - unable to fetch RTC connection info, abort"));
+        EXPECT_TRUE(mpc->fsm.inState(server::ConnectionStateClasses::Disconnected()));
+        EXPECT_FALSE(mpc->peerController);
+        EXPECT_EQ(util::NetworkDebugDraw::get_instance()->rtc->get_text(), r.overlay);
+        EXPECT_TRUE(page->callsOf("rtcPubNub.signalConnect").empty());
+    }
+}
+
+TEST_F(Play, APeerJoiningTheLevelGetsCopiesOfItsPlayerObjectsAndOurFullState) {
+    loadLevel();
+    connectTo({LOW});
+    sent();
+    util::log::Capture cap;
+    deliver(LOW, PeerMsg::EVENT, std::make_shared<PeerMsgEvent>(PeerMsgEvent::IN_LVL, level->id));
+    EXPECT_TRUE(cap.contains("Spawn peers"));
+    auto copy = copyOf(LOW, 70);
+    ASSERT_TRUE(copy);
+    EXPECT_LT(copy->get_id(), 0);
+    EXPECT_EQ(copy->peerId, std::string(LOW));
+    EXPECT_EQ(copy->entityClass, hero);
+    auto& pawns = util::NetworkRegistry::get_instance()->pawnEntities;
+    EXPECT_EQ(std::count(pawns.begin(), pawns.end(), copy), 0);  // only our own objects are sent
+    EXPECT_EQ(mpc->levelPeers, (Strings{LOW}));
+    // Our player object is marked to go out with the next state.
+    EXPECT_TRUE(me->netStateDirty);
+
+    // A second announcement changes nothing.
+    deliver(LOW, PeerMsg::EVENT, std::make_shared<PeerMsgEvent>(PeerMsgEvent::IN_LVL, level->id));
+    EXPECT_EQ(mpc->netIdMap[LOW].size(), 1u);
+
+    // Our next state names our own placed player object.
+    tick(100);
+    auto out = sent();
+    ASSERT_EQ(countOf(out, PeerMsg::ENTITY_STATE), 1u);
+    for (const auto& s : out)
+        if (s.type == PeerMsg::ENTITY_STATE) {
+            auto state = std::dynamic_pointer_cast<server::PeerMsgState>(s.payload);
+            ASSERT_TRUE(state);
+            EXPECT_EQ(*state->eid, (std::vector<int32_t>{70}));
+            EXPECT_FALSE(s.reliable);
+        }
+}
+
+TEST_F(Play, StatesOfAPeersPlayerObjectMoveItsCopyInFrameOrder) {
+    loadLevel();
+    connectTo({LOW});
+    deliver(LOW, PeerMsg::EVENT, std::make_shared<PeerMsgEvent>(PeerMsgEvent::IN_LVL, level->id));
+    auto copy = copyOf(LOW, 70);
+    ASSERT_TRUE(copy);
+    auto body = std::make_shared<FakeBody>();
+    copy->physics = body;
+    auto state = [&](int32_t f, int32_t x) {
+        auto s = std::make_shared<server::PeerMsgState>(f, nullptr, server::PeerMsgState::Sources{});
+        s->eid->push_back(70);  // the sender names its own placed object
+        s->x->push_back(x);
+        s->y->push_back(50);
+        s->av->push_back(0);
+        s->r->push_back(0);
+        deliver(LOW, PeerMsg::ENTITY_STATE, s);
+    };
+    state(10, 100);  // first state, 100 frames after start: applied
+    ++game::World::frame;
+    state(12, 120);
+    ++game::World::frame;
+    state(11, 110);  // older than the last one
+    ASSERT_EQ(body->states.size(), 2u);
+    EXPECT_EQ(body->states[0].x, 100);
+    EXPECT_EQ(body->states[1].x, 120);
+    EXPECT_EQ(body->pos.x, 120);
+    EXPECT_EQ(body->pos.y, 50);
+    EXPECT_FALSE(body->states[1].attached);
+    // Our own object with that id does not move.
+    EXPECT_EQ(me->get_id(), 70);
+}
+
+TEST_F(Play, APeersKeysDriveOnlyItsCopy) {
+    auto stage = display::Stage::create(768, 320);
+    auto router = ui::KeyHandler::create(stage);
+    Node::Json rec = {{"inputCount", 0}, {"outputCount", 2}, {"keyCode", 39}, {"repeats", false}, {"delay", 0}};
+    auto k = add<logic::triggers::Keyboard>(hero, "logic.triggers.Keyboard", &rec);
+    join(k, 0, triggertest::Sink::make(hero, "k"), 0);
+    loadLevel();
+    connectTo({LOW});
+    deliver(LOW, PeerMsg::EVENT, std::make_shared<PeerMsgEvent>(PeerMsgEvent::IN_LVL, level->id));
+    auto copy = copyOf(LOW, 70);
+    ASSERT_TRUE(copy);
+    copy->name = "copy";
+    objects.push_back(copy);
+    step();
+    take();
+    deliver(LOW, PeerMsg::KEYBOARD, std::make_shared<server::PeerMsgKeypress>(39, 0, true));
+    step();
+    EXPECT_EQ(take(), (Strings{"k:0=1@copy"}));
+    ASSERT_TRUE(ui::KeyHandler::getRemoteKeyState(LOW, 39));
+    EXPECT_TRUE(ui::KeyHandler::getRemoteKeyState(LOW, 39)->down);
+    // Leaving the level removes the copy and its key state.
+    deliver(LOW, PeerMsg::EVENT, std::make_shared<PeerMsgEvent>(PeerMsgEvent::LEAVE_LVL, level->id));
+    EXPECT_FALSE(copyOf(LOW, 70));
+    EXPECT_FALSE(util::NetworkRegistry::get_instance()->isRegistered(copy));
+    objects.pop_back();
+    router.reset();
+}
+
+TEST_F(Play, SharedValuesSyncOnlyFromTheOwnerOfThePlayerObject) {
+    Node::Json rec = {{"uuid", "00000000000000aa"}};
+    auto shared = add<logic::multiplayer::SharedValue>(hero, "logic.multiplayer.SharedValue", &rec);
+    join(shared, 0, triggertest::Sink::make(hero, "out"), 0);
+    loadLevel();
+    connectTo({LOW, HIGH});
+    deliver(LOW, PeerMsg::EVENT, std::make_shared<PeerMsgEvent>(PeerMsgEvent::IN_LVL, level->id));
+    deliver(HIGH, PeerMsg::EVENT, std::make_shared<PeerMsgEvent>(PeerMsgEvent::IN_LVL, level->id));
+    auto copy = copyOf(LOW, 70);
+    ASSERT_TRUE(copy);
+    copy->name = "copy";
+    take();
+    util::log::Capture cap;
+    // HIGH names LOW's copy by its local id, which HIGH's map does not hold.
+    deliver(HIGH, PeerMsg::SHARED_VAL, std::make_shared<server::PeerMsgSharedVal>(copy->get_id(), 0, 9));
+    // Our own player object and an update whose sender is unknown.
+    deliver(HIGH, PeerMsg::SHARED_VAL, std::make_shared<server::PeerMsgSharedVal>(me->get_id() + 1000, 0, 9));
+    util::NetworkRegistry::get_instance()->handleSharedValueUpdate(me->get_id(), 0, 9, std::nullopt, HIGH);
+    util::NetworkRegistry::get_instance()->handleSharedValueUpdate(copy->get_id(), 0, 9, std::nullopt, std::nullopt);
+    EXPECT_TRUE(take().empty());
+    EXPECT_EQ(cap.count("does not own it"), 3u);
+    EXPECT_TRUE(cap.contains("ERROR - entity not found in shared value update for id:1070"));
+    deliver(LOW, PeerMsg::SHARED_VAL, std::make_shared<server::PeerMsgSharedVal>(70, 0, 7));
+    EXPECT_EQ(take(), (Strings{"out:0=7@copy"}));
+    EXPECT_EQ(util::NetworkRegistry::get_instance()->nodes["00000000000000aa"].values[copy->get_id()], 7);
+
+    // While editing, a value is only recorded.
+    Builder::mode = 1;
+    int32_t before = shared->startVal;
+    deliver(LOW, PeerMsg::SHARED_VAL, std::make_shared<server::PeerMsgSharedVal>(70, 0, 3));
+    EXPECT_TRUE(take().empty());
+    EXPECT_EQ(shared->startVal, before);
+    EXPECT_EQ(util::NetworkRegistry::get_instance()->nodes["00000000000000aa"].values[copy->get_id()], 3);
+}
+
+TEST_F(Play, ASilentHostIsReplacedAndTheLowestIdWins) {
+    loadLevel();
+    connectTo({LOW, HIGH});
+    deliver(LOW, PeerMsg::EVENT, std::make_shared<PeerMsgEvent>(PeerMsgEvent::IN_LVL, level->id));
+    deliver(HIGH, PeerMsg::EVENT, std::make_shared<PeerMsgEvent>(PeerMsgEvent::IN_LVL, level->id));
+    sent();
+    auto host = mpc->peerController->hostController;
+    // LOW pings: no fault while it does.
+    for (int i = 0; i < 5; ++i) {
+        runFor(2);
+        deliver(LOW, PeerMsg::HOST_PING, nullptr);
+    }
+    EXPECT_TRUE(host->fsm.inState(server::HostStateClasses::Peer()));
+    EXPECT_EQ(host->believedHost, std::string(LOW));
+    // Silence: after six seconds this player votes for LOW only.
+    util::log::Capture cap;
+    runFor(6.1);
+    EXPECT_TRUE(cap.contains("HOST FAULT: no pings recieved - time to elect a new host..."));
+    EXPECT_TRUE(host->fsm.inState(server::HostStateClasses::Awaiting()));
+    auto out = sent();
+    EXPECT_EQ(countOf(out, PeerMsg::HOST_ELECT, LOW), 1u);
+    EXPECT_EQ(countOf(out, PeerMsg::HOST_ELECT), 1u);
+    // LOW answers: back to peer.
+    deliver(LOW, PeerMsg::ELECT_OK, nullptr);
+    EXPECT_TRUE(host->fsm.inState(server::HostStateClasses::Peer()));
+
+    // LOW leaves for good; with nobody below, the next fault makes us host.
+    page->invoke("onPeerDisconnect", {LOW});
+    EXPECT_FALSE(copyOf(LOW, 70));
+    EXPECT_EQ(mpc->levelPeers, (Strings{HIGH}));
+    runFor(6.1);
+    EXPECT_TRUE(mpc->isHost());
+    EXPECT_EQ(util::NetworkDebugDraw::get_instance()->host->get_text().rfind("Host: host", 0), 0u);
+    // A vote from HIGH is answered; we stay host.
+    sent();
+    deliver(HIGH, PeerMsg::HOST_ELECT, nullptr);
+    EXPECT_EQ(countOf(sent(), PeerMsg::ELECT_OK, HIGH), 1u);
+    EXPECT_TRUE(mpc->isHost());
+    // The host pings about every two seconds.
+    runFor(4.05, 50);
+    EXPECT_EQ(countOf(sent(), PeerMsg::HOST_PING), 2u);
+}
+
+TEST_F(Play, AnUnansweredVoteTakesOverAfterTheElectionTimeout) {
+    loadLevel();
+    connectTo({LOW});
+    deliver(LOW, PeerMsg::EVENT, std::make_shared<PeerMsgEvent>(PeerMsgEvent::IN_LVL, level->id));
+    runFor(6.1);
+    auto host = mpc->peerController->hostController;
+    EXPECT_TRUE(host->fsm.inState(server::HostStateClasses::Awaiting()));
+    deliver(LOW, PeerMsg::HOST_PING, nullptr);  // does not stop the takeover
+    runFor(4.0);
+    EXPECT_TRUE(mpc->isHost());
+    EXPECT_EQ(util::NetworkDebugDraw::get_instance()->host->get_text().find("poll expired") != std::string::npos ||
+                  util::NetworkDebugDraw::get_instance()->host->get_text().find("host") != std::string::npos,
+              true);
+}
+
+TEST_F(Play, PeersClaimingAuthorityTheyLackAreRefused) {
+    loadLevel();
+    connectTo({LOW, HIGH});
+    deliver(LOW, PeerMsg::EVENT, std::make_shared<PeerMsgEvent>(PeerMsgEvent::IN_LVL, level->id));
+    deliver(HIGH, PeerMsg::EVENT, std::make_shared<PeerMsgEvent>(PeerMsgEvent::IN_LVL, level->id));
+    auto host = mpc->peerController->hostController;
+    deliver(LOW, PeerMsg::HOST_PING, nullptr);
+    auto body = std::static_pointer_cast<FakeBody>(box->physics);
+    auto crateState = [&](const std::string& from, int32_t f) {
+        auto s = std::make_shared<server::PeerMsgState>(f, nullptr, server::PeerMsgState::Sources{});
+        s->eid->push_back(80);
+        s->x->push_back(300);
+        s->y->push_back(10);
+        s->av->push_back(0);
+        s->r->push_back(0);
+        deliver(from, PeerMsg::ENTITY_STATE, s);
+    };
+    util::log::Capture cap;
+    crateState(HIGH, 50);  // HIGH is not the host
+    EXPECT_TRUE(body->states.empty());
+    EXPECT_TRUE(cap.contains("who does not drive it"));
+    crateState(LOW, 50);
+    EXPECT_EQ(body->states.size(), 1u);
+    // A vote answer nobody asked for does not move us.
+    deliver(HIGH, PeerMsg::ELECT_OK, nullptr);
+    EXPECT_TRUE(host->fsm.inState(server::HostStateClasses::Peer()));
+    // A ping from someone outside the level keeps no host alive.
+    runFor(5);
+    deliver("u1-stranger", PeerMsg::HOST_PING, nullptr);
+    runFor(1.1);
+    EXPECT_TRUE(cap.contains("HOST FAULT"));
+}
+
+TEST_F(Play, TwoHostsResolveToTheLowerId) {
+    loadLevel();
+    connectTo({LOW, HIGH});
+    deliver(LOW, PeerMsg::EVENT, std::make_shared<PeerMsgEvent>(PeerMsgEvent::IN_LVL, level->id));
+    deliver(HIGH, PeerMsg::EVENT, std::make_shared<PeerMsgEvent>(PeerMsgEvent::IN_LVL, level->id));
+    mpc->peerController->hostController->elect();  // votes for LOW, then takes over
+    mpc->peerController->hostController->makeHost();
+    ASSERT_TRUE(mpc->isHost());
+    deliver(HIGH, PeerMsg::HOST_PING, nullptr);  // a higher id: we keep the duty
+    EXPECT_TRUE(mpc->isHost());
+    deliver(LOW, PeerMsg::HOST_PING, nullptr);
+    EXPECT_FALSE(mpc->isHost());
+}
+
+TEST_F(Play, ReconnectingInTheSameLevelMeetsThePeersAgain) {
+    loadLevel();
+    connectTo({LOW});
+    deliver(LOW, PeerMsg::EVENT, std::make_shared<PeerMsgEvent>(PeerMsgEvent::IN_LVL, level->id));
+    ASSERT_TRUE(copyOf(LOW, 70));
+    util::log::Capture cap;
+    mpc->disconnect();
+    EXPECT_TRUE(cap.contains("|    DISCONNECT     |"));
+    EXPECT_EQ(page->callsOf("rtcXirsys.disconnect").size(), 1u);
+    EXPECT_FALSE(copyOf(LOW, 70));
+    EXPECT_TRUE(mpc->levelPeers.empty());
+    EXPECT_TRUE(mpc->fsm.inState(server::ConnectionStateClasses::Disconnected()));
+    mpc->broadcastEvent(PeerMsgEvent::IN_LVL, 1);
+    EXPECT_TRUE(cap.contains("Warning: cannot send mpc message while disconnected"));
+
+    connectTo({LOW});
+    deliver(LOW, PeerMsg::EVENT, std::make_shared<PeerMsgEvent>(PeerMsgEvent::IN_LVL, level->id));
+    EXPECT_TRUE(copyOf(LOW, 70));
+}
+
+TEST_F(Play, MalformedMessagesAreLoggedAndDropped) {
+    loadLevel();
+    connectTo({LOW});
+    deliver(LOW, PeerMsg::EVENT, std::make_shared<PeerMsgEvent>(PeerMsgEvent::IN_LVL, level->id));
+    auto valid = [&] {
+        auto msg = std::make_shared<PeerMsg>(PeerMsg::EVENT, level->id);
+        msg->data = remote().serialize(std::make_shared<PeerMsgEvent>(PeerMsgEvent::IN_LVL, level->id));
+        return remote().serialize(msg);
+    }();
+    serial::Bytes truncated(valid.begin(), valid.end() - 3);  // the payload ends early
+    auto wrongPayload = [&] {
+        auto msg = std::make_shared<PeerMsg>(PeerMsg::ENTITY_STATE, level->id);
+        msg->data = remote().serialize(std::make_shared<PeerMsgEvent>(2, 2));
+        return remote().serialize(msg);
+    }();
+    auto noPayload = [&] { return remote().serialize(std::make_shared<PeerMsg>(PeerMsg::SPAWN_REQ, level->id)); }();
+    auto hugeCount = util::base64Encode(serial::Bytes{0x05, 0x09, 0x07, 0x7F, 0x80, 0xFF, 0xFF, 0xFF, 0x7F});
+    struct Row {
+        std::string text;
+        const char* log;
+    } rows[] = {
+        {"%%% not base64 %%%", "is not Base64"},
+        {util::base64Encode(truncated), "unreadable"},
+        {util::base64Encode(wrongPayload), "unreadable payload"},
+        {util::base64Encode(noPayload), "unreadable payload"},
+        {hugeCount, "unreadable"},
+        {std::string(300 * 1024, 'A'), "too long"},
+    };
+    for (const auto& r : rows) {
+        util::log::Capture cap;
+        deliverText(LOW, r.text);
+        EXPECT_TRUE(cap.contains(r.log)) << r.log;
+    }
+    util::log::Capture cap;
+    deliver(LOW, 4, nullptr);
+    EXPECT_TRUE(cap.contains("Error, unknown peer message type found:4"));
+    deliver(LOW, PeerMsg::EVENT, std::make_shared<PeerMsgEvent>(PeerMsgEvent::LEAVE_LVL, 3), 3);
+    EXPECT_TRUE(cap.contains("Ignore messages from level:3"));
+    EXPECT_TRUE(copyOf(LOW, 70));  // still there: nothing of the above touched it
+    tick(100);                     // and the session runs on
+}
+
+TEST_F(Play, MessagesBeforeTheConnectionCompletesWaitInOrder) {
+    loadLevel();
+    packageRtcReply(goodReply());
+    mpc->connect();
+    signal({{"type", "peers"}, {"peers", {{{"uuid", LOW}}}}});
+    util::log::Capture cap;
+    deliver(LOW, PeerMsg::EVENT, std::make_shared<PeerMsgEvent>(PeerMsgEvent::IN_LVL, level->id));
+    EXPECT_TRUE(cap.contains("ERROR! got message before handler installed:10"));
+    EXPECT_FALSE(copyOf(LOW, 70));
+    page->invoke("onPeerConnect", {LOW});
+    EXPECT_TRUE(cap.contains(" PENDING QUEUED MESSAGE FOUND"));
+    EXPECT_TRUE(copyOf(LOW, 70));
+}
+
+TEST_F(Play, SpawnsDuringLoadingWaitForTheLevel) {
+    connectTo({LOW});
+    auto spawn = std::make_shared<server::PeerMsgSpawn>(5, -9, true, 10, 20);
+    deliver(LOW, PeerMsg::EVENT, std::make_shared<PeerMsgEvent>(PeerMsgEvent::IN_LVL, level->id));
+    deliver(LOW, PeerMsg::SPAWN, spawn);
+    EXPECT_EQ(mpc->pendingRemoteSpawns.size(), 1u);
+    EXPECT_FALSE(copyOf(LOW, -9));
+    loadLevel();
+    EXPECT_TRUE(copyOf(LOW, -9));
+    EXPECT_TRUE(copyOf(LOW, 70));
+    // The next level queues again until it has loaded.
+    mpc->resetLevelData();
+    EXPECT_FALSE(mpc->levelDataLoaded);
+}
+
+TEST_F(Play, AFailedLinkIsRetriedAFewTimesWithAGrowingPause) {
+    packageRtcReply(goodReply());
+    mpc->connect();
+    signal({{"type", "peers"}, {"peers", {{{"uuid", LOW}}, {{"uuid", HIGH}}}}});
+    page->clear();
+    auto requests = [&] { return page->callsOf("rtcXirsys.connectPeer").size(); };
+    page->invoke("onPeerConnectFailed", {HIGH});  // HIGH opens that link itself
+    EXPECT_EQ(requests(), 0u);
+    page->invoke("onPeerConnectFailed", {LOW});
+    EXPECT_EQ(requests(), 1u);  // the first retry goes at once
+    page->invoke("onPeerConnectFailed", {LOW});
+    EXPECT_EQ(requests(), 1u);
+    runFor(0.4);
+    EXPECT_EQ(requests(), 1u);
+    runFor(0.2);
+    EXPECT_EQ(requests(), 2u);  // after half a second
+    page->invoke("onPeerConnectFailed", {LOW});
+    runFor(0.9);
+    EXPECT_EQ(requests(), 2u);
+    runFor(0.2);
+    EXPECT_EQ(requests(), 3u);  // after a second
+    util::log::Capture cap;
+    page->invoke("onPeerConnectFailed", {LOW});
+    runFor(10);
+    EXPECT_EQ(requests(), 3u);
+    EXPECT_TRUE(cap.contains("given up"));
+}
+
+}  // namespace
+}  // namespace mptest
