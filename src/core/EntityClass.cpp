@@ -23,6 +23,7 @@
 #include "server/RESTClient.h"
 #include "server/RESTClientEvent.h"
 #include "ui/Grid.h"
+#include "ui/Workbench.h"
 #include "util/Log.h"
 #include "util/LooseJson.h"
 #include "util/MailboxList.h"
@@ -41,7 +42,10 @@ int32_t EntityClass::nameCount = 1;
 EntityClass::ImageLoad EntityClass::imageLoader;
 
 std::shared_ptr<EntityClass> EntityClass::create(std::shared_ptr<display::BitmapData> bitmapData, int32_t layer) {
-    return std::make_shared<EntityClass>(std::move(bitmapData), layer);
+    auto cls = std::make_shared<EntityClass>(std::move(bitmapData), layer);
+    // The canvas refers back to its class weakly, so it is made once the class is shared.
+    cls->workbench = std::make_shared<ui::Workbench>(cls);
+    return cls;
 }
 
 EntityClass::EntityClass(std::shared_ptr<display::BitmapData> bitmapData, int32_t layer) {
@@ -149,6 +153,7 @@ void EntityClass::unmarshallFromJSON(const Json& record) {
     if (_image) _image->version = loose::readInt(record, "sprite_version");
     if (loose::readNumber(record, "behaviors_count") > 0 && !behaviorComponent)
         behaviorComponent = std::make_shared<model::BehaviorComponent>(selfClass());
+    if (workbench) workbench->name = "Workbench - " + nameText(_name);
     parentId = loose::readInt(record, "parent");
 }
 
@@ -608,6 +613,7 @@ void EntityClass::cleanup() {
     dropClient(versionRestClient);
     dropClient(reloadRestClient);
     if (_image) _image->cleanup();
+    if (workbench) workbench->cleanup();
     mailboxes.reset();
     triggers.clear();
     collisionClassTargets.clear();

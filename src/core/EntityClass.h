@@ -42,6 +42,9 @@ namespace server {
 class RESTClient;
 class RESTClientEvent;
 }  // namespace server
+namespace ui {
+class Workbench;
+}
 namespace util {
 class MailboxList;
 }
@@ -117,6 +120,8 @@ public:
     bool bgGlobalLayer = false;
     bool uiGlobalLayer = false;
     std::shared_ptr<model::BehaviorComponent> behaviorComponent;
+    // The canvas on which the behaviour editor shows the class's nodes.
+    std::shared_ptr<ui::Workbench> workbench;
     // HUD node -> its component is on screen.
     std::map<std::shared_ptr<logic::hud::UINode>, bool> uiElements;
     LoadInfo loadInfo;

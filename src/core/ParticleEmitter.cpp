@@ -147,6 +147,9 @@ std::shared_ptr<Particle> ParticleEmitter::initParticle(const std::shared_ptr<Pa
     wrapper->initialPosition = math::Vector2D{x, y};
     wrapper->reset();
     E->reset(false, true);
+    // The emitter node's timing ends here: the particle's own behaviour, run
+    // next, times itself.
+    logic::Node::endBehavior("Emitter");
     E->think(0);
     if (E->get_image()) E->get_image()->reversed = false;
     if (E->tile) {

@@ -10,6 +10,7 @@
 #include "core/Entity.h"
 #include "core/EntityClass.h"
 #include "core/IPhysics.h"
+#include "core/Particle.h"
 #include "core/ParticleEmitter.h"
 #include "core/Perms.h"
 #include "display/MouseEvent.h"
@@ -18,6 +19,7 @@
 #include "events/LevelSaveEvent.h"
 #include "game/Library.h"
 #include "game/World.h"
+#include "logic/LiveMode.h"
 #include "server/MultiplayerController.h"
 #include "server/RESTClient.h"
 #include "server/RESTClientEvent.h"
@@ -25,6 +27,7 @@
 #include "ui/Grid.h"
 #include "util/Json.h"
 #include "util/Log.h"
+#include "util/NetworkRegistry.h"
 #include "util/LooseJson.h"
 #include "util/Numbers.h"
 #include "util/Profiler.h"
@@ -408,7 +411,10 @@ void Level::processDeadList() {
         LOG("clean up dead entity from previous frame:", o->toString());
         if (o->get_id() < 0) {
             LOG("entity was transient...");
+            // Taken first: cleaning the object up lets go of its particle.
+            auto particle = std::static_pointer_cast<core::Particle>(o->particle);
             if (o->entityClass) o->cleanup();
+            if (particle) particle->state = core::Particle::STATE_DEAD;
         }
         eraseFirst(smartObjects, o);
         eraseFirst(dynamicObjects, o);
@@ -482,6 +488,7 @@ void Level::think(double t) {
                 emitter->think(t);
                 if (i < emitters.size() && emitters[i] != emitter) --i;
             }
+        if (Builder::live) logic::LiveMode::think(t);
     }
 
     if (_debug && simulator) {
@@ -800,6 +807,9 @@ void Level::onMouseMove(display::MouseEvent& event) {
     if (auto parent = get_parent()) world = parent->globalToLocal(mousePos);
     mousePos = world;
     newMouse = world;
+    auto registry = util::NetworkRegistry::get_instance();
+    if (registry && registry->replicateMouseMove)
+        registry->setNetMouseOut(util::toInt32Checked(world.x), util::toInt32Checked(world.y));
 }
 
 void Level::safeRemoveChild(const std::shared_ptr<display::DisplayObject>& child, const std::string& label) {

@@ -21,6 +21,7 @@
 #include "game/Level.h"
 #include "game/Library.h"
 #include "logic/Node.h"
+#include "logic/NodeGroupLibrary.h"
 #include "server/MultiplayerController.h"
 #include "server/RESTClient.h"
 #include "server/RESTClientEvent.h"
@@ -267,6 +268,7 @@ void World::unload() {
     library->removeAll();
     soundLib->unloadAll();
     logic::Node::cleanupAll();
+    logic::NodeGroupLibrary::cleanup();
     loading = std::vector<std::shared_ptr<core::EntityClass>>();
     loadCount = 0;
 }

@@ -51,6 +51,9 @@ void CloudVarsClient::invoke(const std::string& action, const std::string& key, 
     std::string body = requestBody(Builder::gameId, key, game::World::get_instance()->authorId, value, action);
     if (CLOUD_VARS_URL.empty()) {
         LOG("ERROR - cloud variables endpoint is not set, nothing sent");
+        // Whoever asked waits for an answer: give the one an unreachable service gives.
+        display::IOErrorEvent unreachable(display::IOErrorEvent::IO_ERROR, false, false, "no endpoint");
+        ioErrorHandler(unreachable);
         return;
     }
     if (!loader) {

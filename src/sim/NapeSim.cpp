@@ -19,6 +19,7 @@
 #include "sim/BitmapDataIso.h"
 #include "sim/IsoBody.h"
 #include "util/Log.h"
+#include "util/LogControl.h"
 
 namespace sim {
 
@@ -257,17 +258,17 @@ void NapeSim::render() {
 
 physics::PreFlag NapeSim::capsuleFrictionHandler(physics::PreCallback& cb) {
     const auto& normal = cb.arbiter.normal;
-    LOG("=== capsuleFrictionHandler ===");
-    LOG("normal: ", normal.x, ",", normal.y);
-    LOG("swapped:", cb.swapped);
+    LOG_DEBUG("=== capsuleFrictionHandler ===");
+    LOG_DEBUG("normal: ", normal.x, ",", normal.y);
+    LOG_DEBUG("swapped:", cb.swapped);
     if (!(normal.y > 0.8) && !(normal.y < -0.8)) {
-        LOG("--- NO FRICTION ---");
+        LOG_DEBUG("--- NO FRICTION ---");
         cb.arbiter.dynamicFriction = 0;
     } else if (normal.x == 0 && normal.y == -1 && !cb.swapped) {
-        LOG("SKIP NOGGIN FRICTION..");
+        LOG_DEBUG("SKIP NOGGIN FRICTION..");
         cb.arbiter.dynamicFriction = 0;
     } else {
-        LOG("+++ friction added +++");
+        LOG_DEBUG("+++ friction added +++");
     }
     return physics::PreFlag::ACCEPT;
 }

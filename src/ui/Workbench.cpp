@@ -171,6 +171,7 @@ bool Workbench::hasGroupId(const std::string& id) { return registry().byGroup.co
 
 std::shared_ptr<Workbench> Workbench::rootFor(const std::shared_ptr<core::EntityClass>& cls) {
     if (!cls) return nullptr;
+    if (cls->workbench) return cls->workbench;
     auto& roots = registry().roots;
     roots.erase(std::remove_if(roots.begin(), roots.end(), [](const auto& r) { return r.first.expired(); }),
                 roots.end());

@@ -1,6 +1,8 @@
 #include "util/Log.h"
+#include "util/LogControl.h"
 
 #include <cstdio>
+#include <cstdlib>
 
 #include "util/Redact.h"
 
@@ -9,6 +11,17 @@ namespace {
 Sink& currentSink() {
     static Sink sink;
     return sink;
+}
+bool& debugFlag() {
+    static bool on = [] {
+        const char* env = std::getenv("PEBBLE_DEBUG_LOG");
+        return env && std::string_view(env) == "1";
+    }();
+    return on;
+}
+Sink& observer() {
+    static Sink watcher;
+    return watcher;
 }
 }  // namespace
 
@@ -29,6 +42,7 @@ void write(const char* file, int line, std::string_view message) {
     text.append(": ");
     text.append(message);
     text = util::redactToken(text);
+    if (auto& watcher = observer()) watcher(text);
     auto& sink = currentSink();
     if (sink) {
         sink(text);
@@ -39,6 +53,11 @@ void write(const char* file, int line, std::string_view message) {
 }
 
 void setSink(Sink sink) { currentSink() = std::move(sink); }
+
+bool debugEnabled() { return debugFlag(); }
+void setDebugEnabled(bool on) { debugFlag() = on; }
+
+void setObserver(Sink watcher) { observer() = std::move(watcher); }
 
 Capture::Capture() : _previous(currentSink()) {
     currentSink() = [this](const std::string& line) { _lines.push_back(line); };

@@ -9,6 +9,8 @@
 #include "model/BehaviorComponent.h"
 #include "util/Log.h"
 
+#include "ui/Workbench.h"
+
 namespace coretest {
 namespace {
 
@@ -131,6 +133,11 @@ TEST_F(EntityClassTest, RecordReadsEveryKeyWithItsRule) {
     ASSERT_TRUE(cls->behaviorComponent);
     EXPECT_EQ(cls->parentId, 9);
     EXPECT_EQ(cls->parent.lock(), nullptr);  // linked later by the world
+    // The class's behaviour canvas is its own, named after the stored name.
+    ASSERT_TRUE(cls->workbench);
+    EXPECT_EQ(cls->workbench->name, "Workbench - Ball");
+    EXPECT_EQ(cls->workbench->entityClass.lock(), cls);
+    EXPECT_EQ(ui::Workbench::rootFor(cls), cls->workbench);
 }
 
 TEST_F(EntityClassTest, RecordEdgeValues) {

@@ -5,6 +5,10 @@
 #include <gtest/gtest.h>
 
 #include "LevelFixture.h"
+#include "core/Particle.h"
+#include "display/Clock.h"
+#include "display/MouseEvent.h"
+#include "logic/LiveMode.h"
 #include "util/Log.h"
 
 namespace leveltest {
@@ -145,6 +149,56 @@ TEST_F(LevelThink, ObjectsSpawnedByABehaviourUpdateInTheSameFrame) {
     actor->triggers = {node};
     level->think(1);
     EXPECT_EQ(childTrigger->fired, (std::vector<std::string>{"kid"}));
+}
+
+TEST_F(LevelThink, ATransientParticleObjectLeavesItsParticleDead) {
+    auto spawned = Entity::create(actor, 10, 10, actor->get_image()->clone(), 3);
+    spawned->set_id(-4);
+    auto particle = std::make_shared<core::Particle>();
+    particle->state = core::Particle::STATE_DEATHROW;
+    spawned->particle = particle;
+    level->insert(spawned);
+    level->removeEntity(spawned);
+    level->think(1);
+    EXPECT_FALSE(spawned->entityClass);
+    EXPECT_EQ(particle->state, core::Particle::STATE_DEAD);
+}
+
+TEST_F(LevelThink, LiveHighlightsFadeOnTheLevelFrameOnlyInLivePlay) {
+    display::Clock::useManual(1000);
+    for (bool live : {false, true}) {
+        SCOPED_TRACE(live ? "live" : "not live");
+        Builder::live = live;
+        logic::LiveMode::enableNode(trigger);
+        ASSERT_EQ(logic::LiveMode::liveNodes.size(), 1u);
+        level->think(1.5);
+        EXPECT_EQ(logic::LiveMode::liveNodes.size(), 1u) << "0.5 s: still lit";
+        level->think(1.7);
+        EXPECT_EQ(logic::LiveMode::liveNodes.size(), live ? 0u : 1u);
+        logic::LiveMode::reset();
+    }
+    Builder::live = false;
+    display::Clock::useSystem();
+}
+
+TEST_F(LevelThink, PointerMovesReachTheNetworkRegistryWhenItReplicatesThem) {
+    auto registry = util::NetworkRegistry::get_instance();
+    for (bool replicate : {false, true}) {
+        SCOPED_TRACE(replicate ? "replicated" : "local only");
+        registry->replicateMouseMove = replicate;
+        registry->netMouseOutX = registry->netMouseOutY = 0;
+        registry->netMouseOutDirty = false;
+        display::MouseEvent move(display::MouseEvent::MOUSE_MOVE);
+        move.stageX = 37.9;
+        move.stageY = 12.2;
+        level->onMouseMove(move);
+        ASSERT_TRUE(level->newMouse);
+        EXPECT_DOUBLE_EQ(level->newMouse->x, 37.9);
+        EXPECT_EQ(registry->netMouseOutDirty, replicate);
+        EXPECT_EQ(registry->netMouseOutX, replicate ? 37 : 0);
+        EXPECT_EQ(registry->netMouseOutY, replicate ? 12 : 0);
+    }
+    registry->replicateMouseMove = false;
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // levels, the first level, the completion rule and unloading.
 
 #include "WorldFixture.h"
+#include "logic/NodeGroupLibrary.h"
 
 #include "util/Codec.h"
 #include "widgets/ProgressBar.h"
@@ -191,6 +192,17 @@ TEST_F(WorldLoad, UnloadingAnIdleWorldOnlyLogs) {
     EXPECT_TRUE(cap.contains("No world loaded, nothing to unload."));
     world->unloadLevel();
     EXPECT_TRUE(cap.contains("no level yet, nothing to unload."));
+}
+
+TEST_F(WorldLoad, UnloadingAGameForgetsItsBundlesButKeepsTheBuiltIns) {
+    packageGame(84, gameRecord(84, Json::array(), Json::array({levelRecord(1, "A", 1)})));
+    game::World::loadById(84);
+    ASSERT_FALSE(world->levels.empty());
+    const auto builtIns = logic::NodeGroupLibrary::length();
+    logic::NodeGroupLibrary::_groups["first-game-bundle"] = logic::NodeGroupLibrary::Json::object();
+    world->unload();
+    EXPECT_FALSE(logic::NodeGroupLibrary::contains("first-game-bundle"));
+    EXPECT_EQ(logic::NodeGroupLibrary::length(), builtIns);
 }
 
 TEST_F(WorldLoad, GameRecordSetsLegacyOffsetsFromItsSizeInCells) {

@@ -235,6 +235,10 @@ TEST_F(BodyTest, MaterialSetsEveryShapeOfTheBody) {
         {"negative friction is 0", 0, -30, {0.5, 0, 0, 1, 0}},
         {"negative bounce is 0", 1, -30, {0, 1, 2, 1, 0.001}},
         {"another input", 3, 80, start},
+        {"infinite friction changes nothing", 0, HUGE_VAL, start},
+        {"infinite bounce changes nothing", 1, HUGE_VAL, start},
+        {"minus infinite density changes nothing", 2, -HUGE_VAL, start},
+        {"NaN changes nothing", 2, std::nan(""), start},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

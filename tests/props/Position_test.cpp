@@ -187,6 +187,15 @@ TEST_F(PositionLimitsTest, CoordinatesThatAreNotFiniteMoveNothing) {
         auto bodyless = place(cls, 64, 32);
         n->evaluate(bodyless, 0, v(bad), std::nullopt, nullptr);
         EXPECT_FALSE(bodyless->runTimePos);
+        // The output answers all the same: with the value for a set, with the
+        // place the object keeps for an add.
+        ASSERT_EQ(sent(n).size(), 1u);
+        EXPECT_EQ(sent(n)[0].output, 0);
+        n->evaluate(bodyless, 3, v(bad), std::nullopt, nullptr);
+        EXPECT_FALSE(bodyless->runTimePos);
+        ASSERT_EQ(sent(n).size(), 2u);
+        EXPECT_EQ(sent(n)[1].output, 1);
+        EXPECT_TRUE(sent(n)[1].value && std::isfinite(*sent(n)[1].value));
         auto e = place(cls);
         auto body = giveBody(e, 5, 6);
         util::log::Capture cap;

@@ -90,14 +90,16 @@ TEST_F(CloudVarsTest, RepliesAndFailures) {
     }
 }
 
-TEST_F(CloudVarsTest, UnsetEndpointSendsNothing) {
+TEST_F(CloudVarsTest, UnsetEndpointSendsNothingAndAnswersWithAnIOError) {
     CloudVarsClient::CLOUD_VARS_URL.clear();
     util::log::Capture cap;
     client->setCloudVar("k", 1);
     pumpFor(30);
     EXPECT_TRUE(cap.contains("ERROR - cloud variables endpoint is not set"));
     EXPECT_EQ(http.requestCount(), 0u);
-    EXPECT_TRUE(types.empty());
+    ASSERT_EQ(types.size(), 1u);
+    EXPECT_EQ(types.back(), "RESTClientFailure");
+    EXPECT_EQ(responses.back(), (Json{{"msg", "IO Error"}, {"json", nullptr}}));
 }
 
 }  // namespace

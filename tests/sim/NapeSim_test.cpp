@@ -2,6 +2,7 @@
 
 #include "physics/Circle.h"
 #include "physics/Polygon.h"
+#include "util/LogControl.h"
 
 using namespace simtest;
 
@@ -287,6 +288,8 @@ TEST_F(NapeSimTest, PlayerFrictionRuleZeroesWallsAndHeadContacts) {
         {0, -1, true, 0.7, "+++ friction added +++"},
         {0.1, -0.99, false, 0.7, "+++ friction added +++"},
     };
+    // The rule's trace runs many times a second: only with debug logging on.
+    util::log::setDebugEnabled(true);
     for (const auto& c : cases) {
         physics::PreCallback cb;
         cb.arbiter.normal = {c.nx, c.ny};
@@ -300,6 +303,14 @@ TEST_F(NapeSimTest, PlayerFrictionRuleZeroesWallsAndHeadContacts) {
         EXPECT_TRUE(cap.contains(std::string("swapped:") + (c.swapped ? "true" : "false")));
         EXPECT_TRUE(cap.contains(c.line)) << c.nx << "," << c.ny;
     }
+    util::log::setDebugEnabled(false);
+    physics::PreCallback quiet;
+    quiet.arbiter.normal = {1, 0};
+    quiet.arbiter.dynamicFriction = 0.7;
+    util::log::Capture cap;
+    sim::NapeSim::capsuleFrictionHandler(quiet);
+    EXPECT_EQ(quiet.arbiter.dynamicFriction, 0);
+    EXPECT_TRUE(cap.lines().empty());
 }
 
 TEST_F(NapeSimTest, APlayerSlidesDownAWallItIsPushedInto) {
@@ -311,12 +322,14 @@ TEST_F(NapeSimTest, APlayerSlidesDownAWallItIsPushedInto) {
     cls->friction = 1;
     auto p = place(cls, 84, 100, 2);
     auto wrapper = wrapperOf(p);
+    util::log::setDebugEnabled(true);
     util::log::Capture cap;
     double y0 = wrapper->body->get_position().y;
     for (int i = 0; i < 15; ++i) {
         wrapper->body->set_velocity({200, wrapper->body->get_velocity().y});
         world->update();
     }
+    util::log::setDebugEnabled(false);
     EXPECT_TRUE(cap.contains("--- NO FRICTION ---"));
     // Without friction against the wall it keeps falling freely.
     EXPECT_GT(wrapper->body->get_position().y - y0, 30);

@@ -62,6 +62,8 @@ TEST_F(Contacts, TheSideFilterComparesOriginsAlongTheContactAxis) {
         {Collision::BOTTOM | Collision::LEFT, 2, -40, 0, true},
     };
     auto other = makeClass(2, "Wall");
+    // Timed as the performance overlay does: a refused side closes its step too.
+    Node::timingEnabled = true;
     for (const auto& r : rows) {
         auto me = place(cls, 1, "me", 100, 100);
         auto wall = place(other, 2, "wall", 100 + r.otherDx, 100 + r.otherDy);
@@ -69,11 +71,14 @@ TEST_F(Contacts, TheSideFilterComparesOriginsAlongTheContactAxis) {
         me->collide(wall, r.code);
         step();
         EXPECT_EQ(take().size(), r.fires ? 1u : 0u) << "filter " << r.filter << " code " << r.code;
+        EXPECT_FALSE(Node::profiling()) << "filter " << r.filter << " code " << r.code;
         objects.clear();
         cls->behaviorComponent->cleanup();
         cls->triggers.clear();
         Node::cleanupAll();
     }
+    Node::timingEnabled = false;
+    Node::resetTiming();
 }
 
 TEST_F(Contacts, AnyTargetCountsEveryClassOfTheOthersAncestry) {

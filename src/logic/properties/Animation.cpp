@@ -105,6 +105,8 @@ void Animation::evaluate(const EntityPtr& entity, int32_t index, Value value, co
             current->reset();
             image->revert();
             fire(entity, 1, value, text, list);
+        } else {
+            endProfile();
         }
     } else {
         image->selectAnimation(wanted, priority, loop, callback, !lastFrameSticky);
@@ -112,6 +114,7 @@ void Animation::evaluate(const EntityPtr& entity, int32_t index, Value value, co
             image->currentAnimation->goTo(whole(number(value)));
         else
             LOG("ERROR: unable to select animation :(");
+        endProfile();
     }
 }
 

@@ -104,10 +104,10 @@ void CustomProperty::setLiveStatus(const std::string& text, bool anyObject, cons
 void CustomProperty::evaluate(const EntityPtr& entity, int32_t index, Value value, const Text& text,
                               const List& list) {
     Node::evaluate(entity, index, value, text, list);
-    if (!entity) return;
+    if (!entity) return endProfile();
     if (!entity->customProps) entity->customProps.emplace();
     entities[entity] = true;
-    if (index < 0 || index > 2) return;
+    if (index < 0 || index > 2) return endProfile();
     auto& values = *entity->customProps;
     static const std::string none;
     const std::string& key = _tag ? *_tag : none;
@@ -126,6 +126,8 @@ void CustomProperty::evaluate(const EntityPtr& entity, int32_t index, Value valu
             values[key] = list;
             if (Builder::live) setLiveStatus(joined(list), true, entity);
         }
+        // A set fires nothing, so its timing ends here.
+        endProfile();
         return;
     }
 

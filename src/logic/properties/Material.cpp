@@ -1,6 +1,7 @@
 #include "logic/properties/Material.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "core/Entity.h"
 #include "physics/Body.h"
@@ -24,8 +25,8 @@ void Material::evaluate(const EntityPtr& entity, int32_t index, Value value, con
     Node::evaluate(entity, index, value, text, list);
     auto body = entity ? engineBody(*entity) : nullptr;
     double v = number(value);
-    // The engine takes no negative friction or elasticity, and no NaN at all.
-    if (body && v == v && index >= 0 && index <= 2) {
+    // The engine takes no negative friction or elasticity, and nothing non-finite.
+    if (body && std::isfinite(v) && index >= 0 && index <= 2) {
         v = std::max(0.0, v);
         for (const auto& shape : body->shapes()) {
             physics::Material m = shape->material();

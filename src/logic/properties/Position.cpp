@@ -90,15 +90,21 @@ void Position::moveBody(core::Entity& entity, int32_t index, double v) {
 }
 
 void Position::moveSprite(const EntityPtr& entity, int32_t index, double v, const Value& value) {
+    math::Vector2D start = entity->displayPos;
+    if (!entity->runTimePos) {
+        if (const auto& image = entity->get_image()) start.addXY(image->boundCenter.x, image->boundCenter.y);
+    }
+    // A coordinate that is not a number leaves the object where it is; the
+    // output still answers, as it does for an object with a body.
     if (std::isnan(v)) {
         LOG("ERROR - refusing to move object to a coordinate that is not a number");
+        const math::Vector2D& at = entity->runTimePos ? *entity->runTimePos : start;
+        const bool alongX = index == 0 || index == 2;
+        if (index < 2) fire(entity, index, value, std::nullopt, nullptr);
+        else fire(entity, alongX ? 0 : 1, alongX ? at.x : at.y, std::nullopt, nullptr);
         return;
     }
-    if (!entity->runTimePos) {
-        math::Vector2D start = entity->displayPos;
-        if (const auto& image = entity->get_image()) start.addXY(image->boundCenter.x, image->boundCenter.y);
-        entity->runTimePos = start;
-    }
+    if (!entity->runTimePos) entity->runTimePos = start;
     auto& pos = *entity->runTimePos;
     double cell = Grid::get_size();
     switch (index) {

@@ -362,32 +362,38 @@ void Shader::evaluate(const EntityPtr& entity, int32_t index, Value value, const
         if (_type == SHADER_BLUR && index == 0) {
             setWorking(0, v);
             if (shaderFilter && shader) shader->setParameter("textureSize", {v});
+            endProfile();
             return;
         }
         if (_type == SHADER_HUE && index == 0) {
             setWorking(0, v);
             if (shaderFilter && shader) shader->setParameter("colorShift", {v / 100});
+            endProfile();
             return;
         }
         if (_type == SHADER_THRESH && index == 0) {
             setWorking(0, v);
             if (shaderFilter && shader) shader->setParameter("thresh", {v / 100});
+            endProfile();
             return;
         }
         if (_type == SHADER_CALIBRATE && index <= 2) {
             setWorking(index, v);
             static const char* uniforms[] = {"brightness", "contrast", "saturation"};
             if (shaderFilter && shader) shader->setParameter(uniforms[index], {v});
+            endProfile();
             return;
         }
         if (_type == SHADER_SHOCKWAVE && index <= 1) {
             // Takes effect at the next "on".
             setWorking(index, v);
+            endProfile();
             return;
         }
     }
     if (index == -1) {
         if (shader) shader->setParameter("uTime", {v - startedAt});
+        endProfile();
         return;
     }
     startedAt = secondsNow();
@@ -401,6 +407,8 @@ void Shader::evaluate(const EntityPtr& entity, int32_t index, Value value, const
         // object has switched off.
         if (_mode != MODE_OBJECT || shadedEntities.empty()) shaderFilter = nullptr;
         fire(entity, 1, value, std::nullopt, nullptr);
+    } else {
+        endProfile();
     }
 }
 

@@ -235,6 +235,8 @@ void Collision::trigger(const EntityPtr& entity, double) {
         auto it = entity->collisionOrdinals.find(id);
         return it == entity->collisionOrdinals.end() ? Value() : Value(static_cast<double>(it->second));
     };
+    // The whole check is one timed step, closed whatever the side filter decides.
+    startProfile();
     if (targetClassId < 1 && targetEntityId < 1) {
         // Copies: a signal may change the object's records.
         auto contacts = entity->classCollisions;
@@ -252,6 +254,7 @@ void Collision::trigger(const EntityPtr& entity, double) {
             evaluate(entity, targetId, sideOf(targetId), std::nullopt, nullptr);
         }
     }
+    endProfile();
 }
 
 void Collision::evaluate(const EntityPtr& entity, int32_t otherId, Value sideCode, const Text& text, const List& list) {
