@@ -186,7 +186,7 @@ TEST_F(LevelThink, PointerMovesReachTheNetworkRegistryWhenItReplicatesThem) {
     for (bool replicate : {false, true}) {
         SCOPED_TRACE(replicate ? "replicated" : "local only");
         registry->replicateMouseMove = replicate;
-        registry->netMouseOutX = registry->netMouseOutY = 0;
+        registry->netMouseOut = math::Vector2D();
         registry->netMouseOutDirty = false;
         display::MouseEvent move(display::MouseEvent::MOUSE_MOVE);
         move.stageX = 37.9;
@@ -195,8 +195,8 @@ TEST_F(LevelThink, PointerMovesReachTheNetworkRegistryWhenItReplicatesThem) {
         ASSERT_TRUE(level->newMouse);
         EXPECT_DOUBLE_EQ(level->newMouse->x, 37.9);
         EXPECT_EQ(registry->netMouseOutDirty, replicate);
-        EXPECT_EQ(registry->netMouseOutX, replicate ? 37 : 0);
-        EXPECT_EQ(registry->netMouseOutY, replicate ? 12 : 0);
+        EXPECT_EQ(registry->netMouseOut.x, replicate ? 37 : 0);
+        EXPECT_EQ(registry->netMouseOut.y, replicate ? 12 : 0);
     }
     registry->replicateMouseMove = false;
 }
