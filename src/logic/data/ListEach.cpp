@@ -144,6 +144,11 @@ void ListEach::resetEntity(const EntityPtr& entity) { finish(entity); }
 
 void ListEach::onDespawn(const EntityPtr& entity) { finish(entity); }
 
+void ListEach::onLinkChanged(const std::shared_ptr<Link>& link, int32_t change) {
+    LOG("**** ON LINK CHANGED ****:", toString());
+    ListInputNode::onLinkChanged(link, change);
+}
+
 void ListEach::logRetype(int32_t type) {
     LOG("----------------------------------");
     LOG("Update our datatype from input:", type);

@@ -36,6 +36,7 @@ public:
     int32_t activeIterators = 0;
 
     void trigger(const EntityPtr& entity, double time) override;
+    void onLinkChanged(const std::shared_ptr<Link>& link, int32_t change) override;
     void evaluate(const EntityPtr& entity, int32_t index, Value value, const Text& text,
                   const List& list = nullptr) override;
     void reset(bool editing) override;
