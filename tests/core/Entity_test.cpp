@@ -452,7 +452,10 @@ TEST_F(EntityTest, CleanupEndsOnlyObjectsOfResettableClasses) {
 
     auto plain = makeClass(2, "Plain");
     plain->addNode(nullptr);
-    plain->behaviorComponent->globalTags = {"score:Number"};
+    // A Global node of the class lists its objects under its tag.
+    const logic::Node::Json tagged = {{"tag", "score:Number"}};
+    auto global = logic::logic::Global::create(plain, &tagged);
+    EXPECT_EQ(plain->behaviorComponent->globalTags, std::vector<std::string>{"score:Number"});
     auto spawned = place(plain, 0, 0, -4, "spawned");
     auto stored = place(plain, 0, 0, 8, "stored");
     EXPECT_EQ(logic::logic::Global::entitiesFor("score:Number").size(), 2u);

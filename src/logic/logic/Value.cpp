@@ -58,45 +58,35 @@ double Value::roundForMode(const ::logic::Value& value) const {
 
 double Value::set_startVal(double value) {
     _startVal = roundForMode(value);
+    if (Builder::playOnly) return _startVal;
+    if (Builder::live) states.forEach([&](const EntityPtr&, double& n) { n = _startVal; });
     return _startVal;
 }
 
 void Value::evaluate(const EntityPtr& entity, int32_t index, ::logic::Value value, const Text& text, const List& list) {
     Node::evaluate(entity, index, value, text, list);
     if (!entity) LOG("evaluate called with null entity!");
-    double v = value.value_or(0.0);
-    auto it = states.find(entity);
-    if (entity && entity->get_id() < 0 && it == states.end() && entity->nodeRefs)
-        entity->nodeRefs->push_back(shared_from_this());
+    const double v = value.value_or(0.0);
+    if (!states.has(entity)) noteRuntimeObject(entity);
     if (index == 2) {
-        double start = it == states.end() ? _startVal : it->second;
-        states[entity] = roundMode == ROUND_NONE ? start + v : roundForMode(start + v);
+        double& n = states.getOr(entity, _startVal);
+        n = roundMode == ROUND_NONE ? n + v : roundForMode(n + v);
     } else if (index == 0) {
-        states[entity] = roundForMode(v);
+        states.set(entity, roundForMode(v));
         endProfile();
         return;
     }
-    auto found = states.find(entity);
-    double current = found == states.end() ? _startVal : found->second;
-    states[entity] = current;
+    // "get": always a double, also when the number is whole.
+    const double current = states.getOr(entity, _startVal);
     evaluateOutputs(entity, 0, current, std::nullopt, nullptr);
 }
 
 void Value::onDespawn(const EntityPtr& entity) { states.erase(entity); }
 
-void Value::reset(bool) {
-    for (auto it = states.begin(); it != states.end();) {
-        auto e = it->first.lock();
-        if (!e || e->get_canReset())
-            it = states.erase(it);
-        else
-            ++it;
-    }
-}
+void Value::reset(bool) { states.dropResettable(); }
 
 void Value::resetEntity(const EntityPtr& entity) {
-    auto it = states.find(entity);
-    if (it != states.end()) it->second = _startVal;
+    if (double* n = states.find(entity)) *n = _startVal;
 }
 
 void Value::syncState() { set_tag(get_tag() ? get_tag() : std::optional<std::string>("")); }

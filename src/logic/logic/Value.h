@@ -2,7 +2,7 @@
 // The Number node: one number per placed object, starting at the node's start
 // value. "set" stores a number, "+" adds to it and sends the sum, "get" sends
 // the current number. A rounding mode can make every stored number whole.
-// The editor's drawing of the number on the node is not built here.
+// The number drawn on the node comes with the behaviour editor.
 
 #include <cstdint>
 #include <map>
@@ -10,11 +10,12 @@
 #include <optional>
 #include <string>
 
-#include "logic/Node.h"
+#include "logic/logic/EntityStates.h"
+#include "logic/logic/LogicNode.h"
 
 namespace logic::logic {
 
-class Value : public Node {
+class Value : public LogicNode {
 public:
     static constexpr const char* PATH = "logic.logic.Value";
     static constexpr int32_t ROUND_NONE = 1;
@@ -22,16 +23,16 @@ public:
     static constexpr int32_t ROUND_UP = 3;
     static constexpr int32_t ROUND_DOWN = 4;
 
-    using Node::Node;
+    using LogicNode::LogicNode;
     static std::shared_ptr<Value> create(const std::weak_ptr<core::EntityClass>& cls, const Json* record);
 
     int32_t roundMode = ROUND_NONE;
-    // Each object's current number; no entry until it was given one. Held
-    // weakly: an object's class owns this node, so a strong key would keep
-    // the object and its class alive for ever.
-    std::map<std::weak_ptr<core::Entity>, double, std::owner_less<std::weak_ptr<core::Entity>>> states;
+    // Each object's current number; no entry until it was given one.
+    EntityStates<double> states;
 
     double get_startVal() const { return _startVal; }
+    // Stored rounded by the mode in force; in the live view every object
+    // that has a number starts over from it.
     double set_startVal(double value);
     // The value rounded by the current mode (none reads as 0).
     double roundForMode(const ::logic::Value& value) const;

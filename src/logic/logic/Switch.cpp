@@ -1,0 +1,89 @@
+#include "logic/logic/Switch.h"
+
+#include "logic/Link.h"
+#include "ui/Workbench.h"
+#include "util/LooseJson.h"
+
+namespace logic::logic {
+
+namespace {
+Node::Json getStart(const Node& n) { return static_cast<const Switch&>(n)._startVal; }
+void setStart(Node& n, const Node::Json& v) { static_cast<Switch&>(n)._startVal = util::loose::toInt(v); }
+Node::Json getType(const Node& n) { return static_cast<const Switch&>(n).get_dataType(); }
+void setType(Node& n, const Node::Json& v) { static_cast<Switch&>(n).set_dataType(util::loose::toInt(v)); }
+const Node::Setting settings[] = {{"_startVal", &getStart, &setStart}, {"dataType", &getType, &setType}};
+}  // namespace
+
+std::shared_ptr<Switch> Switch::create(const std::weak_ptr<core::EntityClass>& cls, const Json* record) {
+    auto n = std::make_shared<Switch>(cls);
+    n->name = "Switch";
+    n->behaviorType = PATH;
+    n->passIndices = {false, false, true};
+    n->inputNames = {"off", "on", "in"};
+    n->outputNames = {"out"};
+    n->iconName = "switch.png";
+    n->setup(record, 3, 1);
+    n->serializable(record, settings);
+    resetOnToggleMode[n] = true;
+    return n;
+}
+
+bool Switch::set_on(bool on) {
+    _startVal = on ? 1 : 0;
+    reset(true);
+    updateIcon(on);
+    return on;
+}
+
+int32_t Switch::set_dataType(int32_t type) {
+    if (type != Port::TEXT && type != Port::NUMBER_LIST && type != Port::TEXT_LIST) type = Port::NUMBER;
+    _dataType = type;
+    if (inputs.size() > 2) inputs[2]->dataType = type;
+    if (!outputs.empty()) outputs[0]->dataType = type;
+    return _dataType;
+}
+
+void Switch::invalidateLinks(int32_t type) {
+    if (type == _dataType) return;
+    bool deleted = false;
+    for (auto* port : {outputs.empty() ? nullptr : outputs[0].get(), inputs.size() > 2 ? inputs[2].get() : nullptr}) {
+        if (!port) continue;
+        auto links = port->links;  // cleanup edits the port's list
+        for (const auto& l : links) {
+            l->cleanup();
+            deleted = true;
+        }
+    }
+    if (auto canvas = workbench.lock(); canvas && deleted) canvas->renderLinks(false, true);
+}
+
+void Switch::evaluate(const EntityPtr& entity, int32_t index, ::logic::Value value, const Text& text, const List& list) {
+    if (!states.has(entity)) {
+        states.set(entity, _startVal);
+        noteRuntimeObject(entity);
+    }
+    int32_t& state = *states.find(entity);
+    if (index == 1 || index == 0) {
+        state = index == 1 ? 1 : 0;
+        if (!Builder::playOnly && liveFor(entity)) updateIcon(state == 1);
+        endProfile();
+        return;
+    }
+    if (state == 0) {
+        endProfile();
+        return;
+    }
+    Node::evaluate(entity, index, value, text, list);
+    evaluateOutputs(entity, 0, value, text, list);
+}
+
+void Switch::onDespawn(const EntityPtr& entity) { states.erase(entity); }
+
+void Switch::resetEntity(const EntityPtr& entity) {
+    states.erase(entity);
+    updateIcon(_startVal == 1);
+}
+
+void Switch::reset(bool) { states.dropResettable(); }
+
+}  // namespace logic::logic
