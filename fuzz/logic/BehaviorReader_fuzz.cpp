@@ -1,8 +1,13 @@
 // Reads arbitrary JSON as a saved behaviour into an object class, as a reply
-// from the back end, a library entry or a paste would be read, then writes
-// every bundle's contents, sends a signal into every node and cleans up.
-// Nothing may crash, hang or leak. The first byte picks the mode: bit 0
-// appends (fresh ids), bit 1 makes the class one of the interface layer.
+// from the back end, a library entry or a paste would be read, with every node
+// kind the program registers. Then writes every bundle's contents, places an
+// object of the class in a level, runs a few frames of it (its triggers) and
+// sends a signal into every input of every node, on the object and on none,
+// and cleans up. Nothing may crash, hang or leak.
+//
+// Input: either a JSON document (a saved behaviour as stored in content/behaviors)
+// or one mode byte followed by one. Mode bit 0 appends (fresh ids), bit 1 makes
+// the class one of the interface layer.
 
 #include <cstddef>
 #include <cstdint>
@@ -12,42 +17,105 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/Builder.h"
+#include "app/Config.h"
+#include "assets/Image.h"
 #include "core/BehaviorReader.h"
+#include "core/Entity.h"
 #include "core/EntityClass.h"
+#include "display/BitmapData.h"
+#include "display/NetEngine.h"
+#include "game/Level.h"
+#include "game/World.h"
 #include "logic/Node.h"
 #include "logic/NodeGroup.h"
 #include "logic/NodeGroupLibrary.h"
+#include "logic/logic/Kinds.h"
+#include "logic/properties/PropertyKinds.h"
+#include "logic/triggers/Kinds.h"
 #include "model/BehaviorComponent.h"
+#include "server/MessageClasses.h"
 #include "ui/Workbench.h"
 #include "util/Log.h"
+#include "util/TagRegistry.h"
+
+namespace {
+
+void registerKinds() {
+    static bool done = [] {
+        util::Config::loadText("<config><servicesURL>refused://services</servicesURL></config>");
+        server::MessageClasses::registerAll();
+        logic::properties::PropertyKinds::registerAll();
+        logic::triggers::Kinds::registerAll();
+        logic::logic::Kinds::registerAll();
+        return true;
+    }();
+    (void)done;
+}
+
+std::vector<std::shared_ptr<logic::Node>> nodesOf(const core::EntityClass& cls) {
+    std::vector<std::shared_ptr<logic::Node>> nodes;
+    if (cls.behaviorComponent)
+        for (const auto& [n, _] : cls.behaviorComponent->nodes) nodes.push_back(n);
+    return nodes;
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) return 0;
-    const bool append = data[0] & 1;
-    const bool interfaceLayer = data[0] & 2;
-    nlohmann::ordered_json json;
-    try {
-        json = nlohmann::ordered_json::parse(reinterpret_cast<const char*>(data + 1),
-                                             reinterpret_cast<const char*>(data + size));
-    } catch (const std::exception&) {
-        return 0;
-    }
+    const bool moded = data[0] < 4;
+    const uint8_t mode = moded ? data[0] : 0;
+    const bool append = mode & 1;
+    const bool interfaceLayer = mode & 2;
+    const char* begin = reinterpret_cast<const char*>(data + (moded ? 1 : 0));
+    nlohmann::ordered_json json = nlohmann::ordered_json::parse(begin, reinterpret_cast<const char*>(data + size),
+                                                                nullptr, false);
+    if (json.is_discarded()) return 0;
+    registerKinds();
     util::log::Capture quiet;
-    auto cls = core::EntityClass::create(nullptr, interfaceLayer ? 2 : 1);
+    Builder::mode = Builder::PLAY_MODE;
+
+    auto world = game::World::get_instance();
+    auto level = std::make_shared<game::Level>(7);
+    level->_loaded = true;
+    world->currentLevel = level;
+    world->levels.push_back(level);
+
+    auto cls = core::EntityClass::create(std::make_shared<display::BitmapData>(32, 32, true, 0xFF00FF00),
+                                         interfaceLayer ? 2 : 1);
+    cls->set_id(1);
+    cls->set_name(std::string("Fuzzed"));
     core::BehaviorReader::addBehaviorsFromJSON(*cls, json, append);
-    if (auto set = cls->behaviorComponent) {
-        std::vector<std::shared_ptr<logic::Node>> nodes;
-        for (const auto& [n, _] : set->nodes) nodes.push_back(n);
-        for (const auto& n : nodes)
-            if (auto g = std::dynamic_pointer_cast<logic::NodeGroup>(n)) g->toJSON();
-        for (const auto& n : nodes)
-            for (int32_t i = 0; i < static_cast<int32_t>(n->inputs.size()); ++i)
-                n->evaluate(nullptr, i, 1.0, std::string("x"));
-        set->cleanup();
+    auto nodes = nodesOf(*cls);
+    for (const auto& n : nodes)
+        if (auto g = std::dynamic_pointer_cast<logic::NodeGroup>(n)) g->toJSON();
+
+    auto object = core::Entity::create(cls, 64, 64, cls->get_image() ? cls->get_image()->clone() : nullptr, level->id);
+    object->set_id(1);
+    for (int frame = 1; frame <= 3; ++frame) {
+        world->curTimeSecs = frame / 30.0;
+        ++game::World::frame;
+        object->think(world->curTimeSecs);
     }
+    // Nodes a frame created or removed are not in the snapshot; those are reached on the next input.
+    for (const auto& n : nodes)
+        for (int32_t i = 0; i < static_cast<int32_t>(n->inputs.size()); ++i) {
+            n->evaluate(object, i, 1.0, std::string("x"));
+            n->evaluate(nullptr, i, 0.0, std::nullopt);
+        }
+
+    // Requests go to a refused address: one poll fails them, so their clients let go.
+    for (int i = 0; i < 2; ++i) display::NetEngine::instance().poll();
+    object->cleanup();
+    if (cls->behaviorComponent) cls->behaviorComponent->cleanup();
     logic::Node::cleanupAll();
     logic::NodeGroup::resetStatics();
     logic::NodeGroupLibrary::resetStatics();
     ui::Workbench::resetStatics();
+    game::World::resetInstance();
+    game::World::frame = 0;
+    util::TagRegistry::resetInstance();
+    Builder::resetStatics();
     return 0;
 }

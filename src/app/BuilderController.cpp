@@ -541,8 +541,11 @@ void Builder::teamsLoadedCallback() {
     keyhandler = ui::KeyHandler::create(get_stage());
     // Escape in a program that only plays games switches full screen.
     ui::KeyHandler::toggleFullscreen = [] { toggleFullscreen(); };
-    if (world->loadingWindow && contains(world->loadingWindow.get())) removeChild(world->loadingWindow);
-    world->removeLoadingWindow();
+    // A failed load keeps its message up: the game behind it will not come.
+    if (!world->loadFailure) {
+        if (world->loadingWindow && contains(world->loadingWindow.get())) removeChild(world->loadingWindow);
+        world->removeLoadingWindow();
+    }
     if (auto stage = get_stage()) stage->set_quality(display::StageQuality::LOW);
     toggleMenu(false);
     resizeHandler();

@@ -10,14 +10,15 @@ std::optional<std::string> ManifestResources::rootPath;
 void ManifestResources::init(const std::map<std::string, std::string>* config) {
     preloadLibraries.clear();
     preloadLibraryNames.clear();
-    rootPath.reset();
+    // Built in a local: g++ -O2 cannot see through the optional that it is set.
+    std::string root = "./";
     if (config) {
         auto it = config->find("rootPath");
-        if (it != config->end()) rootPath = it->second;
+        if (it != config->end()) root = it->second;
     }
-    if (!rootPath) rootPath = "./";
+    rootPath = root;
     // The fonts are files of the package, so the library comes first.
-    if (display::Assets::registerLibrary("default", "manifest/default.json", *rootPath))
+    if (display::Assets::registerLibrary("default", "manifest/default.json", root))
         preloadLibraries.push_back("default");
     else
         preloadLibraryNames.push_back("default");

@@ -36,6 +36,15 @@ namespace loose = util::loose;
 
 namespace {
 std::string nameText(const std::optional<std::string>& name) { return name ? *name : std::string("null"); }
+
+// A material value from a record: non-finite gives the fallback, anything outside
+// [low, high] is pulled in; either way one log line names the key.
+double material(const char* key, double value, double fallback, double high, double low = 0) {
+    if (std::isfinite(value) && value >= low && value <= high) return value;
+    double kept = std::isfinite(value) ? std::clamp(value, low, high) : fallback;
+    LOG("ERROR - object class ", key, " out of range: ", value, ", using ", kept);
+    return kept;
+}
 }  // namespace
 
 int32_t EntityClass::nameCount = 1;
@@ -128,21 +137,26 @@ void EntityClass::unmarshallFromJSON(const Json& record) {
     set_moves(loose::readFlag(record, "moves"));
     gravityEnabled = loose::readFlag(record, "gravity");
     set_physicsRotEnabled(loose::readFlag(record, "physics_rot"));
-    friction = loose::readNumber(record, "friction");
+    friction = material("friction", loose::readNumber(record, "friction"), 0.5, MAX_FRICTION);
     forward = loose::readText(record, "forward");
     collider = loose::readText(record, "collider");
     collisionFilter = loose::readInt(record, "collisionFilter");
-    restitution = loose::readNumber(record, "restitution");
+    restitution = material("restitution", loose::readNumber(record, "restitution"), 0, MAX_RESTITUTION);
     double damping = loose::readNumber(record, "linear_damping");
-    linearDamping = damping > 0 ? damping : 0;
+    linearDamping = damping > 0 ? material("linear_damping", damping, 0, MAX_LINEAR_DAMPING) : 0;
     double d = loose::readNumber(record, "density");
-    density = d > 0 ? d : 1.0;
+    density = d > 0 ? material("density", d, 1.0, MAX_DENSITY) : 1.0;
     bgGlobalLayer = loose::readFlag(record, "bg");
     uiGlobalLayer = loose::readFlag(record, "ui");
     double rows = loose::readNumber(record, "rows");
     _rows = rows > 0 ? util::toInt32Checked(rows) : 1;
     double cols = loose::readNumber(record, "cols");
     _cols = cols > 0 ? util::toInt32Checked(cols) : 1;
+    if (_rows > MAX_SPAN || _cols > MAX_SPAN) {
+        LOG("ERROR - object class tile size refused: ", _cols, "x", _rows, " (at most ", MAX_SPAN, " cells a side)");
+        _rows = 1;
+        _cols = 1;
+    }
     persistence = loose::readText(record, "persistence");
     set_gameLayer(loose::readInt(record, "layer"));
     hasAnimations = loose::readNumber(record, "assets_count") > 0;
@@ -521,6 +535,10 @@ void EntityClass::updateGeometry() {
 
 void EntityClass::setTileSize(int32_t cols, int32_t rows) {
     if (cols == _cols && rows == _rows) return;
+    if (cols < 1 || rows < 1 || cols > MAX_SPAN || rows > MAX_SPAN) {
+        LOG("ERROR - object class tile size refused: ", cols, "x", rows, " (at most ", MAX_SPAN, " cells a side)");
+        return;
+    }
     _cols = cols;
     _rows = rows;
     updateGeometry();

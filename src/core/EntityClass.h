@@ -67,6 +67,15 @@ public:
     static constexpr const char* PERSISTENCE_LOCAL = "local";
 
     static constexpr int32_t MAX_GAME_LAYER = 1000;
+    // Cells a class may span on either axis: every placed object fills that many
+    // cells of its level's space map and the class's picture is that large.
+    static constexpr int32_t MAX_SPAN = 64;
+    // Material values read from records are kept within these (finite) bounds
+    // before they reach the physics layer.
+    static constexpr double MAX_FRICTION = 100;
+    static constexpr double MAX_RESTITUTION = 10;
+    static constexpr double MAX_DENSITY = 10000;
+    static constexpr double MAX_LINEAR_DAMPING = 1000;
 
     struct LoadInfo {
         bool behaviors = false;  // the behaviour step has ended

@@ -29,9 +29,9 @@ std::map<int32_t, std::shared_ptr<ParticleEmitter::ParticleList>> ParticleEmitte
 
 namespace {
 
-std::shared_ptr<game::Level> currentLevel() { return game::World::get_instance()->get_currentLevel(); }
+std::shared_ptr<game::Level> emitterLevel() { return game::World::get_instance()->get_currentLevel(); }
 
-int32_t trunc32(double v) { return util::toInt32(v); }
+int32_t emitterTrunc(double v) { return util::toInt32(v); }
 
 }  // namespace
 
@@ -44,7 +44,7 @@ std::shared_ptr<ParticleEmitter> ParticleEmitter::create(int32_t entityClassId) 
     auto world = game::World::get_instance();
     e->entityClass = world->library ? world->library->byId(entityClassId) : nullptr;
     if (e->entityClass) {
-        if (auto level = currentLevel()) level->insertEmitter(e);
+        if (auto level = emitterLevel()) level->insertEmitter(e);
         e->checkNetState();
     } else {
         LOG("Unable to find entity class for id:", entityClassId);
@@ -87,14 +87,14 @@ void ParticleEmitter::emit(const std::shared_ptr<Entity>& source, const math::Ve
         deadlist->pop_back();
         if (p->entity) p->entity->set_id(util::UUID::nextTransientId());
     } else {
-        p = Particle::create(self(), entityClass, trunc32(source->displayPos.x), trunc32(source->displayPos.y));
+        p = Particle::create(self(), entityClass, emitterTrunc(source->displayPos.x), emitterTrunc(source->displayPos.y));
     }
     initParticle(p, source, direction, independent, startValue);
     auto e = p->entity;
     if (!e) return;
     events::SpawnEvent spawned(e);
     entityClass->dispatchEvent(spawned);
-    if (auto level = currentLevel()) level->messageRegistry->registerAllMailboxes(e);
+    if (auto level = emitterLevel()) level->messageRegistry->registerAllMailboxes(e);
     if (networkState == NETWORK_HOST)
         if (auto mp = game::World::get_instance()->multiplayer) mp->onSharedObjectSpawn(e);
 }
@@ -121,11 +121,11 @@ std::shared_ptr<Particle> ParticleEmitter::initParticle(const std::shared_ptr<Pa
     int32_t d = (source->get_image() ? source->get_image()->boundRadius : 0) +
                 (E->get_image() ? E->get_image()->boundRadius : 0) + 6;
     if (!(emitForce > 0)) d = -d;
-    auto level = currentLevel();
+    auto level = emitterLevel();
     if (level && level->renderSurface) level->renderSurface->insert(E, 1, true);
     E->entityClass->refreshUI();
     double x = origin.x + direction.x * d, y = origin.y + direction.y * d;
-    E->setDisplayPos(trunc32(x), trunc32(y));
+    E->setDisplayPos(emitterTrunc(x), emitterTrunc(y));
 
     auto sim = level ? std::dynamic_pointer_cast<sim::NapeSim>(level->simulator) : nullptr;
     auto wrapper = std::dynamic_pointer_cast<NapePhysics>(E->physics);
@@ -134,7 +134,7 @@ std::shared_ptr<Particle> ParticleEmitter::initParticle(const std::shared_ptr<Pa
         if (wrapper->body && sim) wrapper->body->set_space(sim->space);
         E->resetRotation();
     } else {
-        wrapper = std::make_shared<NapePhysics>(trunc32(x), trunc32(y));
+        wrapper = std::make_shared<NapePhysics>(emitterTrunc(x), emitterTrunc(y));
         E->physics = wrapper;
         E->resetRotation();
         if (level && level->simulator)
@@ -159,7 +159,7 @@ std::shared_ptr<Particle> ParticleEmitter::initParticle(const std::shared_ptr<Pa
     }
     if (rotate) {
         if (independent) {
-            E->rotate(trunc32(std::atan2(direction.y, direction.x) * 57.2957795), false, true);
+            E->rotate(emitterTrunc(std::atan2(direction.y, direction.x) * 57.2957795), false, true);
         } else if (source->physics) {
             auto srcImage = source->get_image();
             bool reversed = srcImage && srcImage->reversed;
@@ -220,7 +220,7 @@ void ParticleEmitter::deactivateApply(const std::shared_ptr<Particle>& p) {
     if (it != livelist.end()) livelist.erase(it);
     deadlist->push_back(p);
     auto E = p->entity;
-    auto level = currentLevel();
+    auto level = emitterLevel();
     if (E && E->entityClass && level && level->renderSurface)
         level->renderSurface->remove(E, E->entityClass->bgGlobalLayer ? 0 : 1, true);
     auto wrapper = E ? std::dynamic_pointer_cast<NapePhysics>(E->physics) : nullptr;
@@ -251,11 +251,11 @@ void ParticleEmitter::reset() {
 void ParticleEmitter::cleanup() {
     auto live = livelist;
     for (const auto& p : live) deactivateApply(p);
-    if (auto level = currentLevel()) level->removeEmitter(self());
+    if (auto level = emitterLevel()) level->removeEmitter(self());
 }
 
 void ParticleEmitter::releasePool() {
-    auto level = currentLevel();
+    auto level = emitterLevel();
     int32_t lists = 0, particles = 0;
     for (const auto& [id, list] : objectPool) {
         ++lists;

@@ -131,14 +131,19 @@ bool Assets::registerLibrary(const std::string& name, const std::string& manifes
     }
     Library lib;
     for (const auto& a : json["assets"]) {
-        if (!a.is_object() || !a.value("id", nlohmann::json()).is_string() ||
-            !a.value("path", nlohmann::json()).is_string()) {
+        // A wrong type anywhere in an entry skips that entry, never the whole package.
+        auto field = [&](const char* key) {
+            auto it = a.find(key);
+            return it == a.end() ? nlohmann::json() : *it;
+        };
+        if (!a.is_object() || !field("id").is_string() || !field("path").is_string() ||
+            (a.contains("type") && !field("type").is_string())) {
             LOG("ERROR - asset manifest entry skipped: ", a.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
             continue;
         }
         std::string id = a["id"].get<std::string>();
         std::string path = a["path"].get<std::string>();
-        auto type = assetTypeFromName(a.value("type", std::string("BINARY")));
+        auto type = assetTypeFromName(field("type").is_string() ? field("type").get<std::string>() : std::string("BINARY"));
         if (!type || !safeRelative(path)) {
             LOG("ERROR - asset manifest entry skipped: ", id);
             continue;

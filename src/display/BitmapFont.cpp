@@ -19,7 +19,7 @@ double nearest(double v) { return std::floor(v + 0.5); }
 
 // Source-over of an unpremultiplied ARGB colour onto an unpremultiplied pixel,
 // in integers (this runs for every glyph pixel of every border copy).
-uint32_t over(uint32_t dst, uint32_t src) {
+uint32_t glyphOver(uint32_t dst, uint32_t src) {
     uint32_t sa = src >> 24;
     if (sa == 0) return dst;
     uint32_t da = dst >> 24;
@@ -179,7 +179,7 @@ BitmapFont::Layout BitmapFont::draw(BitmapData& target, const std::string& text,
                         s = (a << 24) | (color & 0xFFFFFF);
                     }
                     size_t di = static_cast<size_t>(ty) * static_cast<size_t>(tw) + static_cast<size_t>(tx);
-                    dst[di] = over(dst[di], s);
+                    dst[di] = glyphOver(dst[di], s);
                 }
             }
         }

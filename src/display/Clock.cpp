@@ -5,26 +5,26 @@
 namespace display {
 
 namespace {
-struct State {
+struct ClockState {
     bool manual = false;
     int64_t manualMs = 0;
     double wallStart = 0;
     std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
 };
-State& state() {
-    static State s;
+ClockState& clockState() {
+    static ClockState s;
     return s;
 }
 }  // namespace
 
 int64_t Clock::getTimer() {
-    auto& s = state();
+    auto& s = clockState();
     if (s.manual) return s.manualMs;
     return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - s.start).count();
 }
 
 double Clock::wallTimeMs() {
-    auto& s = state();
+    auto& s = clockState();
     if (s.manual) return s.wallStart + double(s.manualMs);
     return double(std::chrono::duration_cast<std::chrono::milliseconds>(
                       std::chrono::system_clock::now().time_since_epoch())
@@ -32,20 +32,20 @@ double Clock::wallTimeMs() {
 }
 
 void Clock::useManual(int64_t startMs, double wallStartMs) {
-    auto& s = state();
+    auto& s = clockState();
     s.manual = true;
     s.manualMs = startMs;
     s.wallStart = wallStartMs;
 }
 
 void Clock::advance(int64_t ms) {
-    if (ms > 0) state().manualMs += ms;
+    if (ms > 0) clockState().manualMs += ms;
 }
 
-void Clock::set(int64_t ms) { state().manualMs = ms; }
+void Clock::set(int64_t ms) { clockState().manualMs = ms; }
 
-bool Clock::isManual() { return state().manual; }
+bool Clock::isManual() { return clockState().manual; }
 
-void Clock::useSystem() { state().manual = false; }
+void Clock::useSystem() { clockState().manual = false; }
 
 }  // namespace display

@@ -52,8 +52,9 @@ std::string Keyboard::keyName(uint32_t k) {
     if ((k >= A && k <= Z) || (k >= NUMBER_0 && k <= NUMBER_9)) return std::string(1, char(k));
     for (auto& p : PUNCT)
         if (p.code == k) return std::string(1, p.plain);
-    if (k >= NUMPAD_0 && k <= NUMPAD_9) return "Numpad " + std::to_string(k - NUMPAD_0);
-    if (k >= F1 && k <= F15) return "F" + std::to_string(k - F1 + 1);
+    // Appended rather than "text" + std::string: g++ 12 -O3 warns falsely (-Wrestrict) on that form.
+    if (k >= NUMPAD_0 && k <= NUMPAD_9) return std::string("Numpad ").append(std::to_string(k - NUMPAD_0));
+    if (k >= F1 && k <= F15) return std::string("F").append(std::to_string(k - F1 + 1));
     if (const char* w = wordName(k)) return w;
     return "";
 }

@@ -246,10 +246,12 @@ void Level::loadHandler(server::RESTClientEvent& event) {
 
 // An empty or failed load would otherwise leave the player on "Loading..."
 // with no word; the level can be entered again to retry.
-void Level::showLoadAlert() { ui::ConnectionAlert alert("Level load failure"); }
+void Level::showLoadAlert(const Json& response) {
+    World::get_instance()->showLoadFailure("Level load failure", response, true);
+}
 
-void Level::loadFailure(server::RESTClientEvent&) {
-    showLoadAlert();
+void Level::loadFailure(server::RESTClientEvent& event) {
+    showLoadAlert(event.response);
     // Cleared so that entering the level again retries the request.
     loading = false;
 }

@@ -200,7 +200,7 @@ private:
     // Cleans up the objects removed since the last frame and drops them from
     // the per-frame lists.
     void processDeadList();
-    void showLoadAlert();
+    void showLoadAlert(const Json& response = Json());
 };
 
 }  // namespace game

@@ -28,6 +28,7 @@
 #include "server/Requests.h"
 #include "sim/NapeSim.h"
 #include "ui/Grid.h"
+#include "ui/ConnectionAlert.h"
 #include "ui/Growl.h"
 #include "ui/hud/HUDWindow.h"
 #include "util/AssetLoader.h"
@@ -136,6 +137,11 @@ void World::loadById(int32_t gameId) {
     LOG("Loading new world:", gameId);
     auto world = get_instance();
     world->unload();
+    if (world->loadFailure) {
+        world->loadFailure.reset();
+        if (world->loadingWindow && world->loadingWindow->titleText) world->loadingWindow->titleText->set_text("Loading...");
+        if (world->loadingBar) world->loadingBar->set_visible(true);
+    }
     installImageLoader();
     // A second load replaces the first: its reply is no longer wanted.
     world->dropRestClient();
@@ -174,6 +180,7 @@ void World::dataLoadComplete(server::RESTClientEvent& event) {
     bool hasClasses = false;
     if (!fetched) {
         LOG("Error: FAILED TO LOAD GAME DATA");
+        showLoadFailure("Unable to load game", response, false);
     } else {
         const Json& game = response["game"];
         LOG("game data loaded:", readText(game, "name").value_or("null"));
@@ -232,6 +239,17 @@ void World::dataLoadComplete(server::RESTClientEvent& event) {
     empty = true;
     set_level(firstLevel());
     checkComplete();
+}
+
+void World::showLoadFailure(const std::string& message, const Json& response, bool alert) {
+    auto file = response.is_object() ? util::loose::readText(response, "file") : std::nullopt;
+    if (file)
+        LOG("ERROR - ", message, ": the packaged file ", *file, " is not readable");
+    else if (alert)
+        ui::ConnectionAlert shown(message);
+    loadFailure = message;
+    if (loadingWindow && loadingWindow->titleText) loadingWindow->titleText->set_text(message);
+    if (loadingBar) loadingBar->set_visible(false);
 }
 
 void World::entityClassLoaded(display::Event& event) {

@@ -9,7 +9,7 @@ namespace logic {
 
 namespace {
 
-const Node::Setting settings[] = {
+const Node::Setting nodeGroupEndpointSettings[] = {
     {"portId",
      [](const Node& n) {
          const auto& id = static_cast<const NodeGroupEndpoint&>(n).portId;
@@ -25,7 +25,7 @@ const Node::Setting settings[] = {
 
 }  // namespace
 
-std::span<const Node::Setting> NodeGroupEndpoint::endpointSettings() { return settings; }
+std::span<const Node::Setting> NodeGroupEndpoint::endpointSettings() { return nodeGroupEndpointSettings; }
 
 void NodeGroupEndpoint::remapPortId(const std::string& newGroupId) {
     const std::string old = portId.value_or("");

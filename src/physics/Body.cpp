@@ -491,7 +491,10 @@ void Body::applyMass() {
         inertia += i;
     }
     b2MassData md;
-    if (!(mass > 0) || !std::isfinite(mass)) {
+    // Box2D keeps floats: a mass past their range would turn the world to NaN.
+    bool refused = !std::isfinite(mass) || !std::isfinite(static_cast<float>(mass));
+    if (refused) LOG("ERROR - body mass refused: ", mass);
+    if (refused || !(mass > 0)) {
         // No mass to speak of: Box2D's own fallback of one unit, no turning.
         md.mass = 0;
         md.center.SetZero();

@@ -93,7 +93,10 @@ bool RESTClient::invoke(const std::string& method, Json params_, std::optional<s
                 parsed = Json::parse(text);
             } catch (const std::exception& e) {
                 LOG("Error: [RESTClient.invoke] packaged reply is not JSON:", assetId, " ", e.what());
-                dispatchResult(RESTClientEvent::FAILURE, failure("Bad JSON from REST service"));
+                // No network was involved: the failure names the local file.
+                Json response = failure("Bad JSON from REST service");
+                response["file"] = display::Assets::getPath(assetId);
+                dispatchResult(RESTClientEvent::FAILURE, std::move(response));
                 return true;
             }
             dispatchResult(RESTClientEvent::SUCCESS, std::move(parsed));

@@ -21,8 +21,9 @@ std::optional<std::string> restUrl(const std::optional<std::string>& servicesURL
                                    std::string_view controller, int32_t id, std::string_view method,
                                    const Json& params, const std::optional<std::string>& token) {
     std::string suffix;
-    if (!method.empty()) suffix = "/" + std::string(method);
-    if (id > 0) suffix = "/" + std::to_string(id) + suffix;
+    // Appended rather than "/" + std::string: g++ 12 -O3 warns falsely (-Wrestrict) on that form.
+    if (!method.empty()) suffix.append("/").append(method);
+    if (id > 0) suffix = std::string("/").append(std::to_string(id)).append(suffix);
     std::string base = servicesURL.value_or("null") + "/" + std::string(controller) + suffix;
 
     if (params.is_string() || params.is_number()) {

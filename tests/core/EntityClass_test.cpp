@@ -168,6 +168,60 @@ TEST_F(EntityClassTest, RecordEdgeValues) {
     }
 }
 
+TEST_F(EntityClassTest, HugeTileSpansAreRefusedWithALogLine) {
+    struct Case {
+        const char* record;
+        int32_t cols, rows;
+        bool refused;
+    };
+    const Case cases[] = {
+        {R"({"cols": 64, "rows": 3})", 64, 3, false},
+        {R"({"cols": 2147483647, "rows": 2147483647})", 1, 1, true},
+        {R"({"cols": 2, "rows": 10000})", 1, 1, true},
+        {R"({"cols": 65, "rows": 1})", 1, 1, true},
+    };
+    for (const auto& c : cases) {
+        util::log::Capture cap;
+        auto cls = makeClass(1, "E");
+        cls->unmarshallFromJSON(Json::parse(c.record));
+        EXPECT_EQ(cls->get_cols(), c.cols) << c.record;
+        EXPECT_EQ(cls->get_rows(), c.rows) << c.record;
+        EXPECT_EQ(cap.contains("object class tile size refused"), c.refused) << c.record;
+    }
+    util::log::Capture cap;
+    auto cls = makeClass(1, "E");
+    cls->setTileSize(3, 2);
+    cls->setTileSize(100000, 2);
+    EXPECT_EQ(cls->get_cols(), 3);
+    EXPECT_EQ(cls->get_rows(), 2);
+    EXPECT_TRUE(cap.contains("object class tile size refused: 100000x2"));
+}
+
+TEST_F(EntityClassTest, MaterialValuesAreKeptFiniteAndWithinBounds) {
+    struct Case {
+        const char* record;
+        double friction, restitution, density, damping;
+        size_t logged;
+    };
+    const Case cases[] = {
+        {R"({"friction": 0.4, "restitution": 0.3, "density": 2, "linear_damping": 0.5})", 0.4, 0.3, 2, 0.5, 0},
+        {R"({"friction": 1e308, "restitution": 1e308, "density": 1e308, "linear_damping": 1e308})",
+         EntityClass::MAX_FRICTION, EntityClass::MAX_RESTITUTION, EntityClass::MAX_DENSITY,
+         EntityClass::MAX_LINEAR_DAMPING, 4},
+        {R"({"friction": -3, "restitution": -1, "density": -5})", 0, 0, 1, 0, 2},
+    };
+    for (const auto& c : cases) {
+        util::log::Capture cap;
+        auto cls = makeClass(1, "E");
+        cls->unmarshallFromJSON(Json::parse(c.record));
+        EXPECT_EQ(cls->friction, c.friction) << c.record;
+        EXPECT_EQ(cls->restitution, c.restitution) << c.record;
+        EXPECT_EQ(cls->density, c.density) << c.record;
+        EXPECT_EQ(cls->linearDamping, c.damping) << c.record;
+        EXPECT_EQ(cap.count("out of range"), c.logged) << c.record;
+    }
+}
+
 TEST_F(EntityClassTest, RecordEventsComeWhenTheirKeyIsRead) {
     auto cls = makeClass(1, "Before");
     std::vector<std::string> seen;

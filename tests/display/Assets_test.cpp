@@ -80,6 +80,21 @@ TEST_F(AssetsTest, MissingAssetsAreReportedNotFatal) {
     EXPECT_FALSE(Assets::registerLibrary("other", "manifest/none.json", root.string()));
 }
 
+TEST_F(AssetsTest, EntriesWithWrongJsonTypesAreSkippedAndTheRestRegister) {
+    std::ofstream(root / "manifest" / "typed.json") << R"({"assets":[
+        {"id":"t1","path":"assets/config.txt","type":1},
+        {"id":"t2","path":"assets/config.txt","type":null},
+        {"id":3,"path":"assets/config.txt","type":"TEXT"},
+        {"id":"t4","path":["assets/config.txt"],"type":"TEXT"},
+        "t5", 6, null,
+        {"id":"good","path":"assets/config.txt","type":"TEXT"}]})";
+    util::log::Capture cap;
+    ASSERT_TRUE(Assets::registerLibrary("typed", "manifest/typed.json", root.string()));
+    EXPECT_TRUE(Assets::exists("typed:good", AssetType::TEXT));
+    for (const char* id : {"typed:t1", "typed:t2", "typed:t4", "typed:t5"}) EXPECT_FALSE(Assets::exists(id)) << id;
+    EXPECT_EQ(cap.count("asset manifest entry skipped"), 7u);
+}
+
 TEST_F(AssetsTest, LoadSoundSettlesOnALaterFrame) {
     bool done = false;
     std::string failure;

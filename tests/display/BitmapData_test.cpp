@@ -117,6 +117,99 @@ TEST(BitmapData, PngRoundTripKeepsExactUnpremultipliedPixels) {
     EXPECT_EQ(cap.count("cannot decode PNG"), 2u);
 }
 
+namespace {
+// A PNG built by hand: IHDR, optional PLTE/tRNS/extra chunks, and one IDAT holding
+// `scanlines` (filter bytes included) in a stored deflate block.
+struct PngChunk {
+    std::string type;
+    std::vector<uint8_t> data;
+    uint32_t claimedLength = 0;  // written instead of the real length when non-zero
+};
+
+uint32_t crc32(const std::string& type, const std::vector<uint8_t>& data) {
+    uint32_t c = 0xFFFFFFFFu;
+    auto feed = [&](uint8_t b) {
+        c ^= b;
+        for (int k = 0; k < 8; ++k) c = (c >> 1) ^ (0xEDB88320u & (0u - (c & 1)));
+    };
+    for (char t : type) feed(uint8_t(t));
+    for (uint8_t b : data) feed(b);
+    return ~c;
+}
+
+void put32(std::vector<uint8_t>& out, uint32_t v) {
+    for (int s = 24; s >= 0; s -= 8) out.push_back(uint8_t(v >> s));
+}
+
+std::vector<uint8_t> handMadePng(uint32_t w, uint32_t h, uint8_t depth, uint8_t colorType,
+                                 const std::vector<uint8_t>& scanlines, std::vector<PngChunk> extra = {}) {
+    std::vector<uint8_t> out = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    auto chunk = [&](const PngChunk& c) {
+        put32(out, c.claimedLength ? c.claimedLength : uint32_t(c.data.size()));
+        out.insert(out.end(), c.type.begin(), c.type.end());
+        out.insert(out.end(), c.data.begin(), c.data.end());
+        put32(out, crc32(c.type, c.data));
+    };
+    std::vector<uint8_t> ihdr;
+    put32(ihdr, w);
+    put32(ihdr, h);
+    ihdr.insert(ihdr.end(), {depth, colorType, 0, 0, 0});
+    chunk({"IHDR", ihdr});
+    for (auto& c : extra) chunk(c);
+    std::vector<uint8_t> z = {0x78, 0x01, 0x01};
+    auto n = uint16_t(scanlines.size());
+    z.insert(z.end(), {uint8_t(n), uint8_t(n >> 8), uint8_t(~n), uint8_t(~n >> 8)});
+    z.insert(z.end(), scanlines.begin(), scanlines.end());
+    uint32_t a = 1, b = 0;
+    for (uint8_t v : scanlines) {
+        a = (a + v) % 65521;
+        b = (b + a) % 65521;
+    }
+    put32(z, b << 16 | a);
+    chunk({"IDAT", z});
+    chunk({"IEND", {}});
+    return out;
+}
+}  // namespace
+
+TEST(BitmapData, PngDecodesEveryColourTypeToArgb) {
+    struct Case {
+        const char* name;
+        uint8_t depth, colorType;
+        std::vector<uint8_t> scanlines;  // one row of two pixels
+        std::vector<PngChunk> extra;
+        uint32_t first, second;
+    };
+    std::vector<Case> cases = {
+        {"gray 1-bit", 1, 0, {0, 0x80}, {}, 0xFFFFFFFF, 0xFF000000},
+        {"gray+alpha", 8, 4, {0, 0x40, 0x80, 0xFF, 0x00}, {}, 0x80404040, 0x00FFFFFF},
+        {"rgb 16-bit", 16, 2, {0, 0xFF, 0xFF, 0, 0, 0, 0, 0, 0, 0, 0, 0xFF, 0xFF}, {}, 0xFFFF0000, 0xFF0000FF},
+        {"palette+tRNS", 8, 3, {0, 1, 0}, {{"PLTE", {0x10, 0x20, 0x30, 0x40, 0x50, 0x60}}, {"tRNS", {0xFF, 0x7F}}},
+         0x7F405060, 0xFF102030},
+        {"rgba", 8, 6, {0, 1, 2, 3, 4, 5, 6, 7, 8}, {}, 0x04010203, 0x08050607},
+    };
+    for (auto& c : cases) {
+        auto b = BitmapData::fromPNG(handMadePng(2, 1, c.depth, c.colorType, c.scanlines, c.extra));
+        ASSERT_TRUE(b) << c.name;
+        EXPECT_EQ(b->getPixel32(0, 0), c.first) << c.name;
+        EXPECT_EQ(b->getPixel32(1, 0), c.second) << c.name;
+    }
+}
+
+TEST(BitmapData, PngChunkClaimingGigabytesIsRefusedBeforeAnyAllocation) {
+    // A 1x1 image whose text chunk claims 2 GiB but ends after three bytes.
+    std::vector<PngChunk> text = {{"tEXt", {'a', 0, 'b'}, 0x7FFFFFFF}};
+    auto bytes = handMadePng(1, 1, 8, 6, {0, 1, 2, 3, 4}, text);
+    bytes.resize(8 + 25 + 8 + 3);
+    util::log::Capture cap;
+    EXPECT_EQ(BitmapData::fromPNG(bytes), nullptr);
+    // Refused by its claimed size, not after trying to read (and allocate) it.
+    EXPECT_TRUE(cap.contains("chunk data is too large")) << (cap.lines().empty() ? "" : cap.lines().back());
+    // A huge dimension is refused from the header alone.
+    auto wide = handMadePng(20000, 1, 8, 6, {0, 1, 2, 3, 4});
+    EXPECT_EQ(BitmapData::fromPNG(wide), nullptr);
+}
+
 TEST(BitmapData, DrawIgnoresTheSourceTransformAndTouchesOnlyDrawnPixels) {
     BitmapData target(10, 10, true, 0x40FF0000);
     auto shape = std::make_shared<Shape>();

@@ -4,6 +4,7 @@
 #include "WorldFixture.h"
 #include "logic/NodeGroupLibrary.h"
 
+#include "ui/hud/HUDWindow.h"
 #include "util/Codec.h"
 #include "widgets/ProgressBar.h"
 
@@ -78,6 +79,39 @@ TEST_F(WorldLoad, PackagedRepliesEnterTheFirstLevelOnceAndNotByTheEmptyPath) {
     EXPECT_EQ(world->get_numChildren(), 1);
     EXPECT_FALSE(cap.contains("REST CACHE MISS"));
     EXPECT_EQ(http.requestCount(), 0u);
+}
+
+// A damaged packaged file ends the load where the user can see it, and the log
+// names the file instead of blaming the connection.
+TEST_F(WorldLoad, AnUnreadablePackagedRecordEndsOnItsMessageInTheLoadingWindow) {
+    const std::string junk = std::string("\x93\x07{\xff", 4) + std::string(1, '\0') + "garbage[";
+    struct Case {
+        bool gameBroken;
+        const char* message;
+    };
+    for (const Case& c : {Case{false, "Level load failure"}, Case{true, "Unable to load game"}}) {
+        SCOPED_TRACE(c.message);
+        ui::ConnectionAlert::shown().clear();
+        packageGame(90, gameRecord(90, Json::array(), Json::array({levelRecord(601, "First", 1)})));
+        if (c.gameBroken) packageText(server::packagedReplyId(url("/game/90/fetch")), junk);
+        else packageLevel(601, junk);
+        world->initWindows();
+        util::log::Capture cap;
+        game::World::loadById(90);
+        for (int i = 0; i < 5; ++i) frameAt(i * 33);
+        EXPECT_EQ(world->loadFailure, c.message);
+        ASSERT_TRUE(world->loadingWindow);
+        EXPECT_EQ(world->loadingWindow->titleText->get_text(), c.message);
+        EXPECT_FALSE(world->loadingBar->get_visible());
+        EXPECT_TRUE(cap.contains(std::string(c.message) + ": the packaged file "));
+        EXPECT_FALSE(cap.contains("Connection Error"));
+        EXPECT_TRUE(ui::ConnectionAlert::shown().empty());
+    }
+    // Loading again starts over from "Loading...".
+    packageGame(91, gameRecord(91, Json::array(), Json::array({levelRecord(602, "Next", 1)})));
+    game::World::loadById(91);
+    EXPECT_FALSE(world->loadFailure);
+    EXPECT_EQ(world->loadingWindow->titleText->get_text(), "Loading...");
 }
 
 TEST_F(WorldLoad, AGameWithoutClassesEntersItsFirstLevelAtOnce) {

@@ -101,6 +101,31 @@ TEST(Shapes, ElasticityAboveOneStillBouncesOffADeadFloor) {
     EXPECT_LT(peakAfter, 40);
 }
 
+TEST(Shapes, AMassBeyondFloatRangeIsRefusedAndTheWorldStaysFinite) {
+    auto space = Space::create({0, 300});
+    auto floor = Body::create(BodyType::STATIC, {0, 100});
+    floor->addShape(Polygon::create(Polygon::box(300, 20), Material(0, 1, 2, 1, 0)));
+    floor->set_space(space);
+    util::log::Capture cap;
+    std::vector<std::shared_ptr<Body>> boxes;
+    for (double density : {1e308, 1e60}) {
+        auto box = Body::create(BodyType::DYNAMIC, {0, 80});
+        box->addShape(Polygon::create(Polygon::box(20, 20), Material(0, 1, 2, density, 0)));
+        box->set_space(space);
+        boxes.push_back(box);
+    }
+    auto ball = Body::create(BodyType::DYNAMIC, {5, 40});
+    ball->addShape(Circle::create(5));
+    ball->set_space(space);
+    boxes.push_back(ball);
+    EXPECT_TRUE(cap.contains("body mass refused"));
+    for (int i = 0; i < 120; ++i) space->step(1.0 / 60);
+    for (auto& b : boxes) {
+        EXPECT_TRUE(std::isfinite(b->get_position().x) && std::isfinite(b->get_position().y));
+        EXPECT_TRUE(std::isfinite(b->get_velocity().x) && std::isfinite(b->get_velocity().y));
+    }
+}
+
 TEST(Shapes, ShapeChangesWhileInASpaceRebuildItsFixtures) {
     auto space = Space::create();
     auto body = Body::create(BodyType::STATIC, {0, 0});

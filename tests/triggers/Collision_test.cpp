@@ -139,6 +139,16 @@ TEST_F(Contacts, ARecordWithoutTheFilterNeverFires) {
     EXPECT_TRUE(take().empty());
 }
 
+TEST_F(Contacts, EvaluatingWithoutAnObjectPassesOnlyTheEverySideFilter) {
+    for (int32_t filter : {Collision::BOTTOM, 15}) {
+        auto n = collision({{"targetClassId", 0}, {"targetEntityId", 0}, {"collisionFilter", filter}, {"delay", 0}});
+        n->evaluate(nullptr, 7, 3.0, std::nullopt, nullptr);
+        EXPECT_EQ(take().size(), filter == 15 ? 1u : 0u) << filter;
+        cls->triggers.clear();
+        Node::cleanupAll();
+    }
+}
+
 TEST_F(Contacts, AMissingTargetClassIsLoggedAndNeverFires) {
     util::log::Capture cap;
     auto n = collision({{"targetClassId", 99}, {"targetEntityId", 0}, {"collisionFilter", 15}, {"delay", 0}});

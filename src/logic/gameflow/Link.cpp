@@ -7,7 +7,7 @@
 namespace logic::gameflow {
 
 namespace {
-const Node::Setting settings[] = {triggers::textRow<Link, &Link::url>("url")};
+const Node::Setting linkSettings[] = {triggers::textRow<Link, &Link::url>("url")};
 }
 
 std::shared_ptr<Link> Link::create(const std::weak_ptr<core::EntityClass>& cls, const Json* record) {
@@ -19,7 +19,7 @@ std::shared_ptr<Link> Link::create(const std::weak_ptr<core::EntityClass>& cls, 
     n->iconName = "link.png";
     n->behaviorType = PATH;
     n->setup(record, 1, 1);
-    n->serializable(record, settings);
+    n->serializable(record, linkSettings);
     return n;
 }
 

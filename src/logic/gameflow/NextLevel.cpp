@@ -9,7 +9,7 @@
 namespace logic::gameflow {
 
 namespace {
-const Node::Setting settings[] = {triggers::textRow<NextLevel, &NextLevel::levelName>("levelName")};
+const Node::Setting nextLevelSettings[] = {triggers::textRow<NextLevel, &NextLevel::levelName>("levelName")};
 
 void target(const std::shared_ptr<game::Level>& current, const std::shared_ptr<game::Level>& level) {
     current->nextLevel = level;
@@ -25,7 +25,7 @@ std::shared_ptr<NextLevel> NextLevel::create(const std::weak_ptr<core::EntityCla
     n->iconName = "next_level.png";
     n->behaviorType = PATH;
     n->setup(record, 2, 2);
-    n->serializable(record, settings);
+    n->serializable(record, nextLevelSettings);
     return n;
 }
 

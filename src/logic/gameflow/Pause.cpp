@@ -9,7 +9,7 @@
 namespace logic::gameflow {
 
 namespace {
-const Node::Setting settings[] = {
+const Node::Setting pauseSettings[] = {
     {"rwp", [](const Node& n) { return Node::Json(static_cast<const Pause&>(n).rwp); },
      [](Node& n, const Node::Json& v) {
          static_cast<Pause&>(n).set_rwp(v.is_boolean() ? v.get<bool>() : util::loose::toInt(v) != 0);
@@ -26,7 +26,7 @@ std::shared_ptr<Pause> Pause::create(const std::weak_ptr<core::EntityClass>& cls
     n->iconName = "pause.png";
     n->behaviorType = PATH;
     n->setup(record, 2, 2);
-    n->serializable(record, settings);
+    n->serializable(record, pauseSettings);
     return n;
 }
 

@@ -25,7 +25,7 @@ void setTag(Node& n, const Node::Json& v) { n.set_tag(util::loose::toText(v)); }
 Node::Json getRound(const Node& n) { return static_cast<const Value&>(n).roundMode; }
 void setRound(Node& n, const Node::Json& v) { static_cast<Value&>(n).roundMode = util::loose::toInt(v); }
 
-const Node::Setting settings[] = {{"startVal", &getStart, &setStart}, {"tag", &getTag, &setTag},
+const Node::Setting valueSettings[] = {{"startVal", &getStart, &setStart}, {"tag", &getTag, &setTag},
                                   {"roundMode", &getRound, &setRound}};
 
 // A rounded result is a 32-bit integer: truncated, wrapping outside the range.
@@ -42,7 +42,7 @@ std::shared_ptr<Value> Value::create(const std::weak_ptr<core::EntityClass>& cls
     n->outputNames = {"out"};
     n->setup(record, 3, 1);
     resetOnToggleMode[n] = true;
-    n->serializable(record, settings);
+    n->serializable(record, valueSettings);
     return n;
 }
 

@@ -10,7 +10,7 @@
 namespace logic::multiplayer {
 
 namespace {
-const Node::Setting settings[] = {triggers::flagRow<PlayerCount, &PlayerCount::levelOnly>("levelOnly")};
+const Node::Setting playerCountSettings[] = {triggers::flagRow<PlayerCount, &PlayerCount::levelOnly>("levelOnly")};
 }
 
 std::shared_ptr<PlayerCount> PlayerCount::create(const std::weak_ptr<core::EntityClass>& cls, const Json* record) {
@@ -21,7 +21,7 @@ std::shared_ptr<PlayerCount> PlayerCount::create(const std::weak_ptr<core::Entit
     n->behaviorType = PATH;
     n->setup(record, 0, 1);
     n->isTrigger = true;
-    n->serializable(record, settings);
+    n->serializable(record, playerCountSettings);
     n->_active = true;
     return n;
 }

@@ -16,7 +16,7 @@
 namespace logic::multiplayer {
 
 namespace {
-const Node::Setting settings[] = {
+const Node::Setting sharedValueSettings[] = {
     {"startVal", [](const Node& n) { return Node::Json(static_cast<const SharedValue&>(n).startVal); },
      [](Node& n, const Node::Json& v) { static_cast<SharedValue&>(n).set_startVal(util::loose::toInt(v)); }},
     {"uuid", [](const Node& n) { return Node::Json(static_cast<const SharedValue&>(n).uuid); },
@@ -44,7 +44,7 @@ std::shared_ptr<SharedValue> SharedValue::create(const std::weak_ptr<core::Entit
     if (auto c = cls.lock()) c->networkEnabled = true;
     n->setup(record, 2, 1);
     resetOnToggleMode[n] = true;
-    n->serializable(record, settings);
+    n->serializable(record, sharedValueSettings);
     if (n->uuid.empty()) n->uuid = util::UUID::uuid();
     std::weak_ptr<SharedValue> weak = n;
     util::NetworkRegistry::get_instance()->registerNode(n->uuid, n, [weak](int32_t v) {

@@ -15,7 +15,7 @@ Animation& self(Node& n) { return static_cast<Animation&>(n); }
 const Animation& self(const Node& n) { return static_cast<const Animation&>(n); }
 bool flag(const Node::Json& v) { return util::loose::toInt(v) != 0; }
 
-const Node::Setting settings[] = {
+const Node::Setting animationSettings[] = {
     {"animationName",
      [](const Node& n) { return self(n).animationName ? Node::Json(*self(n).animationName) : Node::Json(); },
      [](Node& n, const Node::Json& v) { self(n).animationName = util::loose::toText(v); }},
@@ -34,7 +34,7 @@ std::shared_ptr<Animation> Animation::make(const std::weak_ptr<core::EntityClass
     auto node = std::make_shared<Animation>(cls);
     node->frame(PATH, "Animation", "film.png", {"start", "stop", "go to"}, {"play", "done"}, record,
                 std::vector<bool>{true, true});
-    node->serializable(record, settings);
+    node->serializable(record, animationSettings);
     node->makeClassDynamic();
     if (!node->animationName || node->animationName->empty()) node->selectDefaultAnimation();
     if (node->playAll) {

@@ -13,7 +13,7 @@
 namespace logic::properties {
 
 namespace {
-const Node::Setting settings[] = {
+const Node::Setting customPropertySettings[] = {
     {"tag",
      [](const Node& n) {
          const auto& tag = n.get_tag();
@@ -52,7 +52,7 @@ std::shared_ptr<CustomProperty> CustomProperty::make(const std::weak_ptr<core::E
     node->_tag = std::string();
     node->frame(PATH, "Object Value", "tag_green.png", {"set", "get", "+"}, {"out"}, record);
     resetOnToggleMode[node] = true;
-    node->serializable(record, settings);
+    node->serializable(record, customPropertySettings);
     return node;
 }
 

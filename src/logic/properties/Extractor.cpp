@@ -19,7 +19,7 @@ const std::array<const char*, Extractor::MAX_PROPS + 1> Extractor::availableProp
     "x", "y", "alpha", "rotation", "x velocity", "y velocity", "x scale", "y scale", "starting value", "id", "name"};
 
 namespace {
-const Node::Setting settings[] = {
+const Node::Setting extractorSettings[] = {
     {"targetId", [](const Node& n) { return Node::Json(static_cast<const Extractor&>(n).targetId); },
      [](Node& n, const Node::Json& v) { static_cast<Extractor&>(n).targetId = util::loose::toInt(v); }},
     {"prop",
@@ -34,7 +34,7 @@ const Node::Setting settings[] = {
 std::shared_ptr<Extractor> Extractor::make(const std::weak_ptr<core::EntityClass>& cls, const Json* record) {
     auto node = std::make_shared<Extractor>(cls);
     node->frame(PATH, "Extractor", "external.png", {"extract"}, {"value"}, record);
-    node->serializable(record, settings);
+    node->serializable(record, extractorSettings);
     node->updateStatus();
     resetOnToggleMode[node] = true;
     return node;

@@ -12,7 +12,7 @@
 namespace logic::properties {
 
 namespace {
-const Node::Setting settings[] = {
+const Node::Setting flipSettings[] = {
     {"vertical", [](const Node& n) { return Node::Json(static_cast<const Flip&>(n).vertical); },
      [](Node& n, const Node::Json& v) { static_cast<Flip&>(n).vertical = util::loose::toInt(v) != 0; }},
     {"globalAxis", [](const Node& n) { return Node::Json(static_cast<const Flip&>(n).globalAxis); },
@@ -23,7 +23,7 @@ const Node::Setting settings[] = {
 std::shared_ptr<Flip> Flip::make(const std::weak_ptr<core::EntityClass>& cls, const Json* record) {
     auto node = std::make_shared<Flip>(cls);
     node->frame(PATH, "Flip", "flip.png", {"flip", "back", "toggle"}, {"out", "out", "out"}, record);
-    node->serializable(record, settings);
+    node->serializable(record, flipSettings);
     node->makeClassDynamic();
     return node;
 }

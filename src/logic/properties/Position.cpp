@@ -12,7 +12,7 @@
 namespace logic::properties {
 
 namespace {
-const Node::Setting settings[] = {
+const Node::Setting positionSettings[] = {
     {"pixelUnits", [](const Node& n) { return Node::Json(static_cast<const Position&>(n).pixelUnits); },
      [](Node& n, const Node::Json& v) { static_cast<Position&>(n).pixelUnits = util::loose::toInt(v) != 0; }},
     {"resetVelocity", [](const Node& n) { return Node::Json(static_cast<const Position&>(n).resetVelocity); },
@@ -28,7 +28,7 @@ std::shared_ptr<Position> Position::make(const std::weak_ptr<core::EntityClass>&
         node->pixelUnits = false;
         node->resetVelocity = false;
     }
-    node->serializable(record, settings);
+    node->serializable(record, positionSettings);
     node->makeClassDynamic();
     return node;
 }

@@ -46,30 +46,30 @@ const std::array<const char*, 15> Shader::shaderNames = {
     SHADER_CALIBRATE};
 
 namespace {
-Shader& self(Node& n) { return static_cast<Shader&>(n); }
-const Shader& self(const Node& n) { return static_cast<const Shader&>(n); }
+Shader& shaderOf(Node& n) { return static_cast<Shader&>(n); }
+const Shader& shaderOf(const Node& n) { return static_cast<const Shader&>(n); }
 
-const Node::Setting settingsTable[] = {
-    {"mode", [](const Node& n) { return Node::Json(self(n).get_mode()); },
+const Node::Setting shaderSettings[] = {
+    {"mode", [](const Node& n) { return Node::Json(shaderOf(n).get_mode()); },
      [](Node& n, const Node::Json& v) {
          // A record without a mode keeps the whole-level default.
-         if (!v.is_null()) self(n).set_mode(util::loose::toInt(v));
+         if (!v.is_null()) shaderOf(n).set_mode(util::loose::toInt(v));
      }},
-    {"type", [](const Node& n) { return Node::Json(self(n).get_type()); },
+    {"type", [](const Node& n) { return Node::Json(shaderOf(n).get_type()); },
      [](Node& n, const Node::Json& v) {
-         if (auto t = util::loose::toText(v)) self(n).set_type(*t);
+         if (auto t = util::loose::toText(v)) shaderOf(n).set_type(*t);
      }},
     {"settings",
      [](const Node& n) {
          Node::Json list = Node::Json::array();
-         for (double d : self(n).settings) list.push_back(d);
+         for (double d : shaderOf(n).settings) list.push_back(d);
          return list;
      },
      [](Node& n, const Node::Json& v) {
          if (!v.is_array()) return;
          std::vector<double> list;
          for (const auto& item : v) list.push_back(util::loose::toNumber(item));
-         self(n).settings = std::move(list);
+         shaderOf(n).settings = std::move(list);
      }},
 };
 
@@ -97,7 +97,7 @@ Shader::~Shader() {
 std::shared_ptr<Shader> Shader::make(const std::weak_ptr<core::EntityClass>& cls, const Json* record) {
     auto node = std::make_shared<Shader>(cls);
     node->frame(PATH, "Shader", "things_digital.png", {"on", "off"}, {"on", "off"}, record, std::vector<bool>{true});
-    node->serializable(record, settingsTable);
+    node->serializable(record, shaderSettings);
     resetOnToggleMode[node] = true;
     if (!node->settings.empty()) {
         LOG("SETTINGS LOADED:");

@@ -260,6 +260,9 @@ void Collision::trigger(const EntityPtr& entity, double) {
 void Collision::evaluate(const EntityPtr& entity, int32_t otherId, Value sideCode, const Text& text, const List& list) {
     Node::evaluate(entity, otherId, sideCode, text, list);
     if (collisionFilter <= 14) {
+        // A side filter needs both objects; a call without one (a link from another
+        // node, a cleaned-up object) cannot pass it.
+        if (!entity) return;
         auto it = entity->entityCollisions.find(otherId);
         auto other = it == entity->entityCollisions.end() ? nullptr : it->second;
         if (!other) return;

@@ -24,7 +24,7 @@ const char* const buttonCodes[15] = {"A",          "B",           "X",          
                                      "RIGHT_STICK", "LEFT_SHOULDER", "RIGHT_SHOULDER", "DPAD_UP",
                                      "DPAD_DOWN",  "DPAD_LEFT",   "DPAD_RIGHT"};
 
-const Node::Setting settings[] = {
+const Node::Setting controllerSettings[] = {
     {"controllerId", [](const Node& n) { return Node::Json(static_cast<const Controller&>(n).controllerId); },
      [](Node& n, const Node::Json& v) { static_cast<Controller&>(n).set_controllerId(util::loose::toInt(v)); }},
     {"buttonId", [](const Node& n) { return Node::Json(static_cast<const Controller&>(n).buttonId); },
@@ -47,7 +47,7 @@ std::shared_ptr<Controller> Controller::create(const std::weak_ptr<core::EntityC
     n->iconName = "controller.png";
     n->behaviorType = PATH;
     n->setup(record, 0, 1);
-    n->serializable(record, settings);
+    n->serializable(record, controllerSettings);
     n->isTrigger = true;
     if (n->buttonId < 0) n->set_buttonId(0);
     ui::ControllerHandler::get_instance()->register_(n, false);

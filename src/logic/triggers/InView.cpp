@@ -10,7 +10,7 @@
 namespace logic::triggers {
 
 namespace {
-const Node::Setting settings[] = {intRow<InView, &InView::buffer>("buffer")};
+const Node::Setting inViewSettings[] = {intRow<InView, &InView::buffer>("buffer")};
 }
 
 std::shared_ptr<InView> InView::create(const std::weak_ptr<core::EntityClass>& cls, const Json* record) {
@@ -22,7 +22,7 @@ std::shared_ptr<InView> InView::create(const std::weak_ptr<core::EntityClass>& c
     n->setup(record, 0, 2);
     n->isTrigger = true;
     n->_active = true;
-    n->serializable(record, settings);
+    n->serializable(record, inViewSettings);
     resetOnToggleMode[n] = true;
     viewInUse = true;
     return n;

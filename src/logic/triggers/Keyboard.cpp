@@ -16,7 +16,7 @@
 namespace logic::triggers {
 
 namespace {
-const Node::Setting settings[] = {
+const Node::Setting keyboardSettings[] = {
     {"keyCode", [](const Node& n) { return Node::Json(static_cast<const Keyboard&>(n)._keyCode); },
      [](Node& n, const Node::Json& v) { static_cast<Keyboard&>(n).set_keyCode(util::loose::toInt(v)); }},
     flagRow<Keyboard, &Keyboard::repeats>("repeats"),
@@ -53,7 +53,7 @@ std::shared_ptr<Keyboard> Keyboard::create(const std::weak_ptr<core::EntityClass
     n->isTrigger = true;
     auto c = cls.lock();
     n->networkEnabled = c && c->get_replicationPolicy() == 2;
-    n->serializable(record, settings);
+    n->serializable(record, keyboardSettings);
     n->ticks = n->delay;
     resetOnToggleMode[n] = true;
     return n;

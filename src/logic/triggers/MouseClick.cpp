@@ -21,7 +21,7 @@
 namespace logic::triggers {
 
 namespace {
-const Node::Setting settings[] = {
+const Node::Setting mouseClickSettings[] = {
     flagRow<MouseClick, &MouseClick::global>("global"),
     flagRow<MouseClick, &MouseClick::rightClick>("rightClick"),
 };
@@ -64,7 +64,7 @@ std::shared_ptr<MouseClick> MouseClick::create(const std::weak_ptr<core::EntityC
     n->isTrigger = true;
     n->runWhenPaused = true;
     resetOnToggleMode[n] = true;
-    n->serializable(record, settings);
+    n->serializable(record, mouseClickSettings);
     n->initGlobalListener();
     return n;
 }

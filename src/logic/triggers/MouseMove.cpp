@@ -12,7 +12,7 @@
 namespace logic::triggers {
 
 namespace {
-const Node::Setting settings[] = {flagRow<MouseMove, &MouseMove::gameCoords>("gameCoords")};
+const Node::Setting mouseMoveSettings[] = {flagRow<MouseMove, &MouseMove::gameCoords>("gameCoords")};
 
 double whole(double v) { return std::trunc(v) + 0.0; }  // + 0.0 turns -0 into 0
 }  // namespace
@@ -28,7 +28,7 @@ std::shared_ptr<MouseMove> MouseMove::create(const std::weak_ptr<core::EntityCla
     resetOnToggleMode[n] = true;
     auto c = cls.lock();
     if (c && c->get_replicationPolicy() == 2) util::NetworkRegistry::get_instance()->replicateMouseMove = true;
-    n->serializable(record, settings);
+    n->serializable(record, mouseMoveSettings);
     return n;
 }
 

@@ -6,7 +6,7 @@
 namespace logic::triggers {
 
 namespace {
-const Node::Setting settings[] = {flagRow<Once, &Once::resetOnLevelStart>("resetOnLevelStart")};
+const Node::Setting onceSettings[] = {flagRow<Once, &Once::resetOnLevelStart>("resetOnLevelStart")};
 }
 
 std::shared_ptr<Once> Once::create(const std::weak_ptr<core::EntityClass>& cls, const Json* record) {
@@ -18,7 +18,7 @@ std::shared_ptr<Once> Once::create(const std::weak_ptr<core::EntityClass>& cls, 
     n->setup(record, 0, 1);
     n->isTrigger = true;
     n->_active = true;
-    n->serializable(record, settings);
+    n->serializable(record, onceSettings);
     resetOnToggleMode[n] = true;
     return n;
 }

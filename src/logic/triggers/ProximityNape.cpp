@@ -21,13 +21,13 @@ namespace {
 using P = ProximityNape;
 constexpr std::array<Node::Setting, 2> extraRows = {flagRow<P, &P::contains>("contains"),
                                                     intRow<P, &P::shape>("shape")};
-constexpr auto writeRows = ProximityBase::rows(false, extraRows);
-constexpr auto readRows = ProximityBase::rows(true, extraRows);
+constexpr auto napeWriteRows = ProximityBase::rows(false, extraRows);
+constexpr auto napeReadRows = ProximityBase::rows(true, extraRows);
 }  // namespace
 
 std::shared_ptr<ProximityNape> ProximityNape::create(const std::weak_ptr<core::EntityClass>& cls, const Json* record) {
     auto n = std::make_shared<ProximityNape>(cls);
-    n->build(PATH, record, writeRows, readRows);
+    n->build(PATH, record, napeWriteRows, napeReadRows);
     return n;
 }
 
