@@ -120,10 +120,24 @@ private:
     uint64_t _generation = nextNameGeneration();
 };
 
+// Sanitizer builds make every native frame several times larger, so the same
+// call depth needs more of the stack there.
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr size_t DEFAULT_STACK_BYTES = 7u << 20;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+inline constexpr size_t DEFAULT_STACK_BYTES = 7u << 20;
+#else
+inline constexpr size_t DEFAULT_STACK_BYTES = 4u << 20;
+#endif
+#else
+inline constexpr size_t DEFAULT_STACK_BYTES = 4u << 20;
+#endif
+
 struct Limits {
     uint64_t maxSteps = 1'000'000;        // node evaluations per execute
     int maxCallDepth = 200;               // nested script-function calls
-    size_t maxStackBytes = 4u << 20;      // native stack one execute may use (of the 8 MB main stack)
+    size_t maxStackBytes = DEFAULT_STACK_BYTES;  // native stack one execute may use (of the 8 MB main stack)
     size_t maxArrayLength = 1'000'000;    // elements of one array
     size_t maxStringLength = 1'000'000;   // bytes of one text
     size_t maxAllocation = 64u << 20;     // bytes (approximate) allocated per execute
