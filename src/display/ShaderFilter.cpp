@@ -1,5 +1,6 @@
 #include "display/ShaderFilter.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace display {

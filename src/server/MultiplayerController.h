@@ -46,8 +46,20 @@ public:
     virtual bool isHost() const {
         return peerController && peerController->hostController && peerController->hostController->get_isHost();
     }
-    // The host tells the other players about a new shared object.
-    virtual void onSharedObjectSpawn(const std::shared_ptr<core::Entity>&) {}
+    // The host tells the other players about a new shared object (attached to
+    // the object with that id; 0 for none).
+    virtual void onSharedObjectSpawn(const std::shared_ptr<core::Entity>&, int32_t attachedToId = 0) {
+        (void)attachedToId;
+    }
+    // A peer asks the host to spawn a shared object of the class.
+    virtual void requestSpawnFromHost(int32_t classId, int32_t x, int32_t y, int32_t value) {
+        (void)classId, (void)x, (void)y, (void)value;
+    }
+    // A new player object of this player (attached to the object with that id;
+    // 0 for none) is announced to the other players.
+    virtual void dynamicPawnSpawn(const std::shared_ptr<core::Entity>&, int32_t x, int32_t y, int32_t attachedToId = 0) {
+        (void)x, (void)y, (void)attachedToId;
+    }
     virtual void onSharedObjectDespawn(int32_t) {}
     static void cleanupNetworking(const std::shared_ptr<core::Entity>&) {}
 
