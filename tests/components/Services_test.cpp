@@ -337,6 +337,10 @@ TEST_F(Services, AdvertisementsPassBannerAndHideAndAnswerACloseForTheNewestReque
     EXPECT_EQ(sent(ad)[2].entity, "a");
     service->onInterstitialEvent("CLOSED");
     EXPECT_EQ(sent(ad).size(), 3u);
+    // A service that never answers does not make the queue grow for ever.
+    for (int i = 0; i < 40; ++i) send(ad, a, 1, double(i));
+    EXPECT_EQ(Ad::pending.size(), Ad::MAX_PENDING);
+    EXPECT_EQ(Ad::pending.front().value, 8);
 }
 
 }  // namespace

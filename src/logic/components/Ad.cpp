@@ -126,6 +126,10 @@ void Ad::evaluate(const EntityPtr& entity, int32_t index, Value value, const Tex
             break;
         case 1:
             LOG("show interstitial");
+            if (pending.size() >= MAX_PENDING) {
+                LOG("dropping the oldest full-screen ad request: none was answered");
+                pending.erase(pending.begin());
+            }
             pending.push_back({entity, util::toInt32Checked(value.value_or(0.0)),
                                std::static_pointer_cast<Ad>(shared_from_this())});
             endProfile();

@@ -20,6 +20,9 @@ class Ad : public Node {
 public:
     static constexpr const char* PATH = "logic.components.Ad";
     static constexpr const char* STARS = "********************";
+    // Full-screen requests kept waiting at most; a service that never
+    // answers (the desktop) must not make the queue grow for ever.
+    static constexpr size_t MAX_PENDING = 32;
 
     using Node::Node;
     static std::shared_ptr<Ad> create(const std::weak_ptr<core::EntityClass>& cls, const Json* record);

@@ -11,6 +11,7 @@
 #include "game/World.h"
 #include "logic/components/Rows.h"
 #include "sim/NapeSim.h"
+#include "ui/Grid.h"
 #include "util/Log.h"
 #include "util/Numbers.h"
 
@@ -170,6 +171,11 @@ int32_t Prox2::checkProx(const EntityPtr& entity, std::vector<EntityPtr>& out, i
 }
 
 void Prox2::reset(bool) { thresholds.clear(); }
+
+void Prox2::cleanup(Json* removedNodes, Json* removedLinks) {
+    Node::cleanup(removedNodes, removedLinks);
+    Grid::set_proximitySize(0);
+}
 
 void Prox2::resetEntity(const EntityPtr& entity) {
     if (entity) thresholds.erase(entity->get_id());

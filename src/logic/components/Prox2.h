@@ -59,6 +59,8 @@ public:
     bool validateTarget(const EntityPtr& entity) const;
     void reset(bool editing) override;
     void resetEntity(const EntityPtr& entity) override;
+    // Also hides the editor's preview of the search distance.
+    void cleanup(Json* removedNodes = nullptr, Json* removedLinks = nullptr) override;
 
 private:
     int32_t _targetEntityId = 0;
