@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "display/Bitmap.h"
 #include "display/BitmapData.h"
 #include "display/Shape.h"
