@@ -186,10 +186,11 @@ TEST_F(Sounds, UrlValidation) {
     for (const auto& r : rows) {
         auto fx = effect({{"url", r.url}});
         fx->validate();
-        if (r.error)
+        if (r.error) {
             EXPECT_EQ(fx->errorMessage, r.error) << r.url;
-        else
+        } else {
             EXPECT_FALSE(fx->errorMessage) << r.url;
+        }
     }
 }
 

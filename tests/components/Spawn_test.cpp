@@ -175,7 +175,9 @@ TEST_F(Spawning, MultiplayerRulesDecideWhoCreates) {
         EXPECT_EQ(sent(s).size(), r.created ? 1u : 0u);
         std::string call = mp->calls.empty() ? "" : mp->calls[0];
         EXPECT_EQ(call, r.call) << r.policy;
-        if (*r.log) EXPECT_TRUE(cap.contains(r.log)) << r.log;
+        if (*r.log) {
+            EXPECT_TRUE(cap.contains(r.log)) << r.log;
+        }
     }
     game::World::get_instance()->multiplayer = nullptr;
 }

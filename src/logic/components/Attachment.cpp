@@ -41,32 +41,32 @@ std::shared_ptr<Attachment> Attachment::create(const std::weak_ptr<core::EntityC
 int32_t Attachment::set_entityClassId(int32_t id) {
     if (id <= 0) {
         _entityClassId = 0;
-        attachmentClass = nullptr;
+        attachmentClass.reset();
         return id;
     }
     _entityClassId = id;
     auto library = game::World::get_instance()->library;
     attachmentClass = library ? library->byId(id) : nullptr;
-    if (!attachmentClass) LOG("ERROR: no attachment class found");
+    if (attachmentClass.expired()) LOG("ERROR: no attachment class found");
     return id;
 }
 
-bool Attachment::networkAllows(const EntityPtr& parent) {
+bool Attachment::networkAllows(const EntityPtr& parent, const std::shared_ptr<core::EntityClass>& attachClass) {
     auto mp = game::World::get_instance()->multiplayer;
     auto parentClass = parent->entityClass;
     if (!parentClass || !parentClass->networkEnabled) {
-        LOG("ERROR - cannot attach networked object (", classText(attachmentClass),
+        LOG("ERROR - cannot attach networked object (", classText(attachClass),
             ") to non-networked one:", classText(parentClass));
         return false;
     }
     if (!mp) {
-        LOG("ERROR - cannot attach/detach network object ", classText(attachmentClass), " with no MP");
+        LOG("ERROR - cannot attach/detach network object ", classText(attachClass), " with no MP");
         return false;
     }
-    switch (attachmentClass->get_replicationPolicy()) {
+    switch (attachClass->get_replicationPolicy()) {
         case 2:
             if (!parent->get_isPawn()) {
-                LOG("ERROR: ", classText(attachmentClass), " cannot be attached to non-pawn:", parent->toString());
+                LOG("ERROR: ", classText(attachClass), " cannot be attached to non-pawn:", parent->toString());
                 return false;
             }
             if (!parent->isMine) {
@@ -86,19 +86,20 @@ bool Attachment::networkAllows(const EntityPtr& parent) {
             }
             return true;
         default:
-            LOG("ERROR - attempt to attach with unknown ReplicationPolicy:", attachmentClass->get_replicationPolicy());
+            LOG("ERROR - attempt to attach with unknown ReplicationPolicy:", attachClass->get_replicationPolicy());
             return false;
     }
 }
 
 void Attachment::evaluate(const EntityPtr& entity, int32_t index, Value value, const Text& text, const List& list) {
     Node::evaluate(entity, index, value, text, list);
-    if (!attachmentClass) {
+    if (attachmentClass.expired()) {
         LOG("Attempt to fixup missing EntityClass Attachment..");
         set_entityClassId(_entityClassId);
-        if (attachmentClass) LOG("Attachment fixup SUCCESS!");
+        if (!attachmentClass.expired()) LOG("Attachment fixup SUCCESS!");
     }
-    if (!entity || (attachmentClass && attachmentClass->networkEnabled && !networkAllows(entity))) {
+    auto cls = attachmentClass.lock();
+    if (!entity || (cls && cls->networkEnabled && !networkAllows(entity, cls))) {
         endProfile();
         return;
     }
@@ -120,18 +121,17 @@ void Attachment::evaluate(const EntityPtr& entity, int32_t index, Value value, c
         return;
     }
     if (found != entityToAttachment.end()) {
-        LOG("trying to attach an entity that is already attached:", classText(attachmentClass));
+        LOG("trying to attach an entity that is already attached:", classText(cls));
         endProfile();
         return;
     }
-    if (!attachmentClass) {
+    if (!cls) {
         LOG("no entity class to attach");
         endProfile();
         return;
     }
     auto origin = entity->get_fastOrigin();
     int32_t x = util::toInt32Checked(origin.x), y = util::toInt32Checked(origin.y);
-    auto cls = attachmentClass;
     auto made = cls->createEntity(x, y, true);
     if (!made) {
         endProfile();

@@ -23,7 +23,8 @@ public:
 
     // The attached object turns and mirrors with its carrier.
     bool rotate = false;
-    std::shared_ptr<core::EntityClass> attachmentClass;
+    // Held weakly: the node outlives nothing of the game it was loaded with.
+    std::weak_ptr<core::EntityClass> attachmentClass;
     // Carrier -> what this node attached to it. The carrier is held weakly: its
     // class owns this node.
     std::map<std::weak_ptr<core::Entity>, EntityPtr, std::owner_less<std::weak_ptr<core::Entity>>> entityToAttachment;
@@ -39,7 +40,7 @@ public:
 
 private:
     // False (logged) when the multiplayer rules stop the signal.
-    bool networkAllows(const EntityPtr& parent);
+    bool networkAllows(const EntityPtr& parent, const std::shared_ptr<core::EntityClass>& cls);
     int32_t _entityClassId = 0;
 };
 

@@ -50,13 +50,14 @@ void Spawn::evaluate(const EntityPtr& entity, int32_t index, Value value, const 
         endProfile();
         return;
     }
-    if (!spawnClass) {
+    auto cls = spawnClass.lock();
+    if (!cls) {
         LOG("no entity class to spawn");
         endProfile();
         return;
     }
     auto level = game::World::get_instance()->get_level();
-    auto made = level ? spawnClass->createEntity(util::toInt32Checked(spawnPosition.x),
+    auto made = level ? cls->createEntity(util::toInt32Checked(spawnPosition.x),
                                                  util::toInt32Checked(spawnPosition.y), false)
                       : nullptr;
     if (!made) {
@@ -65,7 +66,6 @@ void Spawn::evaluate(const EntityPtr& entity, int32_t index, Value value, const 
     }
     made->set_id(util::UUID::nextTransientId());
     level->insert(made);
-    auto cls = spawnClass;
     events::SpawnEvent event(made);
     cls->dispatchEvent(event);
     spawned.push_back(made);

@@ -49,15 +49,15 @@ int32_t Spawn2::set_entityClassId(int32_t id) {
     _entityClassId = id;
     auto library = game::World::get_instance()->library;
     spawnClass = library ? library->byId(id) : nullptr;
-    if (!spawnClass) LOG("WARN: no spawn class found (possibly from load order)");
+    if (spawnClass.expired()) LOG("WARN: no spawn class found (possibly from load order)");
     return id;
 }
 
 void Spawn2::fixupClass() {
-    if (spawnClass) return;
+    if (!spawnClass.expired()) return;
     LOG("Attempt to fixup missing EntityClass Spawner..");
     set_entityClassId(_entityClassId);
-    if (spawnClass) LOG("Spawn class fixup SUCCESS!");
+    if (!spawnClass.expired()) LOG("Spawn class fixup SUCCESS!");
 }
 
 void Spawn2::evaluate(const EntityPtr& entity, int32_t index, Value value, const Text& text, const List& list) {
@@ -79,7 +79,8 @@ void Spawn2::evaluate(const EntityPtr& entity, int32_t index, Value value, const
         endProfile();
         return;
     }
-    if (!spawnClass) {
+    auto cls = spawnClass.lock();
+    if (!cls) {
         LOG("no entity class to spawn");
         endProfile();
         return;
@@ -88,7 +89,7 @@ void Spawn2::evaluate(const EntityPtr& entity, int32_t index, Value value, const
     auto mp = world->multiplayer;
     bool connected = mp && mp->peerController;
     double v = value.value_or(0.0);
-    switch (spawnClass->get_replicationPolicy()) {
+    switch (cls->get_replicationPolicy()) {
         case 1:
             if (!connected) {
                 endProfile();
@@ -96,20 +97,20 @@ void Spawn2::evaluate(const EntityPtr& entity, int32_t index, Value value, const
             }
             if (!mp->isHost()) {
                 LOG("Skip spawing shared objects on peer");
-                mp->requestSpawnFromHost(spawnClass->get_id(), spawnX, spawnY, util::toInt32Checked(v));
+                mp->requestSpawnFromHost(cls->get_id(), spawnX, spawnY, util::toInt32Checked(v));
                 endProfile();
                 return;
             }
             break;
         case 2:
             if (!entity->get_isPawn()) {
-                LOG("ERROR: pawn class", classText(spawnClass), " cannot be spawned by non-pawn entity:",
+                LOG("ERROR: pawn class", classText(cls), " cannot be spawned by non-pawn entity:",
                     entity->toString());
                 endProfile();
                 return;
             }
             if (!entity->isMine) {
-                LOG("NOTICE: pawn class", classText(spawnClass), " won't be spawned by non-local pawn:",
+                LOG("NOTICE: pawn class", classText(cls), " won't be spawned by non-local pawn:",
                     entity->toString());
                 endProfile();
                 return;
@@ -121,7 +122,7 @@ void Spawn2::evaluate(const EntityPtr& entity, int32_t index, Value value, const
     if (auto it = spawnPositions.find(entity); it != spawnPositions.end()) at = it->second;
     int32_t x = util::toInt32Checked(at.x), y = util::toInt32Checked(at.y);
     auto level = world->get_level();
-    auto made = level ? spawnClass->createEntity(x, y, true) : nullptr;
+    auto made = level ? cls->createEntity(x, y, true) : nullptr;
     if (!made) {
         endProfile();
         return;
@@ -130,7 +131,6 @@ void Spawn2::evaluate(const EntityPtr& entity, int32_t index, Value value, const
     made->startValue = v;
     if (made->nodeRefs) made->nodeRefs->push_back(shared_from_this());
     level->insert(made);
-    auto cls = spawnClass;
     events::SpawnEvent event(made);
     cls->dispatchEvent(event);
     spawned.push_back(made);

@@ -26,7 +26,8 @@ public:
 
     int32_t spawnX = 0;
     int32_t spawnY = 0;
-    std::shared_ptr<core::EntityClass> spawnClass;
+    // Held weakly: the node outlives nothing of the game it was loaded with.
+    std::weak_ptr<core::EntityClass> spawnClass;
     // What this node made that has not gone away, oldest first.
     std::vector<EntityPtr> spawned;
     // Spawning object -> its own spawn position (weak: a spawner that leaves
