@@ -6,6 +6,7 @@
 
 #include "app/AppInfo.h"
 #include "app/CommandLine.h"
+#include "app/Builder.h"
 #include "app/DocumentClass.h"
 #include "app/ManifestResources.h"
 #include "app/Preloader.h"
@@ -15,6 +16,7 @@
 #include "display/MovieClip.h"
 #include "display/Stage.h"
 #include "game/Level.h"
+#include "logic/components/Kinds.h"
 #include "logic/logic/Kinds.h"
 #include "logic/properties/PropertyKinds.h"
 #include "logic/triggers/Kinds.h"
@@ -115,6 +117,7 @@ std::shared_ptr<platform::Application> ApplicationMain::launch(const std::map<st
     logic::properties::PropertyKinds::registerAll();
     logic::triggers::Kinds::registerAll();
     logic::logic::Kinds::registerAll();
+    logic::components::Kinds::registerAll(&Builder::toggleFullscreen);
     // Levels loaded from now on draw through tiles and run their own physics world.
     render::TileRenderSurface::install();
     sim::NapeSim::install();

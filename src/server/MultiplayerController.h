@@ -119,11 +119,11 @@ public:
                    int32_t y, int32_t attach = 0);
     void mapPawnToEntity(const std::string& peer, int32_t remoteId, int32_t localId);
     void despawnPawns(const std::string& peer);
-    void dynamicPawnSpawn(const EntityPtr& o, int32_t x, int32_t y, int32_t attach = 0);
-    void requestSpawnFromHost(int32_t classId, int32_t x, int32_t y, int32_t v);
+    virtual void dynamicPawnSpawn(const EntityPtr& o, int32_t x, int32_t y, int32_t attach = 0);
+    virtual void requestSpawnFromHost(int32_t classId, int32_t x, int32_t y, int32_t v);
     void handleRemoteSpawnReq(const PeerMsgSpawnReq& req, const std::string& peer);
-    virtual void onSharedObjectSpawn(const EntityPtr& o) { onSharedObjectSpawn(o, 0); }
-    void onSharedObjectSpawn(const EntityPtr& o, int32_t attach);
+    void onSharedObjectSpawn(const EntityPtr& o) { onSharedObjectSpawn(o, 0); }
+    virtual void onSharedObjectSpawn(const EntityPtr& o, int32_t attach);
     void handleRemoteSpawn(const PeerMsgSpawn& spawn, const std::string& peer);
     virtual void onSharedObjectDespawn(int32_t id);
     void handleRemoteDespawn(const std::string& peer, int32_t remoteId);

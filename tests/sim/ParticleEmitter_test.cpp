@@ -18,7 +18,7 @@ struct RecordingController : server::MultiplayerController {
     std::vector<std::shared_ptr<Entity>> spawned;
     std::vector<int32_t> despawned;
     bool isHost() const override { return host; }
-    void onSharedObjectSpawn(const std::shared_ptr<Entity>& e) override { spawned.push_back(e); }
+    void onSharedObjectSpawn(const std::shared_ptr<Entity>& e, int32_t) override { spawned.push_back(e); }
     void onSharedObjectDespawn(int32_t id) override { despawned.push_back(id); }
 };
 

@@ -1,0 +1,84 @@
+#include "logic/components/Emitter.h"
+
+#include "core/Entity.h"
+#include "core/ParticleEmitter.h"
+#include "logic/components/Rows.h"
+#include "util/Log.h"
+#include "util/Numbers.h"
+
+namespace logic::components {
+
+namespace {
+using E = Emitter;
+const Node::Setting settings[] = {intRow<E, &E::entityClassId>("entityClassId"), intRow<E, &E::maxAge>("maxAge"),
+                                  realRow<E, &E::force>("force"),                flagRow<E, &E::rotate>("rotate"),
+                                  intRow<E, &E::angle>("angle"),                 flagRow<E, &E::independent>("independent")};
+}  // namespace
+
+std::shared_ptr<Emitter> Emitter::create(const std::weak_ptr<core::EntityClass>& cls, const Json* record) {
+    auto n = std::make_shared<Emitter>(cls);
+    n->name = "Emitter";
+    n->iconName = "emitter.png";
+    n->behaviorType = PATH;
+    n->passIndices = {true, false};
+    n->inputNames = {"emit", "angle"};
+    n->outputNames = {"out"};
+    n->setup(record, 2, 1);
+    n->serializable(record, settings);
+    resetOnToggleMode[n] = true;
+    return n;
+}
+
+void Emitter::evaluate(const EntityPtr& entity, int32_t index, Value value, const Text& text, const List& list) {
+    Node::evaluate(entity, index, value, text, list);
+    fwdVec.validate();
+    if (!entity) {
+        endProfile();
+        return;
+    }
+    auto& emitter = emitters[entity];
+    if (!emitter) {
+        emitter = core::ParticleEmitter::create(entityClassId);
+        emitter->maxAge = maxAge;
+        emitter->emitForce = force;
+        emitter->rotate = rotate;
+        emitter->emitAngle = angle;
+    }
+    if (index == 1) {
+        emitter->emitAngle = util::toInt32Checked(value.value_or(0.0));
+        endProfile();
+        return;
+    }
+    if (index != 0) {
+        endProfile();
+        return;
+    }
+    if (independent)
+        fwdVec = {1, 0};
+    else
+        fwdVec = entity->forward;
+    // This factor, not pi/180: emission angles were tuned with it.
+    if (emitter->emitAngle != 0) fwdVec.rotate(emitter->emitAngle * 0.01745329);
+    endProfile();
+    auto held = emitter;  // the emission may run behaviours that reset this node
+    held->emit(entity, fwdVec, independent, value.value_or(0.0));
+    evaluateOutputs(entity, 0, value, text, list);
+}
+
+void Emitter::resetEntity(const EntityPtr& entity) {
+    auto it = emitters.find(entity);
+    if (it == emitters.end()) return;
+    LOG("CLEAN UP EMITTER:", it->second->toString());
+    it->second->cleanupOnExpire();
+    emitters.erase(it);
+}
+
+void Emitter::reset(bool) {
+    for (auto& [owner, emitter] : emitters) {
+        LOG("CLEAN UP EMITTER:", emitter->toString());
+        emitter->cleanupOnExpire();
+    }
+    emitters.clear();
+}
+
+}  // namespace logic::components

@@ -1,0 +1,51 @@
+#pragma once
+// The Emitter node: each "emit" makes the evaluating object throw out one
+// particle object of the chosen class, along the object's forward direction
+// (or +x when `independent`) turned by the emission angle, with the node's
+// force and life. Each emitting object has its own particle emitter, set up
+// from the settings when it first emits; "angle" changes that object's angle.
+// A reset lets every emitter finish its live particles and drops it.
+
+#include <cstdint>
+#include <map>
+#include <memory>
+
+#include "logic/Node.h"
+#include "math/Vector2D.h"
+
+namespace core {
+class ParticleEmitter;
+}
+
+namespace logic::components {
+
+class Emitter : public Node {
+public:
+    static constexpr const char* PATH = "logic.components.Emitter";
+    // maxAge for particles that never expire.
+    static constexpr int32_t NEVER = 999999;
+
+    using Node::Node;
+    static std::shared_ptr<Emitter> create(const std::weak_ptr<core::EntityClass>& cls, const Json* record);
+
+    int32_t entityClassId = 0;
+    // Life of a particle in frames.
+    int32_t maxAge = 10;
+    double force = 2.0;
+    bool rotate = false;
+    // Degrees; positive turns clockwise on screen.
+    int32_t angle = 0;
+    bool independent = false;
+    // Emitting object (held weakly: its class owns this node) -> its emitter.
+    std::map<std::weak_ptr<core::Entity>, std::shared_ptr<core::ParticleEmitter>,
+             std::owner_less<std::weak_ptr<core::Entity>>>
+        emitters;
+    math::Vector2D fwdVec;
+
+    void evaluate(const EntityPtr& entity, int32_t index, Value value, const Text& text,
+                  const List& list = nullptr) override;
+    void reset(bool editing) override;
+    void resetEntity(const EntityPtr& entity) override;
+};
+
+}  // namespace logic::components

@@ -1,0 +1,182 @@
+#include "logic/components/Spawn2.h"
+
+#include <algorithm>
+
+#include "core/Entity.h"
+#include "core/EntityClass.h"
+#include "events/DespawnEvent.h"
+#include "events/SpawnEvent.h"
+#include "game/Level.h"
+#include "game/Library.h"
+#include "game/World.h"
+#include "logic/components/Rows.h"
+#include "server/MultiplayerController.h"
+#include "util/Log.h"
+#include "util/Numbers.h"
+#include "util/UUID.h"
+
+namespace logic::components {
+
+namespace {
+using S = Spawn2;
+Node::Json getClass(const Node& n) { return static_cast<const S&>(n).get_entityClassId(); }
+void setClass(Node& n, const Node::Json& v) { static_cast<S&>(n).set_entityClassId(util::loose::toInt(v)); }
+const Node::Setting settings[] = {
+    {"entityClassId", &getClass, &setClass}, intRow<S, &S::spawnX>("spawnX"), intRow<S, &S::spawnY>("spawnY")};
+
+std::string classText(const std::shared_ptr<core::EntityClass>& c) { return c ? c->toString() : "null"; }
+}  // namespace
+
+std::shared_ptr<Spawn2> Spawn2::create(const std::weak_ptr<core::EntityClass>& cls, const Json* record) {
+    auto n = std::make_shared<Spawn2>(cls);
+    n->name = "Spawn";
+    n->iconName = "magic_wand_2.png";
+    n->behaviorType = PATH;
+    n->passIndices = {false, false, true};
+    n->inputNames = {"x", "y", "spawn"};
+    n->outputNames = {"out"};
+    n->setup(record, 3, 1);
+    n->serializable(record, settings);
+    resetOnToggleMode[n] = true;
+    return n;
+}
+
+int32_t Spawn2::set_entityClassId(int32_t id) {
+    if (id <= 0) {
+        LOG("ERROR: attempt to set entityClassId to 0");
+        return id;
+    }
+    _entityClassId = id;
+    auto library = game::World::get_instance()->library;
+    spawnClass = library ? library->byId(id) : nullptr;
+    if (spawnClass.expired()) LOG("WARN: no spawn class found (possibly from load order)");
+    return id;
+}
+
+void Spawn2::fixupClass() {
+    if (!spawnClass.expired()) return;
+    LOG("Attempt to fixup missing EntityClass Spawner..");
+    set_entityClassId(_entityClassId);
+    if (!spawnClass.expired()) LOG("Spawn class fixup SUCCESS!");
+}
+
+void Spawn2::evaluate(const EntityPtr& entity, int32_t index, Value value, const Text& text, const List& list) {
+    Node::evaluate(entity, index, value, text, list);
+    fixupClass();
+    if (!entity) {
+        endProfile();
+        return;
+    }
+    if (index == 0 || index == 1) {
+        auto it = spawnPositions.find(entity);
+        if (it == spawnPositions.end())
+            it = spawnPositions.emplace(entity, math::Vector2D{double(spawnX), double(spawnY)}).first;
+        (index == 0 ? it->second.x : it->second.y) = value.value_or(0.0);
+        endProfile();
+        return;
+    }
+    if (index != 2) {
+        endProfile();
+        return;
+    }
+    auto cls = spawnClass.lock();
+    if (!cls) {
+        LOG("no entity class to spawn");
+        endProfile();
+        return;
+    }
+    auto world = game::World::get_instance();
+    auto mp = world->multiplayer;
+    bool connected = mp && mp->peerController;
+    double v = value.value_or(0.0);
+    switch (cls->get_replicationPolicy()) {
+        case 1:
+            if (!connected) {
+                endProfile();
+                return;
+            }
+            if (!mp->isHost()) {
+                LOG("Skip spawing shared objects on peer");
+                mp->requestSpawnFromHost(cls->get_id(), spawnX, spawnY, util::toInt32Checked(v));
+                endProfile();
+                return;
+            }
+            break;
+        case 2:
+            if (!entity->get_isPawn()) {
+                LOG("ERROR: pawn class", classText(cls), " cannot be spawned by non-pawn entity:",
+                    entity->toString());
+                endProfile();
+                return;
+            }
+            if (!entity->isMine) {
+                LOG("NOTICE: pawn class", classText(cls), " won't be spawned by non-local pawn:",
+                    entity->toString());
+                endProfile();
+                return;
+            }
+            break;
+        default: break;
+    }
+    math::Vector2D at{double(spawnX), double(spawnY)};
+    if (auto it = spawnPositions.find(entity); it != spawnPositions.end()) at = it->second;
+    int32_t x = util::toInt32Checked(at.x), y = util::toInt32Checked(at.y);
+    auto level = world->get_level();
+    auto made = level ? cls->createEntity(x, y, true) : nullptr;
+    if (!made) {
+        endProfile();
+        return;
+    }
+    made->set_id(util::UUID::nextTransientId());
+    made->startValue = v;
+    if (made->nodeRefs) made->nodeRefs->push_back(shared_from_this());
+    level->insert(made);
+    events::SpawnEvent event(made);
+    cls->dispatchEvent(event);
+    spawned.push_back(made);
+    mp = world->multiplayer;
+    if (mp && cls->networkEnabled && mp->peerController) {
+        if (made->get_isPawn()) {
+            made->isMine = entity->isMine;
+            mp->dynamicPawnSpawn(made, x, y, 0);
+        } else {
+            if (mp->isHost()) {
+                LOG("Spawning shared object from host");
+                mp->onSharedObjectSpawn(made, 0);
+            }
+            made->updateNetworking();
+        }
+    }
+    evaluateOutputs(entity, 0, value, text, list);
+}
+
+void Spawn2::onDespawn(const EntityPtr& entity) {
+    auto it = std::find(spawned.begin(), spawned.end(), entity);
+    if (it != spawned.end()) spawned.erase(it);
+}
+
+void Spawn2::resetEntity(const EntityPtr& entity) {
+    if (!entity || !entity->entityClass) return;
+    if (std::find(spawned.begin(), spawned.end(), entity) == spawned.end()) {
+        LOG("Ignore spawn reset for non-spawned entity");
+        return;
+    }
+    auto cls = entity->entityClass;
+    if (auto level = game::World::get_instance()->get_level()) level->removeEntity(entity);
+    events::DespawnEvent event(entity);
+    cls->dispatchEvent(event);
+    entity->cleanup();
+}
+
+void Spawn2::reset(bool) {
+    LOG("spawn reset");
+    auto list = spawned;
+    for (const auto& e : list) {
+        LOG("RESET SPAWNED:", e->toString());
+        resetEntity(e);
+    }
+    spawned.clear();
+    spawnPositions.clear();
+}
+
+}  // namespace logic::components
