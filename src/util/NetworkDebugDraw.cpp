@@ -52,7 +52,7 @@ void NetworkDebugDraw::build() {
     for (size_t i = 0; i < 7; ++i) {
         if (i > 0) ypos += 12;
         // Sized to the text, so long figures are not cut at the field edge.
-        *fields[i] = widgets::Label::create(self, 10, ypos, texts[i], std::nullopt, true);
+        *fields[i] = widgets::Label::create(self, 10, ypos, texts[i], -1, true);
     }
     auto& g = background->get_graphics();
     g.beginFill(0x000000, 1);
