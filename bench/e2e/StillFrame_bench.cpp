@@ -14,7 +14,7 @@
 
 namespace {
 
-bool playing() {
+bool stillFramePlaying() {
     auto level = game::World::get_instance()->get_level();
     return Builder::mode == Builder::PLAY_MODE && Builder::startupComplete && level && level->get_loaded();
 }
@@ -24,8 +24,8 @@ void BM_StillFrame(benchmark::State& state) {
     std::string size = std::to_string(state.range(0)) + "x" + std::to_string(state.range(1));
     std::map<std::string, std::string> config{{"rootPath", std::string(PEBBLE_PACKAGE_DIR) + "/"}};
     auto app = ApplicationMain::launch(&config, {"--size", size}, platform::Application::Mode::Headless);
-    for (int i = 0; app && i < 2000 && !playing(); ++i) app->step();
-    if (!app || !playing()) {
+    for (int i = 0; app && i < 2000 && !stillFramePlaying(); ++i) app->step();
+    if (!app || !stillFramePlaying()) {
         state.SkipWithError("the game did not start");
     } else {
         for (int i = 0; i < 120; ++i) app->step();  // let the pebbles settle
