@@ -19,12 +19,15 @@ bool leaksSecret(std::string_view line) {
     auto valueFollows = [&](size_t at) {
         while (at < line.size() && (line[at] == '"' || line[at] == ' ')) ++at;
         if (at >= line.size() || (line[at] != '=' && line[at] != ':')) return false;
+        const bool form = line[at] == '=';
         ++at;
-        while (at < line.size() && line[at] == ' ') ++at;
-        if (at < line.size() && line[at] == '"') ++at;
+        // A form or URL value stands right after '='; a redacted one is empty.
+        if (!form) {
+            while (at < line.size() && line[at] == ' ') ++at;
+            if (at < line.size() && line[at] == '"') ++at;
+        }
         if (line.substr(at, 4) == "null") return false;
-        return at < line.size() && line[at] != '&' && line[at] != '"' && line[at] != '#' && line[at] != ',' &&
-               line[at] != '}' && line[at] != ' ';
+        return at < line.size() && std::string_view("&\"#,}] )'").find(line[at]) == std::string_view::npos;
     };
     std::string lower(line);
     std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
