@@ -11,7 +11,6 @@
 #include "app/ManifestResources.h"
 #include "app/Preloader.h"
 #include "display/Event.h"
-#include "display/SharedObject.h"
 #include "display/FullScreenEvent.h"
 #include "display/MovieClip.h"
 #include "display/Stage.h"
@@ -175,9 +174,9 @@ int ApplicationMain::create(const std::map<std::string, std::string>* config, co
     // other run keeps to the frame rate.
     bool paced = !(options.headless && options.frames >= 0);
     int code = app->run(options.frames, paced);
-    // Whatever the game put in local storage survives a closed window or a signal.
+    // Whatever the game put in local storage survives a closed window or a signal
+    // (the Storage nodes' lists go in first; then every store is written once).
     logic::logic::Storage::flushAtExit();
-    display::SharedObject::flushAll();
     if (!options.screenshot.empty() && !app->writeScreenshot(options.screenshot)) {
         LOG("ERROR - cannot write the screenshot ", options.screenshot);
         return code ? code : 1;

@@ -417,7 +417,7 @@ const Value& Builtins::math() {
             return toIntValue(std::floor(num(a, 0) + 0.5));
         });
         s["random"] = native([](Interp&, const Value&, std::vector<Value>&) {
-            return Value::number(static_cast<double>(rng()()) / 4294967296.0);
+            return Value::number(Builtins::random());
         });
         s["isNaN"] = native([](Interp&, const Value&, std::vector<Value>& a) { return Value::boolean(std::isnan(num(a, 0))); });
         s["isFinite"] = native([](Interp&, const Value&, std::vector<Value>& a) {
@@ -476,5 +476,7 @@ Value Builtins::trace() {
 }
 
 void Builtins::seedRandom(uint32_t seed) { rng().seed(seed); }
+
+double Builtins::random() { return static_cast<double>(rng()()) / 4294967296.0; }
 
 }  // namespace expr

@@ -93,6 +93,8 @@ public:
     static Value trace();
     // Seeds the generator behind Math.random and Std.random.
     static void seedRandom(uint32_t seed);
+    // One draw of Math.random: a number in [0, 1) from the program-wide generator.
+    static double random();
 };
 
 }  // namespace expr

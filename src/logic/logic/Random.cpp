@@ -13,12 +13,7 @@ namespace logic::logic {
 
 namespace {
 
-double mathRandom() {
-    // The language's own generator, reached the way a formula reaches it.
-    static expr::Interp interp;
-    std::vector<expr::Value> args;
-    return interp.fcall(expr::Builtins::math(), "random", args).toFloat();
-}
+double mathRandom() { return expr::Builtins::random(); }
 
 Node::Json getMin(const Node& n) { return static_cast<const Random&>(n).min; }
 void setMin(Node& n, const Node::Json& v) { static_cast<Random&>(n).min = util::loose::toInt(v); }

@@ -1,6 +1,7 @@
 #pragma once
-// The random source of the logic nodes: one program-wide generator of numbers
-// from 0 up to but excluding 1, seeded once from the clock. The Random node,
+// The random source of the logic nodes: the program-wide generator behind the
+// expression language's Math.random (seeded once per run at start-up), giving
+// numbers from 0 up to but excluding 1. The Random node,
 // the Router's random mode and the List Order's shuffle draw from it. Tests
 // seed it or script the numbers it gives.
 
