@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "app/ProgramFixture.h"
 #include "display/BitmapTextField.h"
@@ -35,6 +37,38 @@ TEST_F(FontsInProgram, PackagedFontsLoadInsideTheCallWithoutARequest) {
         EXPECT_GT(label->bmTextField->get_tileCount(), 5) << name;
         label->cleanup();
         app->get_stage()->removeChild(label);
+    }
+    EXPECT_EQ(requestsSent(), 0u);
+}
+
+TEST_F(FontsInProgram, EveryOfferedFontIsPackagedAndDraws) {
+    launch();
+    ASSERT_TRUE(playing());
+    auto stage = app->get_stage();
+    std::vector<std::shared_ptr<ui::BitmapLabel>> labels;
+    std::vector<std::string> names = ui::BitmapLabel::fontNames();
+    names.insert(names.end(), ui::BitmapLabel::moreFontNames().begin(), ui::BitmapLabel::moreFontNames().end());
+    util::log::Capture cap;
+    for (size_t i = 0; i < names.size(); ++i) {
+        auto label = ui::BitmapLabel::create(stage, names[i], nullptr, false, 5 + 150 * double(i % 5),
+                                             4 + 18 * double(i / 5 % 18));
+        label->set_fontName(names[i]);
+        label->set_color(0xFFFFFF);
+        label->set_borderStyle(ui::BitmapLabel::BORDER_STYLE_SHADOW);
+        label->set_borderColor(0x000000);
+        labels.push_back(label);
+    }
+    steps(1);
+    EXPECT_FALSE(cap.contains("font xml cache miss:"));
+    for (auto& label : labels) {
+        ASSERT_TRUE(label->bmTextField) << label->get_fontName();
+        EXPECT_GT(label->bmTextField->get_tileCount(), 2) << label->get_fontName();
+    }
+    if (const char* dir = std::getenv("PEBBLE_BINARY_DIR"))
+        app->frame().writePNG(std::string(dir) + "/tests/e2e/offered-fonts.png");
+    for (auto& label : labels) {
+        label->cleanup();
+        stage->removeChild(label);
     }
     EXPECT_EQ(requestsSent(), 0u);
 }
