@@ -190,6 +190,27 @@ TEST_F(BitmapLabelTest, FontNamesThatCouldChangeTheRequestPathAreRefused) {
     EXPECT_EQ(BitmapLabel::fontPath("din_ui", "png"), "/fonts/din_ui/din_ui.png");
 }
 
+TEST_F(BitmapLabelTest, ASharedTilemapLabelDrawsIntoTheFontsOwnMap) {
+    auto label = BitmapLabel::create(root, "A", nullptr, true, 10, 10);
+    label->set_fontName("blocks");
+    frame();
+    ASSERT_TRUE(label->bmTextField);
+    EXPECT_EQ(label->tilemap, blockFont()->tilemap(0, 0));
+    EXPECT_EQ(label->bmTextField->get_tilemap(), label->tilemap);
+}
+
+TEST_F(BitmapLabelTest, CleanupDropsTheFieldButKeepsTheFontCached) {
+    auto label = blocks(0, 0, "AB");
+    frame();
+    ASSERT_TRUE(label->bmTextField);
+    label->cleanup();
+    EXPECT_FALSE(label->bmTextField);
+    EXPECT_FALSE(label->assetLoader);
+    EXPECT_TRUE(BitmapLabel::fontCache.count("blocks"));
+    frame();
+    EXPECT_EQ(rgb(1, 3), 0x000000u);
+}
+
 // Loading over the network: the glyph sheet through the image loader, the
 // description through the label's own request.
 class BitmapLabelLoadTest : public BitmapLabelTest {
@@ -277,6 +298,19 @@ TEST_F(BitmapLabelLoadTest, AFailedDescriptionDrawsNothingButALaterFontChangeLoa
     stepUntil([&] { return !label->loading; });
     frame();
     EXPECT_TRUE(label->bmTextField);
+}
+
+TEST_F(BitmapLabelLoadTest, CleanupDuringALoadStopsListening) {
+    serveFont("slowfont");
+    auto label = BitmapLabel::create(root, "X", nullptr, false);
+    label->set_fontName("slowfont");
+    ASSERT_TRUE(label->loading);
+    label->cleanup();
+    EXPECT_FALSE(label->loading);
+    stepUntil([&] { return !server.requests().empty(); });
+    for (int i = 0; i < 20; ++i) frame();
+    EXPECT_FALSE(log->contains("font init complete:slowfont"));
+    EXPECT_FALSE(BitmapLabel::fontCache.count("slowfont"));
 }
 
 TEST_F(BitmapLabelLoadTest, AnInvalidDescriptionIsNotCachedAndEndsTheLoad) {
