@@ -6,6 +6,7 @@
 #include "display/Sprite.h"
 #include "widgets/Accordion.h"
 #include "widgets/CheckBox.h"
+#include "widgets/ColorChooser.h"
 #include "widgets/FPSMeter.h"
 #include "widgets/HBox.h"
 #include "widgets/InputText.h"
@@ -117,12 +118,24 @@ std::shared_ptr<WindowComponent> buildValueGallery(const std::shared_ptr<display
 }
 
 
-
+// Choosers, lists and menus in a third window.
+std::shared_ptr<WindowComponent> buildChoiceGallery(const std::shared_ptr<display::Sprite>& root) {
+    auto window = WindowComponent::create(root, 10, 300, "Choosers and lists", 780, 280);
+    auto columns = HBox::create(window, 8, 8);
+    columns->set_spacing(12);
+    auto left = VBox::create(columns);
+    left->set_spacing(8);
+    ColorChooser::create(left, 0, 0, 0x5E81AC);
+    return window;
+}
 }  // namespace
 
 class GalleryTest : public WidgetTest, public ::testing::WithParamInterface<const char*> {
 protected:
-    GalleryTest() { stageWidth = 800; }
+    GalleryTest() {
+        stageWidth = 800;
+        stageHeight = 590;
+    }
 
     uint32_t at(const display::DisplayObject& o, double x, double y) {
         display::Point p = o.localToGlobal({x, y});
@@ -140,6 +153,7 @@ TEST_P(GalleryTest, EveryWidgetInOneWindow) {
     hs->stage().set_color(0x222222);
     auto g = buildGallery(root);
     buildValueGallery(root);
+    buildChoiceGallery(root);
     for (int i = 0; i < 4; ++i) frame();
     savePNG("gallery-" + theme + ".png");
     EXPECT_EQ(Component::queuedCount(), 0u);
