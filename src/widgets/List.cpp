@@ -203,7 +203,7 @@ int32_t List::indexOf(const ListValue& item) const {
     return it == _items->end() ? -1 : static_cast<int32_t>(it - _items->begin());
 }
 
-ListValue List::set_selectedItem(const ListValue& item) {
+ListValue List::set_selectedItem(ListValue item) {
     auto me = selfAs<List>();
     set_selectedIndex(indexOf(item));
     invalidate();

@@ -69,7 +69,8 @@ public:
     // None without a selection.
     ListValue get_selectedItem() const;
     // Dispatches "select" twice.
-    ListValue set_selectedItem(const ListValue& item);
+    // By value: a "select" handler may change the items.
+    ListValue set_selectedItem(ListValue item);
 
     int32_t get_defaultColor() const { return _defaultColor; }
     int32_t set_defaultColor(int32_t v);
