@@ -63,6 +63,11 @@ ColorChooser::ColorChooser(int32_t value)
       _tmpColorChoice(value),
       _value(value) {}
 
+ColorChooser::~ColorChooser() {
+    if (!_colorsContainer) return;
+    if (auto parent = _colorsContainer->get_parent()) parent->removeChild(_colorsContainer);
+}
+
 void ColorChooser::build(const Parent& parent, double x, double y, Handler changeHandler) {
     construct(parent, x, y);
     if (changeHandler) addEventListener(display::Event::CHANGE, display::Listener(std::move(changeHandler)));

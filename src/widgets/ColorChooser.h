@@ -45,6 +45,8 @@ public:
 
     static std::shared_ptr<ColorChooser> create(const Parent& parent = nullptr, double x = 0, double y = 0,
                                                 int32_t value = 0xFF0000, Handler changeHandler = nullptr);
+    // Takes a shown pop-up off the stage.
+    ~ColorChooser() override;
 
     int32_t get_value() const { return _value; }
     // Shows the value as at least six upper-case hex digits and repaints the

@@ -179,6 +179,21 @@ TEST_F(ColorChooserTest, StageClickClosesThePopupWithoutChange) {
     EXPECT_FALSE(c->get_colorsContainer()->get_parent());
 }
 
+TEST_F(ColorChooserTest, AShownPopupLeavesWithItsChooser) {
+    auto c = ColorChooser::create(root, 20, 20);
+    c->set_model(twoColourModel());
+    c->displayColors();
+    std::weak_ptr<display::Sprite> popup = c->get_colorsContainer();
+    ASSERT_TRUE(popup.lock()->get_parent());
+    root->removeChild(c);
+    frame();  // the draw queue lets go of it
+    std::weak_ptr<ColorChooser> chooser = c;
+    c.reset();
+    EXPECT_TRUE(chooser.expired());
+    EXPECT_TRUE(popup.expired());
+    hs->click(300, 250);  // the stage listener went with it
+}
+
 TEST_F(ColorChooserTest, SwatchDoesNothingWithoutThePopup) {
     auto c = ColorChooser::create(root, 20, 20);
     frame();
