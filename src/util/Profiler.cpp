@@ -239,10 +239,19 @@ void Profiler::build(const std::shared_ptr<display::BitmapData>& atlas) {
 
     // The labels need the theme's bitmap font cached by the interface's labels;
     // without it they stay empty.
-    std::shared_ptr<display::BitmapFont> font;
-    auto cached = ui::BitmapLabel::fontCache.find(widgets::Style::BITMAP_FONT);
-    if (cached != ui::BitmapLabel::fontCache.end()) font = cached->second;
-    else LOG("Profiler - no bitmap font cached for ", widgets::Style::BITMAP_FONT);
+    auto cachedFont = [] {
+        auto it = ui::BitmapLabel::fontCache.find(widgets::Style::BITMAP_FONT);
+        return it == ui::BitmapLabel::fontCache.end() ? nullptr : it->second;
+    };
+    std::shared_ptr<display::BitmapFont> font = cachedFont();
+    if (!font && !_fontLoader) {
+        // No label has loaded the theme's font yet (play mode shows none): a label
+        // of our own loads it; a packaged font arrives at once, a fetched one by
+        // the next showing.
+        _fontLoader = ui::BitmapLabel::create(nullptr, "", nullptr, false);
+        font = cachedFont();
+    }
+    if (!font) LOG("Profiler - no bitmap font cached for ", widgets::Style::BITMAP_FONT);
     _labels = std::make_shared<display::Tilemap>(WIDTH, HEIGHT, font ? font->tileset() : nullptr, true);
     auto labels = _labels;
     // On the display before the fields are made, so they share it instead of owning it.

@@ -30,6 +30,7 @@ class Tilemap;
 }  // namespace display
 
 namespace ui {
+class BitmapLabel;
 class Spinner;
 }
 
@@ -146,6 +147,8 @@ public:
 private:
     static std::shared_ptr<Profiler> _instance;
     std::shared_ptr<display::Tilemap> _header;
+    // Loads the theme's bitmap font when no label has.
+    std::shared_ptr<ui::BitmapLabel> _fontLoader;
     // The labels' shared tile map (WIDTH x HEIGHT on the font's tileset).
     std::shared_ptr<display::Tilemap> _labels;
     // Keeps the FPS figure centred on its x as its width changes.
