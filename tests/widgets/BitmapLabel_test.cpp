@@ -2,6 +2,7 @@
 // on pixels of the headless frame, and font loading from the asset server.
 
 #include <chrono>
+#include <cmath>
 #include <functional>
 
 #include "WidgetFixture.h"
@@ -165,6 +166,31 @@ TEST_F(BitmapLabelTest, GeneratedCaptionFontDrawsInTheLabelColourInsideItsBox) {
     EXPECT_GT(coloured, 20);
     EXPECT_EQ(outside, 0);
     EXPECT_EQ(label->toString(), "[BitmapLabel](din_ui):Hello");
+}
+
+TEST_F(BitmapLabelTest, GeneratedFontGlyphsLandWhereTheirDescriptionPutsThem) {
+    auto font = BitmapLabel::fontCache["din_ui"];
+    const display::BitmapGlyph* h = font->data().glyph('H');
+    ASSERT_TRUE(h);
+    auto label = BitmapLabel::create(root, "HH", nullptr, false, 20, 20);
+    label->set_size(1);
+    label->set_color(0xFFFFFF);
+    frame();
+    // The first lit column of each H: the line start, then one advance on.
+    auto firstLitColumn = [&](int from, int to) {
+        for (int x = from; x < to; ++x)
+            for (int y = 20; y < 20 + font->data().lineHeight; ++y)
+                if (rgb(x, y) > 0x808080) return x;
+        return -1;
+    };
+    double lineStart = std::trunc(std::abs(font->data().minXOffset));
+    int first = firstLitColumn(15, 60);
+    ASSERT_GE(first, 0);
+    // The sheet's glyph has a padding column or two; the H's stem starts within it.
+    EXPECT_NEAR(first, 20 + lineStart + h->xoffset, 2);
+    int second = firstLitColumn(first + h->width, first + 2 * h->xadvance);
+    EXPECT_EQ(second - first, h->xadvance);
+    EXPECT_EQ(label->get_width(), lineStart + 2 * h->xadvance);
 }
 
 TEST_F(BitmapLabelTest, SetSizeDrawsAtOnceAndSameFontNameIsANoOp) {
