@@ -133,6 +133,9 @@ int main(int argc, char** argv) {
         std::string ctl = m.is_object() && m.contains("ctl") && m["ctl"].is_string() ? m["ctl"].get<std::string>() : "";
         if (ctl == "quit") {
             quit = true;
+        } else if (ctl == "screenshot" && m.contains("path") && m["path"].is_string()) {
+            bool written = app->writeScreenshot(m["path"].get<std::string>());
+            page->sendLine({{"screenshot", m["path"]}, {"written", written}});
         } else if (ctl == "key" && m.contains("code") && m["code"].is_number_integer()) {
             int code = m["code"].get<int>();
             bool down = m.value("down", false);

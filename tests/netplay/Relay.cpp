@@ -245,6 +245,8 @@ void Relay::handle(Program& p, const Json& line) {
     }
     if (line.contains("call") && line["call"].is_string())
         handleCall(p, line["call"].get<std::string>(), line.contains("args") ? line["args"] : Json::array());
+    else
+        p.replies.push_back(line);
 }
 
 void Relay::handleCall(Program& p, const std::string& name, const Json& args) {

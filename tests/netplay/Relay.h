@@ -37,6 +37,7 @@ public:
         std::string in;    // bytes not yet a whole line
         std::set<std::string> links;
         Json status;  // the last report
+        std::vector<Json> replies;  // other lines it sent (answers to commands)
         bool exited = false;
         int exitStatus = -1;
         std::vector<std::string> calls;  // names of the page calls it made

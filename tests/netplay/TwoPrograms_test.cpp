@@ -56,6 +56,8 @@ protected:
                 for (size_t i = lines.size() > 80 ? lines.size() - 80 : 0; i < lines.size(); ++i)
                     std::cerr << lines[i] << "\n";
             }
+        // Kept on request, to look at the screenshots.
+        if (std::getenv("PEBBLE_KEEP_NETPLAY")) return;
         std::error_code ignored;
         fs::remove_all(dir, ignored);
     }
@@ -150,6 +152,20 @@ TEST_F(TwoPrograms, PlayTheGameTogetherAndTheOneLeftCarriesOnAsHost) {
     ASSERT_TRUE(relay.waitFor(
         [&] { return copyX("A", "B") < seen - 24 && std::abs(copyX("A", "B") - myX("B")) < 16; }, 60))
         << describe();
+
+    // What each shows now: both player objects, the other's where it went.
+    for (const char* name : {"A", "B"}) {
+        auto path = (dir / (std::string(name) + ".png")).string();
+        relay.command(name, {{"ctl", "screenshot"}, {"path", path}});
+        EXPECT_TRUE(relay.waitFor(
+            [&] {
+                for (const auto& r : relay.program(name).replies)
+                    if (r.value("screenshot", "") == path) return r.value("written", false);
+                return false;
+            },
+            30))
+            << name;
+    }
 
     // The host quits; the other carries on and takes over.
     std::string host = flag("A", "host") ? "A" : "B", other = host == "A" ? "B" : "A";
