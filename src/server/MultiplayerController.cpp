@@ -146,20 +146,15 @@ bool MultiplayerController::hostsLevel(const std::string& peer) const {
     return host && !host->get_isHost() && host->believedHost == peer;
 }
 
-bool MultiplayerController::spawnHeld(const std::string& peer, int32_t entityId) {
-    for (const auto& held : pendingHostSpawns) {
-        if (held.peer != peer) continue;
-        std::string error;
-        auto p = wire::readPayload<PeerMsgSpawn>(*serializer, *held.msg, &error);
-        if (p && p->entityId == entityId) return true;
-    }
-    return false;
+bool MultiplayerController::spawnHeld(const std::string& peer, int32_t entityId) const {
+    return std::any_of(pendingHostSpawns.begin(), pendingHostSpawns.end(),
+                       [&](const HeldSpawn& held) { return held.entityId == entityId && held.peer == peer; });
 }
 
 void MultiplayerController::releaseHostSpawns(const std::string& peer) {
     auto self = shared_from_this();
     // Taken out first: handling a spawn may hold or drop others.
-    std::deque<PeerController::Pending> mine, others;
+    std::deque<HeldSpawn> mine, others;
     for (auto& held : pendingHostSpawns) (held.peer == peer ? mine : others).push_back(std::move(held));
     pendingHostSpawns = std::move(others);
     for (const auto& held : mine) {
@@ -170,7 +165,7 @@ void MultiplayerController::releaseHostSpawns(const std::string& peer) {
 
 void MultiplayerController::dropHeldSpawns(const std::optional<std::string>& peer, const char* why) {
     size_t before = pendingHostSpawns.size();
-    std::erase_if(pendingHostSpawns, [&](const PeerController::Pending& held) { return !peer || held.peer == *peer; });
+    std::erase_if(pendingHostSpawns, [&](const HeldSpawn& held) { return !peer || held.peer == *peer; });
     if (size_t n = before - pendingHostSpawns.size()) LOG("dropped ", n, " held shared object spawns: ", why);
 }
 
@@ -228,7 +223,7 @@ void MultiplayerController::recieve(const std::shared_ptr<PeerMsg>& msg, const s
                     LOG("ERROR - too many held shared object spawns, the oldest is dropped");
                     pendingHostSpawns.pop_front();
                 }
-                pendingHostSpawns.push_back({msg, peer});
+                pendingHostSpawns.push_back({msg, peer, p->entityId});
                 break;
             }
             handleRemoteSpawn(*p, peer);

@@ -89,7 +89,12 @@ public:
     // Shared-object spawns from a peer not yet known as the host, oldest first:
     // a host sends a joiner its objects at once but pings only every two
     // seconds, so they wait for the sender's ping instead of being lost.
-    std::deque<PeerController::Pending> pendingHostSpawns;
+    struct HeldSpawn {
+        std::shared_ptr<PeerMsg> msg;
+        std::string peer;
+        int32_t entityId = 0;  // the sender's id of the object
+    };
+    std::deque<HeldSpawn> pendingHostSpawns;
 
     // A new envelope of the type, stamped with the world's current level.
     static std::shared_ptr<PeerMsg> newMsg(int32_t type);
@@ -156,7 +161,7 @@ private:
     // A shared object is the host's: true when the peer is the known host.
     bool hostsLevel(const std::string& peer) const;
     // A held shared spawn from the peer names this id of its own.
-    bool spawnHeld(const std::string& peer, int32_t entityId);
+    bool spawnHeld(const std::string& peer, int32_t entityId) const;
     // Forgets held spawns of one peer, or of all peers when none is given.
     void dropHeldSpawns(const std::optional<std::string>& peer, const char* why);
 };
