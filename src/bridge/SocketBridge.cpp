@@ -96,10 +96,15 @@ void SocketBridge::feed(const char* data, size_t size) {
     for (size_t i = 0; i < size; ++i) {
         if (data[i] != '\n') continue;
         if (!_skipping) {
-            _pending.append(data + start, i - start);
-            std::string line;
-            line.swap(_pending);
-            dispatch(line);
+            if (_pending.size() + (i - start) > MAX_LINE) {
+                LOG("ERROR - page line longer than ", MAX_LINE, " bytes dropped");
+                _pending.clear();
+            } else {
+                _pending.append(data + start, i - start);
+                std::string line;
+                line.swap(_pending);
+                dispatch(line);
+            }
         }
         _skipping = false;
         start = i + 1;
