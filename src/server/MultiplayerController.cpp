@@ -141,6 +141,34 @@ bool MultiplayerController::isLevelPeer(const std::string& peer) const {
     return std::find(levelPeers.begin(), levelPeers.end(), peer) != levelPeers.end();
 }
 
+bool MultiplayerController::hostsLevel(const std::string& peer) const {
+    auto host = peerController ? peerController->hostController : nullptr;
+    return host && !host->get_isHost() && host->believedHost == peer;
+}
+
+bool MultiplayerController::spawnHeld(const std::string& peer, int32_t entityId) const {
+    return std::any_of(pendingHostSpawns.begin(), pendingHostSpawns.end(),
+                       [&](const HeldSpawn& held) { return held.entityId == entityId && held.peer == peer; });
+}
+
+void MultiplayerController::releaseHostSpawns(const std::string& peer) {
+    auto self = shared_from_this();
+    // Taken out first: handling a spawn may hold or drop others.
+    std::deque<HeldSpawn> mine, others;
+    for (auto& held : pendingHostSpawns) (held.peer == peer ? mine : others).push_back(std::move(held));
+    pendingHostSpawns = std::move(others);
+    for (const auto& held : mine) {
+        LOG("held shared object spawn from the host released");
+        recieve(held.msg, held.peer);
+    }
+}
+
+void MultiplayerController::dropHeldSpawns(const std::optional<std::string>& peer, const char* why) {
+    size_t before = pendingHostSpawns.size();
+    std::erase_if(pendingHostSpawns, [&](const HeldSpawn& held) { return !peer || held.peer == *peer; });
+    if (size_t n = before - pendingHostSpawns.size()) LOG("dropped ", n, " held shared object spawns: ", why);
+}
+
 std::shared_ptr<core::Entity> MultiplayerController::entityFor(int32_t id) const {
     auto& entities = util::NetworkRegistry::get_instance()->entities;
     auto it = entities.find(id);
@@ -154,7 +182,10 @@ void MultiplayerController::recieve(const std::shared_ptr<PeerMsg>& msg, const s
     auto host = links ? links->hostController : nullptr;
     switch (msg->msgType) {
     case PeerMsg::HOST_PING:
-        if (host) host->recievePing(peer);
+        if (host) {
+            host->recievePing(peer);
+            if (!host->get_isHost() && host->believedHost == peer) releaseHostSpawns(peer);
+        }
         break;
     case PeerMsg::HOST_ELECT:
         if (host) host->recieveVote(peer);
@@ -180,7 +211,22 @@ void MultiplayerController::recieve(const std::shared_ptr<PeerMsg>& msg, const s
         break;
     case PeerMsg::SPAWN:
         if (levelDataLoaded) {
-            if (auto p = readPayload<PeerMsgSpawn>(*msg)) handleRemoteSpawn(*p, peer);
+            auto p = readPayload<PeerMsgSpawn>(*msg);
+            if (!p) break;
+            if (!p->pawn && !hostsLevel(peer)) {
+                if (isHost()) {
+                    LOG("ERROR - shared object spawn from ", peer, ", who is not the host, dropped");
+                    break;
+                }
+                LOG("shared object spawn from ", peer, " held until it shows it is the host");
+                if (pendingHostSpawns.size() >= MAX_PENDING_SPAWNS) {
+                    LOG("ERROR - too many held shared object spawns, the oldest is dropped");
+                    pendingHostSpawns.pop_front();
+                }
+                pendingHostSpawns.push_back({msg, peer, p->entityId});
+                break;
+            }
+            handleRemoteSpawn(*p, peer);
         } else {
             if (pendingRemoteSpawns.size() >= MAX_PENDING_SPAWNS) {
                 LOG("ERROR - too many queued spawn messages, the oldest is dropped");
@@ -248,6 +294,8 @@ void MultiplayerController::applyState(const std::string& peer, const PeerMsgSta
         int32_t sent = (*state.eid)[i];
         int32_t id = sent;
         if (id < 0) {
+            // Its spawn waits for the host's ping; the next state will do.
+            if (!lookup(netIdMap, peer, id) && spawnHeld(peer, id)) continue;
             if (!netIdMap.count(peer)) {
                 LOG("ERROR: got state from unmapped peer:", peer);
                 continue;
@@ -396,6 +444,7 @@ bool MultiplayerController::removeLevelPeer(const std::string& peer) {
     dispatchEvent(e);
     auto it = std::find(levelPeers.begin(), levelPeers.end(), peer);
     if (it != levelPeers.end()) levelPeers.erase(it);
+    dropHeldSpawns(peer, "the sender left the level");
     // Its graph goes with it, so the panel lists the level's peers only.
     util::NetworkDebugDraw::get_instance()->peerLeft(peer);
     if (auto links = peerController)
@@ -722,6 +771,7 @@ void MultiplayerController::resetLevelData() {
     levelPeers.clear();
     // The next level queues player objects and spawns until it has loaded.
     levelDataLoaded = false;
+    dropHeldSpawns(std::nullopt, "the level is left");
     if (isHost()) {
         LOG("Leaving level, so give up host duty");
         peerController->hostController->makePeer();
@@ -731,6 +781,8 @@ void MultiplayerController::resetLevelData() {
 void MultiplayerController::onBecomeHost() {
     LOG("=== become host ===");
     LOG("pending pawns:", pawnSpawnQueue.size());
+    // Shared objects are this player's to spawn now.
+    dropHeldSpawns(std::nullopt, "this player hosts");
     if (!levelDataLoaded) return;
     while (!pawnSpawnQueue.empty()) {
         auto peer = pawnSpawnQueue.front();
@@ -758,6 +810,7 @@ void MultiplayerController::disconnect() {
     // Forgotten, so that a reconnect in the same level meets these peers anew.
     levelPeers.clear();
     inLevel = false;
+    dropHeldSpawns(std::nullopt, "disconnected");
     fsm.send(MPStateEvents::DISCONNECT);
 }
 

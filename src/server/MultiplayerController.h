@@ -86,6 +86,15 @@ public:
     bool levelDataLoaded = false;
     std::deque<std::string> pawnSpawnQueue;
     std::deque<PeerController::Pending> pendingRemoteSpawns;
+    // Shared-object spawns from a peer not yet known as the host, oldest first:
+    // a host sends a joiner its objects at once but pings only every two
+    // seconds, so they wait for the sender's ping instead of being lost.
+    struct HeldSpawn {
+        std::shared_ptr<PeerMsg> msg;
+        std::string peer;
+        int32_t entityId = 0;  // the sender's id of the object
+    };
+    std::deque<HeldSpawn> pendingHostSpawns;
 
     // A new envelope of the type, stamped with the world's current level.
     static std::shared_ptr<PeerMsg> newMsg(int32_t type);
@@ -125,6 +134,8 @@ public:
     void onSharedObjectSpawn(const EntityPtr& o) { onSharedObjectSpawn(o, 0); }
     virtual void onSharedObjectSpawn(const EntityPtr& o, int32_t attach);
     void handleRemoteSpawn(const PeerMsgSpawn& spawn, const std::string& peer);
+    // The peer's ping showed it hosts this level: its held spawns go in.
+    void releaseHostSpawns(const std::string& peer);
     virtual void onSharedObjectDespawn(int32_t id);
     void handleRemoteDespawn(const std::string& peer, int32_t remoteId);
     // Forgets the object in the registry and drops its state ghost.
@@ -147,6 +158,12 @@ private:
     std::shared_ptr<T> readPayload(const PeerMsg& msg);
     std::shared_ptr<core::Entity> entityFor(int32_t id) const;
     bool isLevelPeer(const std::string& peer) const;
+    // A shared object is the host's: true when the peer is the known host.
+    bool hostsLevel(const std::string& peer) const;
+    // A held shared spawn from the peer names this id of its own.
+    bool spawnHeld(const std::string& peer, int32_t entityId) const;
+    // Forgets held spawns of one peer, or of all peers when none is given.
+    void dropHeldSpawns(const std::optional<std::string>& peer, const char* why);
 };
 
 }  // namespace server

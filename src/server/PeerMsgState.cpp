@@ -25,6 +25,7 @@ void PeerMsgState::unserializeInit() {
     y.emplace();
     av.emplace();
     r.emplace();
+    velocityCache = math::Vector2D();
 }
 
 size_t PeerMsgState::entryCount() const {

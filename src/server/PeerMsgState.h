@@ -8,6 +8,7 @@
 #include <optional>
 #include <vector>
 
+#include "math/Vector2D.h"
 #include "server/NetStateSource.h"
 #include "server/PeerMsgPayload.h"
 
@@ -30,6 +31,9 @@ public:
     std::optional<std::vector<int32_t>> y;
     std::optional<std::vector<double>> av;
     std::optional<std::vector<int32_t>> r;
+    // Scratch vector for a body's linear velocity. No linear velocity travels
+    // in a state: it is neither written nor part of the schema.
+    math::Vector2D velocityCache;
 
     // Entries a receiver can read from all five lists: a peer may send lists of
     // different lengths, or null ones, and only the common part is whole.

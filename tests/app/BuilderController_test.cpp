@@ -191,11 +191,6 @@ struct Lit : logic::Node {
     using Node::Node;
 };
 
-struct CountingMultiplayer : server::MultiplayerController {
-    int disconnects = 0;
-    void disconnect() override { ++disconnects; }
-};
-
 TEST_F(Program, EveryModeSwitchClearsTheLiveView) {
     launch();
     ASSERT_TRUE(playing());
@@ -235,13 +230,16 @@ TEST_F(Program, EnteringTheEditorLeavesMultiplayer) {
     ASSERT_TRUE(playing());
     auto builder = Builder::instance.lock();
     auto world = game::World::get_instance();
-    auto mp = std::make_shared<CountingMultiplayer>();
+    // Never connected: leaving shows as the machine's refusal to disconnect again.
+    auto mp = std::make_shared<server::MultiplayerController>();
     world->multiplayer = mp;
+    util::log::Capture cap;
+    const std::string left = "Event 'stateDisconnect' invalid while in state 'server.Disconnected'";
     world->authorId = model::User::id + 1;
     builder->toggleMode();
-    EXPECT_EQ(mp->disconnects, 1);
+    EXPECT_EQ(cap.count(left), 1u);
     builder->toggleMode();  // back to play: nothing more
-    EXPECT_EQ(mp->disconnects, 1);
+    EXPECT_EQ(cap.count(left), 1u);
     EXPECT_TRUE(logic::logic::CloudStorage::disconnected);
     world->multiplayer.reset();
 }

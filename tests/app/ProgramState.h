@@ -33,6 +33,7 @@
 #include "ui/KeyHandler.h"
 #include "util/AssetLoader.h"
 #include "util/Log.h"
+#include "util/NetworkRegistry.h"
 #include "util/TagRegistry.h"
 
 namespace pebbletest {
@@ -63,6 +64,7 @@ inline void resetProgramState() {
     ui::KeyHandler::resetForTests();
     ui::ControllerHandler::resetInstance();
     util::TagRegistry::resetInstance();
+    util::NetworkRegistry::resetInstance();
     model::User::id = 0;
     model::User::username.clear();
     model::User::last_client_version = 0;

@@ -35,6 +35,7 @@
 #include "model/BehaviorComponent.h"
 #include "physics/Body.h"
 #include "render/IRenderSurface.h"
+#include "server/MessageClasses.h"
 #include "sim/CollisionListenerRegistry.h"
 #include "sim/CollisionMerger.h"
 #include "sim/NapeSim.h"
@@ -112,6 +113,8 @@ public:
 
 protected:
     void SetUp() override {
+        // Before the first serializer (the network registry's) fixes the class list.
+        server::MessageClasses::registerAll();
         resetStatics();
         logic::components::Kinds::registerAll();
         logic::triggers::Kinds::registerAll();

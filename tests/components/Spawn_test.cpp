@@ -8,6 +8,9 @@
 #include "logic/components/Spawn2.h"
 #include "server/MultiplayerController.h"
 #include "server/PeerController.h"
+#include "server/PeerMsgSpawn.h"
+#include "server/PeerMsgSpawnReq.h"
+#include "support/ScriptedSession.h"
 
 namespace comptest {
 namespace {
@@ -16,22 +19,32 @@ using logic::components::Attachment;
 using logic::components::Spawn;
 using logic::components::Spawn2;
 
-struct Recorder : server::MultiplayerController {
-    bool host = false;
-    std::vector<std::string> calls;
-    bool isHost() const override { return host; }
-    void onSharedObjectSpawn(const std::shared_ptr<Entity>& e, int32_t attachedTo) override {
-        calls.push_back("shared:" + e->entityClass->get_name().value_or("") + ":" + std::to_string(attachedTo));
+// What a session told its peers about spawning: "shared:<class>:<holder>",
+// "request:<class>,<x>,<y>,<value>" or "pawn:<class>@<x>,<y>:<holder>"; "" for nothing.
+std::string heard(test::ScriptedSession& net) {
+    for (const auto& m : net.sent()) {
+        if (auto p = std::dynamic_pointer_cast<server::PeerMsgSpawn>(m.payload))
+            return (p->pawn ? "pawn:" + std::to_string(p->classId) + "@" + std::to_string(p->x) + "," +
+                                  std::to_string(p->y)
+                            : "shared:" + std::to_string(p->classId)) +
+                   ":" + std::to_string(p->attach);
+        if (auto p = std::dynamic_pointer_cast<server::PeerMsgSpawnReq>(m.payload))
+            return "request:" + std::to_string(p->classId) + "," + std::to_string(p->x) + "," + std::to_string(p->y) +
+                   "," + std::to_string(p->v);
     }
-    void requestSpawnFromHost(int32_t classId, int32_t x, int32_t y, int32_t value) override {
-        calls.push_back("request:" + std::to_string(classId) + "," + std::to_string(x) + "," + std::to_string(y) +
-                        "," + std::to_string(value));
-    }
-    void dynamicPawnSpawn(const std::shared_ptr<Entity>& e, int32_t x, int32_t y, int32_t attachedTo) override {
-        calls.push_back("pawn:" + e->entityClass->get_name().value_or("") + "@" + std::to_string(x) + "," +
-                        std::to_string(y) + ":" + std::to_string(attachedTo));
-    }
-};
+    return "";
+}
+
+// A session connected to one peer; this player hosts when asked to.
+std::unique_ptr<test::ScriptedSession> session(bool host) {
+    auto net = std::make_unique<test::ScriptedSession>();
+    net->connectTo({"p2"});
+    net->sent();
+    // Nobody else is in the level yet, so an election makes this player host.
+    if (host) net->mpc->peerController->hostController->elect();
+    EXPECT_EQ(net->mpc->isHost(), host);
+    return net;
+}
 
 class Spawning : public ComponentTest {
 protected:
@@ -144,26 +157,27 @@ TEST_F(Spawning, MultiplayerRulesDecideWhoCreates) {
         int32_t policy;
         bool connected, host, spawnerPawn, mine;
         bool created;
-        const char* call;  // what the controller hears, "" for nothing
+        const char* call;  // what the peers hear, "" for nothing
         const char* log;
     } rows[] = {
         {0, false, false, false, false, true, "", ""},
         {1, false, false, false, false, false, "", ""},
-        {1, true, true, false, false, true, "shared:Enemy:0", "Spawning shared object from host"},
+        {1, true, true, false, false, true, "shared:2:0", "Spawning shared object from host"},
         {1, true, false, false, false, false, "request:2,100,50,3", "Skip spawing shared objects on peer"},
         {2, true, false, false, false, false, "", " cannot be spawned by non-pawn entity:"},
         {2, true, false, true, false, false, "", " won't be spawned by non-local pawn:"},
-        {2, true, false, true, true, true, "pawn:Enemy@100,50:0", ""},
+        {2, true, false, true, true, true, "pawn:2@100,50:0", ""},
     };
     int32_t id = 1;
     for (const auto& r : rows) {
         enemy->set_replicationPolicy(r.policy);
         enemy->networkEnabled = r.policy != 0;
         spawner->set_replicationPolicy(r.spawnerPawn ? 2 : 0);
-        auto mp = std::make_shared<Recorder>();
-        mp->host = r.host;
-        if (r.connected) mp->peerController = std::make_shared<server::PeerController>();
-        game::World::get_instance()->multiplayer = mp;
+        std::unique_ptr<test::ScriptedSession> net;
+        if (r.connected)
+            net = session(r.host);
+        else
+            game::World::get_instance()->multiplayer = std::make_shared<server::MultiplayerController>();
         auto s = spawn2({{"entityClassId", 2}, {"spawnX", 100}, {"spawnY", 50}});
         auto a = place(spawner, 0, 0, id, "a" + std::to_string(id));
         ++id;
@@ -173,8 +187,7 @@ TEST_F(Spawning, MultiplayerRulesDecideWhoCreates) {
         send(s, a, 2, 3.0);
         EXPECT_EQ(spawnedObjects().size() - before, r.created ? 1u : 0u) << r.policy << r.host << r.spawnerPawn;
         EXPECT_EQ(sent(s).size(), r.created ? 1u : 0u);
-        std::string call = mp->calls.empty() ? "" : mp->calls[0];
-        EXPECT_EQ(call, r.call) << r.policy;
+        EXPECT_EQ(net ? heard(*net) : "", r.call) << r.policy;
         if (*r.log) {
             EXPECT_TRUE(cap.contains(r.log)) << r.log;
         }
@@ -297,14 +310,10 @@ TEST_F(Attaching, AClearedClassAttachesNothingAndNetworkedClassesFollowTheRules)
     EXPECT_TRUE(h->attachments.empty());
     EXPECT_TRUE(sent(att).empty());
     hero->networkEnabled = true;
-    auto mp = std::make_shared<Recorder>();
-    mp->host = true;
-    mp->peerController = std::make_shared<server::PeerController>();
-    game::World::get_instance()->multiplayer = mp;
+    auto net = session(true);
     send(att, h, 0);
     ASSERT_EQ(h->attachments.size(), 1u);
-    EXPECT_EQ(mp->calls, (std::vector<std::string>{"shared:Shield:1"}));
-    game::World::get_instance()->multiplayer = nullptr;
+    EXPECT_EQ(heard(*net), "shared:" + std::to_string(shield->get_id()) + ":1");
 }
 
 }  // namespace

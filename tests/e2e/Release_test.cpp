@@ -10,6 +10,7 @@
 #include "core/EntityClass.h"
 #include "game/Level.h"
 #include "game/Library.h"
+#include "util/NetworkRegistry.h"
 
 namespace {
 
@@ -33,6 +34,9 @@ TEST_F(Program, ClassesAndObjectsAreFreedOnceTheProgramLetsGo) {
     app.reset();
     game::World::resetInstance();
     game::Level::globals.clear();
+    // Networked objects sit in the network registry, which goes at exit as
+    // the world does.
+    util::NetworkRegistry::resetInstance();
     size_t classesLeft = 0, objectsLeft = 0;
     for (const auto& c : classes) classesLeft += !c.expired();
     for (const auto& o : objects) objectsLeft += !o.expired();

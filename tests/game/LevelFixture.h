@@ -23,6 +23,7 @@
 #include "model/BehaviorComponent.h"
 #include "render/IRenderSurface.h"
 #include "server/BackendFixture.h"
+#include "server/MessageClasses.h"
 #include "server/MultiplayerController.h"
 #include "server/RESTClient.h"
 #include "server/RestUrl.h"
@@ -82,6 +83,8 @@ struct LevelFixture : backend::BackendFixture {
     std::vector<std::shared_ptr<FakeSurface>> surfaces;
 
     void SetUp() override {
+        // Before the first serializer (the network registry's) fixes the class list.
+        server::MessageClasses::registerAll();
         BackendFixture::SetUp();
         resetStatics();
         Level::simulatorFactory = [this] {

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <tuple>
+
 #include "LevelFixture.h"
 #include "util/Log.h"
 
@@ -285,40 +288,45 @@ TEST_F(LevelLoad, APersistentZombieIsNotBroughtBack) {
 namespace leveltest {
 namespace {
 
-struct RecordingMultiplayer : server::MultiplayerController {
-    std::vector<std::string> calls;
-    std::vector<Json> pawns;
-    bool host = false;
-    void addPawnSpec(const Json& pawn) override { pawns.push_back(pawn); }
-    void onLevelLoaded() override { calls.push_back("loaded"); }
-    void resetLevelData() override { calls.push_back("reset"); }
-    bool isHost() const override { return host; }
-    void onSharedObjectDespawn(int32_t id) override { calls.push_back("despawn " + std::to_string(id)); }
-};
-
 TEST_F(LevelLoad, PlayerObjectsAndDespawnsAreAnnouncedToAMultiplayerSession) {
     auto player = addClass(7, "Player");
     player->set_replicationPolicy(2);
     auto shared = addClass(8, "Crate");
     shared->set_replicationPolicy(1);
-    auto session = std::make_shared<RecordingMultiplayer>();
+    // A session that never connects: what the level hands it stays with it.
+    auto session = std::make_shared<server::MultiplayerController>();
+    session->peerController = std::make_shared<server::PeerController>();
     world()->multiplayer = session;
     packageObjects(3, Json::array({record(70, 7, 2, 1, "me"), record(80, 8, 0, 0, "crate")}));
     auto level = makeLevel(3);
+    EXPECT_FALSE(session->levelDataLoaded);
     enter(level);
-    ASSERT_EQ(session->pawns.size(), 1u);
-    EXPECT_EQ(session->pawns[0], Json::parse(R"({"entityClass":7,"x":64,"y":32,"id":70,"levelId":3,"name":"me"})"));
-    EXPECT_EQ(session->calls, (std::vector<std::string>{"loaded"}));
+    ASSERT_EQ(session->pawnSpecs.size(), 1u);
+    const auto& spec = session->pawnSpecs[0];
+    EXPECT_EQ(spec.entityClass, player);
+    EXPECT_EQ(std::make_tuple(spec.x, spec.y, spec.id, spec.levelId, spec.name),
+              std::make_tuple(64, 32, 70, 3, std::string("me")));
+    EXPECT_TRUE(session->levelDataLoaded);
 
     std::shared_ptr<Entity> me, crate;
     for (auto& [key, e] : level->entities) (e->name == "me" ? me : crate) = e;
     ASSERT_TRUE(me && crate);
     EXPECT_TRUE(me->isMine);
+    util::log::Capture cap;
     level->despawn(crate);  // a shared object: only the host announces it
-    session->host = true;
+    EXPECT_FALSE(cap.contains("Despawn Shared entity:"));
+    auto host = session->peerController->hostController;
+    host->onConnected();
+    host->elect();  // alone in the level: this player hosts
+    ASSERT_TRUE(session->isHost());
     level->despawn(me);
+    EXPECT_TRUE(cap.contains("Despawn Shared entity:70"));
     level->unload();
-    EXPECT_EQ(session->calls, (std::vector<std::string>{"loaded", "despawn 70", "reset"}));
+    EXPECT_TRUE(cap.contains("*** CLEAR PAWN SPECS ***"));
+    EXPECT_TRUE(session->pawnSpecs.empty());
+    EXPECT_FALSE(session->levelDataLoaded);
+    EXPECT_TRUE(cap.contains("Leaving level, so give up host duty"));
+    EXPECT_FALSE(session->isHost());
     world()->multiplayer.reset();
 }
 

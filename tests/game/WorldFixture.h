@@ -26,6 +26,7 @@
 #include "game/World.h"
 #include "logic/Node.h"
 #include "server/BackendFixture.h"
+#include "server/MessageClasses.h"
 #include "server/RestUrl.h"
 #include "ui/ConnectionAlert.h"
 #include "ui/Grid.h"
@@ -86,6 +87,8 @@ struct WorldFixture : backend::BackendFixture {
     }
 
     void SetUp() override {
+        // Before the first serializer (the network registry's) fixes the class list.
+        server::MessageClasses::registerAll();
         resetStatics();
         BackendFixture::SetUp();
         Builder::mode = Builder::PLAY_MODE;

@@ -99,8 +99,8 @@ TEST_F(Play, ConnectingFetchesTheInfoOpensSignallingAndLinksToLowerIds) {
     auto out = sent();
     // The level is announced to everybody, then to the new peer alone.
     ASSERT_EQ(countOf(out, PeerMsg::EVENT), 2u);
-    EXPECT_EQ(out[0].to, "*");
-    EXPECT_EQ(out[1].to, LOW);
+    EXPECT_EQ(out[0].peer, "");  // to everybody
+    EXPECT_EQ(out[1].peer, LOW);
     auto in = std::dynamic_pointer_cast<server::PeerMsgEvent>(out[0].payload);
     ASSERT_TRUE(in);
     EXPECT_EQ(in->event, PeerMsgEvent::IN_LVL);
@@ -352,6 +352,57 @@ TEST_F(Play, PeersClaimingAuthorityTheyLackAreRefused) {
     deliver("u1-stranger", PeerMsg::HOST_PING, nullptr);
     runFor(1.1);
     EXPECT_TRUE(cap.contains("HOST FAULT"));
+}
+
+TEST_F(Play, SharedSpawnsComeOnlyFromTheHostAndWaitForItsFirstPing) {
+    loadLevel();
+    connectTo({LOW, HIGH});
+    deliver(LOW, PeerMsg::EVENT, std::make_shared<PeerMsgEvent>(PeerMsgEvent::IN_LVL, level->id));
+    deliver(HIGH, PeerMsg::EVENT, std::make_shared<PeerMsgEvent>(PeerMsgEvent::IN_LVL, level->id));
+    auto crateAt = [](int32_t id, int32_t x) { return std::make_shared<server::PeerMsgSpawn>(6, id, false, x, 40); };
+    util::log::Capture cap;
+    // The host sends a joiner its objects at once, its ping comes later.
+    deliver(LOW, PeerMsg::SPAWN, crateAt(-7, 300));
+    deliver(HIGH, PeerMsg::SPAWN, crateAt(-5, 310));
+    deliver(HIGH, PeerMsg::SPAWN, std::make_shared<server::PeerMsgSpawn>(5, -6, true, 10, 20));  // its own player object
+    EXPECT_FALSE(copyOf(LOW, -7));
+    EXPECT_FALSE(copyOf(HIGH, -5));
+    EXPECT_TRUE(copyOf(HIGH, -6));
+    EXPECT_EQ(mpc->pendingHostSpawns.size(), 2u);
+    // A state for the held object is skipped quietly.
+    auto s = std::make_shared<server::PeerMsgState>(5, nullptr, server::PeerMsgState::Sources{});
+    s->eid->push_back(-7);
+    s->x->push_back(1);
+    s->y->push_back(1);
+    s->av->push_back(0);
+    s->r->push_back(0);
+    deliver(LOW, PeerMsg::ENTITY_STATE, s);
+    EXPECT_FALSE(cap.contains("unknown entity"));
+    EXPECT_FALSE(cap.contains("unmapped peer"));
+
+    // LOW's ping shows it hosts: its spawn goes in, HIGH's stays held.
+    deliver(LOW, PeerMsg::HOST_PING, nullptr);
+    auto made = copyOf(LOW, -7);
+    ASSERT_TRUE(made);
+    EXPECT_EQ(made->entityClass, crate);
+    EXPECT_FALSE(copyOf(HIGH, -5));
+    EXPECT_EQ(mpc->pendingHostSpawns.size(), 1u);
+    // Once the host is known, another peer's shared spawn is held, not made.
+    deliver(HIGH, PeerMsg::SPAWN, crateAt(-8, 320));
+    EXPECT_FALSE(copyOf(HIGH, -8));
+    // A sender that leaves takes its held spawns with it.
+    deliver(HIGH, PeerMsg::EVENT, std::make_shared<PeerMsgEvent>(PeerMsgEvent::LEAVE_LVL, level->id));
+    EXPECT_TRUE(mpc->pendingHostSpawns.empty());
+
+    // While this player hosts, nobody else spawns shared objects.
+    deliver(HIGH, PeerMsg::EVENT, std::make_shared<PeerMsgEvent>(PeerMsgEvent::IN_LVL, level->id));
+    page->invoke("onPeerDisconnect", {LOW});
+    runFor(6.1);
+    ASSERT_TRUE(mpc->isHost());
+    deliver(HIGH, PeerMsg::SPAWN, crateAt(-9, 330));
+    EXPECT_TRUE(cap.contains("ERROR - shared object spawn from uz, who is not the host, dropped"));
+    EXPECT_FALSE(copyOf(HIGH, -9));
+    EXPECT_TRUE(mpc->pendingHostSpawns.empty());
 }
 
 TEST_F(Play, TwoHostsResolveToTheLowerId) {

@@ -22,11 +22,6 @@ protected:
     }
 };
 
-struct FakeHost : server::HostController {
-    bool host = false;
-    bool get_isHost() override { return host; }
-};
-
 }  // namespace
 
 TEST_F(NapePhysicsTest, RotationIsReportedInWholeDegreesRoundedUp) {
@@ -255,11 +250,10 @@ TEST_F(NapePhysicsTest, SleepingBodiesSnapBackOnPeersOnly) {
     };
     for (const auto& c : cases) {
         auto mp = std::make_shared<server::MultiplayerController>();
-        auto host = std::make_shared<FakeHost>();
-        host->host = c.host;
         mp->peerController = std::make_shared<server::PeerController>();
-        mp->peerController->hostController = host;
         game::World::get_instance()->multiplayer = mp;
+        if (c.host) mp->peerController->hostController->makeHost();
+        ASSERT_EQ(mp->isHost(), c.host) << c.name;
 
         auto sleeper = place(c.ownPawn ? pawn : hud, 0, 0, 7);
         sleeper->isMine = true;

@@ -6,21 +6,13 @@
 #include "events/SpawnEvent.h"
 #include "game/Library.h"
 #include "server/MultiplayerController.h"
+#include "server/PeerMsgSpawn.h"
 
 using namespace simtest;
 using core::Particle;
 using core::ParticleEmitter;
 
 namespace {
-
-struct RecordingController : server::MultiplayerController {
-    bool host = false;
-    std::vector<std::shared_ptr<Entity>> spawned;
-    std::vector<int32_t> despawned;
-    bool isHost() const override { return host; }
-    void onSharedObjectSpawn(const std::shared_ptr<Entity>& e, int32_t) override { spawned.push_back(e); }
-    void onSharedObjectDespawn(int32_t id) override { despawned.push_back(id); }
-};
 
 class ParticleEmitterTest : public SimFixture {
 protected:
@@ -187,8 +179,13 @@ TEST_F(ParticleEmitterTest, LaunchesAndDeathsAreAnnounced) {
 
 TEST_F(ParticleEmitterTest, SharedParticlesFollowTheNetworkRole) {
     sparkClass->networkEnabled = true;
-    auto mp = std::make_shared<RecordingController>();
+    // A session whose host controller this player drives by hand; without a
+    // connection nothing leaves, but what the host keeps for joiners shows.
+    auto mp = std::make_shared<server::MultiplayerController>();
+    mp->peerController = std::make_shared<server::PeerController>();
     game::World::get_instance()->multiplayer = mp;
+    auto host = mp->peerController->hostController;
+    host->onConnected();  // a peer until elected
 
     auto peer = emitter();
     EXPECT_EQ(peer->networkState, ParticleEmitter::NETWORK_PEER);
@@ -197,14 +194,21 @@ TEST_F(ParticleEmitterTest, SharedParticlesFollowTheNetworkRole) {
     EXPECT_TRUE(cap.contains("SKIP EMIT FOR PEER!"));
     EXPECT_TRUE(peer->livelist.empty());
 
-    mp->host = true;
+    host->elect();  // nobody else in the level: this player hosts
+    ASSERT_TRUE(mp->isHost());
     emit(*peer, source);  // the host role is picked up at the next emission
     EXPECT_EQ(peer->networkState, ParticleEmitter::NETWORK_HOST);
-    ASSERT_EQ(mp->spawned.size(), 1u);
-    int32_t id = mp->spawned[0]->get_id();
+    ASSERT_EQ(peer->livelist.size(), 1u);
+    int32_t id = peer->livelist[0]->entity->get_id();
+    auto& kept = mp->peerController->dynamicSpawnList;
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(kept[0]->entityId, id);
+    EXPECT_FALSE(kept[0]->pawn);
+    EXPECT_TRUE(cap.contains("Broadcast new object spawn from HOST"));
     peer->reset();
-    EXPECT_EQ(mp->despawned, std::vector<int32_t>{id});
-    mp->host = false;
+    EXPECT_TRUE(cap.contains("Despawn Shared entity:" + std::to_string(id)));
+    EXPECT_TRUE(kept.empty());
+    host->makePeer();
     peer->checkNetState();
     EXPECT_EQ(peer->networkState, ParticleEmitter::NETWORK_HOST);  // never drops back
     peer->cleanup();

@@ -20,6 +20,7 @@
 #include "display/BitmapData.h"
 #include "game/Level.h"
 #include "game/World.h"
+#include "server/MessageClasses.h"
 #include "sim/CollisionListenerRegistry.h"
 #include "sim/CollisionMerger.h"
 #include "sim/NapeSim.h"
@@ -49,6 +50,8 @@ public:
 
 protected:
     void SetUp() override {
+        // Before the first serializer (the registry's) fixes the class list.
+        server::MessageClasses::registerAll();
         resetStatics();
         game::World::get_instance()->gravityY = 10;
         level = std::make_shared<game::Level>(7);

@@ -1,8 +1,9 @@
 #pragma once
 // A headless level for the trigger tests: object classes with behaviour sets,
 // placed objects, a sink node that records every signal it receives, a fake
-// frame clock and a multiplayer double. Every class-wide registry the nodes
-// touch is put back to its start state around each test.
+// frame clock and a real multiplayer session over the scripted page. Every
+// class-wide registry the nodes touch is put back to its start state around
+// each test.
 
 #include <gtest/gtest.h>
 
@@ -26,6 +27,7 @@
 #include "model/BehaviorComponent.h"
 #include "platform/Gamepad.h"
 #include "serial/Serializer.h"
+#include "support/ScriptedSession.h"
 #include "server/MessageClasses.h"
 #include "server/MultiplayerController.h"
 #include "server/PeerMsgPayload.h"
@@ -69,26 +71,6 @@ struct Sink : Node {
     }
 };
 
-// Records what would go to the other players.
-struct FakeMultiplayer : server::MultiplayerController {
-    struct Sent {
-        int32_t type;
-        std::string peer;  // empty for a broadcast
-        bool reliable;
-        std::shared_ptr<serial::Serializable> payload;
-    };
-    std::vector<Sent> sent;
-    void broadcast(const std::shared_ptr<server::PeerMsg>& msg, bool reliable) override { record(msg, "", reliable); }
-    void send(const std::shared_ptr<server::PeerMsg>& msg, const std::string& peer, bool reliable) override {
-        record(msg, peer, reliable);
-    }
-    void record(const std::shared_ptr<server::PeerMsg>& msg, const std::string& peer, bool reliable) {
-        std::shared_ptr<serial::Serializable> payload;
-        if (msg && msg->data) payload = serializer->unserialize(*msg->data, server::PeerMsgPayload::clid_);
-        sent.push_back({msg ? msg->msgType : 0, peer, reliable, payload});
-    }
-};
-
 class TriggerTest : public ::testing::Test {
 public:
     static void resetStatics() {
@@ -111,6 +93,8 @@ public:
 
 protected:
     void SetUp() override {
+        // Before the first serializer (the network registry's) fixes the class list.
+        server::MessageClasses::registerAll();
         resetStatics();
         seen().clear();
         logic::triggers::Kinds::registerAll();
@@ -122,6 +106,7 @@ protected:
     }
 
     void TearDown() override {
+        session.reset();
         for (auto& cls : classes)
             if (cls->behaviorComponent) cls->behaviorComponent->cleanup();
         for (auto& e : objects) e->clearCollisions();
@@ -201,16 +186,28 @@ protected:
         return out;
     }
 
-    std::shared_ptr<FakeMultiplayer> multiplayer(std::vector<std::string> peers = {}) {
-        server::MessageClasses::registerAll();
-        auto mp = std::make_shared<FakeMultiplayer>();
-        mp->serializer = std::make_shared<serial::Serializer>();
-        mp->peerController = std::make_shared<server::PeerController>();
-        mp->peerController->p2pPeers = std::move(peers);
-        game::World::get_instance()->multiplayer = mp;
-        return mp;
+    // A real multiplayer session with open links to the peers, played through
+    // the scripted page; what it sends collects in sentSoFar().
+    std::shared_ptr<server::MultiplayerController> multiplayer(const std::vector<std::string>& peers = {}) {
+        session = std::make_unique<test::ScriptedSession>();
+        session->connectTo(peers);
+        session->sent();  // the level announcements of connecting
+        outbox.clear();
+        return session->mpc;
     }
 
+    // Every message sent to the peers since the session began or clearSent.
+    const std::vector<test::ScriptedSession::Sent>& sentSoFar() {
+        for (auto& s : session->sent()) outbox.push_back(std::move(s));
+        return outbox;
+    }
+    void clearSent() {
+        sentSoFar();
+        outbox.clear();
+    }
+
+    std::unique_ptr<test::ScriptedSession> session;
+    std::vector<test::ScriptedSession::Sent> outbox;
     std::shared_ptr<game::Level> level;
     std::vector<std::shared_ptr<EntityClass>> classes;
     std::vector<std::shared_ptr<Entity>> objects;

@@ -9,6 +9,7 @@
 #include "logic/multiplayer/PlayerCount.h"
 #include "logic/multiplayer/SharedValue.h"
 #include "model/User.h"
+#include "server/PeerMsgEvent.h"
 #include "server/PeerMsgSharedVal.h"
 #include "util/Log.h"
 
@@ -199,29 +200,26 @@ TEST_F(Flow, PlayerCountFiresAfterEachChangeForTheFirstObjectOnly) {
     step();
     step();
     EXPECT_TRUE(take().empty());  // no multiplayer: never fires
-    auto mp = multiplayer({"p2"});
+    multiplayer({"p2"});
     step();  // the first object's call starts listening; the next one reports
     EXPECT_EQ(take(), (Strings{"out:0=2@b"}));
     step();
     EXPECT_TRUE(take().empty());
-    mp->peerController->p2pPeers.push_back("p3");
-    display::Event join("p2pConnect");
-    mp->peerController->dispatchEvent(join);
+    session->page->invoke("onPeerConnect", {"p3"});
     step();
     step();
     EXPECT_EQ(take(), (Strings{"out:0=3@a"}));
 }
 
 TEST_F(Flow, PlayerCountInLevelOnlyCountsThePeersHere) {
-    auto mp = multiplayer({"p2"});
+    multiplayer({"p2"});
     Node::Json rec = {{"levelOnly", true}};
     node("logic.multiplayer.PlayerCount", &rec);
     step();  // starts listening
     step();
     EXPECT_EQ(take(), (Strings{"out:0=1@a"}));
-    mp->levelPeers.push_back("p2");
-    display::Event joined("peerJoinedLevel");
-    mp->dispatchEvent(joined);
+    session->deliver("p2", server::PeerMsg::EVENT,
+                     std::make_shared<server::PeerMsgEvent>(server::PeerMsgEvent::IN_LVL, level->id));
     step();
     EXPECT_EQ(take(), (Strings{"out:0=2@a"}));
 }
@@ -242,7 +240,7 @@ TEST_F(Flow, PlayerCheckRoutesLocalAndRemote) {
 }
 
 TEST_F(Flow, SharedValueSetsAddsAndSendsChanges) {
-    auto mp = multiplayer({"p2", "p3"});
+    multiplayer({"p2", "p3"});
     Node::Json rec = {{"startVal", 10}, {"uuid", "00000000000000aa"}, {"tag", "score"}};
     auto shared = std::static_pointer_cast<logic::multiplayer::SharedValue>(node("logic.multiplayer.SharedValue", &rec));
     EXPECT_TRUE(cls->networkEnabled);
@@ -260,17 +258,17 @@ TEST_F(Flow, SharedValueSetsAddsAndSendsChanges) {
         {-1, 8.0, "out:0=8@a", 0},     // from the network: recorded, not sent back
     };
     for (const auto& r : rows) {
-        mp->sent.clear();
+        clearSent();
         shared->evaluate(obj, r.input, r.value, std::nullopt);
         EXPECT_EQ(take(), (Strings{r.sync})) << r.input << " " << r.value.value_or(0);
-        EXPECT_EQ(mp->sent.size(), r.sends) << r.input << " " << r.value.value_or(0);
+        EXPECT_EQ(sentSoFar().size(), r.sends) << r.input << " " << r.value.value_or(0);
     }
-    mp->sent.clear();
+    clearSent();
     shared->evaluate(obj, 0, 4.0, std::nullopt);
-    ASSERT_EQ(mp->sent.size(), 2u);
-    EXPECT_EQ(mp->sent[0].peer, "p2");
-    EXPECT_TRUE(mp->sent[0].reliable);
-    auto payload = std::dynamic_pointer_cast<server::PeerMsgSharedVal>(mp->sent[0].payload);
+    ASSERT_EQ(sentSoFar().size(), 2u);
+    EXPECT_EQ(sentSoFar()[0].peer, "p2");
+    EXPECT_TRUE(sentSoFar()[0].reliable);
+    auto payload = std::dynamic_pointer_cast<server::PeerMsgSharedVal>(sentSoFar()[0].payload);
     ASSERT_TRUE(payload);
     EXPECT_EQ(payload->entity, 1);
     EXPECT_EQ(payload->value, 4);

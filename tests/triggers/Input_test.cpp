@@ -207,21 +207,21 @@ TEST_F(Keys, BackspaceNeverDeletesWhileATextFieldHasFocus) {
 }
 
 TEST_F(Keys, NetworkedKeysSendOneMessagePerPressAndRelease) {
-    auto mp = multiplayer({"p2"});
+    multiplayer({"p2"});
     cls->set_replicationPolicy(2);
     auto k = keyboard(39);
     EXPECT_TRUE(k->networkEnabled);
     down(39, 0);
     down(39, 0);  // repeats of a held key
     down(39, 0);
-    EXPECT_EQ(mp->sent.size(), 1u);
+    EXPECT_EQ(sentSoFar().size(), 1u);
     up(39, 0);
-    ASSERT_EQ(mp->sent.size(), 2u);
-    auto press = std::dynamic_pointer_cast<server::PeerMsgKeypress>(mp->sent[0].payload);
-    auto release = std::dynamic_pointer_cast<server::PeerMsgKeypress>(mp->sent[1].payload);
+    ASSERT_EQ(sentSoFar().size(), 2u);
+    auto press = std::dynamic_pointer_cast<server::PeerMsgKeypress>(sentSoFar()[0].payload);
+    auto release = std::dynamic_pointer_cast<server::PeerMsgKeypress>(sentSoFar()[1].payload);
     ASSERT_TRUE(press && release);
-    EXPECT_EQ(mp->sent[0].type, 15);
-    EXPECT_TRUE(mp->sent[0].reliable);
+    EXPECT_EQ(sentSoFar()[0].type, 15);
+    EXPECT_TRUE(sentSoFar()[0].reliable);
     EXPECT_EQ(press->keyCode, 39);
     EXPECT_TRUE(press->down);
     EXPECT_FALSE(release->down);

@@ -180,24 +180,24 @@ TEST_F(Pointer, RemoteClicksFireOnTheSendersObjectOnly) {
 }
 
 TEST_F(Pointer, ClicksOnTheLocalPlayersObjectGoToThePeers) {
-    auto mp = multiplayer({"p2"});
+    multiplayer({"p2"});
     cls->set_replicationPolicy(2);
     auto mine = put(1, "mine", 64, 64);
     mine->isMine = true;
     clicks(false, {0});
     step();
     stage->handleMouseDown(at(mine).x, at(mine).y);
-    ASSERT_EQ(mp->sent.size(), 1u);
-    EXPECT_EQ(mp->sent[0].type, 13);
-    EXPECT_TRUE(mp->sent[0].reliable);
-    auto payload = std::dynamic_pointer_cast<server::PeerMsgMouseClick>(mp->sent[0].payload);
+    ASSERT_EQ(sentSoFar().size(), 1u);
+    EXPECT_EQ(sentSoFar()[0].type, 13);
+    EXPECT_TRUE(sentSoFar()[0].reliable);
+    auto payload = std::dynamic_pointer_cast<server::PeerMsgMouseClick>(sentSoFar()[0].payload);
     ASSERT_TRUE(payload);
     EXPECT_EQ(payload->entityId, 1);
     EXPECT_FALSE(payload->global);
     cls->set_replicationPolicy(0);
     Node::resetAll(false);
     stage->handleMouseDown(at(mine).x, at(mine).y);
-    EXPECT_EQ(mp->sent.size(), 1u);  // not a player class: nothing sent
+    EXPECT_EQ(sentSoFar().size(), 1u);  // not a player class: nothing sent
 }
 
 TEST_F(Pointer, MouseMoveReportsWholeScreenOrGameCoordinates) {
