@@ -7,6 +7,7 @@
 #include "app/Builder.h"
 #include "app/BuildConfig.h"
 #include "app/Config.h"
+#include "app/UI.h"
 #include "app/Metrics.h"
 #include "app/VantrelBuildVersion.h"
 #include "bridge/Bridge.h"
@@ -399,7 +400,7 @@ void Builder::showEditor() {
     if (!core::Perms::get_canSave()) LOG("saving is locked");
     mode = BUILD_MODE;
     Grid::set_editingLayer(Grid::get_editingLayer());
-    display::PlatformServices::current().showCursor(true);
+    util::UI::toggleCursor(true);
     auto level = world ? world->get_level() : nullptr;
     LOG(" =============================== BUILD MODE =================================");
     if (world) {
