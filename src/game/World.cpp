@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "app/Builder.h"
 #include "app/ScaleMode.h"
@@ -30,6 +31,8 @@
 #include "ui/Grid.h"
 #include "ui/ConnectionAlert.h"
 #include "ui/Growl.h"
+#include "logic/hud/Label.h"
+#include "ui/BitmapLabel.h"
 #include "ui/hud/HUDWindow.h"
 #include "util/AssetLoader.h"
 #include "util/Json.h"
@@ -708,9 +711,16 @@ void World::screenShot() {
         LOG("can't take screen shot of an empty view");
         return;
     }
-    // HUD text labels are drawn with the level; the label kit's separate
-    // border and glyph passes come with it.
+    // The HUD labels come off the user-interface layer while the level is
+    // drawn and are then drawn one by one at their own places.
     LOG("hide labels...");
+    std::vector<std::shared_ptr<ui::BitmapLabel>> kept;
+    for (const auto& label : logic::hud::Label::bmLabelCache) {
+        if (!label) continue;
+        LOG("remove label ", label->get_text());
+        if (level->uiLayer && label->get_parent() == level->uiLayer) level->uiLayer->removeChild(label);
+        kept.push_back(label);
+    }
     double originX = level->bgLayer ? level->bgLayer->get_x() : 0;
     double originY = level->bgLayer ? level->bgLayer->get_y() : 0;
     auto view = std::make_shared<display::BitmapData>(_viewWidth, _viewHeight, true, 0);
@@ -719,6 +729,16 @@ void World::screenShot() {
     display::Rectangle clip(0, 0, _viewWidth, _viewHeight);
     view->draw(*level, &shift, nullptr, "", &clip, true);
     LOG("render labels...");
+    for (const auto& label : kept) {
+        // The label's own scale gives its glyph size, so it goes into the matrix.
+        display::Matrix at;
+        at.scale(label->get_scaleX(), label->get_scaleY());
+        at.translate(-originX, -originY);
+        at.translate(label->get_x(), label->get_y());
+        view->draw(*label, &at, nullptr, "", nullptr, false);
+    }
+    for (const auto& label : kept)
+        if (level->uiLayer) level->uiLayer->addChild(label);
 
     double s = std::max(300.0 / _viewWidth, 300.0 / _viewHeight);
     display::Matrix scale;

@@ -70,8 +70,6 @@ std::string listText(const List& list) {
 
 }  // namespace
 
-std::vector<std::shared_ptr<ui::BitmapLabel>> Label::bmLabelCache;
-
 const std::array<const char*, 9> Label::deprecatedFonts = {"benfranklin", "blackmoor", "cracked",  "dialog",    "harrington",
                                                           "marker",      "menlo",     "playbill", "typewriter"};
 

@@ -31,7 +31,7 @@ public:
     static std::shared_ptr<Label> create(const std::weak_ptr<core::EntityClass>& cls, const Json* record);
 
     // Every label component that exists, oldest first.
-    static std::vector<std::shared_ptr<ui::BitmapLabel>> bmLabelCache;
+    static inline std::vector<std::shared_ptr<ui::BitmapLabel>> bmLabelCache;
     // Fonts drawn with the larger size factor.
     static const std::array<const char*, 9> deprecatedFonts;
 
