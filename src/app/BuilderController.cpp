@@ -396,7 +396,7 @@ void Builder::toggleMode() {
 
 void Builder::showEditor() {
     scaleMode = ScaleMode::None_;
-    if (!core::Perms::get_canSave()) LOG("saving is locked");
+    if (!core::Perms::get_canSave() && world && world->growl) world->growl->set_msg("saving is locked");
     mode = BUILD_MODE;
     Grid::set_editingLayer(Grid::get_editingLayer());
     display::PlatformServices::current().showCursor(true);

@@ -3,8 +3,6 @@
 #include "app/Builder.h"
 #include "util/NetworkDebugDraw.h"
 
-std::shared_ptr<display::Sprite> Main::overlay;
-
 void Main::build(const std::shared_ptr<Main>& main) {
     overlay = std::make_shared<display::Sprite>();
     util::NetworkDebugDraw::overlay = overlay;
