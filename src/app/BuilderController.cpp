@@ -405,7 +405,7 @@ void Builder::toggleMode() {
 
 void Builder::showEditor() {
     scaleMode = ScaleMode::None_;
-    if (!core::Perms::get_canSave()) LOG("saving is locked");
+    if (!core::Perms::get_canSave() && world && world->growl) world->growl->set_msg("saving is locked");
     mode = BUILD_MODE;
     Grid::set_editingLayer(Grid::get_editingLayer());
     util::UI::toggleCursor(true);

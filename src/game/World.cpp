@@ -34,6 +34,7 @@
 #include "logic/hud/Label.h"
 #include "ui/BitmapLabel.h"
 #include "ui/hud/HUDWindow.h"
+#include "widgets/Panel.h"
 #include "util/AssetLoader.h"
 #include "util/Json.h"
 #include "util/Log.h"
@@ -142,7 +143,7 @@ void World::loadById(int32_t gameId) {
     world->unload();
     if (world->loadFailure) {
         world->loadFailure.reset();
-        if (world->loadingWindow && world->loadingWindow->titleText) world->loadingWindow->titleText->set_text("Loading...");
+        if (world->loadingWindow) world->loadingWindow->set_title("Loading...");
         if (world->loadingBar) world->loadingBar->set_visible(true);
     }
     installImageLoader();
@@ -249,9 +250,9 @@ void World::showLoadFailure(const std::string& message, const Json& response, bo
     if (file)
         LOG("ERROR - ", message, ": the packaged file ", *file, " is not readable");
     else if (alert)
-        ui::ConnectionAlert shown(message);
+        ui::ConnectionAlert::create(message);
     loadFailure = message;
-    if (loadingWindow && loadingWindow->titleText) loadingWindow->titleText->set_text(message);
+    if (loadingWindow) loadingWindow->set_title(message);
     if (loadingBar) loadingBar->set_visible(false);
 }
 
@@ -496,7 +497,7 @@ void World::initWindows() {
     loadingBar->set_maximum(0);
     loadingWindow->setSize(200, 100);
 
-    growl = std::make_shared<ui::Growl>();
+    growl = ui::Growl::create();
 
     returnWindow = ui::hud::HUDWindow::create(nullptr, 0, 0, "");
     returnWindow->setSize(200, 100);
