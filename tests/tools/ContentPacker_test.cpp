@@ -169,6 +169,11 @@ TEST(ContentPacker, SoundsFontsAndIconsGoByTheRuntimesNames) {
         ASSERT_NE(bitmap, nullptr);
         EXPECT_EQ(bitmap->get_width(), 24);
     }
+    // The bread crumbs' check mark is opened by its package name, not fetched.
+    const auto* ok = p.findFile("assets/icons/toolbar/ok.png");
+    ASSERT_NE(ok, nullptr);
+    EXPECT_EQ(ok->type, "IMAGE");
+    ASSERT_NE(decode(ok->bytes), nullptr);
 }
 
 TEST(ContentPacker, TheWrittenPackageIsWhatTheRuntimeFinds) {
