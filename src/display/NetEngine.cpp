@@ -79,8 +79,11 @@ NetEngine::NetEngine() {
 }
 
 NetEngine::~NetEngine() {
-    for (auto& t : _transfers) release(*t);
+    // As in reset: a dropped transfer may drop a loader that cancels itself.
+    auto transfers = std::move(_transfers);
     _transfers.clear();
+    for (auto& t : transfers) release(*t);
+    transfers.clear();
     curl_multi_cleanup(static_cast<CURLM*>(_multi));
     curl_global_cleanup();
 }

@@ -22,6 +22,7 @@
 #include "logic/hud/Label.h"
 #include "model/BehaviorComponent.h"
 #include "support/HeadlessStage.h"
+#include "ui/BitmapLabel.h"
 #include "util/Log.h"
 #include "widgets/Component.h"
 #include "widgets/Label.h"
@@ -51,19 +52,25 @@ public:
     }
 };
 
-inline void ensureInterfaceFont() {
-    if (display::BitmapFont::find("din_ui")) return;
-    bmfont::Options o;
-    o.fontFile = "/usr/share/fonts/truetype/opendin/OSP-DIN.ttf";
-    o.pixelSize = 14;
-    o.face = "din_ui";
-    o.pageFile = "din_ui.png";
-    bmfont::Result r;
-    std::string error;
-    ASSERT_TRUE(bmfont::generate(o, r, error)) << error;
-    auto sheet = display::BitmapData::fromPNG(reinterpret_cast<const uint8_t*>(r.png.data()), r.png.size());
-    ASSERT_TRUE(sheet);
-    ASSERT_TRUE(display::BitmapFont::create(sheet, r.xml, error)) << error;
+// The interface font made from the Debian font at 28 pixels, cached under
+// every name these tests choose, so no label ever loads a font.
+inline void ensureFonts() {
+    auto font = display::BitmapFont::find("din_ui");
+    if (!font) {
+        bmfont::Options o;
+        o.fontFile = "/usr/share/fonts/truetype/opendin/OSP-DIN.ttf";
+        o.pixelSize = 28;
+        o.face = "din_ui";
+        o.pageFile = "din_ui.png";
+        bmfont::Result r;
+        std::string error;
+        ASSERT_TRUE(bmfont::generate(o, r, error)) << error;
+        auto sheet = display::BitmapData::fromPNG(reinterpret_cast<const uint8_t*>(r.png.data()), r.png.size());
+        ASSERT_TRUE(sheet);
+        font = display::BitmapFont::create(sheet, r.xml, error);
+        ASSERT_TRUE(font) << error;
+    }
+    for (const char* name : {"din_ui", "oduda", "menlo", "DDIN"}) ui::BitmapLabel::fontCache[name] = font;
 }
 
 class HudTest : public coretest::LevelFixture {
@@ -74,7 +81,7 @@ protected:
         log = std::make_unique<util::log::Capture>();
         widgets::Component::resetQueue();
         widgets::Label::resetFormat();
-        ensureInterfaceFont();
+        ensureFonts();
         logic::hud::Kinds::registerAll();
         util::UI::reset();
         level->uiLayer = std::make_shared<display::Sprite>();

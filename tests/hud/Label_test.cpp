@@ -3,6 +3,7 @@
 
 #include "HudFixture.h"
 
+#include "display/BitmapTextField.h"
 #include "ui/BitmapLabel.h"
 
 namespace hudtest {
@@ -69,7 +70,7 @@ TEST_F(LabelTest, AlphaIsAPercentCappedAt100WithNoLowerLimit) {
     auto n = shownLabel();
     for (auto [in, alpha] : {std::pair{50.0, 0.5}, {250.0, 1.0}, {99.9, 0.99}, {-20.0, -0.2}}) {
         n->evaluate(nullptr, 1, in, std::nullopt);
-        EXPECT_DOUBLE_EQ(n->comp->get_alpha(), alpha) << in;
+        EXPECT_DOUBLE_EQ(n->label()->bmTextField->get_alpha(), alpha) << in;
     }
 }
 
@@ -78,7 +79,9 @@ TEST_F(LabelTest, XMovesToWholePixelsAndYPutsTheFirstLinesMiddleThere) {
     n->evaluate(nullptr, 2, 40.6, std::nullopt);
     EXPECT_EQ(n->comp->get_x(), 41);
     n->evaluate(nullptr, 3, 100, std::nullopt);
-    double half = std::trunc(display::BitmapFont::find("din_ui")->data().lineHeight * n->comp->get_scaleY() * 0.5);
+    const auto& field = *n->label()->bmTextField;
+    double half = std::trunc(field.get_font()->data().lineHeight * field.get_size() * 0.5);
+    EXPECT_GT(half, 0);
     EXPECT_EQ(n->comp->get_y(), 100 - half);
     EXPECT_EQ(n->comp_x, 0);  // signals never change the saved position
     EXPECT_EQ(n->comp_y, 0);
@@ -91,9 +94,10 @@ TEST_F(LabelTest, SizeRuleFollowsTheFont) {
     n->set_fontName(std::string("oduda"));
     EXPECT_DOUBLE_EQ(n->scaleFactor(), 0.05);
     cls->refreshUI();
-    double small = n->comp->get_scaleX();
+    EXPECT_DOUBLE_EQ(n->label()->get_size(), 0.5);
     n->set_fontName(std::string("menlo"));
-    EXPECT_DOUBLE_EQ(n->comp->get_scaleX(), small * 4);
+    EXPECT_DOUBLE_EQ(n->label()->get_size(), 2.0);
+    EXPECT_EQ(n->label()->get_fontName(), "menlo");
 }
 
 TEST_F(LabelTest, FontNamesThatCouldLeaveTheFontFolderAreRefused) {
@@ -157,7 +161,7 @@ TEST_F(LabelTest, ResetShowsTheSavedTextAtFullOpacityAndPosition) {
     n->evaluate(e, 2, 300, std::nullopt);
     n->reset(false);
     EXPECT_EQ(n->label()->get_text(), "Score");
-    EXPECT_EQ(n->comp->get_alpha(), 1);
+    EXPECT_EQ(n->label()->bmTextField->get_alpha(), 1);
     EXPECT_EQ(n->comp->get_x(), 30);
     EXPECT_EQ(n->comp->get_y(), 20);
     EXPECT_FALSE(n->comp->get_mouseEnabled());  // clicks go through in play
@@ -171,7 +175,7 @@ TEST_F(LabelTest, AlphaBeforeTheFontIsThereWaitsForIt) {
     cls->refreshUI();
     n->pendingAlpha = 0.3;  // as if "alpha" came while the font loaded
     n->fontReadyCallback();
-    EXPECT_DOUBLE_EQ(n->comp->get_alpha(), 0.3);
+    EXPECT_DOUBLE_EQ(n->label()->bmTextField->get_alpha(), 0.3);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "logic/hud/Kinds.h"
 
+#include "logic/hud/Alert.h"
+#include "logic/hud/Bar.h"
 #include "logic/hud/Cursor.h"
 #include "logic/hud/Label.h"
 
@@ -16,6 +18,8 @@ void addHudKind() {
 
 void Kinds::registerAll() {
     addHudKind<Label>();
+    addHudKind<Alert>();
+    addHudKind<Bar>();
     addHudKind<Cursor>();
 }
 

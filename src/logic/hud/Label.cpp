@@ -8,13 +8,13 @@
 #include "core/Entity.h"
 #include "core/EntityClass.h"
 #include "display/BitmapFont.h"
+#include "display/BitmapTextField.h"
 #include "logic/Port.h"
 #include "ui/BehaviorWindow.h"
 #include "ui/BitmapLabel.h"
 #include "util/Log.h"
 #include "util/LooseJson.h"
 #include "util/Numbers.h"
-#include "widgets/Style.h"
 
 namespace logic::hud {
 
@@ -73,12 +73,7 @@ std::string listText(const List& list) {
 const std::array<const char*, 9> Label::deprecatedFonts = {"benfranklin", "blackmoor", "cracked",  "dialog",    "harrington",
                                                           "marker",      "menlo",     "playbill", "typewriter"};
 
-bool Label::safeFontName(const std::string& name) {
-    if (name.empty() || name.size() > 64) return false;
-    return std::all_of(name.begin(), name.end(), [](char c) {
-        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
-    });
-}
+bool Label::safeFontName(const std::string& name) { return ui::BitmapLabel::isValidFontName(name); }
 
 std::shared_ptr<Label> Label::create(const std::weak_ptr<core::EntityClass>& cls, const Json* record) {
     auto node = std::make_shared<Label>(cls);
@@ -130,9 +125,10 @@ const std::optional<std::string>& Label::set_fontName(const std::optional<std::s
     } else {
         _fontName = name;
     }
-    // The caption kit draws every label in the interface font for now; the
-    // size rule still follows the chosen font.
-    if (comp) applySize();
+    if (auto l = label()) {
+        l->set_fontName(_fontName.value_or(DEFAULT_FONT));
+        applySize();
+    }
     return _fontName;
 }
 
@@ -143,23 +139,26 @@ int32_t Label::set_scale(int32_t scale) {
 }
 
 void Label::applySize() {
-    auto l = label();
-    if (!l) return;
-    // The caption draws its font at the interface size; scaling the component
-    // gives the requested glyph size relative to that.
-    double size = _scale * scaleFactor();
-    double s = size / widgets::Style::BITMAP_FONT_SIZE;
-    l->set_scaleX(s);
-    l->set_scaleY(s);
+    if (auto l = label()) l->set_size(_scale * scaleFactor());
 }
 
 const std::optional<std::string>& Label::set_borderStyle(const std::optional<std::string>& style) {
-    return _borderStyle = style;
+    _borderStyle = style;
+    if (auto l = label()) l->set_borderStyle(style.value_or(ui::BitmapLabel::BORDER_STYLE_NONE));
+    return _borderStyle;
 }
 
-int32_t Label::set_borderColor(int32_t color) { return _borderColor = color; }
+int32_t Label::set_borderColor(int32_t color) {
+    _borderColor = color;
+    if (auto l = label()) l->set_borderColor(static_cast<uint32_t>(color));
+    return color;
+}
 
-int32_t Label::set_borderSize(int32_t size) { return _borderSize = size; }
+int32_t Label::set_borderSize(int32_t size) {
+    _borderSize = size;
+    if (auto l = label()) l->set_borderSize(size);
+    return size;
+}
 
 const std::optional<std::string>& Label::set_textAlign(const std::optional<std::string>& align) {
     _textAlign = align;
@@ -167,14 +166,19 @@ const std::optional<std::string>& Label::set_textAlign(const std::optional<std::
     return _textAlign;
 }
 
-int32_t Label::set_maxWidth(int32_t width) { return _maxWidth = width; }
+int32_t Label::set_maxWidth(int32_t width) {
+    _maxWidth = width;
+    if (auto l = label()) l->maxWidth = width;
+    return width;
+}
 
 bool Label::hasTextField() const {
-    return comp && display::BitmapFont::find(widgets::Style::BITMAP_FONT) != nullptr;
+    auto l = label();
+    return l && l->bmTextField;
 }
 
 void Label::setTextAlpha(double alpha) {
-    if (comp) comp->set_alpha(alpha);
+    if (auto l = label(); l && l->bmTextField) l->bmTextField->set_alpha(alpha);
 }
 
 void Label::createComponent() {
@@ -182,18 +186,23 @@ void Label::createComponent() {
     std::weak_ptr<Label> weak = std::static_pointer_cast<Label>(shared_from_this());
     auto l = ui::BitmapLabel::create(
         nullptr, _initialText,
-        [weak] {
+        [weak](const std::shared_ptr<display::BitmapFont>&) {
             if (auto self = weak.lock()) self->fontReadyCallback();
         },
         false, 0, 0);
+    l->set_fontName(_fontName.value_or(DEFAULT_FONT));
     l->set_buttonMode(true);
     l->set_mouseEnabled(true);
     l->set_mouseChildren(true);
-    l->set_color(_textColor & 0xFFFFFF);
+    l->set_color(_textColor);
+    l->set_borderStyle(_borderStyle.value_or(ui::BitmapLabel::BORDER_STYLE_NONE));
+    l->set_borderColor(static_cast<uint32_t>(_borderColor));
+    l->set_borderSize(_borderSize);
+    l->set_size(_scale * scaleFactor());
     l->set_textAlign(_textAlign.value_or("left"));
     l->move(comp_x, comp_y);
+    l->maxWidth = _maxWidth;
     comp = l;
-    applySize();
     bmLabelCache.push_back(l);
     UINode::createComponent();
 }
@@ -224,8 +233,9 @@ void Label::evaluate(const EntityPtr& entity, int32_t index, Value value, const 
             }
             case 2: l->set_x(std::floor(value.value_or(0) + 0.5)); break;
             case 3:
-                if (auto font = display::BitmapFont::find(widgets::Style::BITMAP_FONT)) {
-                    double half = whole(font->data().lineHeight * l->get_scaleY() * 0.5);
+                if (l->bmTextField && l->bmTextField->get_font()) {
+                    const auto& field = *l->bmTextField;
+                    double half = whole(field.get_font()->data().lineHeight * field.get_size() * 0.5);
                     l->set_y(std::floor(value.value_or(0) - half + 0.5));
                 }
                 break;
@@ -262,6 +272,7 @@ void Label::destroyComponent() {
         auto it = std::find(bmLabelCache.begin(), bmLabelCache.end(), l);
         if (it != bmLabelCache.end()) bmLabelCache.erase(it);
         if (auto parent = l->get_parent()) parent->removeChild(l);
+        l->cleanup();
     }
     UINode::destroyComponent();
 }

@@ -49,7 +49,8 @@ void UINode::createComponent() {
     comp->set_buttonMode(true);
     auto self = std::static_pointer_cast<UINode>(shared_from_this());
     comp->removeEventListener(display::MouseEvent::MOUSE_DOWN, self, &UINode::onMouseDownComp);
-    comp->addEventListener(display::MouseEvent::MOUSE_DOWN, self, &UINode::onMouseDownComp);
+    // Weak: the component must not keep its node alive.
+    comp->addEventListener(display::MouseEvent::MOUSE_DOWN, self, &UINode::onMouseDownComp, false, 0, true);
     auto shift = legacyShift();
     comp->set_x(comp_x - shift.x);
     comp->set_y(comp_y - shift.y);
@@ -84,6 +85,8 @@ void UINode::cleanup(Json* removedNodes, Json* removedLinks) {
     if (comp)
         if (auto parent = comp->get_parent()) parent->removeChild(comp);
     if (auto cls = entityClass.lock()) cls->removeUINode(std::static_pointer_cast<UINode>(shared_from_this()));
+    // A removed node's widget goes with it.
+    if (comp) destroyComponent();
 }
 
 Node::Json UINode::data(Json record, bool withState) const {
@@ -107,7 +110,7 @@ void UINode::onMouseDownComp(display::MouseEvent& event) {
     if (stage) {
         _dragStage = stage;
         stage->addEventListener(display::MouseEvent::MOUSE_UP, std::static_pointer_cast<UINode>(shared_from_this()),
-                                &UINode::onMouseUpStage);
+                                &UINode::onMouseUpStage, false, 0, true);
     }
     comp->startDrag(false);
     event.stopImmediatePropagation();
