@@ -3,6 +3,7 @@
 #include "app/Builder.h"
 #include "app/Main.h"
 #include "bridge/Bridge.h"
+#include "display/NetEngine.h"
 #include "display/Sprite.h"
 #include "display/Timer.h"
 #include "game/World.h"
@@ -29,6 +30,7 @@ void UITest::TearDown() {
     display::Timer::stopAll();
     game::World::resetInstance();
     util::AssetLoader::resetStatics();
+    display::NetEngine::instance().reset();
     bridge::Bridge::install(nullptr);
     Main::overlay.reset();
     Builder::resetStatics();
