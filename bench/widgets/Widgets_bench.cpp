@@ -19,9 +19,12 @@
 #include "display/Stage.h"
 #include "display/Surface.h"
 #include "widgets/CheckBox.h"
+#include "widgets/ColorChooser.h"
+#include "widgets/ComboBox.h"
 #include "widgets/HBox.h"
 #include "widgets/InputText.h"
 #include "widgets/Label.h"
+#include "widgets/List.h"
 #include "widgets/Panel.h"
 #include "widgets/ProgressBar.h"
 #include "widgets/PushButton.h"
@@ -33,6 +36,7 @@
 #include "widgets/Text.h"
 #include "widgets/TextArea.h"
 #include "widgets/VBox.h"
+#include "widgets/WheelMenu.h"
 #include "widgets/WindowComponent.h"
 
 using namespace widgets;
@@ -104,6 +108,34 @@ struct Screen {
         Label::create(right, 0, 0, "Another label");
     }
 
+    // A window of choosers: a colour chooser, two combo boxes, a list of 200
+    // items and a shown wheel menu (with its drop shadow).
+    std::shared_ptr<List> addChoiceWindow(double x, double y) {
+        auto root = std::static_pointer_cast<display::DisplayObjectContainer>(stage->getChildAt(0));
+        auto window = WindowComponent::create(root, x, y, "Choices", 376, 154);
+        auto columns = HBox::create(window, 6, 4);
+        auto left = VBox::create(columns);
+        left->set_spacing(3);
+        ColorChooser::create(left, 0, 0, 0x5E81AC);
+        ComboBox::create(left, 0, 0, "Colour", listItemsOf({"Red", "Green", "Blue"}))->set_selectedItem("Green");
+        ComboBox::create(left, 0, 0, "Nothing");
+        auto items = std::make_shared<ListItems>();
+        for (int i = 0; i < 200; ++i) items->push_back("Item " + std::to_string(i));
+        auto list = List::create(columns, 0, 0, items, 150, 0);
+        list->maxHeight = 140;
+        list->removeItemAt(199);  // rebuilds the rows for the lower bound
+        auto menu = WheelMenu::create(window, 4, 60, 40, 8);
+        const char* labels[] = {"Edit", "Cancel", "Delete", "Clone"};
+        for (int i = 0; i < 4; ++i) menu->setItem(i, std::string(labels[i]), i);
+        menu->show(300, 75);
+        Component::drawAll();
+        stage->enterFrame(0);
+        Component::drawAll();
+        stage->render(frame);
+        stage->render(frame);
+        return list;
+    }
+
     void still() {
         Component::drawAll();
         stage->render(frame);
@@ -166,5 +198,31 @@ void BM_OneWindowMovesEachFrame(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_OneWindowMovesEachFrame);
+
+void BM_StillChoiceWindows(benchmark::State& state) {
+    Screen screen(3);
+    screen.addChoiceWindow(384, 162);
+    for (auto _ : state) {
+        screen.still();
+        benchmark::DoNotOptimize(screen.frame.pixels());
+    }
+    state.counters["widgetsQueued"] = double(Component::queuedCount());
+}
+BENCHMARK(BM_StillChoiceWindows);
+
+// The list refills its rows from a new offset every frame (a wheel step).
+void BM_ListScrollsEachFrame(benchmark::State& state) {
+    Screen screen(3);
+    auto list = screen.addChoiceWindow(384, 162);
+    auto bar = list->get_scrollbar();
+    int n = 0;
+    for (auto _ : state) {
+        bar->set_value(++n % 100);
+        list->fillItems();
+        screen.still();
+        benchmark::DoNotOptimize(screen.frame.pixels());
+    }
+}
+BENCHMARK(BM_ListScrollsEachFrame);
 
 }  // namespace

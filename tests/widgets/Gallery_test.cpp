@@ -6,10 +6,13 @@
 #include "display/Sprite.h"
 #include "widgets/Accordion.h"
 #include "widgets/CheckBox.h"
+#include "widgets/ColorChooser.h"
+#include "widgets/ComboBox.h"
 #include "widgets/FPSMeter.h"
 #include "widgets/HBox.h"
 #include "widgets/InputText.h"
 #include "widgets/Label.h"
+#include "widgets/List.h"
 #include "widgets/NumericStepper.h"
 #include "widgets/Panel.h"
 #include "widgets/ProgressBar.h"
@@ -23,6 +26,7 @@
 #include "widgets/TextArea.h"
 #include "widgets/UISlider.h"
 #include "widgets/VBox.h"
+#include "widgets/WheelMenu.h"
 #include "widgets/WindowComponent.h"
 
 using namespace widgets;
@@ -117,12 +121,46 @@ std::shared_ptr<WindowComponent> buildValueGallery(const std::shared_ptr<display
 }
 
 
+struct ChoiceGallery {
+    std::shared_ptr<ColorChooser> chooser;
+    std::shared_ptr<List> list;
+    std::shared_ptr<WheelMenu> menu;
+};
 
+// Choosers, lists and menus in a third window.
+ChoiceGallery buildChoiceGallery(const std::shared_ptr<display::Sprite>& root) {
+    auto window = WindowComponent::create(root, 10, 300, "Choosers and lists", 780, 280);
+    auto columns = HBox::create(window, 8, 8);
+    columns->set_spacing(12);
+    auto left = VBox::create(columns);
+    left->set_spacing(8);
+    auto chooser = ColorChooser::create(left, 0, 0, 0x5E81AC);
+    auto combo = ComboBox::create(left, 0, 0, "Colour", listItemsOf({"Red", "Green", "Blue"}), 150);
+    combo->set_selectedItem("Green");
+    ComboBox::create(left, 0, 0, "Nothing chosen", nullptr, 150);
+    auto items = std::make_shared<ListItems>();
+    for (const char* name : {"Pebble", "Boulder", "Gravel", "Sand", "Flint", "Slate", "Granite", "Basalt", "Marble"})
+        items->push_back(name);
+    auto list = List::create(columns, 0, 0, items, 200, 240);
+    list->maxHeight = 224;
+    list->addItem("Obsidian");  // rebuilds the rows for the lower bound
+    list->set_alternateRows(true);
+    list->set_alternateColor(Style::PANEL);
+    list->set_selectedIndex(2);
+    auto menu = WheelMenu::create(window, 4);
+    const char* labels[] = {"Edit", "Cancel", "Delete", "Clone"};
+    for (int i = 0; i < 4; ++i) menu->setItem(i, std::string(labels[i]), i);
+    menu->show(560, 125);
+    return {chooser, list, menu};
+}
 }  // namespace
 
 class GalleryTest : public WidgetTest, public ::testing::WithParamInterface<const char*> {
 protected:
-    GalleryTest() { stageWidth = 800; }
+    GalleryTest() {
+        stageWidth = 800;
+        stageHeight = 590;
+    }
 
     uint32_t at(const display::DisplayObject& o, double x, double y) {
         display::Point p = o.localToGlobal({x, y});
@@ -140,6 +178,7 @@ TEST_P(GalleryTest, EveryWidgetInOneWindow) {
     hs->stage().set_color(0x222222);
     auto g = buildGallery(root);
     buildValueGallery(root);
+    auto choices = buildChoiceGallery(root);
     for (int i = 0; i < 4; ++i) frame();
     savePNG("gallery-" + theme + ".png");
     EXPECT_EQ(Component::queuedCount(), 0u);
@@ -159,6 +198,10 @@ TEST_P(GalleryTest, EveryWidgetInOneWindow) {
     for (int x = 0; x < 40; ++x)
         for (int y = 0; y < 18; ++y) ink += near(at(*g.label, x, y), uint32_t(Style::LABEL_TEXT));
     EXPECT_GT(ink, 5);
+    EXPECT_EQ(at(*choices.chooser, 68, 16), 0x5E81ACu);
+    EXPECT_EQ(at(*choices.list, 120, 2 * 32 + 28), uint32_t(Style::LIST_SELECTED));
+    EXPECT_EQ(at(*choices.list, 120, 1 * 32 + 28), uint32_t(Style::PANEL));
+    EXPECT_EQ(at(*choices.menu, 20, -50), uint32_t(Style::BUTTON_FACE));
 }
 
 INSTANTIATE_TEST_SUITE_P(Themes, GalleryTest, ::testing::Values("nord-dark", "dracula"));
