@@ -6,7 +6,9 @@
 #include "app/Main.h"
 #include "display/BitmapData.h"
 #include "display/Sprite.h"
+#include "ui/ColorChooserEnhanced.h"
 #include "ui/ConfirmWindow.h"
+#include "ui/imageeditor/ColorPicker.h"
 #include "ui/ConnectionAlert.h"
 #include "ui/CustomButton.h"
 #include "ui/Growl.h"
@@ -69,6 +71,13 @@ TEST_F(UIGallery, EveryPieceOnOneStage) {
     auto confirm = ui::ConfirmWindow::create(Main::overlay, 0, 0);
     frame();
     confirm->set_targetObject(del);
+
+    // A colour field with its picker open above it.
+    auto chooser = ui::ColorChooserEnhanced::create(root);
+    chooser->move(700, 330);
+    frame();
+    chooser->showColorPicker();
+    chooser->popUp->set_newColor(0xE8A500);
 
     // The notification, the connection alert and a tooltip.
     auto growl = ui::Growl::create();

@@ -8,7 +8,9 @@
 #include "display/Timer.h"
 #include "game/World.h"
 #include "tween/TweenManager.h"
+#include "ui/ColorChooserEnhanced.h"
 #include "ui/ConnectionAlert.h"
+#include "ui/imageeditor/ColorPicker.h"
 #include "ui/Grid.h"
 #include "ui/ToolTip.h"
 #include "util/AssetLoader.h"
@@ -26,6 +28,9 @@ void UITest::SetUp() {
 
 void UITest::TearDown() {
     ui::ToolTip::resetStatics();
+    ui::ColorChooserEnhanced::resetStatics();
+    ui::imageeditor::ColorPicker::recentColors().clear();
+    Grid::currentWindow.reset();
     tween::TweenManager::instance().reset();
     display::Timer::stopAll();
     game::World::resetInstance();
