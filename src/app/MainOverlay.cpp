@@ -1,6 +1,5 @@
-// The overlay's storage lives with the application library, so that what
-// opens on it (drop-down lists, alerts, pop-ups, tooltips) links without the
-// shell.
+// Main's overlay is read by the widget kit (drop-down lists open on it), which
+// the shell library links; so its storage lives in the application library.
 #include "app/Main.h"
 
 std::shared_ptr<display::Sprite> Main::overlay;

@@ -9,6 +9,7 @@
 #include "display/DisplayObjectContainer.h"
 #include "display/Event.h"
 #include "display/Listener.h"
+#include "display/Matrix.h"
 #include "display/MouseEvent.h"
 #include "display/Point.h"
 #include "display/Rectangle.h"
@@ -37,6 +38,19 @@ double ToolTip::bubbleX = 0;
 double ToolTip::bubbleW = 0;
 
 namespace {
+// The bubble: while it shows no help button it lets the pointer through to
+// whatever lies under it (its pointer overlaps the object it explains), rather
+// than handing the hit to the overlay it sits on.
+class TipBubble : public display::Sprite {
+public:
+    std::shared_ptr<display::DisplayObject> hitTestDeepest(double stageX, double stageY,
+                                                           const display::Matrix& parentToStage) override {
+        if (!get_mouseEnabled() && !get_mouseChildren()) return nullptr;
+        return Sprite::hitTestDeepest(stageX, stageY, parentToStage);
+    }
+    std::string className() const override { return "ToolTip"; }
+};
+
 // Toward zero; not-a-number reads as 0 instead of an undefined cast.
 double tipTrunc(double v) { return std::isfinite(v) ? std::trunc(v) : 0; }
 
@@ -49,7 +63,7 @@ display::Listener tipListener(const std::string& key, void (*fn)(display::Event&
 
 const std::shared_ptr<display::Sprite>& ToolTip::get_tip() {
     if (!tip) {
-        tip = std::make_shared<display::Sprite>();
+        tip = std::make_shared<TipBubble>();
         tip->set_visible(false);
         tip->set_mouseEnabled(false);
         tip->set_mouseChildren(false);
