@@ -51,6 +51,30 @@ std::string BitmapLabel::fontPath(const std::string& name, const std::string& ex
     return "/fonts/" + name + "/" + name + "." + extension;
 }
 
+const std::vector<std::string>& BitmapLabel::fontNames() {
+    static const std::vector<std::string> names{
+        "acidic",     "anagram",   "arkhip",      "baloo",       "benjamin",    "bigfish",    "bison",   "cookies",
+        "DDIN",       "digital7",  "fancypants",  "felt",        "flavors",     "gothic",     "graffiti",
+        "hammerhead", "heavydata", "helvchildren", "hydrophilia", "ink",        "komika",     "kontanter",
+        "lavender",   "littlecutie", "magenta",   "makhina",     "maxwell",     "moby",       "montserrat",
+        "oduda",      "polaris",   "prime",       "titan",       "sensei",      "showguide",  "squid",
+        "typewriter2", "woodennickel"};
+    return names;
+}
+
+const std::vector<std::string>& BitmapLabel::moreFontNames() {
+    static const std::vector<std::string> names{
+        "04b09",     "04b19",      "04b30",     "alkhemikal", "attacker",  "awesome",    "bangalore",
+        "bitbox1",   "bitbox2",    "comicoro",  "commonpixel", "compass",  "cruelty",    "edition12",
+        "efforts",   "equipment",  "expression", "fraktur",   "futile",    "grapesoda",  "hachicro",
+        "helvetipxl", "homicide",  "humankind", "hungry",     "improbable", "kiwisoda",  "marksman",
+        "matchup",   "memory",     "mines",     "mordred",    "nightmare", "oldpixel",   "owrekynge",
+        "pentagram", "pixelate",   "poiiz",     "rivalry",    "scriptorium", "seraphim", "serpent",
+        "shattered", "softball",   "spacedust", "targets",    "venice",    "wasted",     "zapper",
+        "zelda",     "zombie"};
+    return names;
+}
+
 bool BitmapLabel::isValidFontName(const std::string& name) {
     if (name.empty() || name.size() > 64) return false;
     for (char c : name)

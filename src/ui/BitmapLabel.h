@@ -29,6 +29,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "display/BitmapFont.h"
 #include "widgets/Label.h"
@@ -64,6 +65,10 @@ public:
 
     // "/fonts/" + name + "/" + name + "." + extension.
     static std::string fontPath(const std::string& name, const std::string& extension);
+    // The fonts the interface offers (the font picker): two lists, 38 and 51
+    // names, each of which is a font directory of the asset server and the package.
+    static const std::vector<std::string>& fontNames();
+    static const std::vector<std::string>& moreFontNames();
     // Whether a font name may go into a request path.
     static bool isValidFontName(const std::string& name);
 

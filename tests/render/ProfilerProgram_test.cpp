@@ -6,7 +6,7 @@
 #include "app/Builder.h"
 #include "app/ProgramFixture.h"
 #include "display/Sprite.h"
-#include "display/TextField.h"
+#include "display/BitmapTextField.h"
 #include "game/Level.h"
 #include "game/World.h"
 #include "util/Profiler.h"

@@ -26,7 +26,10 @@
 #include "ui/PointerData.h"
 #include "ui/Spinner.h"
 #include "ui/TitleLabel.h"
+#include "ui/BitmapLabel.h"
 #include "widgets/Label.h"
+#include "widgets/PushButton.h"
+#include "widgets/WindowComponent.h"
 #include "widgets/Style.h"
 
 using widgettest::WidgetTest;
@@ -252,6 +255,62 @@ TEST_F(BreadCrumbsTest, ReleasingOverTheCheckMarkDispatchesDoneOnceAndStopsTheEv
     hs->stage().handleMouseDown(20, 30);
     hs->stage().handleMouseUp(20, 30);
     EXPECT_EQ(done, 1);
+}
+
+}  // namespace
+
+namespace {
+
+// Every piece in one frame, written as a PNG to look at: bitmap-font labels in
+// each border style and alignment, a title label, a clear panel, a spinner and
+// a ring gauge, the bread crumbs, and a button and window whose captions are labels.
+class PiecesGallery : public BreadCrumbsTest {};
+
+TEST_F(PiecesGallery, EveryPieceInOneFrame) {
+    auto plain = ui::BitmapLabel::create(root, "Bitmap-font label", nullptr, false, 10, 80);
+    auto big = ui::BitmapLabel::create(root, "Outline x2", nullptr, false, 10, 100);
+    big->set_size(1);
+    big->set_color(0xFFE066);
+    big->set_borderColor(0x7A1F1F);
+    big->set_borderStyle(ui::BitmapLabel::BORDER_STYLE_OUTLINE);
+    big->set_borderSize(2);
+    auto shadow = ui::BitmapLabel::create(root, "Shadow x2", nullptr, false, 10, 140);
+    shadow->set_size(1);
+    shadow->set_color(0xFFFFFF);
+    shadow->set_borderColor(0x3050A0);
+    shadow->set_borderStyle(ui::BitmapLabel::BORDER_STYLE_SHADOW);
+    shadow->set_borderSize(2);
+    auto centred = ui::BitmapLabel::create(root, "centred on 300", nullptr, false, 300, 80);
+    centred->set_textAlign("center");
+    centred->set_color(0x88C0D0);
+    auto right = ui::BitmapLabel::create(root, "right edge at 590", nullptr, false, 590, 100);
+    right->set_textAlign("right");
+    auto wrapped = ui::BitmapLabel::create(root, "a longer text wrapped between its words at 120 pixels", nullptr,
+                                           false, 200, 130);
+    wrapped->maxWidth = 120;
+    wrapped->set_color(0xA3BE8C);
+    auto title = ui::TitleLabel::create(root, 10, 190, "Title label");
+    auto panel = ui::ClearPanel::create(root, 330, 180, 0.2);
+    panel->setSize(100, 60);
+    auto drawing = std::make_shared<display::Shape>();
+    drawing->get_graphics().beginFill(0x5E81AC, 1);
+    drawing->get_graphics().drawCircle(50, 30, 45);
+    drawing->get_graphics().endFill();
+    panel->addChild(drawing);
+    auto busy = ui::Spinner::create(16, 6, 480, 210);
+    root->addChild(busy);
+    for (int i = 0; i < 4; ++i) busy->spin();
+    auto gauge = ui::Spinner::create(20, 6, 550, 210, std::vector<uint32_t>{0xFEE440, 0x00BBF9, 0x2FE262});
+    gauge->draw(6, 0, 90, 160);
+    root->addChild(gauge);
+    ASSERT_TRUE(bar->updateLabels({"Workbench", "Player", "Jump"}));
+    auto button = widgets::PushButton::create(root, 10, 230, "Push button");
+    auto window = widgets::WindowComponent::create(root, 150, 230, "Window title", 160, 60);
+    frame();
+    frame();
+    savePNG("pieces-gallery.png");
+    EXPECT_GT(big->get_width(), plain->get_width());
+    EXPECT_EQ(rgb(300, 82) != 0, true);
 }
 
 }  // namespace
