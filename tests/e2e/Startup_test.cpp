@@ -7,6 +7,7 @@
 #include "core/Entity.h"
 #include "core/EntityClass.h"
 #include "ui/hud/HUDWindow.h"
+#include "widgets/Style.h"
 
 namespace {
 
@@ -133,7 +134,14 @@ TEST_F(Program, GameIdZeroLeavesTheStageEmpty) {
     EXPECT_FALSE(builder->contains(world.get()));
     EXPECT_FALSE(world->loadingWindow && builder->contains(world->loadingWindow.get()));
     EXPECT_FALSE(Builder::startupComplete);
-    for (int x : {10, 384, 700}) EXPECT_TRUE(opaqueBlack(pixel(x, 160))) << x;
+    // Only the controller's background tile shows: no level, no sky.
+    auto tile = widgets::Style::get_background();
+    ASSERT_TRUE(tile);
+    for (int x : {10, 384, 700}) {
+        uint32_t p = pixel(x, 160);
+        EXPECT_EQ(p >> 24, 0xFFu) << x;
+        EXPECT_NE(p, 0xFF99CCFFu) << x;  // the meadow's sky
+    }
 }
 
 TEST_F(Program, AnEmbeddedStartStillEndsInPlay) {

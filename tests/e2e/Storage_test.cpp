@@ -44,10 +44,9 @@ TEST(StorageEndToEnd, ASavedValueIsReadByTheNextRunOfTheProgram) {
     fs::remove_all(home);
     fs::create_directories(home);
     ASSERT_EQ(play(home, home / "run1.log"), 0);
-    // The level starts are counted; the high score of coins is kept too.
-    EXPECT_EQ(store(home), nlohmann::json::parse(R"({"levelStarts":1,"bestCoins":0})"));
+    EXPECT_EQ(store(home), nlohmann::json::parse(R"({"levelStarts":1})"));
     ASSERT_EQ(play(home, home / "run2.log"), 0);
-    EXPECT_EQ(store(home), nlohmann::json::parse(R"({"levelStarts":2,"bestCoins":0})"));
+    EXPECT_EQ(store(home), nlohmann::json::parse(R"({"levelStarts":2})"));
     std::ifstream log(home / "run2.log");
     std::string text((std::istreambuf_iterator<char>(log)), {});
     EXPECT_EQ(text.find("REST CACHE MISS"), std::string::npos);

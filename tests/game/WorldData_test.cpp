@@ -251,18 +251,20 @@ TEST_F(WorldScreenshot, DrawsTheHudLabelsAndPutsThemBackOnTop) {
     // A one-glyph interface font: "A" is a white 8 x 8 block.
     std::string error;
     auto sheet = std::make_shared<display::BitmapData>(8, 8, true, 0xFFFFFFFF);
-    ASSERT_TRUE(display::BitmapFont::create(
+    auto font = display::BitmapFont::create(
         sheet,
         R"(<?xml version="1.0"?><font><info face="din_ui" size="8" bold="0" italic="0"/><common lineHeight="8"/><chars>)"
         R"(<char id="65" x="0" y="0" width="8" height="8" xoffset="0" yoffset="0" xadvance="8"/></chars></font>)",
-        error))
-        << error;
+        error);
+    ASSERT_TRUE(font) << error;
+    ui::BitmapLabel::fontCache["din_ui"] = font;
     level->uiLayer = std::make_shared<display::Sprite>();
     level->addChild(level->uiLayer);
     auto other = std::make_shared<display::Sprite>();
     level->uiLayer->addChild(other);
     auto label = ui::BitmapLabel::create(level->uiLayer, "AAAAAAAA", nullptr, false, 100, 300);
     label->set_color(0x0000FF);
+    label->set_size(1);
     widgets::Component::drawAll();
     logic::hud::Label::bmLabelCache = {label};
     http.reply("/api/game/42/update_screenshot", 200, "{}", "application/json");
@@ -280,6 +282,7 @@ TEST_F(WorldScreenshot, DrawsTheHudLabelsAndPutsThemBackOnTop) {
     EXPECT_EQ(level->uiLayer->getChildAt(1), label);  // back, on top
     logic::hud::Label::bmLabelCache.clear();
     display::BitmapFont::resetRegistry();
+    ui::BitmapLabel::resetFontCache();
     widgets::Component::resetQueue();
 }
 
