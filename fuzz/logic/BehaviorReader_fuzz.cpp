@@ -25,11 +25,14 @@
 #include "core/EntityClass.h"
 #include "display/BitmapData.h"
 #include "display/NetEngine.h"
+#include "display/Sprite.h"
 #include "game/Level.h"
 #include "game/World.h"
 #include "logic/Node.h"
 #include "logic/NodeGroup.h"
 #include "logic/NodeGroupLibrary.h"
+#include "logic/hud/Kinds.h"
+#include "logic/hud/Label.h"
 #include "logic/logic/Kinds.h"
 #include "logic/properties/PropertyKinds.h"
 #include "logic/triggers/Kinds.h"
@@ -48,6 +51,7 @@ void registerKinds() {
         logic::properties::PropertyKinds::registerAll();
         logic::triggers::Kinds::registerAll();
         logic::logic::Kinds::registerAll();
+        logic::hud::Kinds::registerAll();
         return true;
     }();
     (void)done;
@@ -79,6 +83,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     auto world = game::World::get_instance();
     auto level = std::make_shared<game::Level>(7);
     level->_loaded = true;
+    // HUD nodes build their components on the level's interface layer.
+    level->uiLayer = std::make_shared<display::Sprite>();
     world->currentLevel = level;
     world->levels.push_back(level);
 
@@ -110,6 +116,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     object->cleanup();
     if (cls->behaviorComponent) cls->behaviorComponent->cleanup();
     logic::Node::cleanupAll();
+    logic::hud::Label::bmLabelCache.clear();
     logic::NodeGroup::resetStatics();
     logic::NodeGroupLibrary::resetStatics();
     ui::Workbench::resetStatics();

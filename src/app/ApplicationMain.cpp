@@ -16,6 +16,7 @@
 #include "display/Stage.h"
 #include "game/Level.h"
 #include "logic/components/Kinds.h"
+#include "logic/hud/Kinds.h"
 #include "logic/logic/Kinds.h"
 #include "logic/properties/PropertyKinds.h"
 #include "logic/triggers/Kinds.h"
@@ -117,6 +118,7 @@ std::shared_ptr<platform::Application> ApplicationMain::launch(const std::map<st
     logic::triggers::Kinds::registerAll();
     logic::logic::Kinds::registerAll();
     logic::components::Kinds::registerAll(&Builder::toggleFullscreen);
+    logic::hud::Kinds::registerAll();
     // Levels loaded from now on draw through tiles and run their own physics world.
     render::TileRenderSurface::install();
     sim::NapeSim::install();

@@ -7,6 +7,7 @@
 #include "app/Builder.h"
 #include "app/BuildConfig.h"
 #include "app/Config.h"
+#include "app/UI.h"
 #include "app/Metrics.h"
 #include "app/VantrelBuildVersion.h"
 #include "bridge/Bridge.h"
@@ -340,8 +341,16 @@ void Builder::drawBg() {
     }
     auto& g = background->get_graphics();
     g.clear();
-    // The widget kit's theme gives the background tile; until it does, the
-    // background is left empty (it is hidden while playing anyway).
+    // The theme's tile, lined up with the world's grid cells and reaching
+    // 100 pixels past the top and bottom edges.
+    display::Matrix m;
+    if (screenDensity != 1) m.scale(1 / screenDensity, 1 / screenDensity);
+    m.translate(world->get_x() + Grid::get_size() / 2.0, world->get_y() + Grid::get_size() / 2.0);
+    if (auto tile = widgets::Style::get_background()) {
+        g.beginBitmapFill(tile, m, true, false);
+        g.drawRect(0, -100, WIDTH, HEIGHT + 200);
+        g.endFill();
+    }
     LOG("Draw BG complete");
 }
 
@@ -396,10 +405,10 @@ void Builder::toggleMode() {
 
 void Builder::showEditor() {
     scaleMode = ScaleMode::None_;
-    if (!core::Perms::get_canSave()) LOG("saving is locked");
+    if (!core::Perms::get_canSave() && world && world->growl) world->growl->set_msg("saving is locked");
     mode = BUILD_MODE;
     Grid::set_editingLayer(Grid::get_editingLayer());
-    display::PlatformServices::current().showCursor(true);
+    util::UI::toggleCursor(true);
     auto level = world ? world->get_level() : nullptr;
     LOG(" =============================== BUILD MODE =================================");
     if (world) {

@@ -345,7 +345,7 @@ void Image::saveHandler(RESTClientEvent& event) {
 }
 
 void Image::saveFailure(RESTClientEvent& event) {
-    ui::ConnectionAlert alert("Unable to save sprite!");
+    ui::ConnectionAlert::create("Unable to save sprite!");
     dispatchEvent(event);
 }
 

@@ -79,8 +79,11 @@ NetEngine::NetEngine() {
 }
 
 NetEngine::~NetEngine() {
-    for (auto& t : _transfers) release(*t);
+    // As in reset(): a dying transfer's loader cancels its id, which must find nothing.
+    auto transfers = std::move(_transfers);
     _transfers.clear();
+    for (auto& t : transfers) release(*t);
+    transfers.clear();
     curl_multi_cleanup(static_cast<CURLM*>(_multi));
     curl_global_cleanup();
 }
@@ -227,8 +230,11 @@ void NetEngine::poll() {
 void NetEngine::cancel(uint64_t id) {
     for (auto it = _transfers.begin(); it != _transfers.end(); ++it) {
         if ((*it)->id == id) {
-            release(**it);
+            // Out of the list before it dies: its completion may hold the last
+            // reference to a loader whose destructor cancels the same id again.
+            auto doomed = std::move(*it);
             _transfers.erase(it);
+            release(*doomed);
             return;
         }
     }

@@ -130,7 +130,7 @@ void Level::save() {
 
 void Level::saveHandler(server::RESTClientEvent& event) { handleSaveReply(&event.response); }
 
-void Level::saveFailure(server::RESTClientEvent&) { ui::ConnectionAlert alert("Unable to save level update!"); }
+void Level::saveFailure(server::RESTClientEvent&) { ui::ConnectionAlert::create("Unable to save level update!"); }
 
 void Level::handleSaveReply(const Json* reply) {
     bool hasId = reply && reply->is_object() && reply->contains("id") && !(*reply)["id"].is_null();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "app/Builder.h"
 #include "app/ScaleMode.h"
@@ -30,7 +31,10 @@
 #include "ui/Grid.h"
 #include "ui/ConnectionAlert.h"
 #include "ui/Growl.h"
+#include "logic/hud/Label.h"
+#include "ui/BitmapLabel.h"
 #include "ui/hud/HUDWindow.h"
+#include "widgets/Panel.h"
 #include "util/AssetLoader.h"
 #include "util/Json.h"
 #include "util/Log.h"
@@ -139,7 +143,7 @@ void World::loadById(int32_t gameId) {
     world->unload();
     if (world->loadFailure) {
         world->loadFailure.reset();
-        if (world->loadingWindow && world->loadingWindow->titleText) world->loadingWindow->titleText->set_text("Loading...");
+        if (world->loadingWindow) world->loadingWindow->set_title("Loading...");
         if (world->loadingBar) world->loadingBar->set_visible(true);
     }
     installImageLoader();
@@ -246,9 +250,9 @@ void World::showLoadFailure(const std::string& message, const Json& response, bo
     if (file)
         LOG("ERROR - ", message, ": the packaged file ", *file, " is not readable");
     else if (alert)
-        ui::ConnectionAlert shown(message);
+        ui::ConnectionAlert::create(message);
     loadFailure = message;
-    if (loadingWindow && loadingWindow->titleText) loadingWindow->titleText->set_text(message);
+    if (loadingWindow) loadingWindow->set_title(message);
     if (loadingBar) loadingBar->set_visible(false);
 }
 
@@ -493,7 +497,7 @@ void World::initWindows() {
     loadingBar->set_maximum(0);
     loadingWindow->setSize(200, 100);
 
-    growl = std::make_shared<ui::Growl>();
+    growl = ui::Growl::create();
 
     returnWindow = ui::hud::HUDWindow::create(nullptr, 0, 0, "");
     returnWindow->setSize(200, 100);
@@ -708,9 +712,16 @@ void World::screenShot() {
         LOG("can't take screen shot of an empty view");
         return;
     }
-    // HUD text labels are drawn with the level; the label kit's separate
-    // border and glyph passes come with it.
+    // The HUD labels come off the user-interface layer while the level is
+    // drawn and are then drawn one by one at their own places.
     LOG("hide labels...");
+    std::vector<std::shared_ptr<ui::BitmapLabel>> kept;
+    for (const auto& label : logic::hud::Label::bmLabelCache) {
+        if (!label) continue;
+        LOG("remove label ", label->get_text());
+        if (level->uiLayer && label->get_parent() == level->uiLayer) level->uiLayer->removeChild(label);
+        kept.push_back(label);
+    }
     double originX = level->bgLayer ? level->bgLayer->get_x() : 0;
     double originY = level->bgLayer ? level->bgLayer->get_y() : 0;
     auto view = std::make_shared<display::BitmapData>(_viewWidth, _viewHeight, true, 0);
@@ -719,6 +730,16 @@ void World::screenShot() {
     display::Rectangle clip(0, 0, _viewWidth, _viewHeight);
     view->draw(*level, &shift, nullptr, "", &clip, true);
     LOG("render labels...");
+    for (const auto& label : kept) {
+        // The label's own scale gives its glyph size, so it goes into the matrix.
+        display::Matrix at;
+        at.scale(label->get_scaleX(), label->get_scaleY());
+        at.translate(-originX, -originY);
+        at.translate(label->get_x(), label->get_y());
+        view->draw(*label, &at, nullptr, "", nullptr, false);
+    }
+    for (const auto& label : kept)
+        if (level->uiLayer) level->uiLayer->addChild(label);
 
     double s = std::max(300.0 / _viewWidth, 300.0 / _viewHeight);
     display::Matrix scale;

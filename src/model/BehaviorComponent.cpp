@@ -12,6 +12,7 @@
 #include "server/PostData.h"
 #include "server/RESTClient.h"
 #include "server/RESTClientEvent.h"
+#include "ui/ConnectionAlert.h"
 #include "util/Log.h"
 #include "util/LooseJson.h"
 #include "util/MailboxList.h"
@@ -109,7 +110,7 @@ void BehaviorComponent::saveHandler(server::RESTClientEvent& event) {
 }
 
 void BehaviorComponent::saveFailure(server::RESTClientEvent&) {
-    LOG("Unable to save behaviors!");
+    ui::ConnectionAlert::create("Unable to save behaviors!");
     if (saveRestClient) saveRestClient->cleanup();
     saveRestClient.reset();
 }
@@ -138,7 +139,7 @@ void BehaviorComponent::onVersionCheck(server::RESTClientEvent& event) {
 }
 
 void BehaviorComponent::onVersionCheckFail(server::RESTClientEvent&) {
-    LOG("Unable to verify behavior version!");
+    ui::ConnectionAlert::create("Unable to verify behavior version!");
     if (versionRestClient) versionRestClient->cleanup();
     versionRestClient.reset();
 }

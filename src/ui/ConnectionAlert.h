@@ -1,26 +1,53 @@
 #pragma once
-// The connection alert: "Connection Error." with a message and an OK button.
-// Only the record of what was shown is here; the window itself builds on this.
+// The message window for a failed request to the back end: "Connection Error."
+// in large type, the caller's message, the advice "Please check your connection
+// and reload the page." and an "OK" button that removes it. Creating one shows
+// it at once on the overlay, centred on the logical stage; each failure makes
+// its own alert, so several may stack, and each "OK" removes only its own. It
+// dispatches no events.
 
+#include <memory>
 #include <string>
 #include <vector>
 
-#include "util/Log.h"
+#include "ui/hud/HUDWindow.h"
+
+namespace widgets {
+class Label;
+class VBox;
+}
 
 namespace ui {
 
-class ConnectionAlert {
+class CustomButton;
+
+class ConnectionAlert : public hud::HUDWindow {
 public:
-    explicit ConnectionAlert(std::string msg) : message(std::move(msg)) {
-        LOG("Connection Error. ", message);
-        shown().push_back(message);
-    }
-    std::string message;
-    // Messages of every alert opened so far (read by tests).
-    static std::vector<std::string>& shown() {
-        static std::vector<std::string> list;
-        return list;
-    }
+    static constexpr const char* TITLE_TEXT = "Connection Error.";
+    static constexpr const char* ADVICE_TEXT = "Please check your connection and reload the page.";
+
+    // Builds the alert on Main::overlay (on nothing when there is no overlay) and logs its message.
+    static std::shared_ptr<ConnectionAlert> create(const std::string& message);
+
+    // The click of "OK": out of its parent.
+    void onCancel(display::Event* event = nullptr);
+    void close(display::Event* event = nullptr);
+
+    const std::string& get_message() const { return _message; }
+    const std::shared_ptr<CustomButton>& get_okButton() const { return _ok; }
+    const std::shared_ptr<widgets::VBox>& get_box() const { return _box; }
+
+    // Messages of every alert opened in this run, oldest first.
+    static std::vector<std::string>& shown();
+
+    std::string className() const override { return "ConnectionAlert"; }
+
+private:
+    explicit ConnectionAlert(const std::string& message);
+
+    std::string _message;
+    std::shared_ptr<widgets::VBox> _box;
+    std::shared_ptr<CustomButton> _ok;
 };
 
 }  // namespace ui

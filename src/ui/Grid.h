@@ -4,6 +4,11 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
+
+namespace widgets {
+class WindowComponent;
+}
 
 class Grid {
 public:
@@ -28,6 +33,9 @@ public:
     static int32_t set_proximitySize(int32_t size) { return _proximitySize = size; }
     static int32_t get_proximityShape() { return _proximityShape; }
     static int32_t set_proximityShape(int32_t shape) { return _proximityShape = shape; }
+
+    // The editor window open over the level, if any (the grid is a singleton).
+    static inline std::weak_ptr<widgets::WindowComponent> currentWindow;
 
     // Back to the start size (between tests).
     static void resetSize() { _size = 32; }

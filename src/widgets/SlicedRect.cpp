@@ -18,6 +18,9 @@ int truncInt(double v) {
 }  // namespace
 
 SlicedRect::SlicedRect(std::shared_ptr<NineSlice> slices) : _slices(std::move(slices)) {
+    // A widget made before any theme was set (the world's windows in a program
+    // that has no editor yet) has no skin: it gets a plain grey one.
+    if (!_slices) _slices = NineSlice::create(0xCCCCCC, 8, 8);
     // Nearest sampling: a painted skin's edge and centre tiles are uniform along the
     // axis they stretch on, so it is exact, and far cheaper per frame than bilinear.
     tilemap = std::make_shared<display::Tilemap>(100, 100, _slices->tileset, false);

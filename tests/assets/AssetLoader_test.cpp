@@ -136,6 +136,7 @@ TEST_F(AssetLoaderTest, FailureIsRetriedOnceThenReadsRed) {
     // The tag has failed once: a later failure under it is not retried, and
     // in the full editor the alert opens 5 s later.
     Builder::playOnly = false;
+    display::Timer::stopAll();  // no alert an earlier test left pending
     display::Clock::useManual(0);
     ui::ConnectionAlert::shown().clear();
     int again = 0;

@@ -3,10 +3,12 @@
 #include <string>
 
 #include "app/ProgramFixture.h"
+#include "display/BitmapData.h"
 #include "display/Stage.h"
 #include "core/Entity.h"
 #include "core/EntityClass.h"
 #include "ui/hud/HUDWindow.h"
+#include "widgets/Style.h"
 
 namespace {
 
@@ -133,7 +135,19 @@ TEST_F(Program, GameIdZeroLeavesTheStageEmpty) {
     EXPECT_FALSE(builder->contains(world.get()));
     EXPECT_FALSE(world->loadingWindow && builder->contains(world->loadingWindow.get()));
     EXPECT_FALSE(Builder::startupComplete);
-    for (int x : {10, 384, 700}) EXPECT_TRUE(opaqueBlack(pixel(x, 160))) << x;
+    // Only the controller's background shows: the theme's tile, lined up
+    // with the world's grid cells; no level, no sky.
+    auto tile = widgets::Style::get_background();
+    ASSERT_TRUE(tile);
+    int tx = int(world->get_x()) + 16, ty = int(world->get_y()) + 16;
+    int tw = tile->get_width(), th = tile->get_height();
+    for (int x : {10, 384, 700}) {
+        uint32_t p = pixel(x, 160);
+        EXPECT_EQ(p >> 24, 0xFFu) << x;
+        EXPECT_NE(p, 0xFF99CCFFu) << x;  // the meadow's sky
+        uint32_t expected = tile->getPixel32(((x - tx) % tw + tw) % tw, ((160 - ty) % th + th) % th);
+        EXPECT_EQ(p & 0xFFFFFF, expected & 0xFFFFFF) << x;
+    }
 }
 
 TEST_F(Program, AnEmbeddedStartStillEndsInPlay) {

@@ -3,7 +3,12 @@
 
 #include "WorldFixture.h"
 
+#include "display/BitmapData.h"
+#include "display/BitmapFont.h"
 #include "display/PNGCodec.h"
+#include "logic/hud/Label.h"
+#include "ui/BitmapLabel.h"
+#include "widgets/Component.h"
 #include "events/ReloadDataEvent.h"
 #include "events/VersionCheckEvent.h"
 #include "server/RESTClientEvent.h"
@@ -239,6 +244,46 @@ TEST_F(WorldScreenshot, ShowsTheScrolledViewAndReportsAFailedUpload) {
     EXPECT_EQ(pixels[150 * 300 + 260], 0xFFFF0000u);
     EXPECT_EQ(events, std::vector<std::string>{"RESTClientFailure"});
     EXPECT_TRUE(cap.contains("screenshot uploaded"));
+}
+
+TEST_F(WorldScreenshot, DrawsTheHudLabelsAndPutsThemBackOnTop) {
+    core::Perms::setCanSave(true);
+    // A one-glyph interface font: "A" is a white 8 x 8 block.
+    std::string error;
+    auto sheet = std::make_shared<display::BitmapData>(8, 8, true, 0xFFFFFFFF);
+    auto font = display::BitmapFont::create(
+        sheet,
+        R"(<?xml version="1.0"?><font><info face="din_ui" size="8" bold="0" italic="0"/><common lineHeight="8"/><chars>)"
+        R"(<char id="65" x="0" y="0" width="8" height="8" xoffset="0" yoffset="0" xadvance="8"/></chars></font>)",
+        error);
+    ASSERT_TRUE(font) << error;
+    ui::BitmapLabel::fontCache["din_ui"] = font;
+    level->uiLayer = std::make_shared<display::Sprite>();
+    level->addChild(level->uiLayer);
+    auto other = std::make_shared<display::Sprite>();
+    level->uiLayer->addChild(other);
+    auto label = ui::BitmapLabel::create(level->uiLayer, "AAAAAAAA", nullptr, false, 100, 300);
+    label->set_color(0x0000FF);
+    label->set_size(1);
+    widgets::Component::drawAll();
+    logic::hud::Label::bmLabelCache = {label};
+    http.reply("/api/game/42/update_screenshot", 200, "{}", "application/json");
+    util::log::Capture cap;
+    world->screenShot();
+    int w = 0, h = 0;
+    auto pixels = upload(w, h);
+    ASSERT_EQ(w, 300);
+    // 64 x 8 at (100, 300), scaled by 0.46875: about (47..77, 141..144).
+    EXPECT_EQ(pixels[142 * 300 + 60] & 0xFFFFFF, 0x0000FFu);
+    EXPECT_EQ(pixels[142 * 300 + 20] & 0xFFFFFF, 0xFF0000u);
+    EXPECT_TRUE(cap.contains("remove label AAAAAAAA"));
+    EXPECT_TRUE(cap.contains("render labels..."));
+    ASSERT_EQ(level->uiLayer->get_numChildren(), 2);
+    EXPECT_EQ(level->uiLayer->getChildAt(1), label);  // back, on top
+    logic::hud::Label::bmLabelCache.clear();
+    display::BitmapFont::resetRegistry();
+    ui::BitmapLabel::resetFontCache();
+    widgets::Component::resetQueue();
 }
 
 }  // namespace

@@ -227,7 +227,7 @@ TEST_F(WorldView, WindowsAreCentredAndTheNotificationSitsInTheCorner) {
     EXPECT_EQ(world->get_originX(), 0);
     EXPECT_EQ(world->loadingWindow->get_x(), 400);
     EXPECT_EQ(world->loadingWindow->get_y(), 250);
-    EXPECT_EQ(world->loadingWindow->title, "Loading...");
+    EXPECT_EQ(world->loadingWindow->get_title(), "Loading...");
     EXPECT_EQ(world->growl->get_x(), 1000 - world->growl->get_width() - 10);
     EXPECT_EQ(world->growl->get_y(), 600 - world->growl->get_height() - 10);
     EXPECT_FALSE(world->returnWindow->get_visible());

@@ -101,7 +101,7 @@ TEST_F(WorldLoad, AnUnreadablePackagedRecordEndsOnItsMessageInTheLoadingWindow) 
         for (int i = 0; i < 5; ++i) frameAt(i * 33);
         EXPECT_EQ(world->loadFailure, c.message);
         ASSERT_TRUE(world->loadingWindow);
-        EXPECT_EQ(world->loadingWindow->titleText->get_text(), c.message);
+        EXPECT_EQ(world->loadingWindow->get_title().value_or(""), c.message);
         EXPECT_FALSE(world->loadingBar->get_visible());
         EXPECT_TRUE(cap.contains(std::string(c.message) + ": the packaged file "));
         EXPECT_FALSE(cap.contains("Connection Error"));
@@ -111,7 +111,7 @@ TEST_F(WorldLoad, AnUnreadablePackagedRecordEndsOnItsMessageInTheLoadingWindow) 
     packageGame(91, gameRecord(91, Json::array(), Json::array({levelRecord(602, "Next", 1)})));
     game::World::loadById(91);
     EXPECT_FALSE(world->loadFailure);
-    EXPECT_EQ(world->loadingWindow->titleText->get_text(), "Loading...");
+    EXPECT_EQ(world->loadingWindow->get_title().value_or(""), "Loading...");
 }
 
 TEST_F(WorldLoad, AGameWithoutClassesEntersItsFirstLevelAtOnce) {

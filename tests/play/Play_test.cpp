@@ -8,6 +8,7 @@
 #include <cmath>
 #include <string>
 
+#include "app/HudProbe.h"
 #include "app/ProgramFixture.h"
 #include "assets/Animation.h"
 #include "assets/Image.h"
@@ -164,6 +165,8 @@ TEST_F(Play, ThePlayerReachingTheGoalLoadsTheQuarry) {
     };
     for (; frames < 900 && world->get_level() == meadow; ++frames) {
         steps(1);
+        // The goal ends the level with an alert; its button leads on.
+        pebbletest::clickAlertButton(*app->get_stage());
         if (world->get_level() == meadow) blushed = std::max(blushed, countBlushed());
         if (!shot && where().x > 640) shot = app->writeScreenshot("build/play_meadow.png");
         // Hop over whatever stops the run.

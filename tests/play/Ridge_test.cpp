@@ -8,6 +8,7 @@
 #include <cmath>
 #include <string>
 
+#include "app/HudProbe.h"
 #include "app/ProgramFixture.h"
 #include "assets/SoundLibrary.h"
 #include "assets/VantSound.h"
@@ -69,6 +70,7 @@ protected:
         int frames = 0;
         for (; frames < maxFrames && !done(); ++frames) {
             steps(1);
+            pebbletest::clickAlertButton(*app->get_stage());  // the portal's alert leads on
             if (frames % 20 == 19) {
                 bool stuck = player->get_fastOrigin().x - lastX < 10;
                 lastX = player->get_fastOrigin().x;

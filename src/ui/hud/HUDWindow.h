@@ -1,78 +1,49 @@
 #pragma once
-// Stand-in for the in-game window of the HUD kit: a filled panel with a title
-// bar and a title, sized by setSize. The widget kit replaces it with the
-// nine-slice window; the world's loading and return windows use it.
+// The in-game interface's box: a kit window whose title bar is hidden and whose
+// content panel is a rounded nine-slice skin in one colour (0x202020 unless
+// given). The visible box starts 20 pixels below the window's origin and is 20
+// pixels shorter than the window, as the kit's window lays out its panel.
+// Children added with addChild() go into the panel. The window dispatches no
+// events of its own: without a title bar the user can neither drag, select nor
+// close it. Owners remove and drop it.
 
 #include <cstdint>
 #include <memory>
 #include <string>
 
-#include "display/DisplayObjectContainer.h"
-#include "display/Sprite.h"
-#include "display/TextField.h"
-#include "display/TextFormat.h"
+#include "widgets/WindowComponent.h"
+
+namespace widgets {
+class NineSlice;
+}
 
 namespace ui::hud {
 
-class HUDWindow : public display::Sprite {
+class HUDWindow : public widgets::WindowComponent {
 public:
-    static constexpr double TITLE_HEIGHT = 20;
+    static constexpr int32_t DEFAULT_COLOR = 0x202020;
 
-    // With a parent the window is added to it; without one it is on no display.
-    static std::shared_ptr<HUDWindow> create(const std::shared_ptr<display::DisplayObjectContainer>& parent, double x,
-                                             double y, const std::string& title, uint32_t color = 0x202020) {
-        auto window = std::make_shared<HUDWindow>(title, color);
-        window->set_x(x);
-        window->set_y(y);
-        window->titleBar = std::make_shared<display::Sprite>();
-        window->addChild(window->titleBar);
-        window->titleText = std::make_shared<display::TextField>();
-        display::TextFormat format;
-        format.size = 12;
-        format.color = 0xFFFFFF;
-        window->titleText->set_defaultTextFormat(format);
-        window->titleText->set_text(title);
-        window->titleText->set_x(4);
-        window->titleText->set_y(1);
-        window->addChild(window->titleText);
-        window->setSize(100, 100);
-        if (parent) parent->addChild(window);
-        return window;
-    }
+    // A title is required (it may be empty): it is what gives the kit window
+    // the title bar this window then hides.
+    static std::shared_ptr<HUDWindow> create(const Parent& parent, double x, double y, const std::string& title,
+                                             int32_t bgColor = DEFAULT_COLOR);
 
-    HUDWindow(std::string title, uint32_t color) : title(std::move(title)), color(color) {}
+    // The content panel.
+    const std::shared_ptr<widgets::Panel>& get_panel() const { return _panel; }
+    // Rebuilds the skin in that colour and gives it to the panel; also the window's colour.
+    int32_t set_bgColor(int32_t color);
+    const std::shared_ptr<widgets::NineSlice>& get_skin() const { return _nineSlice; }
 
-    std::string title;
-    uint32_t color;
-    std::shared_ptr<display::Sprite> titleBar;
-    std::shared_ptr<display::TextField> titleText;
+    void addChildren() override;
 
-    const std::shared_ptr<display::Sprite>& get_titleBar() const { return titleBar; }
-
-    void setSize(double w, double h) {
-        _w = w;
-        _h = h;
-        auto& g = get_graphics();
-        g.clear();
-        g.beginFill(color, 0.9);
-        g.drawRect(0, 0, w, h);
-        g.endFill();
-        auto& t = titleBar->get_graphics();
-        t.clear();
-        t.beginFill(0x000000, 0.5);
-        t.drawRect(0, 0, w, TITLE_HEIGHT);
-        t.endFill();
-        titleText->set_width(w - 8);
-        titleText->set_height(TITLE_HEIGHT - 2);
-    }
-
-    double get_width() const override { return _w * get_scaleX(); }
-    double get_height() const override { return _h * get_scaleY(); }
     std::string className() const override { return "HUDWindow"; }
 
-private:
-    double _w = 0;
-    double _h = 0;
+protected:
+    explicit HUDWindow(const std::string& title);
+    // Skin, kit window construction, then the title bar hidden.
+    void build(const Parent& parent, double x, double y, int32_t bgColor);
+
+    std::shared_ptr<widgets::NineSlice> _nineSlice;
 };
 
 }  // namespace ui::hud

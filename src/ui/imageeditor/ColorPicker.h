@@ -1,18 +1,61 @@
 #pragma once
-// Colour conversions of the sprite editor's colour picker, in the HSL model.
-// The picker's gradients and interface build on this class.
+// The sprite editor's colour picker: a pop-up (never south of its target) that
+// shows the starting colour beside the colour being picked and confirms with
+// "OK": the colour joins the shared list of recent colours, the callback gets
+// it (with alpha enabled as 0xAARRGGBB, its alpha byte from `alpha`), and the
+// pop-up closes. Also the HSL conversions the sprite editor's palettes use.
+//
+// This build has the picker's frame and its confirmation; its hue ring,
+// saturation square and alpha slider belong to the sprite editor, which sets
+// the colour being picked through set_newColor and `alpha`.
 
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
 
+#include "ui/PopUp.h"
 #include "util/Numbers.h"
+
+namespace display {
+class Sprite;
+}
+namespace widgets {
+class PushButton;
+}
 
 namespace ui::imageeditor {
 
-class ColorPicker {
+class ColorPicker : public ui::PopUp {
 public:
+    using Callback = std::function<void(int32_t)>;
+    static constexpr size_t MAX_RECENT = 16;
+    static constexpr int32_t WIDTH = 180;
+    static constexpr int32_t HEIGHT = 110;
+
+    // The two integers are not used; the picker is built in the parent.
+    static std::shared_ptr<ColorPicker> create(const Parent& parent, int32_t unusedX, int32_t unusedY,
+                                               Callback callback, int32_t color, bool alphaEnabled);
+
+    // The colour being picked, 0xRRGGBB.
+    int32_t get_newColor() const { return _newColor; }
+    int32_t set_newColor(int32_t color);
+    int32_t get_startColor() const { return _startColor; }
+    bool get_alphaEnabled() const { return _alphaEnabled; }
+    // 0..255, used when alpha is enabled.
+    int32_t alpha = 255;
+    const std::shared_ptr<widgets::PushButton>& get_okButton() const { return _ok; }
+
+    // The "OK" button: recent colours, callback, close.
+    void confirm(display::Event* event = nullptr);
+
+    // Recent colours shared by every picker, oldest first.
+    static std::deque<int32_t>& recentColors();
+
     // ARGB of (hue in degrees, saturation, lightness, alpha); channels truncated.
     static uint32_t hsvToRgb(double h, double s = 0.5, double l = 1, double a = 1) {
         double hue = std::fmod(h, 360.0);
@@ -53,6 +96,19 @@ public:
         else h = (r - g) / d + 4;
         return {std::floor(h * 60 + 0.5), s, l};
     }
+
+    std::string className() const override { return "ColorPicker"; }
+
+private:
+    ColorPicker(Callback callback, int32_t color, bool alphaEnabled);
+    void paintSwatches();
+
+    Callback _callback;
+    int32_t _startColor;
+    int32_t _newColor;
+    bool _alphaEnabled;
+    std::shared_ptr<display::Sprite> _swatches;
+    std::shared_ptr<widgets::PushButton> _ok;
 };
 
 }  // namespace ui::imageeditor

@@ -1,0 +1,160 @@
+#pragma once
+// HUD nodes on a headless level shown on a headless stage: the level's
+// user-interface layer is on the stage, the interface font is made once from
+// the Debian font, and a sink joined to every output records what it sends.
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "LevelStub.h"
+#include "app/UI.h"
+#include "display/MouseEvent.h"
+#include "bmfont/BitmapFontGenerator.h"
+#include "display/BitmapFont.h"
+#include "display/Sprite.h"
+#include "logic/Link.h"
+#include "logic/Port.h"
+#include "logic/hud/Kinds.h"
+#include "logic/hud/Label.h"
+#include "model/BehaviorComponent.h"
+#include "support/HeadlessStage.h"
+#include "ui/BitmapLabel.h"
+#include "util/Log.h"
+#include "widgets/Component.h"
+#include "widgets/Label.h"
+#include "widgets/Style.h"
+
+namespace hudtest {
+
+using core::Entity;
+using core::EntityClass;
+using Json = logic::Node::Json;
+
+struct Sent {
+    int32_t output;
+    std::string entity;
+    logic::Value value;
+    logic::Text text;
+    logic::List list;
+};
+
+class Sink : public logic::Node {
+public:
+    using Node::Node;
+    std::vector<Sent> sent;
+    void evaluate(const EntityPtr& e, int32_t index, logic::Value value, const logic::Text& text,
+                  const logic::List& list) override {
+        sent.push_back({index, e ? e->name : std::string("null"), value, text, list});
+    }
+};
+
+// The interface font made from the Debian font at 28 pixels, cached under
+// every name these tests choose, so no label ever loads a font.
+inline void ensureFonts() {
+    auto font = display::BitmapFont::find("din_ui");
+    if (!font) {
+        bmfont::Options o;
+        o.fontFile = "/usr/share/fonts/truetype/opendin/OSP-DIN.ttf";
+        o.pixelSize = 28;
+        o.face = "din_ui";
+        o.pageFile = "din_ui.png";
+        bmfont::Result r;
+        std::string error;
+        ASSERT_TRUE(bmfont::generate(o, r, error)) << error;
+        auto sheet = display::BitmapData::fromPNG(reinterpret_cast<const uint8_t*>(r.png.data()), r.png.size());
+        ASSERT_TRUE(sheet);
+        font = display::BitmapFont::create(sheet, r.xml, error);
+        ASSERT_TRUE(font) << error;
+    }
+    for (const char* name : {"din_ui", "oduda", "menlo", "DDIN"}) ui::BitmapLabel::fontCache[name] = font;
+}
+
+class HudTest : public coretest::LevelFixture {
+protected:
+    void SetUp() override {
+        LevelFixture::SetUp();
+        hs = std::make_unique<testsupport::HeadlessStage>(768, 320, 0x000000);
+        log = std::make_unique<util::log::Capture>();
+        widgets::Component::resetQueue();
+        widgets::Label::resetFormat();
+        ensureFonts();
+        logic::hud::Kinds::registerAll();
+        util::UI::reset();
+        level->uiLayer = std::make_shared<display::Sprite>();
+        hs->stage().addChild(level->uiLayer);
+        game::World::get_instance()->set_viewWidth(768);
+        game::World::get_instance()->set_viewHeight(320);
+        cls = makeClass(1, "Hud");
+        cls->behaviorComponent = std::make_shared<model::BehaviorComponent>(cls);
+    }
+    void TearDown() override {
+        for (auto& n : nodes) n->cleanup();
+        nodes.clear();
+        sinks.clear();
+        if (cls->behaviorComponent) cls->behaviorComponent->cleanup();
+        logic::Node::cleanupAll();
+        logic::hud::Label::bmLabelCache.clear();
+        util::UI::reset();
+        widgets::Component::resetQueue();
+        log.reset();
+        hs.reset();
+        LevelFixture::TearDown();
+    }
+
+    template <class Kind = logic::Node>
+    std::shared_ptr<Kind> node(const std::string& path, const Json* record = nullptr,
+                               const std::shared_ptr<EntityClass>& owner = nullptr) {
+        auto n = logic::Node::create(path, owner ? owner : cls, record);
+        EXPECT_TRUE(n) << path;
+        if (!n) return nullptr;
+        nodes.push_back(n);
+        auto sink = std::make_shared<Sink>();
+        sink->name = "sink";
+        sink->setup(nullptr, static_cast<int32_t>(n->outputs.size()), 0);
+        for (size_t i = 0; i < n->outputs.size(); ++i) {
+            auto link = std::make_shared<logic::Link>();
+            link->connect(sink->inputs[i], n->outputs[i]);
+        }
+        sinks[n.get()] = sink;
+        return std::dynamic_pointer_cast<Kind>(n);
+    }
+    std::vector<Sent>& sent(const std::shared_ptr<logic::Node>& n) { return sinks.at(n.get())->sent; }
+
+    static Json record(int32_t nIn, int32_t nOut, Json settings = Json::object()) {
+        Json r = {{"inputCount", nIn}, {"outputCount", nOut}, {"name", "n"}, {"x", 0}, {"y", 0}};
+        for (auto& [k, v] : settings.items()) r[k] = v;
+        return r;
+    }
+
+    // Draws pending widgets and composites one frame.
+    void frame() {
+        widgets::Component::drawAll();
+        hs->step(16);
+    }
+    // Pixels in the rectangle whose colour is near `rgb` (each channel within 40).
+    int countNear(int x0, int y0, int w, int h, uint32_t rgb) {
+        int n = 0;
+        for (int y = y0; y < y0 + h; ++y)
+            for (int x = x0; x < x0 + w; ++x) {
+                uint32_t p = hs->pixel(x, y);
+                auto near = [&](int shift) {
+                    int a = (p >> shift) & 0xFF, b = (rgb >> shift) & 0xFF;
+                    return a - b < 40 && b - a < 40;
+                };
+                if (near(16) && near(8) && near(0)) ++n;
+            }
+        return n;
+    }
+
+    std::unique_ptr<testsupport::HeadlessStage> hs;
+    std::unique_ptr<util::log::Capture> log;
+    std::shared_ptr<EntityClass> cls;
+    std::vector<std::shared_ptr<logic::Node>> nodes;
+    std::map<logic::Node*, std::shared_ptr<Sink>> sinks;
+};
+
+}  // namespace hudtest
