@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "app/ProgramState.h"
 
 namespace pebbletest {
@@ -27,10 +29,12 @@ protected:
     }
 
     // A copy of the package whose configuration `edit` may change (a missing
-    // configuration is an empty optional).
+    // configuration is an empty optional). The process id keeps runs from
+    // several checkouts at once out of each other's copies.
     fs::path copyPackage(const std::function<void(std::optional<std::string>&)>& edit) {
         copy = fs::temp_directory_path() /
-               ("pebble-package-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+               ("pebble-package-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
+                "-" + std::to_string(::getpid()));
         fs::remove_all(copy);
         fs::copy(packageDir(), copy, fs::copy_options::recursive);
         fs::path file = copy / util::Config::FILE;
