@@ -2,11 +2,15 @@
 // feeding a chain of 10 pass-through nodes: every trigger polled, every signal
 // carried to the end of the chain. Counts allocations on the signal path.
 // Measured with opaque object handles, with real placed objects polled by
-// their class, and with node timing switched on.
+// their class, and with node timing switched on; beside them the floor, a
+// plain C++ chain of 10 virtual calls passing a double for every object.
+// "x_plain_chain" is a case's time per node over the floor's, the floor
+// measured just before it in the same run.
 
 #include <benchmark/benchmark.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <memory>
 #include <new>
@@ -18,10 +22,65 @@
 #include "logic/Node.h"
 #include "logic/Port.h"
 #include "model/BehaviorComponent.h"
+#include "util/Log.h"
 
 namespace {
 
 std::atomic<long> allocations{0};
+
+constexpr int OBJECTS = 10000;
+constexpr int CHAIN = 10;
+
+// Wall time of the timed loop, per node evaluated; the floor's last figure.
+using Clock = std::chrono::steady_clock;
+double floorNsPerNode = 0;
+
+double nsPerNode(benchmark::State& state, Clock::duration spent) {
+    const double evaluations = static_cast<double>(state.iterations()) * OBJECTS * CHAIN;
+    return evaluations > 0 ? std::chrono::duration<double, std::nano>(spent).count() / evaluations : 0;
+}
+
+// The floor: for each object a chain of virtual calls handing a double on.
+struct Stage {
+    virtual ~Stage() = default;
+    virtual void pass(double value) = 0;
+};
+struct PlainStep final : Stage {
+    Stage* next = nullptr;
+    long seen = 0;
+    double last = 0;
+    // A real call at every hop, as a node's hand-over is: inlined, the chain
+    // would fold into one loop.
+    [[gnu::noinline]] void pass(double value) override {
+        ++seen;
+        if (next)
+            next->pass(value);
+        else
+            last = value;
+    }
+};
+
+void BM_PlainVirtualChain(benchmark::State& state) {
+    std::vector<std::unique_ptr<PlainStep>> chain;
+    for (int i = 0; i < CHAIN; ++i) chain.push_back(std::make_unique<PlainStep>());
+    for (int i = 0; i + 1 < CHAIN; ++i) chain[i]->next = chain[i + 1].get();
+    Stage* head = chain.front().get();
+    const long before = allocations.load();
+    const auto start = Clock::now();
+    for (auto _ : state) {
+        for (int object = 0; object < OBJECTS; ++object) {
+            // Opaque to the compiler, so every call stays a virtual call.
+            benchmark::DoNotOptimize(head);
+            head->pass(1.0 / 60);
+        }
+    }
+    floorNsPerNode = nsPerNode(state, Clock::now() - start);
+    state.counters["ns_per_node"] = floorNsPerNode;
+    state.counters["allocs_per_frame"] =
+        static_cast<double>(allocations.load() - before) / static_cast<double>(state.iterations());
+    if (chain.back()->seen != static_cast<long>(state.iterations()) * OBJECTS) state.SkipWithError("calls lost");
+}
+BENCHMARK(BM_PlainVirtualChain)->Unit(benchmark::kMillisecond);
 
 class PassThrough : public logic::Node {
 public:
@@ -51,6 +110,7 @@ struct Graph {
     std::vector<std::shared_ptr<PassThrough>> chain;
 
     explicit Graph(int length) {
+        util::log::setSink([](const std::string&) {});
         cls = core::EntityClass::create(nullptr, 1);
         cls->behaviorComponent = std::make_shared<model::BehaviorComponent>(cls);
         trigger = std::make_shared<EveryFrame>(cls);
@@ -74,13 +134,10 @@ struct Graph {
     ~Graph() { cls->behaviorComponent->cleanup(); }
 };
 
-constexpr int OBJECTS = 10000;
-constexpr int CHAIN = 10;
-
-void report(benchmark::State& state, long allocs, const Graph& g) {
-    const double evaluations = static_cast<double>(state.iterations()) * OBJECTS * CHAIN;
-    state.counters["ns_per_node"] =
-        benchmark::Counter(evaluations, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+void report(benchmark::State& state, Clock::duration spent, long allocs, const Graph& g) {
+    const double ns = nsPerNode(state, spent);
+    state.counters["ns_per_node"] = ns;
+    if (floorNsPerNode > 0) state.counters["x_plain_chain"] = ns / floorNsPerNode;
     state.counters["allocs_per_frame"] = static_cast<double>(allocs) / static_cast<double>(state.iterations());
     if (g.chain.back()->seen != static_cast<long>(state.iterations()) * OBJECTS)
         state.SkipWithError("signals lost on the way");
@@ -91,15 +148,20 @@ void BM_FrameOfTriggeredChains(benchmark::State& state) {
     Graph g(CHAIN);
     std::vector<std::shared_ptr<core::Entity>> objects(OBJECTS);
     const auto& triggers = g.cls->triggers;
-    long before = allocations.load();
+    // The first frame builds what the signal path keeps.
+    for (const auto& object : objects) triggers[0]->trigger(object, 1.0 / 60);
+    g.chain.back()->seen = 0;
+    const long before = allocations.load();
+    const auto start = Clock::now();
     for (auto _ : state) {
         for (const auto& object : objects)
             for (size_t t = 0; t < triggers.size(); ++t)
                 if (triggers[t]->get_active()) triggers[t]->trigger(object, 1.0 / 60);
     }
-    report(state, allocations.load() - before, g);
+    report(state, Clock::now() - start, allocations.load() - before, g);
 }
 BENCHMARK(BM_FrameOfTriggeredChains)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainVirtualChain)->Unit(benchmark::kMillisecond);
 
 // Real placed objects, each polled by its class as the level's frame does;
 // argument 1 switches per-node timing on.
@@ -115,11 +177,12 @@ void BM_FrameOfPlacedObjects(benchmark::State& state) {
     // The first frame names the timed nodes once.
     for (const auto& object : objects) g.cls->think(object, 1.0 / 60);
     for (auto& n : g.chain) n->seen = 0;
-    long before = allocations.load();
+    const long before = allocations.load();
+    const auto start = Clock::now();
     for (auto _ : state) {
         for (const auto& object : objects) g.cls->think(object, 1.0 / 60);
     }
-    report(state, allocations.load() - before, g);
+    report(state, Clock::now() - start, allocations.load() - before, g);
     logic::Node::timingEnabled = false;
     logic::Node::resetTiming();
 }

@@ -401,8 +401,11 @@ void EntityClass::think(const std::shared_ptr<Entity>& entity, double time) {
     if (auto p = parent.lock()) p->think(entity, time);
     bool paused = game::World::get_instance()->paused;
     bool classRunsPaused = behaviorComponent && behaviorComponent->runWhenPaused;
+    // A trigger may change the list, or clean itself up: by index, and a node
+    // cleaned up meanwhile is held until the poll ends.
+    logic::Node::Holding hold;
     for (size_t i = 0; i < triggers.size(); ++i) {
-        auto node = triggers[i];  // a trigger may change the list
+        logic::Node* node = triggers[i].get();
         if (!node || !node->get_active()) continue;
         if (paused && !(node->runWhenPaused || classRunsPaused)) continue;
         if (!entity->running) continue;

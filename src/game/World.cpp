@@ -79,7 +79,7 @@ void dropListeners(const std::shared_ptr<server::RESTClient>& client, const std:
 
 }  // namespace
 
-std::shared_ptr<World> World::get_instance() {
+const std::shared_ptr<World>& World::get_instance() {
     if (!slot()) {
         auto world = std::make_shared<World>();
         slot() = world;

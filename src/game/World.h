@@ -58,8 +58,10 @@ class World : public display::Sprite {
 public:
     using Json = nlohmann::ordered_json;
 
-    // The world singleton, created on first use; never null.
-    static std::shared_ptr<World> get_instance();
+    // The world singleton, created on first use; never null. A reference to
+    // the one holder, so per-frame reads copy no shared pointer; copy it to
+    // keep the world across a reset.
+    static const std::shared_ptr<World>& get_instance();
     // Drops the singleton and the world's statics (between tests).
     static void resetInstance();
 

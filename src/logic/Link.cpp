@@ -117,6 +117,7 @@ void Link::connect(const std::shared_ptr<Port>& in, const std::shared_ptr<Port>&
     in->links.push_back(self);
     out->links.push_back(self);
     out->sortLinks();
+    Port::graphChanged();
     for (const auto& end : {in, out})
         if (auto n = end->node.lock()) n->onLinkChanged(self, 1);
     auto cls = classOf(in);
@@ -172,6 +173,7 @@ void Link::cleanup() {
     if (pendingLink == self) pendingLink.reset();
     input.reset();
     output.reset();
+    Port::graphChanged();
     LOG("link cleaned up");
 }
 

@@ -28,6 +28,7 @@ namespace loose = util::loose;
 std::map<Node::Ptr, bool> Node::resetOnToggleMode;
 int32_t Node::depth = 0;
 bool Node::overflowed = false;
+int32_t Node::holdings = 0;
 bool Node::timingEnabled = false;
 Node::TimingTable Node::behaviorStats;
 
@@ -49,6 +50,9 @@ std::map<std::string, Node::Factory>& kinds() {
     static std::map<std::string, Node::Factory> table = builtInKinds();
     return table;
 }
+
+// Nodes and ports cleaned up during the running cascade.
+std::vector<std::shared_ptr<const void>> keptThroughCascade;
 
 // The open timing: its name, kept in one reused buffer so that timing a node
 // allocates nothing once the names are known, and when it opened, in seconds.
@@ -81,7 +85,8 @@ Node::Ptr Node::create(const std::string& classPath, const std::weak_ptr<core::E
 
 Node::Node(std::weak_ptr<core::EntityClass> cls) : entityClass(std::move(cls)) { _id = util::UUID::uuid(); }
 
-Node::~Node() = default;
+// Routes may hold this node as a link's target.
+Node::~Node() { Port::graphChanged(); }
 
 void Node::setup(const Json* record, int32_t nIn, int32_t nOut, const std::vector<int32_t>* inTypes,
                  const std::vector<int32_t>* outTypes) {
@@ -241,40 +246,75 @@ void Node::resetTiming() {
     behaviorStats.clear();
 }
 
-void Node::evaluateOutputs(const EntityPtr& entity, int32_t index, Value value, const Text& text,
-                           const List& list) {
-    endProfile();
-    if (cleanedUp || index < 0 || static_cast<size_t>(index) >= outputs.size() || !outputs[index]) {
-        LOG("ERROR: no output for index:", index, " in node:", toString());
-        LOG("available output ports:");
-        return;
-    }
-    fire(outputs[index], entity, value, text, list);
+void Node::noOutput(int32_t index) const {
+    LOG("ERROR: no output for index:", index, " in node:", toString());
+    LOG("available output ports:");
 }
 
 void Node::fire(const std::shared_ptr<Port>& heldPort, const EntityPtr& entity, Value value, const Text& text,
                 const List& list) {
     // A loop of links (or messages) would nest without end: stop the whole
     // cascade once, with one line, and let the stack unwind.
-    if (overflowed || !heldPort) return;
-    if (depth >= MAX_SIGNAL_DEPTH) {
-        overflowed = true;
-        auto n = heldPort->node.lock();
-        LOG("ERROR - signal loop stopped after ", MAX_SIGNAL_DEPTH, " nested nodes at:", n ? n->toString() : "null");
+    if (overflowed || !heldPort) [[unlikely]]
+        return;
+    if (depth >= MAX_SIGNAL_DEPTH) [[unlikely]] {
+        stopLoop(*heldPort);
         return;
     }
-    // Held so the port outlives a clean-up made by a node behind it.
-    std::shared_ptr<Port> port = heldPort;
+    // Cleaned up on the way, the port and every node its route reaches stay
+    // alive until the hold ends, so plain pointers do here.
+    Port* port = heldPort.get();
+    Holding hold;
     ++depth;
-    for (size_t i = 0; i < port->links.size() && !overflowed; ++i) {
-        Link* link = port->links[i].get();
+    // The route holds while the graph is unchanged, and the graph changes
+    // only outside evaluation, so this loop normally runs to its end.
+    const auto& route = port->route();
+    const uint64_t builtAt = Port::graphEdits();
+    const Port::Hop* hops = route.data();
+    const size_t count = route.size();
+    for (size_t i = 0; i < count; ++i) {
+        const Port::Hop hop = hops[i];
+        if (!hop.node) continue;
+        hop.node->evaluate(entity, hop.input->index, value, text, list);
+        if (overflowed) [[unlikely]]
+            break;
+        if (Port::graphEdits() != builtAt) [[unlikely]] {
+            fireRest(*port, i + 1, entity, value, text, list);
+            break;
+        }
+    }
+    if (--depth == 0) overflowed = false;
+}
+
+void Node::stopLoop(const Port& port) {
+    overflowed = true;
+    auto n = port.node.lock();
+    LOG("ERROR - signal loop stopped after ", MAX_SIGNAL_DEPTH, " nested nodes at:", n ? n->toString() : "null");
+}
+
+void Node::fireRest(Port& port, size_t from, const EntityPtr& entity, Value value, const Text& text,
+                    const List& list) {
+    // A node on the way changed the graph: the rest goes by the port's links
+    // as they are now, each end checked.
+    for (size_t i = from; i < port.links.size() && !overflowed; ++i) {
+        Link* link = port.links[i].get();
         std::shared_ptr<Port> in = link->input.lock();
         if (!in) continue;
         Ptr target = in->node.lock();
         if (!target) continue;
         target->evaluate(entity, in->index, value, text, list);
     }
-    if (--depth == 0) overflowed = false;
+}
+
+void Node::keepThroughCascade(std::shared_ptr<const void> object) {
+    if (holdings > 0 && object) keptThroughCascade.push_back(std::move(object));
+}
+
+void Node::releaseKept() {
+    if (keptThroughCascade.empty()) return;
+    // Moved out first: a destructor may open a hold of its own.
+    auto released = std::move(keptThroughCascade);
+    keptThroughCascade.clear();
 }
 
 void Node::addToWorkbench(bool center) {
@@ -301,6 +341,8 @@ void Node::cleanup(Json* removedNodes, Json* removedLinks) {
         return;
     }
     auto self = shared_from_this();
+    keepThroughCascade(self);
+    Port::graphChanged();
     auto cls = entityClass.lock();
     if (isTrigger && cls) {
         LOG("clean up triggers list");

@@ -138,7 +138,13 @@ public:
     virtual void evaluate(const EntityPtr& entity, int32_t index, Value value, const Text& text,
                           const List& list = nullptr);
     // Fires one output: every link in order, each target run to its end first.
-    void evaluateOutputs(const EntityPtr& entity, int32_t index, Value value, const Text& text, const List& list);
+    void evaluateOutputs(const EntityPtr& entity, int32_t index, Value value, const Text& text, const List& list) {
+        endProfile();
+        if (!cleanedUp && index >= 0 && static_cast<size_t>(index) < outputs.size() && outputs[index]) [[likely]]
+            fire(outputs[index], entity, value, text, list);
+        else
+            noOutput(index);
+    }
 
     // --- timing of each node's own work ---
     // The one record of it: the performance overlay (util::Profiler) reads,
@@ -197,15 +203,44 @@ public:
     // Nesting of signal hand-overs right now (0 outside a cascade).
     static int32_t signalDepth() { return depth; }
 
+    // Open around work that reaches nodes or ports by plain pointer, as the
+    // signal path does (every hand-over opens one) and as a class polling its
+    // triggers does: nodes and ports cleaned up meanwhile stay alive until
+    // the outermost one closes.
+    class Holding {
+    public:
+        Holding() noexcept { ++holdings; }
+        ~Holding() {
+            if (--holdings == 0) releaseKept();
+        }
+        Holding(const Holding&) = delete;
+        Holding& operator=(const Holding&) = delete;
+    };
+    // While a Holding is open, keeps `object` alive until the outermost one
+    // closes; otherwise does nothing. Clean-up of nodes and ports calls it.
+    static void keepThroughCascade(std::shared_ptr<const void> object);
+
 protected:
     // Serves every link of the port in order, each target run to its end
-    // first; a loop of links stops at the nesting limit.
+    // first; a loop of links stops at the nesting limit. Links removed on the
+    // way are not served, as the port's link list then says.
     static void fire(const std::shared_ptr<Port>& port, const EntityPtr& entity, Value value, const Text& text,
                      const List& list);
 
 private:
+    // Logs a firing of an output the node does not have.
+    void noOutput(int32_t index) const;
+
+    // The cold parts of fire: the stop at the nesting limit, and the rest of
+    // a port's links after the graph changed under it, from `from` on.
+    static void stopLoop(const Port& port);
+    static void fireRest(Port& port, size_t from, const EntityPtr& entity, Value value, const Text& text,
+                         const List& list);
+    static void releaseKept();
+
     static int32_t depth;
     static bool overflowed;
+    static int32_t holdings;
 };
 
 }  // namespace logic

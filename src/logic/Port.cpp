@@ -10,8 +10,25 @@
 
 namespace logic {
 
+// Starts above the never-built mark of a fresh route.
+uint64_t Port::edits = 1;
+
 Port::Port(const std::shared_ptr<Node>& owner, bool isInput, int32_t idx) : flow(isInput), node(owner), index(idx) {
     updateId(owner ? owner->get_id() : std::string(), idx);
+}
+
+// Routes may hold this port as a link's input.
+Port::~Port() { graphChanged(); }
+
+void Port::buildRoute() {
+    _route.clear();
+    for (const auto& link : links) {
+        Hop hop{nullptr, nullptr};
+        if (auto in = link ? link->input.lock() : nullptr)
+            if (auto target = in->node.lock()) hop = {target.get(), in.get()};
+        _route.push_back(hop);
+    }
+    _routeBuiltAt = edits;
 }
 
 const std::string& Port::updateId(const std::string& nodeId, int32_t newIndex) {
@@ -57,15 +74,22 @@ void Port::sortLinks() {
     if (links.size() < 2) return;
     std::stable_sort(links.begin(), links.end(),
                      [](const auto& a, const auto& b) { return linkOrder(*a, *b) < 0; });
+    graphChanged();
 }
 
 void Port::removeLink(const std::shared_ptr<Link>& link) {
     auto it = std::find(links.begin(), links.end(), link);
-    if (it != links.end()) links.erase(it);
+    if (it == links.end()) return;
+    links.erase(it);
+    graphChanged();
 }
 
 void Port::cleanup() {
     if (cleanedUp) return;
+    // A cascade may be walking this port or its route: it must outlive the
+    // holder that drops it next.
+    Node::keepThroughCascade(weak_from_this().lock());
+    graphChanged();
     auto copy = links;
     for (const auto& link : copy) link->cleanup();
     links.clear();

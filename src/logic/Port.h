@@ -1,6 +1,14 @@
 #pragma once
 // One numbered input or output of a node. An output's link list is kept in
 // firing order: ascending by the canvas height of the target input pin.
+//
+// Signals do not walk the links themselves: an output keeps a route, the
+// target node and input of each link in the same order as plain pointers,
+// built from the links on first use after the graph last changed. Every change
+// that could leave a route pointing wrong (a link joined, removed or reordered,
+// a port or node cleaned up or destroyed) moves the edit count on, which makes
+// every route stale at once. Nodes and ports cleaned up while signals run stay
+// alive until the outermost cascade ends (see Node::fire).
 
 #include <cstdint>
 #include <memory>
@@ -17,11 +25,14 @@ class Node;
 class NodeGroupInput;
 class NodeGroupOutput;
 
-class Port {
+class Port : public std::enable_shared_from_this<Port> {
 public:
     enum DataType : int32_t { TEXT = 1, NUMBER = 2, NUMBER_LIST = 3, TEXT_LIST = 4, ANY_LIST = 5 };
 
     Port(const std::shared_ptr<Node>& node, bool flow, int32_t index);
+    ~Port();
+    Port(const Port&) = delete;
+    Port& operator=(const Port&) = delete;
 
     bool flow;  // true for an input
     std::weak_ptr<Node> node;
@@ -52,7 +63,30 @@ public:
     // Whether an output and an input (in either order) may be joined.
     static bool arePortTyesCompatible(const Port& a, const Port& b);
 
+    // One link's end as the signal path sees it; no node where the link's
+    // input or its node is gone.
+    struct Hop {
+        Node* node;
+        const Port* input;
+    };
+    // The hops of `links`, index for index; rebuilt when the graph changed
+    // since it was last built. Valid until graphEdits() moves on.
+    const std::vector<Hop>& route() {
+        if (_routeBuiltAt != edits) buildRoute();
+        return _route;
+    }
+    // How many changes the graph has seen (all graphs together).
+    static uint64_t graphEdits() { return edits; }
+    // Makes every route stale; the edits that change links, ports or nodes
+    // call it.
+    static void graphChanged() { ++edits; }
+
 private:
+    void buildRoute();
+
+    static uint64_t edits;
+    std::vector<Hop> _route;
+    uint64_t _routeBuiltAt = 0;
     std::weak_ptr<NodeGroupInput> _nodeGroupInput;
 };
 
