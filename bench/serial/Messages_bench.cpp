@@ -1,5 +1,7 @@
 // Encoding and decoding of each message kind, the way players send them: the
-// payload serialized into an envelope, the envelope serialized; and back.
+// payload serialized into an envelope, the envelope serialized; and back. The
+// reference beside them: one fresh heap copy of the same wire bytes, the least
+// any receiver does with a message.
 
 #include <benchmark/benchmark.h>
 
@@ -91,10 +93,39 @@ void decode(benchmark::State& state, Kind kind) {
     state.counters["bytes"] = static_cast<double>(wire.size());
 }
 
+// Sender and receiver each on their own serializer, as two players are.
+void roundTrip(benchmark::State& state, Kind kind) {
+    serial::Serializer sender, receiver;
+    for (auto _ : state) {
+        auto envelope = std::make_shared<PeerMsg>(kind.code, 1);
+        envelope->data = sender.serialize(kind.make());
+        serial::Bytes wire = sender.serialize(envelope);
+        auto msg = receiver.unserializeAs<PeerMsg>(wire);
+        auto payload = receiver.unserialize(*msg->data, kind.payloadClass);
+        benchmark::DoNotOptimize(payload.get());
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
+void copyReference(benchmark::State& state, Kind kind) {
+    serial::Serializer s;
+    auto envelope = std::make_shared<PeerMsg>(kind.code, 1);
+    envelope->data = s.serialize(kind.make());
+    const serial::Bytes wire = s.serialize(envelope);
+    for (auto _ : state) {
+        serial::Bytes copy(wire.begin(), wire.end());
+        benchmark::DoNotOptimize(copy.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
 const bool registered = [] {
     for (const Kind& k : kinds()) {
+        benchmark::RegisterBenchmark((std::string("copy/") + kindName(k.code)).c_str(), copyReference, k);
         benchmark::RegisterBenchmark((std::string("encode/") + kindName(k.code)).c_str(), encode, k);
         benchmark::RegisterBenchmark((std::string("decode/") + kindName(k.code)).c_str(), decode, k);
+        benchmark::RegisterBenchmark((std::string("roundtrip/") + kindName(k.code)).c_str(), roundTrip, k);
     }
     return true;
 }();

@@ -16,12 +16,13 @@
 #include <optional>
 #include <span>
 #include <string>
-#include <unordered_map>
+#include <typeinfo>
 #include <vector>
 
 #include "serial/ClassRegistry.h"
 #include "serial/OutsideBounds.h"
 #include "serial/PropTypeDesc.h"
+#include "serial/RefTable.h"
 #include "serial/SerialError.h"
 #include "serial/Serializable.h"
 #include "serial/StructSerializable.h"
@@ -76,13 +77,38 @@ public:
 
     // ---- values
     void addByte(int32_t v) { _out.push_back(static_cast<uint8_t>(v)); }
-    int32_t getByte();
+    int32_t getByte() {
+        const int32_t b = byteAt(_inPos);
+        skip(1);
+        return b;
+    }
     void addBool(bool v) { _out.push_back(v ? 1 : 0); }
     bool getBool() { return getByte() != 0; }
-    void addInt(int32_t v);
-    int32_t getInt();
-    void addInt32(int32_t v);
-    int32_t getInt32();
+    void addInt(int32_t v) {
+        if (static_cast<uint32_t>(v) <= 127) return _out.push_back(static_cast<uint8_t>(v));
+        _out.push_back(0x80);
+        addInt32(v);
+    }
+    int32_t getInt() {
+        const int32_t b = getByte();
+        return b != 0x80 ? b : getInt32();
+    }
+    void addInt32(int32_t v) {
+        const uint32_t u = static_cast<uint32_t>(v);
+        const uint8_t b[4] = {static_cast<uint8_t>(u), static_cast<uint8_t>(u >> 8), static_cast<uint8_t>(u >> 16),
+                              static_cast<uint8_t>(u >> 24)};
+        _out.insert(_out.end(), b, b + 4);
+    }
+    int32_t getInt32() {
+        // Whole inside the input: one read. Else byte by byte, the missing ones 0.
+        if (_inPos >= 0 && static_cast<int64_t>(_inPos) + 4 <= static_cast<int64_t>(_input.size())) {
+            const uint8_t* p = _input.data() + _inPos;
+            _inPos += 4;
+            return static_cast<int32_t>(static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
+                                        static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24);
+        }
+        return getInt32Edge();
+    }
     void addInt64(int64_t v);
     int64_t getInt64();
     void addFloat(double v);
@@ -193,6 +219,10 @@ private:
         return p >= 0 && p < static_cast<int64_t>(_input.size()) ? _input[static_cast<size_t>(p)] : 0;
     }
     int64_t remaining() const;
+    int32_t getInt32Edge();
+    // Ends a writing pass: the bytes written, in a buffer of their own, while
+    // the pass's buffer keeps its capacity for the next pass.
+    Bytes takeOutput();
     // A length-prefixed run of input (the length is stored plus one; 0 is none).
     std::optional<std::span<const uint8_t>> getCounted();
     // Raises OutsideBounds when n items cannot fit in what remains of the input.
@@ -208,13 +238,16 @@ private:
     template <typename T>
     static std::shared_ptr<T> expect(const SerializablePtr& o) {
         if (!o) return nullptr;
+        // Nearly always the very class asked for: no search of the hierarchy.
+        const Serializable& obj = *o;
+        if (typeid(obj) == typeid(T)) return std::static_pointer_cast<T>(o);
         auto t = std::dynamic_pointer_cast<T>(o);
         if (!t) throw SerialError("Unexpected class " + o->toString());
         return t;
     }
 
     ClassRegistry* _registry;
-    std::unordered_map<int32_t, SerializablePtr> _refs;
+    RefTable _refs;
     std::unique_ptr<std::map<SerializablePtr, int32_t>> _remapObjs;
     Bytes _out;
     std::span<const uint8_t> _input;
