@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "serial/Serializer.h"
+#include "server/NetStateSource.h"
 #include "server/MessageClasses.h"
 #include "server/PeerMsg.h"
 #include "server/PeerMsgEvent.h"
@@ -23,6 +24,24 @@ using namespace server;
 
 namespace {
 
+// A placed object as the state message reads it: an awake body.
+struct Body : NetStateSource {
+    int32_t i;
+    explicit Body(int32_t i) : i(i) {}
+    int32_t get_id() const override { return -2 - i; }
+    bool hasBody() const override { return true; }
+    bool bodySleeping() const override { return false; }
+    double bodyX() const override { return 100 + 13 * i; }
+    double bodyY() const override { return 200 - 7 * i; }
+    double bodyAngularVelocity() const override { return 0.1 * i; }
+    int32_t bodyRot() const override { return i * 30; }
+    bool isAttached() const override { return false; }
+    double tileRotation() const override { return 0; }
+    bool get_isMine() const override { return true; }
+    bool get_netStateDirty() const override { return false; }
+    void set_netStateDirty(bool) override {}
+};
+
 struct Kind {
     int32_t code;
     int payloadClass;
@@ -35,15 +54,13 @@ std::vector<Kind> kinds() {
         {PeerMsg::SHARED_VAL, PeerMsgSharedVal::clid_, [] { return std::make_shared<PeerMsgSharedVal>(-4, 9, 123456); }},
         {PeerMsg::ENTITY_STATE, PeerMsgState::clid_,
          [] {
-             auto s = std::make_shared<PeerMsgState>(1000, nullptr, PeerMsgState::Sources{});
-             for (int i = 0; i < 10; ++i) {
-                 s->eid->push_back(-2 - i);
-                 s->x->push_back(100 + 13 * i);
-                 s->y->push_back(200 - 7 * i);
-                 s->av->push_back(0.1 * i);
-                 s->r->push_back(i * 30);
-             }
-             return s;
+             // Ten awake objects, gathered as the host gathers its shared ones.
+             static const PeerMsgState::Sources bodies = [] {
+                 PeerMsgState::Sources list;
+                 for (int i = 0; i < 10; ++i) list.push_back(std::make_shared<Body>(i));
+                 return list;
+             }();
+             return std::make_shared<PeerMsgState>(1000, &bodies, PeerMsgState::Sources{});
          }},
         {PeerMsg::EVENT, PeerMsgEvent::clid_, [] { return std::make_shared<PeerMsgEvent>(PeerMsgEvent::IN_LVL, 1000); }},
         {PeerMsg::SPAWN, PeerMsgSpawn::clid_,

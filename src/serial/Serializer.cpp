@@ -71,6 +71,11 @@ void Serializer::enter() {
 
 // ---------------------------------------------------------------- values
 
+void Serializer::addWideInt(int32_t v) {
+    _out.push_back(0x80);
+    addInt32(v);
+}
+
 int32_t Serializer::getInt32Edge() {
     int64_t p = _inPos;
     uint32_t u = static_cast<uint32_t>(byteAt(p)) | static_cast<uint32_t>(byteAt(p + 1)) << 8 |

@@ -85,9 +85,9 @@ public:
     void addBool(bool v) { _out.push_back(v ? 1 : 0); }
     bool getBool() { return getByte() != 0; }
     void addInt(int32_t v) {
-        if (static_cast<uint32_t>(v) <= 127) return _out.push_back(static_cast<uint8_t>(v));
-        _out.push_back(0x80);
-        addInt32(v);
+        if (static_cast<uint32_t>(v) <= 127) [[likely]]
+            return _out.push_back(static_cast<uint8_t>(v));
+        addWideInt(v);
     }
     int32_t getInt() {
         const int32_t b = getByte();
@@ -132,6 +132,8 @@ public:
     template <typename T, typename F>
     void addArray(const std::vector<T>& a, F f) {
         addInt(static_cast<int32_t>(a.size()) + 1);
+        // Room for the common case, a compact int or a float per element.
+        _out.reserve(_out.size() + 5 * a.size());
         for (const T& x : a) f(x);
     }
     // f reads and returns one element.
@@ -220,6 +222,7 @@ private:
     }
     int64_t remaining() const;
     int32_t getInt32Edge();
+    void addWideInt(int32_t v);
     // Ends a writing pass: the bytes written, in a buffer of their own, while
     // the pass's buffer keeps its capacity for the next pass.
     Bytes takeOutput();
