@@ -27,6 +27,7 @@
 #include "serial/Serializable.h"
 #include "serial/StructSerializable.h"
 #include "serial/Value.h"
+#include "util/Numbers.h"
 
 namespace serial {
 
@@ -78,9 +79,13 @@ public:
     // ---- values
     void addByte(int32_t v) { _out.push_back(static_cast<uint8_t>(v)); }
     int32_t getByte() {
-        const int32_t b = byteAt(_inPos);
-        skip(1);
-        return b;
+        if (_inPos >= 0 && static_cast<size_t>(_inPos) < _input.size()) {
+            const int32_t b = _input[static_cast<size_t>(_inPos)];
+            _inPos = util::wrapAdd(_inPos, 1);
+            return b;
+        }
+        skip(1);  // past the end: reads 0, and the position still moves on
+        return 0;
     }
     void addBool(bool v) { _out.push_back(v ? 1 : 0); }
     bool getBool() { return getByte() != 0; }
@@ -95,9 +100,13 @@ public:
     }
     void addInt32(int32_t v) {
         const uint32_t u = static_cast<uint32_t>(v);
-        const uint8_t b[4] = {static_cast<uint8_t>(u), static_cast<uint8_t>(u >> 8), static_cast<uint8_t>(u >> 16),
-                              static_cast<uint8_t>(u >> 24)};
-        _out.insert(_out.end(), b, b + 4);
+        const size_t n = _out.size();
+        _out.resize(n + 4);
+        uint8_t* p = _out.data() + n;
+        p[0] = static_cast<uint8_t>(u);
+        p[1] = static_cast<uint8_t>(u >> 8);
+        p[2] = static_cast<uint8_t>(u >> 16);
+        p[3] = static_cast<uint8_t>(u >> 24);
     }
     int32_t getInt32() {
         // Whole inside the input: one read. Else byte by byte, the missing ones 0.
