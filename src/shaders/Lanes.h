@@ -78,16 +78,13 @@ inline double sinDoubleLane(float x) {
     // pi / 2 in two parts; the first has zeros enough that kk times it is exact.
     const double r = (xd - kk * 1.57079632673412561417e+00) - kk * 6.07710050650619224932e-11;
     const double r2 = r * r;
+    // Taylor terms to r^11 and r^12: within 1e-10 of the value relative to it,
+    // far inside the margin nearMidpoint leaves.
     const double sn =
-        r + r * r2 *
-                (-1.0 / 6 +
-                 r2 * (1.0 / 120 +
-                       r2 * (-1.0 / 5040 + r2 * (1.0 / 362880 + r2 * (-1.0 / 39916800 + r2 * (1.0 / 6227020800))))));
+        r + r * r2 * (-1.0 / 6 + r2 * (1.0 / 120 + r2 * (-1.0 / 5040 + r2 * (1.0 / 362880 + r2 * (-1.0 / 39916800)))));
     const double cs =
         1.0 + r2 * (-0.5 + r2 * (1.0 / 24 +
-                                 r2 * (-1.0 / 720 +
-                                       r2 * (1.0 / 40320 +
-                                             r2 * (-1.0 / 3628800 + r2 * (1.0 / 479001600 + r2 * (-1.0 / 87178291200)))))));
+                                 r2 * (-1.0 / 720 + r2 * (1.0 / 40320 + r2 * (-1.0 / 3628800 + r2 * (1.0 / 479001600))))));
     const int q = k & 3;
     const double v = (q & 1) ? cs : sn;
     return (q & 2) ? -v : v;
