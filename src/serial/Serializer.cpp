@@ -64,11 +64,6 @@ void Serializer::checkCount(int64_t n) const {
     if (n > remaining()) throw OutsideBounds();
 }
 
-void Serializer::enter() {
-    if (_depth >= MAX_DEPTH) throw SerialError("Nesting too deep");
-    ++_depth;
-}
-
 // ---------------------------------------------------------------- values
 
 void Serializer::addWideInt(int32_t v) {

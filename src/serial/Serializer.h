@@ -239,7 +239,10 @@ private:
     std::optional<std::span<const uint8_t>> getCounted();
     // Raises OutsideBounds when n items cannot fit in what remains of the input.
     void checkCount(int64_t n) const;
-    void enter();
+    void enter() {
+        if (_depth >= MAX_DEPTH) throw SerialError("Nesting too deep");
+        ++_depth;
+    }
     void leave() { --_depth; }
     void markUsed(int index);
     SerializablePtr readObject(int classIndex, int32_t id);
