@@ -77,9 +77,8 @@ void ClassRegistry::initClassIDS() {
     _frozen = true;
 }
 
-int32_t ClassRegistry::clidOf(int index) const {
+int32_t ClassRegistry::clidBeforeFreeze(int index) const {
     if (index < 0) return 0;
-    if (_frozen) return static_cast<size_t>(index) < _clids.size() ? _clids[index] : 0;
     std::vector<int32_t> clids = computeClids();
     return static_cast<size_t>(index) < clids.size() ? clids[index] : 0;
 }

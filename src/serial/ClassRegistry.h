@@ -5,6 +5,7 @@
 // the first serializer built on a registry freezes it, and only then are class
 // identifiers fixed. A name read from input is only ever looked up here.
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
@@ -56,7 +57,10 @@ public:
     // Index of a class name; -1 when not registered.
     int indexOf(const std::string& name) const;
     // Class identifier by index: 0 for a final class or an index out of range.
-    int32_t clidOf(int index) const;
+    int32_t clidOf(int index) const {
+        if (!_frozen) return clidBeforeFreeze(index);
+        return index >= 0 && static_cast<size_t>(index) < _clids.size() ? _clids[static_cast<size_t>(index)] : 0;
+    }
     // Class index owning a non-zero identifier; -1 for none.
     int indexOfClid(int32_t clid) const;
     // True when the index lies outside the classes or its identifier is 0.
@@ -81,6 +85,7 @@ private:
         Factory make;
     };
     std::vector<int32_t> computeClids() const;
+    int32_t clidBeforeFreeze(int index) const;
 
     std::vector<Entry> _classes;
     std::unordered_map<std::string, int> _byName;

@@ -27,16 +27,23 @@ Serializer::Serializer(ClassRegistry& registry) : _registry(&registry) { _regist
 // ---------------------------------------------------------------- passes
 
 void Serializer::begin() {
-    _out = Bytes();
+    _out.clear();
     _refs.clear();
     _knownStructs.clear();
 }
 
 Bytes Serializer::end() {
-    Bytes bytes = std::move(_out);
-    _out = Bytes();
+    Bytes bytes = takeOutput();
     _refs.clear();
     _knownStructs.clear();
+    return bytes;
+}
+
+Bytes Serializer::takeOutput() {
+    Bytes bytes(_out.begin(), _out.end());
+    _out.clear();
+    // A big save leaves no big buffer behind.
+    if (_out.capacity() > (size_t{1} << 20)) _out.shrink_to_fit();
     return bytes;
 }
 
@@ -57,42 +64,14 @@ void Serializer::checkCount(int64_t n) const {
     if (n > remaining()) throw OutsideBounds();
 }
 
-void Serializer::enter() {
-    if (_depth >= MAX_DEPTH) throw SerialError("Nesting too deep");
-    ++_depth;
-}
-
 // ---------------------------------------------------------------- values
 
-int32_t Serializer::getByte() {
-    int32_t b = byteAt(_inPos);
-    skip(1);
-    return b;
-}
-
-void Serializer::addInt(int32_t v) {
-    if (static_cast<uint32_t>(v) <= 127) {
-        _out.push_back(static_cast<uint8_t>(v));
-        return;
-    }
+void Serializer::addWideInt(int32_t v) {
     _out.push_back(0x80);
     addInt32(v);
 }
 
-int32_t Serializer::getInt() {
-    int32_t b = getByte();
-    if (b != 0x80) return b;
-    return getInt32();
-}
-
-void Serializer::addInt32(int32_t v) {
-    uint32_t u = static_cast<uint32_t>(v);
-    uint8_t b[4] = {static_cast<uint8_t>(u), static_cast<uint8_t>(u >> 8), static_cast<uint8_t>(u >> 16),
-                    static_cast<uint8_t>(u >> 24)};
-    _out.insert(_out.end(), b, b + 4);
-}
-
-int32_t Serializer::getInt32() {
+int32_t Serializer::getInt32Edge() {
     int64_t p = _inPos;
     uint32_t u = static_cast<uint32_t>(byteAt(p)) | static_cast<uint32_t>(byteAt(p + 1)) << 8 |
                  static_cast<uint32_t>(byteAt(p + 2)) << 16 | static_cast<uint32_t>(byteAt(p + 3)) << 24;
@@ -310,10 +289,10 @@ void Serializer::writeRefHead(const SerializablePtr& obj, bool anyRef) {
     if (get_remapIds()) remap(obj);
     int32_t id = obj->uid_;
     addInt(id);
-    if (_refs.count(id)) return;
+    if (_refs.find(id)) return;
     int index = obj->getCLID();
     markUsed(index);
-    _refs.emplace(id, obj);
+    _refs.set(id, obj);
     Nesting guard(*this);
     if (anyRef) addCLID(index);
     else if (int32_t clid = _registry->clidOf(index)) addCLID(clid);
@@ -336,7 +315,7 @@ SerializablePtr Serializer::readObject(int classIndex, int32_t id) {
     if (newObjects) newObjects->push_back(obj);
     obj->uid_ = id;
     obj->unserializeInit();
-    _refs[id] = obj;
+    _refs.set(id, obj);
     if (_convert && classIndex >= 0 && static_cast<size_t>(classIndex) < _convert->size() &&
         (*_convert)[static_cast<size_t>(classIndex)])
         convertRef(obj, *(*_convert)[static_cast<size_t>(classIndex)]);
@@ -355,8 +334,7 @@ void raiseUID(int32_t id) {
 SerializablePtr Serializer::getRef(int classIndex) {
     int32_t id = getInt();
     if (id == 0) return nullptr;
-    auto it = _refs.find(id);
-    if (it != _refs.end()) return it->second;
+    if (const SerializablePtr* known = _refs.find(id)) return *known;
     raiseUID(id);
     int cls = classIndex;
     if (_registry->clidOf(classIndex) != 0) {
@@ -370,8 +348,7 @@ SerializablePtr Serializer::getRef(int classIndex) {
 SerializablePtr Serializer::getAnyRef() {
     int32_t id = getInt();
     if (id == 0) return nullptr;
-    auto it = _refs.find(id);
-    if (it != _refs.end()) return it->second;
+    if (const SerializablePtr* known = _refs.find(id)) return *known;
     raiseUID(id);
     int index = getCLID();
     if (_mapIndexes)
@@ -435,9 +412,7 @@ StructPtr Serializer::getStruct() {
 Bytes Serializer::serialize(const SerializablePtr& obj) {
     begin();
     addKnownRef(obj);
-    Bytes bytes = std::move(_out);
-    _out = Bytes();
-    return bytes;
+    return takeOutput();
 }
 
 SerializablePtr Serializer::unserialize(std::span<const uint8_t> bytes, int classIndex, int32_t startPos) {

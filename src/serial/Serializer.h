@@ -16,16 +16,18 @@
 #include <optional>
 #include <span>
 #include <string>
-#include <unordered_map>
+#include <typeinfo>
 #include <vector>
 
 #include "serial/ClassRegistry.h"
 #include "serial/OutsideBounds.h"
 #include "serial/PropTypeDesc.h"
+#include "serial/RefTable.h"
 #include "serial/SerialError.h"
 #include "serial/Serializable.h"
 #include "serial/StructSerializable.h"
 #include "serial/Value.h"
+#include "util/Numbers.h"
 
 namespace serial {
 
@@ -76,13 +78,46 @@ public:
 
     // ---- values
     void addByte(int32_t v) { _out.push_back(static_cast<uint8_t>(v)); }
-    int32_t getByte();
+    int32_t getByte() {
+        if (_inPos >= 0 && static_cast<size_t>(_inPos) < _input.size()) {
+            const int32_t b = _input[static_cast<size_t>(_inPos)];
+            _inPos = util::wrapAdd(_inPos, 1);
+            return b;
+        }
+        skip(1);  // past the end: reads 0, and the position still moves on
+        return 0;
+    }
     void addBool(bool v) { _out.push_back(v ? 1 : 0); }
     bool getBool() { return getByte() != 0; }
-    void addInt(int32_t v);
-    int32_t getInt();
-    void addInt32(int32_t v);
-    int32_t getInt32();
+    void addInt(int32_t v) {
+        if (static_cast<uint32_t>(v) <= 127) [[likely]]
+            return _out.push_back(static_cast<uint8_t>(v));
+        addWideInt(v);
+    }
+    int32_t getInt() {
+        const int32_t b = getByte();
+        return b != 0x80 ? b : getInt32();
+    }
+    void addInt32(int32_t v) {
+        const uint32_t u = static_cast<uint32_t>(v);
+        const size_t n = _out.size();
+        _out.resize(n + 4);
+        uint8_t* p = _out.data() + n;
+        p[0] = static_cast<uint8_t>(u);
+        p[1] = static_cast<uint8_t>(u >> 8);
+        p[2] = static_cast<uint8_t>(u >> 16);
+        p[3] = static_cast<uint8_t>(u >> 24);
+    }
+    int32_t getInt32() {
+        // Whole inside the input: one read. Else byte by byte, the missing ones 0.
+        if (_inPos >= 0 && static_cast<int64_t>(_inPos) + 4 <= static_cast<int64_t>(_input.size())) {
+            const uint8_t* p = _input.data() + _inPos;
+            _inPos += 4;
+            return static_cast<int32_t>(static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
+                                        static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24);
+        }
+        return getInt32Edge();
+    }
     void addInt64(int64_t v);
     int64_t getInt64();
     void addFloat(double v);
@@ -106,6 +141,8 @@ public:
     template <typename T, typename F>
     void addArray(const std::vector<T>& a, F f) {
         addInt(static_cast<int32_t>(a.size()) + 1);
+        // Room for the common case, a compact int or a float per element.
+        _out.reserve(_out.size() + 5 * a.size());
         for (const T& x : a) f(x);
     }
     // f reads and returns one element.
@@ -193,11 +230,19 @@ private:
         return p >= 0 && p < static_cast<int64_t>(_input.size()) ? _input[static_cast<size_t>(p)] : 0;
     }
     int64_t remaining() const;
+    int32_t getInt32Edge();
+    void addWideInt(int32_t v);
+    // Ends a writing pass: the bytes written, in a buffer of their own, while
+    // the pass's buffer keeps its capacity for the next pass.
+    Bytes takeOutput();
     // A length-prefixed run of input (the length is stored plus one; 0 is none).
     std::optional<std::span<const uint8_t>> getCounted();
     // Raises OutsideBounds when n items cannot fit in what remains of the input.
     void checkCount(int64_t n) const;
-    void enter();
+    void enter() {
+        if (_depth >= MAX_DEPTH) throw SerialError("Nesting too deep");
+        ++_depth;
+    }
     void leave() { --_depth; }
     void markUsed(int index);
     SerializablePtr readObject(int classIndex, int32_t id);
@@ -208,13 +253,16 @@ private:
     template <typename T>
     static std::shared_ptr<T> expect(const SerializablePtr& o) {
         if (!o) return nullptr;
+        // Nearly always the very class asked for: no search of the hierarchy.
+        const Serializable& obj = *o;
+        if (typeid(obj) == typeid(T)) return std::static_pointer_cast<T>(o);
         auto t = std::dynamic_pointer_cast<T>(o);
         if (!t) throw SerialError("Unexpected class " + o->toString());
         return t;
     }
 
     ClassRegistry* _registry;
-    std::unordered_map<int32_t, SerializablePtr> _refs;
+    RefTable _refs;
     std::unique_ptr<std::map<SerializablePtr, int32_t>> _remapObjs;
     Bytes _out;
     std::span<const uint8_t> _input;

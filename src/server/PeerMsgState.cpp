@@ -12,6 +12,13 @@ int PeerMsgState::clid_ = -1;
 PeerMsgState::PeerMsgState(int32_t frame, const Sources* sharedList, const Sources& pawnList) {
     unserializeInit();
     f = frame;
+    // Room for every candidate: one allocation per list, however many go in.
+    const size_t most = (sharedList ? sharedList->size() : 0) + pawnList.size();
+    eid->reserve(most);
+    x->reserve(most);
+    y->reserve(most);
+    av->reserve(most);
+    r->reserve(most);
     if (sharedList)
         for (const auto& o : *sharedList)
             if (o) appendState(*o);

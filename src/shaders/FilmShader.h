@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "shaders/GraphicsShader.h"
+#include "shaders/Lanes.h"
 
 namespace shaders {
 
@@ -23,6 +24,9 @@ public:
 
 protected:
     void run(const Sampler& s, ImageView out) override;
+
+private:
+    perlane::RowLanes _lanes;
 };
 
 }  // namespace shaders

@@ -71,6 +71,8 @@ public:
     // Texture coordinate of the centre of output pixel x / y.
     float u(int x) const { return _us[x]; }
     float v(int y) const { return _vs[y]; }
+    // All columns' coordinates, for loops over a row.
+    const float* us() const { return _us; }
 
     int column(float u) const {
         const float x = u * _fw;

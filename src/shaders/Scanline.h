@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "shaders/FrameworkGraphicsShader.h"
+#include "shaders/Lanes.h"
 
 namespace shaders {
 
@@ -21,6 +22,9 @@ public:
 
 protected:
     void run(const Sampler& s, ImageView out) override;
+
+private:
+    perlane::RowLanes _lanes;
 };
 
 }  // namespace shaders

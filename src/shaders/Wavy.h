@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "shaders/GraphicsShader.h"
+#include "shaders/Lanes.h"
 
 namespace shaders {
 
@@ -22,6 +23,9 @@ public:
 
 protected:
     void run(const Sampler& s, ImageView out) override;
+
+private:
+    perlane::RowLanes _lanes;
 };
 
 }  // namespace shaders

@@ -91,6 +91,60 @@ TEST_F(Messages, EnvelopesHaveTheirExactBytes) {
     EXPECT_EQ(hex(s.serialize(event)), "07 0A 80 E8 03 00 00 06 08 E3 AE 03 2A");
 }
 
+// Whole messages as they cross the wire: each kind in its envelope, all through
+// one serializer pair, so a pass after a bigger or a failed one starts clean.
+TEST_F(Messages, EnvelopedMessagesHaveTheirExactBytes) {
+    auto state = withId(std::make_shared<PeerMsgState>(1000, nullptr, PeerMsgState::Sources{}), 40);
+    for (int i = 0; i < 10; ++i) {
+        state->eid->push_back(-2 - i * 30);
+        state->x->push_back(100 + 13 * i);
+        state->y->push_back(200 - 7 * i);
+        state->av->push_back(0.1 * i);
+        state->r->push_back(i * 30);
+    }
+    const std::tuple<int32_t, serial::SerializablePtr, const char*> cases[] = {
+        {PeerMsg::ENTITY_STATE, state,
+         "80 2C 01 00 00 09 07 80 DE 00 00 00 28 E1 A2 80 E8 03 00 00 0B 80 FE FF FF FF 80 E0 FF FF FF 80 "
+         "C2 FF FF FF 80 A4 FF FF FF 80 86 FF FF FF 80 68 FF FF FF 80 4A FF FF FF 80 2C FF FF FF 80 0E FF "
+         "FF FF 80 F0 FE FF FF 0B 64 71 7E 80 8B 00 00 00 80 98 00 00 00 80 A5 00 00 00 80 B2 00 00 00 80 "
+         "BF 00 00 00 80 CC 00 00 00 80 D9 00 00 00 0B 80 C8 00 00 00 80 C1 00 00 00 80 BA 00 00 00 80 B3 "
+         "00 00 00 80 AC 00 00 00 80 A5 00 00 00 80 9E 00 00 00 80 97 00 00 00 80 90 00 00 00 80 89 00 00 "
+         "00 0B 00 00 00 00 CD CC CC 3D CD CC 4C 3E 9A 99 99 3E CD CC CC 3E 00 00 00 3F 9A 99 19 3F 33 33 "
+         "33 3F CD CC 4C 3F 66 66 66 3F 0B 00 1E 3C 5A 78 80 96 00 00 00 80 B4 00 00 00 80 D2 00 00 00 80 "
+         "F0 00 00 00 80 0E 01 00 00"},
+        {PeerMsg::SHARED_VAL, withId(std::make_shared<PeerMsgSharedVal>(-4, 9, 123456), 41),
+         "80 2C 01 00 00 08 07 0F 29 F0 D6 80 FC FF FF FF 09 80 40 E2 01 00"},
+        {PeerMsg::EVENT, withId(std::make_shared<PeerMsgEvent>(PeerMsgEvent::IN_LVL, 1000), 42),
+         "80 2C 01 00 00 0A 07 0A 2A E3 AE 03 80 E8 03 00 00"},
+        {PeerMsg::SPAWN, withId(std::make_shared<PeerMsgSpawn>(12, -3, true, 100, 200, 0.5, -1.5, 90, 1, 0), 43),
+         "80 2C 01 00 00 0B 07 1C 2B DE 86 0C 80 FD FF FF FF 01 64 80 C8 00 00 00 00 00 00 3F 00 00 C0 BF 5A 01 00"},
+        {PeerMsg::MOUSE_MOVE, withId(std::make_shared<PeerMsgMouseMove>(1000, 320, 100, 0, 0), 44),
+         "80 2C 01 00 00 0C 07 11 2C C9 4C 80 E8 03 00 00 80 40 01 00 00 64 00 00"},
+        {PeerMsg::MOUSE_CLICK, withId(std::make_shared<PeerMsgMouseClick>(1, false, 77), 45),
+         "80 2C 01 00 00 0D 07 07 2D 41 B9 01 00 4D"},
+        {PeerMsg::SPAWN_REQ, withId(std::make_shared<PeerMsgSpawnReq>(12, 640, 32, 1), 46),
+         "80 2C 01 00 00 0E 07 0C 2E 8C 1E 0C 80 80 02 00 00 20 01"},
+        {PeerMsg::KEYBOARD, withId(std::make_shared<PeerMsgKeypress>(65, 97, true), 47),
+         "80 2C 01 00 00 0F 07 07 2F 00 46 41 61 01"},
+    };
+    Serializer sender, receiver;
+    for (const auto& [code, payload, bytes] : cases) {
+        SCOPED_TRACE(payload->toString());
+        auto envelope = withId(std::make_shared<PeerMsg>(code, 7), 300);
+        envelope->data = sender.serialize(payload);
+        const Bytes wire = sender.serialize(envelope);
+        EXPECT_EQ(hex(wire), bytes);
+        EXPECT_THROW(receiver.unserializeAs<PeerMsgPayload>(hex("0B E1 A2 07 80 FF FF FF 7F")), serial::SerialError);
+        auto got = receiver.unserializeAs<PeerMsg>(wire);
+        ASSERT_TRUE(got && got->data);
+        auto back = receiver.unserialize(*got->data, PeerMsgPayload::clid_);
+        ASSERT_TRUE(back);
+        EXPECT_EQ(back->uid_, payload->uid_);
+        got->data = sender.serialize(back);
+        EXPECT_EQ(hex(sender.serialize(got)), bytes);
+    }
+}
+
 // One message of each kind, sent the way senders do it: envelope first, then
 // the payload, each serialized on the sender's serializer; read back by another.
 TEST_F(Messages, EveryKindCrossesFromOneSerializerToAnother) {

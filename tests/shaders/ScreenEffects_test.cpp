@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "EffectTestImage.h"
@@ -57,6 +58,32 @@ TEST(FilmShader, GrainAndLinesBlendByNoiseIntensity) {
                 if (grey) r[0] = r[1] = r[2] = 0.3 * r[0] + 0.59 * r[1] + 0.11 * r[2];
                 EXPECT_TRUE(near(out.at(x, y), {r[0], r[1], r[2], c.a})) << x << "," << y;
             }
+    }
+}
+
+// The grain multiplies a sine by tens of thousands, so its last bit shows: the
+// grain is the C library's single-precision sine, bit for bit, at any time.
+TEST(FilmShader, GrainIsTheLibrarySineBitForBit) {
+    const Image src = mixed(97, 61);
+    for (float t : {0.7f, 37.25f, 4321.125f}) {
+        SCOPED_TRACE(t);
+        FilmShader film(1, 0.3, 40, false);
+        film.uTime.value = {t};
+        const Image out = applyTo(film, src);
+        int wrong = 0;
+        for (int y = 0; y < src.height; ++y)
+            for (int x = 0; x < src.width; ++x) {
+                const Rgba c = unpack(src.at(x, y));
+                const float v = uvF(y, src.height);
+                const float h = std::sin((uvF(x, src.width) + t) * 12.9898f + (v + t) * 78.233f) * 43758.5453f;
+                const float g = std::min(std::max(0.1f + (h - std::floor(h)), 0.0f), 1.0f);
+                const float la = std::sin(v * 40.0f) * 0.3f, lb = std::cos(v * 40.0f) * 0.3f;
+                const float ni = 1.0f;  // blended in full, as the effect computes it
+                const float r = c.r + c.r * g + c.r * la, gr = c.g + c.g * g + c.g * lb, b = c.b + c.b * g + c.b * la;
+                const Rgba want{c.r + ni * (r - c.r), c.g + ni * (gr - c.g), c.b + ni * (b - c.b), c.a};
+                wrong += out.at(x, y) != (c.a == 0.0f ? 0u : pack(want));
+            }
+        EXPECT_EQ(wrong, 0);
     }
 }
 
