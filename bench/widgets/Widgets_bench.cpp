@@ -12,13 +12,12 @@
 #include <memory>
 #include <string>
 
-#include "bmfont/BitmapFontGenerator.h"
 #include "display/Bitmap.h"
 #include "display/BitmapData.h"
-#include "display/BitmapFont.h"
 #include "display/Sprite.h"
 #include "display/Stage.h"
 #include "display/Surface.h"
+#include "support/CaptionFont.h"
 #include "ui/BitmapLabel.h"
 #include "widgets/CheckBox.h"
 #include "widgets/ColorChooser.h"
@@ -48,20 +47,8 @@ namespace {
 constexpr int W = 768, H = 320;
 
 void captionFont() {
-    if (auto font = display::BitmapFont::find("din_ui")) {
-        ui::BitmapLabel::fontCache["din_ui"] = font;
-        return;
-    }
-    bmfont::Options o;
-    o.fontFile = "/usr/share/fonts/truetype/opendin/OSP-DIN.ttf";
-    o.pixelSize = 28;
-    o.face = "din_ui";
-    o.pageFile = "din_ui.png";
-    bmfont::Result r;
     std::string error;
-    if (!bmfont::generate(o, r, error)) return;
-    auto sheet = display::BitmapData::fromPNG(reinterpret_cast<const uint8_t*>(r.png.data()), r.png.size());
-    if (auto font = display::BitmapFont::create(sheet, r.xml, error)) ui::BitmapLabel::fontCache["din_ui"] = font;
+    if (auto font = testsupport::captionFont(error)) ui::BitmapLabel::fontCache["din_ui"] = font;
 }
 
 struct Screen {

@@ -3,28 +3,15 @@
 #include <algorithm>
 
 #include "display/Mouse.h"
+#include "ui/BitmapLabel.h"
 
 namespace util {
 
 const std::string UI::ANY = "Any Object";
 
-const std::vector<std::string> UI::FONTS = {
-    "acidic",    "anagram",    "arkhip",       "baloo",      "benjamin",    "bigfish",  "bison",
-    "cookies",   "DDIN",       "digital7",     "fancypants", "felt",        "flavors",  "gothic",
-    "graffiti",  "hammerhead", "heavydata",    "helvchildren", "hydrophilia", "ink",    "komika",
-    "kontanter", "lavender",   "littlecutie",  "magenta",    "makhina",     "maxwell",  "moby",
-    "montserrat", "oduda",     "polaris",      "prime",      "titan",       "sensei",   "showguide",
-    "squid",     "typewriter2", "woodennickel"};
-
-const std::vector<std::string> UI::PIXEL_FONTS = {
-    "04b09",     "04b19",       "04b30",     "alkhemikal", "attacker",   "awesome",    "bangalore",
-    "bitbox1",   "bitbox2",     "comicoro",  "commonpixel", "compass",   "cruelty",    "edition12",
-    "efforts",   "equipment",   "expression", "fraktur",   "futile",     "grapesoda",  "hachicro",
-    "helvetipxl", "homicide",   "humankind", "hungry",     "improbable", "kiwisoda",   "marksman",
-    "matchup",   "memory",      "mines",     "mordred",    "nightmare",  "oldpixel",   "owrekynge",
-    "pentagram", "pixelate",    "poiiz",     "rivalry",    "scriptorium", "seraphim",  "serpent",
-    "shattered", "softball",    "spacedust", "targets",    "venice",     "wasted",     "zapper",
-    "zelda",     "zombie"};
+// The label, which sits below the shell, keeps the one list of offered fonts.
+const std::vector<std::string> UI::FONTS = ui::BitmapLabel::fontNames();
+const std::vector<std::string> UI::PIXEL_FONTS = ui::BitmapLabel::moreFontNames();
 
 bool UI::cursorVisible = true;
 

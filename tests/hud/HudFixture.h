@@ -12,16 +12,17 @@
 
 #include "LevelStub.h"
 #include "app/UI.h"
-#include "display/MouseEvent.h"
-#include "bmfont/BitmapFontGenerator.h"
 #include "display/BitmapFont.h"
+#include "display/MouseEvent.h"
 #include "display/Sprite.h"
 #include "logic/Link.h"
 #include "logic/Port.h"
 #include "logic/hud/Kinds.h"
 #include "logic/hud/Label.h"
 #include "model/BehaviorComponent.h"
+#include "support/CaptionFont.h"
 #include "support/HeadlessStage.h"
+#include "support/SignalSink.h"
 #include "ui/BitmapLabel.h"
 #include "util/Log.h"
 #include "widgets/Component.h"
@@ -34,42 +35,15 @@ using core::Entity;
 using core::EntityClass;
 using Json = logic::Node::Json;
 
-struct Sent {
-    int32_t output;
-    std::string entity;
-    logic::Value value;
-    logic::Text text;
-    logic::List list;
-};
-
-class Sink : public logic::Node {
-public:
-    using Node::Node;
-    std::vector<Sent> sent;
-    void evaluate(const EntityPtr& e, int32_t index, logic::Value value, const logic::Text& text,
-                  const logic::List& list) override {
-        sent.push_back({index, e ? e->name : std::string("null"), value, text, list});
-    }
-};
+using testsupport::Sent;
+using testsupport::Sink;
 
 // The interface font made from the Debian font at 28 pixels, cached under
 // every name these tests choose, so no label ever loads a font.
 inline void ensureFonts() {
-    auto font = display::BitmapFont::find("din_ui");
-    if (!font) {
-        bmfont::Options o;
-        o.fontFile = "/usr/share/fonts/truetype/opendin/OSP-DIN.ttf";
-        o.pixelSize = 28;
-        o.face = "din_ui";
-        o.pageFile = "din_ui.png";
-        bmfont::Result r;
-        std::string error;
-        ASSERT_TRUE(bmfont::generate(o, r, error)) << error;
-        auto sheet = display::BitmapData::fromPNG(reinterpret_cast<const uint8_t*>(r.png.data()), r.png.size());
-        ASSERT_TRUE(sheet);
-        font = display::BitmapFont::create(sheet, r.xml, error);
-        ASSERT_TRUE(font) << error;
-    }
+    std::string error;
+    auto font = testsupport::captionFont(error);
+    ASSERT_TRUE(font) << error;
     for (const char* name : {"din_ui", "oduda", "menlo", "DDIN"}) ui::BitmapLabel::fontCache[name] = font;
 }
 

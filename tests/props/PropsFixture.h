@@ -17,6 +17,7 @@
 #include "model/BehaviorComponent.h"
 #include "physics/Body.h"
 #include "physics/Polygon.h"
+#include "support/SignalSink.h"
 
 namespace propstest {
 
@@ -24,25 +25,8 @@ using core::Entity;
 using core::EntityClass;
 using Json = logic::Node::Json;
 
-struct Sent {
-    int32_t output;
-    std::string entity;
-    logic::Value value;
-    logic::Text text;
-    logic::List list;
-};
-
-// Records every signal it receives; input i stands for output i of the node
-// under test.
-class Sink : public logic::Node {
-public:
-    using Node::Node;
-    std::vector<Sent> sent;
-    void evaluate(const EntityPtr& e, int32_t index, logic::Value value, const logic::Text& text,
-                  const logic::List& list) override {
-        sent.push_back({index, e ? e->name : std::string("null"), value, text, list});
-    }
-};
+using testsupport::Sent;
+using testsupport::Sink;
 
 class PropsTest : public coretest::LevelFixture {
 protected:

@@ -3,11 +3,9 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "bmfont/BitmapFontGenerator.h"
-#include "display/BitmapData.h"
-#include "display/BitmapFont.h"
 #include "display/Event.h"
 #include "display/Listener.h"
+#include "support/CaptionFont.h"
 #include "ui/BitmapLabel.h"
 #include "widgets/CheckBox.h"
 #include "widgets/Component.h"
@@ -19,21 +17,8 @@ namespace widgettest {
 
 namespace {
 void ensureCaptionFont() {
-    if (auto font = display::BitmapFont::find("din_ui")) {
-        ui::BitmapLabel::fontCache["din_ui"] = font;
-        return;
-    }
-    bmfont::Options o;
-    o.fontFile = "/usr/share/fonts/truetype/opendin/OSP-DIN.ttf";
-    o.pixelSize = 28;
-    o.face = "din_ui";
-    o.pageFile = "din_ui.png";
-    bmfont::Result r;
     std::string error;
-    ASSERT_TRUE(bmfont::generate(o, r, error)) << error;
-    auto sheet = display::BitmapData::fromPNG(reinterpret_cast<const uint8_t*>(r.png.data()), r.png.size());
-    ASSERT_TRUE(sheet);
-    auto font = display::BitmapFont::create(sheet, r.xml, error);
+    auto font = testsupport::captionFont(error);
     ASSERT_TRUE(font) << error;
     ui::BitmapLabel::fontCache["din_ui"] = font;
 }
