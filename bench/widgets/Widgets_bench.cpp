@@ -5,7 +5,8 @@
 //
 // References in the same run: an empty frame (clear only) and one frame-sized
 // opaque bitmap blit. Also measured: the same screen when one label changes
-// its text every frame, and when one window is dragged every frame.
+// its text every frame (a kit label, rasterised by Pango, and a bitmap-font
+// label, laid out as glyph tiles), and when one window is dragged every frame.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -18,6 +19,7 @@
 #include "display/Sprite.h"
 #include "display/Stage.h"
 #include "display/Surface.h"
+#include "ui/BitmapLabel.h"
 #include "widgets/CheckBox.h"
 #include "widgets/ColorChooser.h"
 #include "widgets/ComboBox.h"
@@ -46,17 +48,20 @@ namespace {
 constexpr int W = 768, H = 320;
 
 void captionFont() {
-    if (display::BitmapFont::find("din_ui")) return;
+    if (auto font = display::BitmapFont::find("din_ui")) {
+        ui::BitmapLabel::fontCache["din_ui"] = font;
+        return;
+    }
     bmfont::Options o;
     o.fontFile = "/usr/share/fonts/truetype/opendin/OSP-DIN.ttf";
-    o.pixelSize = 14;
+    o.pixelSize = 28;
     o.face = "din_ui";
     o.pageFile = "din_ui.png";
     bmfont::Result r;
     std::string error;
     if (!bmfont::generate(o, r, error)) return;
     auto sheet = display::BitmapData::fromPNG(reinterpret_cast<const uint8_t*>(r.png.data()), r.png.size());
-    display::BitmapFont::create(sheet, r.xml, error);
+    if (auto font = display::BitmapFont::create(sheet, r.xml, error)) ui::BitmapLabel::fontCache["din_ui"] = font;
 }
 
 struct Screen {
@@ -187,6 +192,20 @@ void BM_OneLabelChangesEachFrame(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_OneLabelChangesEachFrame);
+
+void BM_OneBitmapLabelChangesEachFrame(benchmark::State& state) {
+    Screen screen(4);
+    // Beside the kit label of the case above, so both redraw the same area.
+    auto caption = ui::BitmapLabel::create(screen.changing->get_parent(), "Caption 0", nullptr, false);
+    screen.still();
+    int n = 0;
+    for (auto _ : state) {
+        caption->set_text("Caption " + std::to_string(++n % 1000));
+        screen.still();
+        benchmark::DoNotOptimize(screen.frame.pixels());
+    }
+}
+BENCHMARK(BM_OneBitmapLabelChangesEachFrame);
 
 void BM_OneWindowMovesEachFrame(benchmark::State& state) {
     Screen screen(4);

@@ -5,6 +5,8 @@
 #include <map>
 
 #include "display/BitmapData.h"
+#include "display/Tilemap.h"
+#include "display/Tileset.h"
 #include "util/Codec.h"
 
 namespace display {
@@ -46,6 +48,18 @@ std::shared_ptr<BitmapFont> BitmapFont::create(const std::shared_ptr<BitmapData>
     auto font = std::make_shared<BitmapFont>();
     font->_data = std::move(*parsed);
     font->_sheet = sheet;
+    font->_tileset = std::make_shared<Tileset>(sheet);
+    int sw = sheet ? sheet->get_width() : 0, sh = sheet ? sheet->get_height() : 0;
+    for (auto& [code, g] : font->_data.glyphs) {
+        // Clip to the sheet: a rectangle reaching outside it would read memory the sheet does not own.
+        int x0 = std::clamp(g.x, 0, sw), y0 = std::clamp(g.y, 0, sh);
+        int x1 = std::clamp(g.x + g.width, 0, sw), y1 = std::clamp(g.y + g.height, 0, sh);
+        g.x = x0;
+        g.y = y0;
+        g.width = std::max(0, x1 - x0);
+        g.height = std::max(0, y1 - y0);
+        g.tile = g.width > 0 && g.height > 0 ? font->_tileset->addRect(Rectangle(x0, y0, g.width, g.height)) : -1;
+    }
     fonts[font->_data.face] = font;
     return font;
 }
@@ -56,6 +70,11 @@ std::shared_ptr<BitmapFont> BitmapFont::find(const std::string& face) {
 }
 
 void BitmapFont::resetRegistry() { registry().clear(); }
+
+std::shared_ptr<Tilemap> BitmapFont::tilemap(int width, int height) {
+    if (!_tilemap) _tilemap = std::make_shared<Tilemap>(std::max(0, width), std::max(0, height), _tileset, true);
+    return _tilemap;
+}
 
 BitmapFont::Layout BitmapFont::layout(const std::string& text, double size, double maxWidth) const {
     Layout out;

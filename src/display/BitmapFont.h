@@ -8,6 +8,10 @@
 // lineHeight x size apart; there is no kerning. With maxWidth > 0 lines break
 // between words (a word wider than maxWidth stays whole on its own line). Each
 // line starts at int(|smallest x offset| x size).
+//
+// Building a font clips every glyph rectangle to the sheet (descriptions are
+// downloaded) and cuts the sheet into a tileset, one rectangle per glyph, so
+// text fields draw glyphs as tiles without rasterising anything.
 
 #include <cstdint>
 #include <memory>
@@ -19,6 +23,8 @@
 namespace display {
 
 class BitmapData;
+class Tilemap;
+class Tileset;
 
 class BitmapFont {
 public:
@@ -54,6 +60,11 @@ public:
 
     const BitmapFontData& data() const { return _data; }
     const std::shared_ptr<BitmapData>& sheet() const { return _sheet; }
+    // One rectangle per glyph (BitmapGlyph::tile).
+    const std::shared_ptr<Tileset>& tileset() const { return _tileset; }
+    // The font's own tile map on its tileset, made on first use with the given
+    // size (the stage's); text fields may draw into it instead of a map of their own.
+    std::shared_ptr<Tilemap> tilemap(int width, int height);
 
     Layout layout(const std::string& text, double size, double maxWidth = 0) const;
     // Draws the text with its top-left at (x, y), borders under the glyphs.
@@ -66,6 +77,8 @@ public:
 private:
     BitmapFontData _data;
     std::shared_ptr<BitmapData> _sheet;
+    std::shared_ptr<Tileset> _tileset;
+    std::shared_ptr<Tilemap> _tilemap;
 };
 
 }  // namespace display

@@ -19,6 +19,10 @@ int wholeNumber(const char* text) {
     return static_cast<int>(std::clamp(v, -1000000L, 1000000L));
 }
 
+int bmExtent(const char* text) {
+    return std::clamp(wholeNumber(text), -BitmapFontData::MAX_EXTENT, BitmapFontData::MAX_EXTENT);
+}
+
 // 0 is false, anything else true (also text that is not a whole number).
 bool flag(const char* text) {
     if (!text) return false;
@@ -93,10 +97,12 @@ std::optional<BitmapFontData> BitmapFontData::parse(const std::string& xml, std:
     f.size = std::strtod(size, nullptr);
     f.bold = flag(bold);
     f.italic = flag(italic);
-    f.lineHeight = wholeNumber(lineHeight);
+    f.lineHeight = bmExtent(lineHeight);
 
     bool negative = false;
+    size_t count = 0;
     for (pugi::xml_node c : chars.children("char")) {
+        if (count >= MAX_GLYPHS) break;
         BitmapGlyph g;
         if (pugi::xml_attribute letter = c.attribute("letter")) {
             g.code = letterCode(letter.value());
@@ -116,13 +122,15 @@ std::optional<BitmapFontData> BitmapFontData::parse(const std::string& xml, std:
         const char* w = y ? required(c, "width") : nullptr;
         const char* h = w ? required(c, "height") : nullptr;
         if (!h) return std::nullopt;
-        g.x = wholeNumber(x);
-        g.y = wholeNumber(y);
-        g.width = std::max(0, wholeNumber(w));
-        g.height = std::max(0, wholeNumber(h));
-        g.xoffset = wholeNumber(c.attribute("xoffset").value());
-        g.yoffset = wholeNumber(c.attribute("yoffset").value());
-        g.xadvance = wholeNumber(c.attribute("xadvance").value());
+        if (g.code > MAX_CODE) continue;
+        ++count;
+        g.x = bmExtent(x);
+        g.y = bmExtent(y);
+        g.width = std::max(0, bmExtent(w));
+        g.height = std::max(0, bmExtent(h));
+        g.xoffset = bmExtent(c.attribute("xoffset").value());
+        g.yoffset = bmExtent(c.attribute("yoffset").value());
+        g.xadvance = bmExtent(c.attribute("xadvance").value());
         if (g.code != ' ') f.lineHeight = std::max(f.lineHeight, g.yoffset + g.height);
         if (g.xoffset < f.minXOffset) {
             f.minXOffset = g.xoffset;

@@ -16,10 +16,20 @@ struct BitmapGlyph {
     uint32_t code = 0;
     int x = 0, y = 0, width = 0, height = 0;
     int xoffset = 0, yoffset = 0, xadvance = 0;
+    // The glyph's rectangle in its font's tileset; -1 until a font is built.
+    int tile = -1;
 };
 
 class BitmapFontData {
 public:
+    // Descriptions are downloaded, so they are untrusted: glyphs past MAX_GLYPHS
+    // are ignored, code points past MAX_CODE are dropped, and every size and
+    // offset is clamped to +-MAX_EXTENT pixels (a font builder also clips each
+    // rectangle to its sheet).
+    static constexpr size_t MAX_GLYPHS = 4096;
+    static constexpr uint32_t MAX_CODE = 0x10FFFF;
+    static constexpr int MAX_EXTENT = 4096;
+
     // Parses a description; nullopt with `error` set when it is invalid:
     // "Invalid font xml data!" for a char with neither letter nor id (or id -1),
     // "<element> missing" for a missing info/common/chars, and

@@ -5,21 +5,24 @@
 
 #include "app/Builder.h"
 #include "display/BitmapData.h"
+#include "display/BitmapFont.h"
+#include "display/BitmapTextField.h"
 #include "display/Clock.h"
 #include "display/Event.h"
 #include "display/MouseEvent.h"
 #include "display/Shape.h"
 #include "display/Sprite.h"
-#include "display/TextField.h"
-#include "display/TextFormat.h"
 #include "display/Tile.h"
 #include "display/Tilemap.h"
 #include "display/Tileset.h"
 #include "game/World.h"
 #include "logic/Node.h"
+#include "ui/BitmapLabel.h"
+#include "ui/Spinner.h"
 #include "util/AssetLoader.h"
 #include "util/Log.h"
 #include "util/Numbers.h"
+#include "widgets/Style.h"
 
 namespace util {
 
@@ -61,18 +64,19 @@ std::shared_ptr<display::Tile> atlasTile(display::Tileset& set, const display::R
     return tile;
 }
 
-std::shared_ptr<display::TextField> label(double x, double y, uint32_t color, const std::string& text,
-                                          bool centred = false) {
-    auto field = std::make_shared<display::TextField>();
-    display::TextFormat format;
-    format.size = 12;
-    format.color = color;
-    if (centred) format.align = "center";
-    field->set_defaultTextFormat(format);
-    field->set_autoSize(centred ? "center" : "left");
+// One overlay label: a text field of the theme's bitmap font drawing into the shared map.
+std::shared_ptr<display::BitmapTextField> overlayLabel(const std::shared_ptr<display::BitmapFont>& font,
+                                                       const std::shared_ptr<display::Tilemap>& map, double x,
+                                                       double y, uint32_t color, const std::string& text) {
+    auto field = display::BitmapTextField::create(font, text, map);
+    field->set_updateImmediately(false);
+    field->set_size(widgets::Style::BITMAP_FONT_SIZE);
+    field->set_textColor(color);
+    field->set_useTextColor(true);
+    field->set_autoSize(true);
     field->set_x(x);
     field->set_y(y);
-    field->set_text(text);
+    field->set_updateImmediately(true);
     return field;
 }
 
@@ -227,30 +231,45 @@ void Profiler::build(const std::shared_ptr<display::BitmapData>& atlas) {
     charts = std::make_shared<display::Sprite>();
     display->addChild(charts);
 
-    spinner = std::make_shared<display::Shape>();
-    spinner->set_x(32);
-    spinner->set_y(54);
+    spinner = ui::Spinner::create(CIRCLE_SIZE, CIRCLE_THICK, 32, 54,
+                                  std::vector<uint32_t>{COLOR_PHYSICS, COLOR_BEHAVIORS, COLOR_FPS});
     drawRing(90, 160);
     spinner->set_cacheAsBitmap(true);
     display->addChild(spinner);
 
-    // Labels: text fields standing in for the bitmap-font labels.
-    auto labels = std::make_shared<display::Sprite>();
-    fpsLabel = label(32, 46, COLOR_FPS, "60", true);
-    entitiesLabel = label(MARGIN, topLine + 20, COLOR_FPS, "Total Objects: " + util::toText(entities));
-    viewLabel = label(MARGIN, topLine + 40, COLOR_FPS, "");
-    physicsLabel = label(MARGIN, topLine + 60, COLOR_PHYSICS, "");
-    behaviorTotalLabel = label(MARGIN, topLine + 80, COLOR_BEHAVIORS, "");
-    for (auto& l : {fpsLabel, entitiesLabel, viewLabel, physicsLabel, behaviorTotalLabel}) labels->addChild(l);
+    // The labels need the theme's bitmap font cached by the interface's labels;
+    // without it they stay empty.
+    auto cachedFont = [] {
+        auto it = ui::BitmapLabel::fontCache.find(widgets::Style::BITMAP_FONT);
+        return it == ui::BitmapLabel::fontCache.end() ? nullptr : it->second;
+    };
+    std::shared_ptr<display::BitmapFont> font = cachedFont();
+    if (!font && !_fontLoader) {
+        // No label has loaded the theme's font yet (play mode shows none): a label
+        // of our own loads it; a packaged font arrives at once, a fetched one by
+        // the next showing.
+        _fontLoader = ui::BitmapLabel::create(nullptr, "", nullptr, false);
+        font = cachedFont();
+    }
+    if (!font) LOG("Profiler - no bitmap font cached for ", widgets::Style::BITMAP_FONT);
+    _labels = std::make_shared<display::Tilemap>(WIDTH, HEIGHT, font ? font->tileset() : nullptr, true);
+    auto labels = _labels;
+    // On the display before the fields are made, so they share it instead of owning it.
+    display->addChild(labels);
+    fpsLabel = overlayLabel(font, labels, 32, 46, COLOR_FPS, "");
+    setFps("60");
+    entitiesLabel = overlayLabel(font, labels, MARGIN, topLine + 20, COLOR_FPS,
+                                 "Total Objects: " + util::toText(entities));
+    viewLabel = overlayLabel(font, labels, MARGIN, topLine + 40, COLOR_FPS, "");
+    physicsLabel = overlayLabel(font, labels, MARGIN, topLine + 60, COLOR_PHYSICS, "");
+    behaviorTotalLabel = overlayLabel(font, labels, MARGIN, topLine + 80, COLOR_BEHAVIORS, "");
     behaviorLabels.clear();
     bangs.clear();
     for (int i = 0; i < MAX_RESULTS; ++i) {
-        behaviorLabels.push_back(label(12, topLine + 140 + LINE_H * i, COLOR_OK, ""));
-        labels->addChild(behaviorLabels.back());
+        behaviorLabels.push_back(overlayLabel(font, labels, 12, topLine + 140 + LINE_H * i, COLOR_OK, ""));
         bangs.push_back(atlasTile(*set, R_BANG, 7, topLine + 144 + LINE_H * i, false));
         _header->addTile(bangs.back());
     }
-    display->addChild(labels);
 
     std::shared_ptr<display::Sprite> parent = parentProvider ? parentProvider() : nullptr;
     if (!parent) parent = std::dynamic_pointer_cast<display::Sprite>(game::World::get_instance());
@@ -282,27 +301,13 @@ void Profiler::drawBG(double h) {
 }
 
 void Profiler::drawRing(int32_t a, int32_t b) {
-    if (!spinner) return;
-    auto& g = spinner->get_graphics();
-    g.clear();
-    // 1-degree segments; 0 degrees at the top, clockwise.
-    auto arc = [&](int32_t from, int32_t to, uint32_t color) {
-        from = std::clamp(from, 0, 360);
-        to = std::clamp(to, 0, 360);
-        if (to <= from) return;
-        g.lineStyle(CIRCLE_THICK, color);
-        for (int32_t d = from; d <= to; ++d) {
-            const double r = (d - 90) * M_PI / 180.0;
-            const double x = std::cos(r) * CIRCLE_SIZE, y = std::sin(r) * CIRCLE_SIZE;
-            if (d == from)
-                g.moveTo(x, y);
-            else
-                g.lineTo(x, y);
-        }
-    };
-    arc(0, a, COLOR_PHYSICS);
-    arc(std::max(a, 0), b, COLOR_BEHAVIORS);
-    arc(std::max(b, 0), 360, COLOR_FPS);
+    if (spinner) spinner->draw(CIRCLE_THICK, 0, a, b);
+}
+
+void Profiler::setFps(const std::string& text) {
+    if (!fpsLabel) return;
+    fpsLabel->set_text(text);
+    fpsLabel->set_x(32 - std::trunc(fpsLabel->get_textWidth() / 2));
 }
 
 void Profiler::onClick(display::MouseEvent&) {
@@ -323,7 +328,7 @@ void Profiler::onClick(display::MouseEvent&) {
     for (auto& l : behaviorLabels) l->set_text("");
 }
 
-void Profiler::colorPerThreshold(display::TextField& field, double ms) {
+void Profiler::colorPerThreshold(display::BitmapTextField& field, double ms) {
     field.set_textColor(ms > DANGER_CUTOFF ? COLOR_DANGER : (ms > WARN_CUTOFF ? COLOR_WARN : COLOR_OK));
 }
 
@@ -335,7 +340,7 @@ void Profiler::onEnterFrame(display::Event&) {
         fps = util::toInt32(std::floor(frames * 1000.0 / static_cast<double>(elapsed) + 0.5));
         frames = 0;
         fpsStartTime = now;
-        if (fpsLabel) fpsLabel->set_text(util::toText(fps));
+        setFps(util::toText(fps));
     }
     if (resultsReady && !minimized) {
         resultsReady = false;

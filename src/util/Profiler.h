@@ -20,14 +20,19 @@
 
 namespace display {
 class BitmapData;
+class BitmapTextField;
 class Event;
 class MouseEvent;
 class Shape;
 class Sprite;
-class TextField;
 class Tile;
 class Tilemap;
 }  // namespace display
+
+namespace ui {
+class BitmapLabel;
+class Spinner;
+}
 
 namespace util {
 
@@ -108,13 +113,14 @@ public:
     std::shared_ptr<display::Sprite> display;
     std::shared_ptr<display::Sprite> toggle;
     std::shared_ptr<display::Sprite> charts;
-    std::shared_ptr<display::Shape> spinner;
+    std::shared_ptr<ui::Spinner> spinner;
     std::shared_ptr<display::Shape> bg;
     std::shared_ptr<display::Tile> headerTile, behaviorTile, plus, minus;
     bool visible = false;
     bool minimized = false;
-    std::shared_ptr<display::TextField> fpsLabel, entitiesLabel, viewLabel, physicsLabel, behaviorTotalLabel;
-    std::vector<std::shared_ptr<display::TextField>> behaviorLabels;
+    // Bitmap-font text fields of the theme's font, all drawing into one tile map.
+    std::shared_ptr<display::BitmapTextField> fpsLabel, entitiesLabel, viewLabel, physicsLabel, behaviorTotalLabel;
+    std::vector<std::shared_ptr<display::BitmapTextField>> behaviorLabels;
     std::vector<std::shared_ptr<display::Tile>> bangs;
     int64_t fpsStartTime = 0;
     int32_t frames = 0;
@@ -128,7 +134,7 @@ public:
     void onTilemapReady(display::Event& event);
     void drawBG(double h);
     void onClick(display::MouseEvent& event);
-    void colorPerThreshold(display::TextField& label, double ms);
+    void colorPerThreshold(display::BitmapTextField& label, double ms);
     void onEnterFrame(display::Event& event);
     // Redraws the ring: physics from 0 to a degrees, behaviours to b, the rest in the FPS colour.
     void drawRing(int32_t a, int32_t b);
@@ -141,6 +147,12 @@ public:
 private:
     static std::shared_ptr<Profiler> _instance;
     std::shared_ptr<display::Tilemap> _header;
+    // Loads the theme's bitmap font when no label has.
+    std::shared_ptr<ui::BitmapLabel> _fontLoader;
+    // The labels' shared tile map (WIDTH x HEIGHT on the font's tileset).
+    std::shared_ptr<display::Tilemap> _labels;
+    // Keeps the FPS figure centred on its x as its width changes.
+    void setFps(const std::string& text);
 };
 
 }  // namespace util

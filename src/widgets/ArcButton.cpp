@@ -56,7 +56,8 @@ void ArcButton::drawArc(int32_t color) {
         g.lineTo(std::cos(a) * _outerRadius, std::sin(a) * _outerRadius);
     g.lineTo(std::cos(_arc) * _outerRadius, std::sin(_arc) * _outerRadius);
     g.lineTo(std::cos(_arc) * _innerRadius, std::sin(_arc) * _innerRadius);
-    for (double a = _arc; chords && a > 0; a -= ARC_CHORD) g.lineTo(std::cos(a) * _innerRadius, std::sin(a) * _innerRadius);
+    for (double a = _arc; chords && a > 0; a -= ARC_CHORD)
+        g.lineTo(std::cos(a) * _innerRadius, std::sin(a) * _innerRadius);
     g.lineTo(_innerRadius, 0);
     g.endFill();
 }

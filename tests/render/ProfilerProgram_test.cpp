@@ -3,10 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "app/Builder.h"
 #include "app/ProgramFixture.h"
 #include "display/Sprite.h"
-#include "display/TextField.h"
+#include "display/BitmapTextField.h"
 #include "game/Level.h"
 #include "game/World.h"
 #include "util/Profiler.h"
@@ -65,6 +67,20 @@ TEST_F(OverlayInProgram, ShownWhilePlayingAndFedByTheLevel) {
     builder->toggleMode();
     EXPECT_TRUE(p->visible);
     EXPECT_EQ(p->display->get_parent(), world);
+}
+
+TEST_F(OverlayInProgram, LabelsDrawInThePackagedCaptionFont) {
+    launch();
+    ASSERT_TRUE(playing());
+    steps(2);
+    auto p = Profiler::get_instance();
+    ASSERT_TRUE(p->visible);
+    ASSERT_TRUE(p->entitiesLabel->get_font()) << "the theme's font came from the package";
+    EXPECT_EQ(p->entitiesLabel->get_font()->data().face, "din_ui");
+    EXPECT_GT(p->entitiesLabel->get_tileCount(), 10);
+    EXPECT_GT(p->fpsLabel->get_textWidth(), 0);
+    EXPECT_EQ(requestsSent(), 0u);
+    if (const char* dir = std::getenv("PEBBLE_SCREENSHOT_DIR")) app->frame().writePNG(std::string(dir) + "/overlay-in-game.png");
 }
 
 TEST_F(OverlayInProgram, EachLevelLoadStartsFreshFigures) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 
 #include "RenderFixture.h"
@@ -9,10 +10,15 @@
 #include "display/MouseEvent.h"
 #include "display/Stage.h"
 #include "display/Surface.h"
-#include "display/TextField.h"
+#include "display/BitmapData.h"
+#include "display/BitmapFont.h"
+#include "display/BitmapTextField.h"
 #include "logic/Node.h"
 #include "display/Tile.h"
+#include "ui/BitmapLabel.h"
+#include "ui/Spinner.h"
 #include "util/Log.h"
+#include "widgets/Style.h"
 
 namespace rendertest {
 namespace {
@@ -313,6 +319,53 @@ TEST_F(OverlayTest, FramesPerSecond) {
     frame();
     EXPECT_EQ(p->fps, 31);
     EXPECT_EQ(p->fpsLabel->get_text(), "31");
+}
+
+// A font whose every printable character is a solid 8 x 10 block, advance 10.
+std::shared_ptr<display::BitmapFont> overlayBlockFont() {
+    if (auto f = display::BitmapFont::find("overlayblocks")) return f;
+    auto sheet = std::make_shared<display::BitmapData>(8, 10, true, 0xFFFFFFFF);
+    std::string xml = R"(<font><info face="overlayblocks" size="10" bold="0" italic="0"/><common lineHeight="10"/><chars>)";
+    for (int c = 33; c < 127; ++c)
+        xml += "<char id=\"" + std::to_string(c) + R"(" x="0" y="0" width="8" height="10" xadvance="10"/>)";
+    xml += R"(<char id="32" x="0" y="0" width="0" height="0" xadvance="10"/></chars></font>)";
+    std::string error;
+    return display::BitmapFont::create(sheet, xml, error);
+}
+
+TEST_F(OverlayTest, LabelsAreBitmapFontTextAndTheRingHasThreeArcs) {
+    auto font = overlayBlockFont();
+    ASSERT_TRUE(font);
+    ui::BitmapLabel::fontCache[widgets::Style::BITMAP_FONT] = font;
+    auto p = Profiler::get_instance();
+    p->show();
+    ASSERT_TRUE(p->spinner);
+    EXPECT_EQ(p->spinner->colors,
+              (std::vector<uint32_t>{Profiler::COLOR_PHYSICS, Profiler::COLOR_BEHAVIORS, Profiler::COLOR_FPS}));
+    EXPECT_EQ(p->entitiesLabel->get_font(), font);
+    EXPECT_EQ(p->entitiesLabel->get_tilemap(), p->physicsLabel->get_tilemap()) << "one map for every label";
+    // "60" at glyph scale 0.5 is 10 pixels wide, centred on x 32.
+    EXPECT_EQ(p->fpsLabel->get_x(), 27);
+
+    auto stage = display::Stage::create(320, 320, 0x000000);
+    stage->addChild(parent);
+    display::Surface shot(320, 320);
+    stage->render(shot);
+    if (const char* dir = std::getenv("PEBBLE_SCREENSHOT_DIR")) shot.writePNG(std::string(dir) + "/profiler-labels.png");
+    auto rgbAt = [&](int x, int y) { return shot.getPixel32(x, y) & 0xFFFFFF; };
+    // "Total Objects: 0" at (5, topLine + 20): the first glyph is a 4 x 5 block.
+    EXPECT_EQ(rgbAt(7, 64 + 20 + 2), Profiler::COLOR_FPS);
+    EXPECT_EQ(rgbAt(7 + 5, 64 + 20 + 2), Profiler::COLOR_FPS);  // the second glyph, 5 pixels on
+    EXPECT_NE(rgbAt(9, 64 + 20 + 2), Profiler::COLOR_FPS);      // the gap between them
+    // The ring at (32, 54), radius 20: physics to 90 degrees, behaviours to 160, the rest FPS.
+    auto ring = [&](double deg) {
+        double a = deg * M_PI / 180;
+        return rgbAt(static_cast<int>(std::floor(32 + 20 * std::cos(a))), static_cast<int>(std::floor(54 + 20 * std::sin(a))));
+    };
+    EXPECT_EQ(ring(45), Profiler::COLOR_PHYSICS);
+    EXPECT_EQ(ring(125), Profiler::COLOR_BEHAVIORS);
+    EXPECT_EQ(ring(250), Profiler::COLOR_FPS);
+    ui::BitmapLabel::fontCache.erase(widgets::Style::BITMAP_FONT);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "display/Assets.h"
 #include "display/BitmapData.h"
 #include "display/BitmapFontData.h"
+#include "ui/BitmapLabel.h"
 #include "model/User.h"
 #include "packer/ContentPacker.h"
 #include "server/RestUrl.h"
@@ -148,8 +149,13 @@ TEST(ContentPacker, SoundsFontsAndIconsGoByTheRuntimesNames) {
     ASSERT_NE(uploads, nullptr);
     EXPECT_TRUE(uploads->body["objects"].is_array());
 
-    for (const char* font : {"din_ui", "oduda"}) {
-        std::string path = std::string("/fonts/") + font + "/" + font;
+    // The caption font and every font the interface offers.
+    std::vector<std::string> fonts{"din_ui"};
+    for (const auto* list : {&ui::BitmapLabel::fontNames(), &ui::BitmapLabel::moreFontNames()})
+        fonts.insert(fonts.end(), list->begin(), list->end());
+    EXPECT_EQ(fonts.size(), 1u + 38u + 51u);
+    for (const auto& font : fonts) {
+        std::string path = "/fonts/" + font + "/" + font;
         const auto* sheet = p.findFile("assets/" + util::md5Hex(path + ".png") + ".png");
         const auto* xml = p.findFile("assets/" + util::md5Hex(assetURL + path + ".xml") + ".xml");
         ASSERT_NE(sheet, nullptr) << font;
@@ -169,6 +175,11 @@ TEST(ContentPacker, SoundsFontsAndIconsGoByTheRuntimesNames) {
         ASSERT_NE(bitmap, nullptr);
         EXPECT_EQ(bitmap->get_width(), 24);
     }
+    // The bread crumbs' check mark is opened by its package name, not fetched.
+    const auto* ok = p.findFile("assets/icons/toolbar/ok.png");
+    ASSERT_NE(ok, nullptr);
+    EXPECT_EQ(ok->type, "IMAGE");
+    ASSERT_NE(decode(ok->bytes), nullptr);
 }
 
 TEST(ContentPacker, TheWrittenPackageIsWhatTheRuntimeFinds) {

@@ -37,12 +37,12 @@ TEST_F(ButtonTest, CaptionIsCentredAndFaceFollowsThePointer) {
     frame();
     EXPECT_TRUE(button->isOver());
     EXPECT_EQ(rgb(13, 20), 0x88C0D0u);  // lightSlices while over
-    EXPECT_EQ(button->get_caption()->get_color(), 0x434C5Eu);
+    EXPECT_EQ(button->get_caption()->get_color() & 0xFFFFFFu, 0x434C5Eu);
     hs->moveTo(300, 200);
     frame();
     EXPECT_FALSE(button->isOver());
     EXPECT_EQ(rgb(13, 20), 0x434C5Eu);
-    EXPECT_EQ(button->get_caption()->get_color(), 0xFFFFFFu);
+    EXPECT_EQ(button->get_caption()->get_color() & 0xFFFFFFu, 0xFFFFFFu);
 }
 
 TEST_F(ButtonTest, ToggleFlipsOnReleaseInsideBeforeTheClick) {
@@ -108,9 +108,9 @@ TEST_F(ButtonTest, TextColourShowsAtOnceAndSurvivesRollOut) {
     frame();
     hs->moveTo(20, 20);
     button->set_textColor(0xFF0000);
-    EXPECT_EQ(button->get_caption()->get_color(), 0xFF0000u);
+    EXPECT_EQ(button->get_caption()->get_color() & 0xFFFFFFu, 0xFF0000u);
     hs->moveTo(300, 200);
-    EXPECT_EQ(button->get_caption()->get_color(), 0xFF0000u);
+    EXPECT_EQ(button->get_caption()->get_color() & 0xFFFFFFu, 0xFF0000u);
 }
 
 TEST_F(ButtonTest, CheckBoxFlipsBeforeOwnersHearTheClick) {

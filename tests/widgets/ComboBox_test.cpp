@@ -306,3 +306,38 @@ TEST_F(ComboBoxTest, LeavingTheStageOrWipingClosesTheList) {
     EXPECT_NE(c->get_list(), list);
     EXPECT_EQ(*c->get_list()->get_items(), (ListItems{"a", "b"}));
 }
+
+TEST_F(ComboBoxTest, EnterWithoutASelectionClosesOnTheDefaultLabel) {
+    auto c = ComboBox::create(root, 10, 10, "Choose", listItemsOf({"Éclair", "eel"}));
+    countSelects(*c);
+    clickButton(*c->get_labelButton());
+    hs->stage().handleKeyDown(0, 0xE9);  // é: only A to Z are folded, so it does not match É
+    EXPECT_EQ(c->searchTerm, "\xC3\xA9");
+    EXPECT_EQ(c->get_list()->get_selectedIndex(), -1);
+    hs->stage().handleKeyDown(13, 13);
+    EXPECT_EQ(selects, 1);
+    EXPECT_FALSE(listShown(*c));
+    EXPECT_EQ(c->get_labelButton()->get_label(), "Choose");
+    c->set_defaultLabel("Pick one");
+    EXPECT_EQ(c->get_labelButton()->get_label(), "Pick one");
+}
+
+TEST_F(ComboBoxTest, ListSettingsReachAnExistingListAtOnce) {
+    auto c = ComboBox::create(root, 10, 10, "", listItemsOf({"a", "b", "c"}));
+    EXPECT_EQ(c->get_defaultColor(), Style::LIST_DEFAULT);
+    EXPECT_TRUE(c->get_autoHideScrollBar());
+    c->set_autoHideScrollBar(false);
+    clickButton(*c->get_labelButton());
+    auto list = c->get_list();
+    EXPECT_FALSE(list->get_autoHideScrollBar());
+    c->set_defaultColor(0x112233);
+    c->set_alternateRows(true);
+    c->set_alternateColor(0x445566);
+    EXPECT_EQ(list->get_defaultColor(), 0x112233);
+    frame();
+    frame();
+    EXPECT_EQ(rgb(10 + 50, 30 + 16), 0x112233u);
+    EXPECT_EQ(rgb(10 + 50, 30 + 32 + 16), 0x445566u);
+    c->set_items(listItemsOf({"x"}));
+    EXPECT_EQ(c->get_items(), list->get_items());
+}

@@ -8,6 +8,7 @@
 #include "display/BitmapFont.h"
 #include "display/Event.h"
 #include "display/Listener.h"
+#include "ui/BitmapLabel.h"
 #include "widgets/CheckBox.h"
 #include "widgets/Component.h"
 #include "widgets/Label.h"
@@ -18,10 +19,13 @@ namespace widgettest {
 
 namespace {
 void ensureCaptionFont() {
-    if (display::BitmapFont::find("din_ui")) return;
+    if (auto font = display::BitmapFont::find("din_ui")) {
+        ui::BitmapLabel::fontCache["din_ui"] = font;
+        return;
+    }
     bmfont::Options o;
     o.fontFile = "/usr/share/fonts/truetype/opendin/OSP-DIN.ttf";
-    o.pixelSize = 14;
+    o.pixelSize = 28;
     o.face = "din_ui";
     o.pageFile = "din_ui.png";
     bmfont::Result r;
@@ -29,7 +33,9 @@ void ensureCaptionFont() {
     ASSERT_TRUE(bmfont::generate(o, r, error)) << error;
     auto sheet = display::BitmapData::fromPNG(reinterpret_cast<const uint8_t*>(r.png.data()), r.png.size());
     ASSERT_TRUE(sheet);
-    ASSERT_TRUE(display::BitmapFont::create(sheet, r.xml, error)) << error;
+    auto font = display::BitmapFont::create(sheet, r.xml, error);
+    ASSERT_TRUE(font) << error;
+    ui::BitmapLabel::fontCache["din_ui"] = font;
 }
 }  // namespace
 

@@ -299,7 +299,10 @@ bool ContentPacker::readIcons(const std::string& dir) {
             LOG("ERROR - an icon needs a path and no animations: ", file.string());
             return false;
         }
-        _files.push_back({packagedImageId(art->path), "IMAGE", pngBytes(*art->picture), file.filename().string()});
+        // "assets/..." names a file the program opens from its package by that name;
+        // any other path is an address, packaged under its digest.
+        std::string id = art->path.rfind("assets/", 0) == 0 ? art->path : packagedImageId(art->path);
+        _files.push_back({id, "IMAGE", pngBytes(*art->picture), file.filename().string()});
     }
     return true;
 }

@@ -10,7 +10,8 @@
 //                      "behaviors_count" is above 0 need one)
 //   levels/*.json      {"level": level record, "objects": [object records]}
 //   sprites/*.txt      one picture per class, with its animations (PixelArt.h)
-//   icons/*.txt        pictures fetched by address (PixelArt.h, "path")
+//   icons/*.txt        pictures fetched by address (PixelArt.h, "path"), or opened
+//                      from the package by name when the path starts "assets/"
 //   audio.json         {"sounds": [{"name", "type", "folder", wave settings (ToneSynth.h)}]}
 //                      (also answers the sound-list requests: every name, no uploads)
 //   fonts.json         {"fonts": [{"asset", "file"}], "bitmapFonts": [{"name", "file", "size", "mono"}]}

@@ -83,7 +83,8 @@ std::shared_ptr<PixelArt> PixelArt::parse(const std::string& text, const std::st
             if (!(words >> art->classId) || art->classId < 1) return fail("class needs an id above 0");
         } else if (word == "path") {
             words >> art->path;
-            if (art->path.empty() || art->path[0] != '/') return fail("path must start with /");
+            if (art->path.empty() || (art->path[0] != '/' && art->path.rfind("assets/", 0) != 0))
+                return fail("path must start with / or assets/");
         } else if (word == "size") {
             if (!(words >> artW >> artH) || artW < 1 || artH < 1 || artW > 1024 || artH > 1024)
                 return fail("size needs a width and height from 1 to 1024");

@@ -5,7 +5,8 @@
 // a comment line):
 //
 //   class 102          the object class the sprite belongs to, or
-//   path /assets/x.png the address an icon is fetched by
+//   path /assets/x.png the address an icon is fetched by (or "assets/x.png":
+//                      the name the program opens it by from its package)
 //   size 16 16         art pixels per frame (width height)
 //   scale 2            each art pixel becomes scale x scale pixels
 //   colors             then "  c #rrggbb" or "  c #aarrggbb" lines;
