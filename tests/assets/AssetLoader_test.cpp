@@ -137,6 +137,8 @@ TEST_F(AssetLoaderTest, FailureIsRetriedOnceThenReadsRed) {
     // in the full editor the alert opens 5 s later.
     Builder::playOnly = false;
     display::Clock::useManual(0);
+    // Alerts pending from earlier failures (the world's captions find no font here) are not this test's.
+    display::Timer::stopAll();
     ui::ConnectionAlert::shown().clear();
     int again = 0;
     auto other = make(&again);
