@@ -7,6 +7,7 @@
 #include "app/Builder.h"
 #include "app/BuildConfig.h"
 #include "app/Config.h"
+#include "app/Main.h"
 #include "app/UI.h"
 #include "app/Metrics.h"
 #include "app/VantrelBuildVersion.h"
@@ -36,6 +37,7 @@
 #include "ui/Grid.h"
 #include "ui/Growl.h"
 #include "ui/KeyHandler.h"
+#include "ui/ToolTip.h"
 #include "ui/hud/HUDWindow.h"
 #include "util/AssetLoader.h"
 #include "util/Log.h"
@@ -487,6 +489,8 @@ void Builder::toggleMenu(bool show) {
             if (world->growl && contains(world->growl.get())) removeChild(world->growl);
             if (world->returnWindow && contains(world->returnWindow.get())) removeChild(world->returnWindow);
         }
+        if (auto& tip = ui::ToolTip::get_tip(); Main::overlay && tip->get_parent() == Main::overlay)
+            Main::overlay->removeChild(tip);
         if (contains(editButton.get())) removeChild(editButton);
         if (contains(homeButton.get())) removeChild(homeButton);
         if (playOnly) return;
@@ -497,6 +501,8 @@ void Builder::toggleMenu(bool show) {
     addChild(world);
     if (world->growl) addChild(world->growl);
     if (world->returnWindow) addChild(world->returnWindow);
+    // Tips show above the game and every editor window.
+    if (Main::overlay) Main::overlay->addChild(ui::ToolTip::get_tip());
     addChild(editButton);
     addChild(homeButton);
     if (auto stage = get_stage()) stage->set_focus(nullptr);

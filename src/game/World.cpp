@@ -108,9 +108,13 @@ World::World()
     : loading(std::vector<std::shared_ptr<core::EntityClass>>()),
       library(std::make_shared<Library>()),
       soundLib(std::make_shared<assets::SoundLibrary>()),
-      targetFrameDelta(1 / Builder::FPS * 1000) {}
+      targetFrameDelta(1 / Builder::FPS * 1000) {
+    // The asset loader sits below the interface; the world gives it the real alert.
+    ui::ConnectionAlert::opener() = [](const std::string& message) { ui::ConnectionAlert::create(message); };
+}
 
-World::~World() = default;
+// Without a world there is no interface to open alerts on.
+World::~World() { ui::ConnectionAlert::opener() = nullptr; }
 
 // --- game loading ---
 

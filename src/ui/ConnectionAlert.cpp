@@ -44,9 +44,4 @@ void ConnectionAlert::close(display::Event*) {
     if (auto parent = get_parent()) parent->removeChild(selfAs<ConnectionAlert>());
 }
 
-std::vector<std::string>& ConnectionAlert::shown() {
-    static std::vector<std::string> list;
-    return list;
-}
-
 }  // namespace ui

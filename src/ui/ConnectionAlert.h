@@ -6,11 +6,13 @@
 // its own alert, so several may stack, and each "OK" removes only its own. It
 // dispatches no events.
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "ui/hud/HUDWindow.h"
+#include "util/Log.h"
 
 namespace widgets {
 class Label;
@@ -37,8 +39,27 @@ public:
     const std::shared_ptr<CustomButton>& get_okButton() const { return _ok; }
     const std::shared_ptr<widgets::VBox>& get_box() const { return _box; }
 
-    // Messages of every alert opened in this run, oldest first.
-    static std::vector<std::string>& shown();
+    // For code below the interface (the asset loader lives in the application
+    // library): opens an alert through the opener the world installs, or, with
+    // none installed, logs and records the message.
+    static void show(const std::string& message) {
+        if (auto& open = opener()) {
+            open(message);
+            return;
+        }
+        LOG("Connection Error. ", message);
+        shown().push_back(message);
+    }
+    static std::function<void(const std::string&)>& opener() {
+        static std::function<void(const std::string&)> open;
+        return open;
+    }
+
+    // Messages of every alert opened (or, without an opener, asked for) in this run, oldest first.
+    static std::vector<std::string>& shown() {
+        static std::vector<std::string> list;
+        return list;
+    }
 
     std::string className() const override { return "ConnectionAlert"; }
 

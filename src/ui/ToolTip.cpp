@@ -5,6 +5,7 @@
 
 #include "app/Builder.h"
 #include "bridge/Bridge.h"
+#include "display/Bitmap.h"
 #include "display/BitmapData.h"
 #include "display/DisplayObjectContainer.h"
 #include "display/Event.h"

@@ -162,7 +162,7 @@ void AssetLoader::onAssetFail(display::Event& event) {
         } else {
             if (!Builder::playOnly && !Builder::embedded) {
                 LOG("ASSET FAIL - playonly:", Builder::playOnly, " embedded:", Builder::embedded);
-                display::Timer::delay([] { ui::ConnectionAlert::create("Game art did not load correctly"); }, 5000);
+                display::Timer::delay([] { ui::ConnectionAlert::show("Game art did not load correctly"); }, 5000);
             }
             // Loaders waiting for this URL would otherwise wait forever.
             if (request->cache) releaseWaiters(request->url);

@@ -138,6 +138,8 @@ TEST_F(AssetLoaderTest, FailureIsRetriedOnceThenReadsRed) {
     Builder::playOnly = false;
     display::Timer::stopAll();  // no alert an earlier test left pending
     display::Clock::useManual(0);
+    // Alerts pending from earlier failures (the world's captions find no font here) are not this test's.
+    display::Timer::stopAll();
     ui::ConnectionAlert::shown().clear();
     int again = 0;
     auto other = make(&again);
