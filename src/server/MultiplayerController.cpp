@@ -454,18 +454,18 @@ bool MultiplayerController::removeLevelPeer(const std::string& peer) {
 
 // --- player objects ---
 
-void MultiplayerController::addPawnSpec(const Json& spec) {
+void MultiplayerController::addPawnSpec(const Json& placement) {
     PawnSpec p;
     auto lib = game::World::get_instance()->library;
     auto num = [&](const char* key) {
-        return spec.contains(key) && spec[key].is_number() ? util::toInt32Checked(spec[key].get<double>()) : 0;
+        return placement.contains(key) && placement[key].is_number() ? util::toInt32Checked(placement[key].get<double>()) : 0;
     };
     p.entityClass = lib ? lib->byId(num("entityClass")) : nullptr;
     p.x = num("x");
     p.y = num("y");
     p.id = num("id");
     p.levelId = num("levelId");
-    p.name = spec.contains("name") && spec["name"].is_string() ? spec["name"].get<std::string>() : "null";
+    p.name = placement.contains("name") && placement["name"].is_string() ? placement["name"].get<std::string>() : "null";
     LOG("*** ADD PAWN SPEC ***");
     LOG("eclass:", p.entityClass ? p.entityClass->get_name().value_or("null") : std::string("null"));
     LOG("id:", p.id);

@@ -117,7 +117,7 @@ public:
     void handleRemoteMouseClick(const PeerMsgMouseClick& mc, const std::string& peer);
 
     // --- level peers, player objects, shared objects ---
-    virtual void addPawnSpec(const Json& spec);
+    virtual void addPawnSpec(const Json& placement);
     virtual void notifyInLevel(int32_t levelId) { notifyInLevel(levelId, std::nullopt); }
     void notifyInLevel(int32_t levelId, const std::optional<std::string>& peer);
     virtual void leaveLevel(int32_t levelId);

@@ -302,9 +302,9 @@ TEST_F(LevelLoad, PlayerObjectsAndDespawnsAreAnnouncedToAMultiplayerSession) {
     EXPECT_FALSE(session->levelDataLoaded);
     enter(level);
     ASSERT_EQ(session->pawnSpecs.size(), 1u);
-    const auto& spec = session->pawnSpecs[0];
-    EXPECT_EQ(spec.entityClass, player);
-    EXPECT_EQ(std::make_tuple(spec.x, spec.y, spec.id, spec.levelId, spec.name),
+    const auto& pawn = session->pawnSpecs[0];
+    EXPECT_EQ(pawn.entityClass, player);
+    EXPECT_EQ(std::make_tuple(pawn.x, pawn.y, pawn.id, pawn.levelId, pawn.name),
               std::make_tuple(64, 32, 70, 3, std::string("me")));
     EXPECT_TRUE(session->levelDataLoaded);
 
