@@ -205,11 +205,11 @@ float Body::travel(float h) const {
     return (_b2->GetLinearVelocity().Length() + std::fabs(_b2->GetAngularVelocity()) * _reach) * h;
 }
 
-void Body::gateBullet(float h) {
+void Body::gateBullet(float h, float other) {
     if (!_b2 || _b2->GetType() != b2_dynamicBody) return;
-    // Moving less than its thinnest half-width per slice, it cannot cross
-    // anything between two slices: the plain collision step keeps it out.
-    bool fast = !(travel(h) <= _thin);
+    // Moving less than that per slice, its centre cannot pass the other's
+    // between two slices: the plain collision step pushes it back out.
+    bool fast = !(travel(h) <= _thin + other);
     if (fast != _b2Bullet) {
         _b2Bullet = fast;
         _b2->SetBullet(fast);

@@ -117,9 +117,10 @@ private:
     void refilter();
     void applyDrag();
     // Continuous collision only while the body moves far enough in a slice of
-    // `h` seconds to pass through something; a bullet at rest among others
-    // would otherwise make every slice search times of impact across the pile.
-    void gateBullet(float h);
+    // `h` seconds to pass through a dynamic body whose thinnest half-width is
+    // `other`; a bullet at rest among others would otherwise make every slice
+    // search times of impact across the pile.
+    void gateBullet(float h, float other);
     // How far the body moves in a slice of `h` seconds: its speed plus its
     // turning times its reach, in metres.
     float travel(float h) const;

@@ -151,8 +151,14 @@ void Space::step(double dt, int velocityIterations, int positionIterations) {
     ++_stepCount;
     _slice = h;
     for (int i = 0; i < n; ++i) {
+        // A bullet only adds continuous collision with dynamic bodies; it
+        // cannot pass through one while it moves less than its own
+        // half-width plus the thinnest of theirs.
+        _thinnestDynamic = b2_maxFloat;
         for (auto& b : _bodies)
-            if (b->_bullet) b->gateBullet(h);
+            if (b->_b2 && b->_type == BodyType::DYNAMIC) _thinnestDynamic = std::min(_thinnestDynamic, b->_thin);
+        for (auto& b : _bodies)
+            if (b->_bullet) b->gateBullet(h, _thinnestDynamic);
         _phase = SlicePhase::COLLIDE;
         _locked = true;
         _world->Step(h, velocityIterations, positionIterations);
@@ -399,7 +405,7 @@ void Space::postSolve(b2Contact* contact) {
     for (b2Body* body : {ba, bb}) {
         if (body->GetType() != b2_dynamicBody || !body->IsBullet()) continue;
         Body* owner = reinterpret_cast<Body*>(body->GetUserData().pointer);
-        if (owner->travel(_slice) <= owner->_thin) {
+        if (owner->travel(_slice) <= owner->_thin + _thinnestDynamic) {
             body->SetBullet(false);
             owner->_b2Bullet = false;
         }

@@ -145,6 +145,8 @@ private:
     std::vector<std::function<void()>> _deferred;
     // Length of the slice being stepped, in seconds.
     float _slice = 0;
+    // The thinnest half-width of any dynamic body in the space, in metres.
+    float _thinnestDynamic = 0;
     // Where Box2D is within a slice: its collision pass comes first, then the
     // solve reports each contact (and the continuous pass follows).
     enum class SlicePhase { COLLIDE, SOLVE };

@@ -48,6 +48,26 @@ INSTANTIATE_TEST_SUITE_P(Table, FastBody,
                                            BulletCase{"PlainBody", false, 0, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A bullet of radius 3 moving 4.75 px a slice at a free 4-px plank: less
+// than its own half-width plus the plank's, so it is a plain body for those
+// slices and the plain collision step must push it back, whichever point
+// between two slices it first touches the plank at.
+TEST(Bullets, ABulletJustSlowerThanBothHalfWidthsStillStopsAtAFreePlank) {
+    for (int offset = 0; offset < 19; ++offset) {
+        auto space = Space::create({0, 0});
+        auto plank = Body::create(BodyType::DYNAMIC, {100, 0});
+        plank->addShape(Polygon::create(Polygon::box(4, 200)));
+        plank->set_space(space);
+        auto shot = Body::create(BodyType::DYNAMIC, {-40 + offset * 0.25, 0});
+        shot->addShape(Circle::create(3));
+        shot->set_isBullet(true);
+        shot->set_space(space);
+        shot->set_velocity({4.75 * 30, 0});
+        for (int i = 0; i < 40; ++i) space->step(1.0 / 30);
+        EXPECT_LT(shot->get_position().x, plank->get_position().x) << "offset " << offset;
+    }
+}
+
 // Bullets resting on each other in a heap settle as plain bodies do and keep
 // their flag; the heap stays above the floor.
 TEST(Bullets, AHeapOfRestingBulletsSettlesOnTheFloor) {
