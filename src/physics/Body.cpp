@@ -178,32 +178,38 @@ void Body::set_isBullet(bool bullet) {
     if (_b2) _b2->SetBullet(bullet);
 }
 
-void Body::gateBullet(float h) {
-    if (!_b2 || _b2->GetType() != b2_dynamicBody) return;
-    // The thinnest half-width of any shape, and the farthest reach from the
-    // centre of mass, in metres.
-    float thin = b2_maxFloat, reach = 0;
+void Body::measureExtent() {
+    _thin = b2_maxFloat;
+    _reach = 0;
+    if (!_b2) return;
     const b2Vec2 centre = _b2->GetLocalCenter();
     for (const b2Fixture* f = _b2->GetFixtureList(); f; f = f->GetNext()) {
         const b2Shape* shape = f->GetShape();
         if (shape->GetType() == b2Shape::e_circle) {
             auto c = static_cast<const b2CircleShape*>(shape);
-            thin = std::min(thin, c->m_radius);
-            reach = std::max(reach, (c->m_p - centre).Length() + c->m_radius);
+            _thin = std::min(_thin, c->m_radius);
+            _reach = std::max(_reach, (c->m_p - centre).Length() + c->m_radius);
         } else if (shape->GetType() == b2Shape::e_polygon) {
             auto p = static_cast<const b2PolygonShape*>(shape);
             for (int i = 0; i < p->m_count; ++i) {
-                thin = std::min(thin, b2Dot(p->m_normals[i], p->m_vertices[i] - p->m_centroid) + p->m_radius);
-                reach = std::max(reach, (p->m_vertices[i] - centre).Length() + p->m_radius);
+                _thin = std::min(_thin, b2Dot(p->m_normals[i], p->m_vertices[i] - p->m_centroid) + p->m_radius);
+                _reach = std::max(_reach, (p->m_vertices[i] - centre).Length() + p->m_radius);
             }
         } else {
-            thin = 0;
+            _thin = 0;
         }
     }
-    // Moving less than that per slice, it cannot cross anything between two
-    // slices: the plain collision step keeps it out.
-    float travel = (_b2->GetLinearVelocity().Length() + std::fabs(_b2->GetAngularVelocity()) * reach) * h;
-    bool fast = !(travel <= thin);
+}
+
+float Body::travel(float h) const {
+    return (_b2->GetLinearVelocity().Length() + std::fabs(_b2->GetAngularVelocity()) * _reach) * h;
+}
+
+void Body::gateBullet(float h, float other) {
+    if (!_b2 || _b2->GetType() != b2_dynamicBody) return;
+    // Moving less than that per slice, its centre cannot pass the other's
+    // between two slices: the plain collision step pushes it back out.
+    bool fast = !(travel(h) <= _thin + other);
     if (fast != _b2Bullet) {
         _b2Bullet = fast;
         _b2->SetBullet(fast);
@@ -478,6 +484,11 @@ void Body::refilter() {
 }
 
 void Body::applyMass() {
+    applyMassData();
+    measureExtent();
+}
+
+void Body::applyMassData() {
     if (!_b2 || _type != BodyType::DYNAMIC) return;
     double mass = 0, inertia = 0;
     Vec2 weighted;

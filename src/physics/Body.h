@@ -117,11 +117,20 @@ private:
     void refilter();
     void applyDrag();
     // Continuous collision only while the body moves far enough in a slice of
-    // `h` seconds to pass through something; a bullet at rest among others
-    // would otherwise make every slice search times of impact across the pile.
-    void gateBullet(float h);
-    // Hands the shapes' mass, centre and inertia to the Box2D body.
+    // `h` seconds to pass through a dynamic body whose thinnest half-width is
+    // `other`; a bullet at rest among others would otherwise make every slice
+    // search times of impact across the pile.
+    void gateBullet(float h, float other);
+    // How far the body moves in a slice of `h` seconds: its speed plus its
+    // turning times its reach, in metres.
+    float travel(float h) const;
+
+    // Re-reads the extents below from the Box2D fixtures.
+    void measureExtent();
+    // Hands the shapes' mass, centre and inertia to the Box2D body and
+    // measures its extent about that centre.
     void applyMass();
+    void applyMassData();
 
     uint64_t _serial;
     BodyType _type;
@@ -144,6 +153,10 @@ private:
     // What Box2D was last given, to tell whether it has moved the body since.
     b2Vec2 _b2Position{0.0f, 0.0f};
     float _b2Angle = 0;
+    // The thinnest half-width of any shape and the farthest reach from the
+    // centre of mass, in metres, as the Box2D fixtures stand.
+    float _thin = 0;
+    float _reach = 0;
     bool _wasAwake = true;  // for sleep and wake events
     // Space changes queued behind a running step, and the space holding them.
     std::weak_ptr<Space> _pendingIn;

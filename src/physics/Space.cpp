@@ -1,6 +1,7 @@
 #include "physics/Space.h"
 
 #include <box2d/box2d.h>
+#include <box2d/b2_time_of_impact.h>
 
 #include <algorithm>
 #include <cmath>
@@ -20,6 +21,7 @@ public:
     void BeginContact(b2Contact* contact) override { _space.contactChanged(contact, true); }
     void EndContact(b2Contact* contact) override { _space.contactChanged(contact, false); }
     void PreSolve(b2Contact* contact, const b2Manifold*) override { _space.preSolve(contact); }
+    void PostSolve(b2Contact* contact, const b2ContactImpulse*) override { _space.postSolve(contact); }
     bool ShouldCollide(b2Fixture* a, b2Fixture* b) override { return _space.shouldCollide(a, b); }
 
 private:
@@ -146,13 +148,27 @@ void Space::step(double dt, int velocityIterations, int positionIterations) {
     int n = std::clamp(static_cast<int>(slices), 1, MAX_SLICES);
     float h = static_cast<float>(dt / n);
 
-    for (auto& [key, pair] : _pairs) pair.begunThisStep = false;
+    ++_stepCount;
+    _slice = h;
     for (int i = 0; i < n; ++i) {
+        // A bullet only adds continuous collision with dynamic bodies; it
+        // cannot pass through one while it moves less than its own
+        // half-width plus the thinnest of theirs.
+        _thinnestDynamic = b2_maxFloat;
         for (auto& b : _bodies)
-            if (b->_bullet) b->gateBullet(h);
+            if (b->_b2 && b->_type == BodyType::DYNAMIC) _thinnestDynamic = std::min(_thinnestDynamic, b->_thin);
+        for (auto& b : _bodies)
+            if (b->_bullet) b->gateBullet(h, _thinnestDynamic);
+        _phase = SlicePhase::COLLIDE;
         _locked = true;
         _world->Step(h, velocityIterations, positionIterations);
         _locked = false;
+        // Box2D would enable them again in the next slice's collision pass,
+        // but only for awake bodies: a body that fell asleep in this slice
+        // must still stand on its floor when something wakes it.
+        for (b2Contact* c : _optedOut) c->SetEnabled(true);
+        _optedOut.clear();
+        _pressed.clear();
     }
     _world->ClearForces();
     _elapsed += dt;
@@ -262,7 +278,7 @@ void Space::contactChanged(b2Contact* contact, bool begin) {
             st.b = b->weak_from_this();
         }
         ++count;
-        st.begunThisStep = true;
+        st.begunInStep = _stepCount;
         if (count == 1 || total == 0) {
             auto pa = a->shared_from_this(), pb = b->shared_from_this();
             if (count == 1) _pendingInteractions.push_back({CbEvent::BEGIN, kind, pa, pb});
@@ -329,7 +345,82 @@ void Space::preSolve(b2Contact* contact) {
     // Set at every step: Box2D would otherwise keep a contact's first mix.
     contact->SetFriction(std::isfinite(friction) && friction > 0 ? static_cast<float>(friction) : 0.0f);
     contact->SetRestitution(std::isfinite(elasticity) ? static_cast<float>(std::clamp(elasticity, 0.0, 10.0)) : 0.0f);
-    if (flag == PreFlag::IGNORE) contact->SetEnabled(false);
+    if (flag == PreFlag::IGNORE) {
+        contact->SetEnabled(false);
+        return;
+    }
+    if (_phase == SlicePhase::COLLIDE && impactAtStart(contact)) _pressed.push_back(contact);
+}
+
+// Box2D's continuous pass treats a dynamic body already within its contact
+// distance of a static or kinematic one at the slice's start as an impact
+// there, and pushes it out harder than the plain solver does; such contacts
+// keep that treatment. Asked of Box2D's own time-of-impact test on the
+// poses at the slice's start (the collision pass runs before anything moves).
+bool Space::impactAtStart(b2Contact* contact) const {
+    b2Fixture* fa = contact->GetFixtureA();
+    b2Fixture* fb = contact->GetFixtureB();
+    b2Body* ba = fa->GetBody();
+    b2Body* bb = fb->GetBody();
+    if ((ba->GetType() == b2_dynamicBody) == (bb->GetType() == b2_dynamicBody)) return false;
+    auto still = [](const b2Body* b) {
+        b2Sweep sweep;
+        sweep.localCenter = b->GetLocalCenter();
+        sweep.c0 = sweep.c = b->GetWorldCenter();
+        sweep.a0 = sweep.a = b->GetAngle();
+        sweep.alpha0 = 0;
+        return sweep;
+    };
+    b2TOIInput input;
+    input.proxyA.Set(fa->GetShape(), contact->GetChildIndexA());
+    input.proxyB.Set(fb->GetShape(), contact->GetChildIndexB());
+    input.sweepA = still(ba);
+    input.sweepB = still(bb);
+    input.tMax = 1;
+    b2TOIOutput output;
+    b2TimeOfImpact(&output, &input);
+    return output.state == b2TOIOutput::e_touching;
+}
+
+// Called after the plain solve of a slice (and after each time-of-impact
+// solve) for every touching contact, with the bodies' velocities for the rest
+// of the slice. Box2D's continuous pass then searches times of impact for
+// every contact of a bullet and of a dynamic body with a static or kinematic
+// one, walking all contacts again after each impact it handles: a heap on the
+// floor keeps it busy. A body that moves less than its thinnest half-width
+// (relative to the other) cannot pass through anything within the slice, so
+// it stops being a bullet for the slice and its contact with a static or
+// kinematic body sits the pass out. Fast bodies keep their continuous
+// collision, and turn the pass on.
+void Space::postSolve(b2Contact* contact) {
+    if (_phase == SlicePhase::COLLIDE) {
+        _phase = SlicePhase::SOLVE;
+        std::sort(_pressed.begin(), _pressed.end());
+    }
+    b2Fixture* fa = contact->GetFixtureA();
+    b2Fixture* fb = contact->GetFixtureB();
+    b2Body* ba = fa->GetBody();
+    b2Body* bb = fb->GetBody();
+    bool dynamicA = ba->GetType() == b2_dynamicBody, dynamicB = bb->GetType() == b2_dynamicBody;
+    for (b2Body* body : {ba, bb}) {
+        if (body->GetType() != b2_dynamicBody || !body->IsBullet()) continue;
+        Body* owner = reinterpret_cast<Body*>(body->GetUserData().pointer);
+        if (owner->travel(_slice) <= owner->_thin + _thinnestDynamic) {
+            body->SetBullet(false);
+            owner->_b2Bullet = false;
+        }
+    }
+    if (dynamicA == dynamicB) return;
+    b2Body* moving = dynamicA ? ba : bb;
+    if (moving->IsBullet()) return;
+    Body* mover = reinterpret_cast<Body*>(moving->GetUserData().pointer);
+    float travel = mover->travel(_slice);
+    if (b2Body* other = dynamicA ? bb : ba; other->GetType() == b2_kinematicBody)
+        travel += reinterpret_cast<Body*>(other->GetUserData().pointer)->travel(_slice);
+    if (!(travel <= mover->_thin)) return;
+    if (std::binary_search(_pressed.begin(), _pressed.end(), contact)) return;
+    contact->SetEnabled(false);
+    _optedOut.push_back(contact);
 }
 
 bool Space::shouldCollide(b2Fixture* fa, b2Fixture* fb) const {
@@ -347,7 +438,7 @@ void Space::queueOngoing() {
                               [](auto& l) { return l->event() == CbEvent::ONGOING; });
     if (!wanted) return;
     for (auto& [key, st] : _pairs) {
-        if (st.begunThisStep) continue;
+        if (st.begunInStep == _stepCount) continue;
         auto a = st.a.lock(), b = st.b.lock();
         if (!a || !b || (a->get_isSleeping() && b->get_isSleeping())) continue;
         if (st.collisions > 0) _pendingInteractions.push_back({CbEvent::ONGOING, InteractionType::COLLISION, a, b});

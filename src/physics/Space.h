@@ -98,7 +98,7 @@ private:
         std::weak_ptr<Body> a, b;  // a is the older body
         int collisions = 0;
         int sensors = 0;
-        bool begunThisStep = false;
+        uint64_t begunInStep = 0;  // the step in which the pair last began
     };
     struct PendingInteraction {
         CbEvent event;
@@ -119,6 +119,8 @@ private:
 
     void contactChanged(b2Contact* contact, bool begin);
     void preSolve(b2Contact* contact);
+    void postSolve(b2Contact* contact);
+    bool impactAtStart(b2Contact* contact) const;
     bool shouldCollide(b2Fixture* a, b2Fixture* b) const;
     void queueOngoing();
     void scanSleep();
@@ -137,9 +139,24 @@ private:
     bool _hasPreListeners = false;
 
     std::map<std::pair<uint64_t, uint64_t>, PairState> _pairs;
+    uint64_t _stepCount = 0;  // steps taken, the first being 1
     std::vector<PendingInteraction> _pendingInteractions;
     std::vector<PendingBody> _pendingBodies;
     std::vector<std::function<void()>> _deferred;
+    // Length of the slice being stepped, in seconds.
+    float _slice = 0;
+    // The thinnest half-width of any dynamic body in the space, in metres.
+    float _thinnestDynamic = 0;
+    // Where Box2D is within a slice: its collision pass comes first, then the
+    // solve reports each contact (and the continuous pass follows).
+    enum class SlicePhase { COLLIDE, SOLVE };
+    SlicePhase _phase = SlicePhase::COLLIDE;
+    // Contacts the continuous pass must see at the slice's start (sorted once
+    // the solve begins).
+    std::vector<b2Contact*> _pressed;
+    // Contacts left out of the current slice's continuous pass; enabled
+    // again when the slice ends (Box2D destroys none before then).
+    std::vector<b2Contact*> _optedOut;
     bool _locked = false;
     bool _delivering = false;
     bool _silent = false;  // no events while clearing or closing down
