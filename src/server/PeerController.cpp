@@ -1,6 +1,7 @@
 #include "server/PeerController.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "bridge/Bridge.h"
 #include "core/Entity.h"
@@ -164,7 +165,7 @@ void PeerController::onPeerMsg(const std::string& text, const std::string& from)
         return;
     }
     std::string error;
-    auto msg = wire::readEnvelope(*serializer, *bytes, &error);
+    auto msg = wire::readEnvelope(*serializer, std::move(*bytes), &error);
     if (!msg) {
         LOG("ERROR - unreadable peer message from ", from, " dropped: ", error);
         return;
