@@ -458,9 +458,10 @@ bool Serializer::unserializeInto(std::span<const uint8_t> bytes, Serializable& o
     if (id == 0) return false;
     raiseUID(id);
     int cls = classIndex;
-    if (_registry->clidOf(classIndex) != 0) {
+    if (const int32_t own = _registry->clidOf(classIndex)) {
+        // Identifiers are unique: the usual one, obj's own, needs no search.
         const int32_t clid = getCLID();
-        cls = _registry->indexOfClid(clid);
+        cls = clid == own ? classIndex : _registry->indexOfClid(clid);
         if (cls < 0) throw SerialError("Unknown CLID " + std::to_string(clid));
     }
     // Read whole, as unserializeAs would, for the same error.
