@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <functional>
 #include <new>
+#include <span>
 #include <utility>
 
 #include "serial/Serializer.h"
@@ -112,8 +113,9 @@ void encode(benchmark::State& state, Kind kind) {
     for (auto _ : state) {
         auto envelope = std::make_shared<PeerMsg>(kind.code, 1);
         envelope->data = s.serialize(kind.make());
-        serial::Bytes wire = s.serialize(envelope);
-        benchmark::DoNotOptimize(wire.data());
+        // Sent at once, as the sender does: read in place.
+        auto sent = s.serializeInPlace(envelope);
+        benchmark::DoNotOptimize(sent.data());
     }
     countAllocs(state, before);
     state.SetItemsProcessed(state.iterations());
@@ -141,8 +143,9 @@ void roundTrip(benchmark::State& state, Kind kind) {
     for (auto _ : state) {
         auto envelope = std::make_shared<PeerMsg>(kind.code, 1);
         envelope->data = sender.serialize(kind.make());
-        serial::Bytes bytes = sender.serialize(envelope);
-        // The receiver keeps the bytes it was given, as it keeps what it decoded from text.
+        auto sent = sender.serializeInPlace(envelope);
+        // The receiver's own copy, as it decodes one from the text it is given, and keeps.
+        serial::Bytes bytes(sent.begin(), sent.end());
         auto msg = wire::readEnvelope(receiver, std::move(bytes), nullptr);
         if (!msg || !kind.read(receiver, *msg)) state.SkipWithError("unreadable message");
     }

@@ -428,6 +428,12 @@ Bytes Serializer::serialize(const SerializablePtr& obj) {
     return takeOutput();
 }
 
+std::span<const uint8_t> Serializer::serializeInPlace(const SerializablePtr& obj) {
+    begin();
+    addKnownRef(obj);
+    return _out;
+}
+
 SerializablePtr Serializer::unserialize(std::span<const uint8_t> bytes, int classIndex, int32_t startPos) {
     _refs.clear();
     _knownStructs.clear();

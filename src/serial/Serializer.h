@@ -191,6 +191,9 @@ public:
 
     // One whole writing pass of obj; refs stay until the next pass starts.
     Bytes serialize(const SerializablePtr& obj);
+    // As serialize, with the bytes left in the serializer's own buffer rather
+    // than copied out: for bytes used at once. Valid until the next pass.
+    std::span<const uint8_t> serializeInPlace(const SerializablePtr& obj);
     // Reads one object of the class at classIndex (or a subclass, for classes
     // with identifiers). An empty input or a leading 0 gives null.
     SerializablePtr unserialize(std::span<const uint8_t> bytes, int classIndex, int32_t startPos = 0);

@@ -9,7 +9,9 @@ namespace server::wire {
 
 std::string percentEncode(std::string_view text) { return util::urlEncode(text); }
 
-std::string encodeText(const serial::Bytes& bytes) { return percentEncode(util::base64Encode(bytes)); }
+std::string encodeText(std::span<const uint8_t> bytes) {
+    return percentEncode(util::base64Encode(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size())));
+}
 
 std::optional<serial::Bytes> decodeText(std::string_view text) {
     while (!text.empty() && text.back() == '=') text.remove_suffix(1);

@@ -7,6 +7,7 @@
 #include <exception>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -17,7 +18,7 @@ namespace server::wire {
 
 // Base64 of the bytes, then percent-encoded: A-Z a-z 0-9 and ! ' ( ) * - . _
 // stay, every other byte becomes %XX.
-std::string encodeText(const serial::Bytes& bytes);
+std::string encodeText(std::span<const uint8_t> bytes);
 std::string percentEncode(std::string_view text);
 
 // Decodes received Base64 text after dropping trailing "=".

@@ -246,6 +246,23 @@ TEST_F(Messages, AReceivedEnvelopeKeepsTheBytesItWasGiven) {
     }
 }
 
+// A sender writes a message and encodes it at once, straight from the
+// serializer's buffer: the same bytes as a copy, one pass after another.
+TEST_F(Messages, MessagesWrittenInPlaceHaveTheBytesOfACopy) {
+    Serializer s;
+    const serial::SerializablePtr messages[] = {
+        withId(std::make_shared<PeerMsgSpawn>(12, -3, true, 100, 200, 0.5, -1.5, 90, 1, 0), 43),
+        withId(std::make_shared<PeerMsgKeypress>(65, 97, true), 1),
+        withId(std::make_shared<PeerMsg>(PeerMsg::HOST_PING, 5), 200),
+    };
+    for (const auto& m : messages) {
+        const Bytes copy = s.serialize(m);
+        auto inPlace = s.serializeInPlace(m);
+        EXPECT_EQ(hex(Bytes(inPlace.begin(), inPlace.end())), hex(copy)) << m->toString();
+        EXPECT_EQ(wire::encodeText(inPlace), wire::encodeText(copy));
+    }
+}
+
 // Handlers read a payload into an object of their own instead of a shared one:
 // every input gives what the shared read gives, or fails with its error.
 TEST_F(Messages, PayloadsReadInPlaceAsTheSharedReadDoes) {
