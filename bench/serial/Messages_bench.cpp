@@ -1,11 +1,17 @@
 // Encoding and decoding of each message kind, the way players send them: the
 // payload serialized into an envelope, the envelope serialized; and back. The
 // reference beside them: one fresh heap copy of the same wire bytes, the least
-// any receiver does with a message.
+// any receiver does with a message. "allocs" counts the allocations of one
+// message (the caller's envelope and payload included).
 
 #include <benchmark/benchmark.h>
 
+#include <atomic>
+#include <cstdlib>
 #include <functional>
+#include <new>
+#include <span>
+#include <utility>
 
 #include "serial/Serializer.h"
 #include "server/NetStateSource.h"
@@ -19,10 +25,18 @@
 #include "server/PeerMsgSpawn.h"
 #include "server/PeerMsgSpawnReq.h"
 #include "server/PeerMsgState.h"
+#include "server/PeerWire.h"
 
 using namespace server;
 
 namespace {
+
+std::atomic<long> allocations{0};
+
+void countAllocs(benchmark::State& state, long before) {
+    state.counters["allocs"] =
+        static_cast<double>(allocations.load() - before) / static_cast<double>(state.iterations());
+}
 
 // A placed object as the state message reads it: an awake body.
 struct Body : NetStateSource {
@@ -42,17 +56,25 @@ struct Body : NetStateSource {
     void set_netStateDirty(bool) override {}
 };
 
+// Reads the payload of an envelope as a receiver does.
+template <class T>
+bool readAs(serial::Serializer& s, const PeerMsg& msg) {
+    auto payload = wire::readPayload<T>(s, msg, nullptr);
+    benchmark::DoNotOptimize(payload);
+    return payload.has_value();
+}
+
 struct Kind {
     int32_t code;
-    int payloadClass;
+    bool (*read)(serial::Serializer&, const PeerMsg&);
     std::function<serial::SerializablePtr()> make;
 };
 
 std::vector<Kind> kinds() {
     MessageClasses::registerAll();
     return {
-        {PeerMsg::SHARED_VAL, PeerMsgSharedVal::clid_, [] { return std::make_shared<PeerMsgSharedVal>(-4, 9, 123456); }},
-        {PeerMsg::ENTITY_STATE, PeerMsgState::clid_,
+        {PeerMsg::SHARED_VAL, readAs<PeerMsgSharedVal>, [] { return std::make_shared<PeerMsgSharedVal>(-4, 9, 123456); }},
+        {PeerMsg::ENTITY_STATE, readAs<PeerMsgState>,
          [] {
              // Ten awake objects, gathered as the host gathers its shared ones.
              static const PeerMsgState::Sources bodies = [] {
@@ -62,13 +84,13 @@ std::vector<Kind> kinds() {
              }();
              return std::make_shared<PeerMsgState>(1000, &bodies, PeerMsgState::Sources{});
          }},
-        {PeerMsg::EVENT, PeerMsgEvent::clid_, [] { return std::make_shared<PeerMsgEvent>(PeerMsgEvent::IN_LVL, 1000); }},
-        {PeerMsg::SPAWN, PeerMsgSpawn::clid_,
+        {PeerMsg::EVENT, readAs<PeerMsgEvent>, [] { return std::make_shared<PeerMsgEvent>(PeerMsgEvent::IN_LVL, 1000); }},
+        {PeerMsg::SPAWN, readAs<PeerMsgSpawn>,
          [] { return std::make_shared<PeerMsgSpawn>(12, -3, true, 100, 200, 0.5, -1.5, 90, 1, 0); }},
-        {PeerMsg::MOUSE_MOVE, PeerMsgMouseMove::clid_, [] { return std::make_shared<PeerMsgMouseMove>(1000, 320, 100, 0, 0); }},
-        {PeerMsg::MOUSE_CLICK, PeerMsgMouseClick::clid_, [] { return std::make_shared<PeerMsgMouseClick>(1, false, 77); }},
-        {PeerMsg::SPAWN_REQ, PeerMsgSpawnReq::clid_, [] { return std::make_shared<PeerMsgSpawnReq>(12, 640, 32, 1); }},
-        {PeerMsg::KEYBOARD, PeerMsgKeypress::clid_, [] { return std::make_shared<PeerMsgKeypress>(65, 97, true); }},
+        {PeerMsg::MOUSE_MOVE, readAs<PeerMsgMouseMove>, [] { return std::make_shared<PeerMsgMouseMove>(1000, 320, 100, 0, 0); }},
+        {PeerMsg::MOUSE_CLICK, readAs<PeerMsgMouseClick>, [] { return std::make_shared<PeerMsgMouseClick>(1, false, 77); }},
+        {PeerMsg::SPAWN_REQ, readAs<PeerMsgSpawnReq>, [] { return std::make_shared<PeerMsgSpawnReq>(12, 640, 32, 1); }},
+        {PeerMsg::KEYBOARD, readAs<PeerMsgKeypress>, [] { return std::make_shared<PeerMsgKeypress>(65, 97, true); }},
     };
 }
 
@@ -87,12 +109,15 @@ const char* kindName(int32_t code) {
 
 void encode(benchmark::State& state, Kind kind) {
     serial::Serializer s;
+    const long before = allocations.load();
     for (auto _ : state) {
         auto envelope = std::make_shared<PeerMsg>(kind.code, 1);
         envelope->data = s.serialize(kind.make());
-        serial::Bytes wire = s.serialize(envelope);
-        benchmark::DoNotOptimize(wire.data());
+        // Sent at once, as the sender does: read in place.
+        auto sent = s.serializeInPlace(envelope);
+        benchmark::DoNotOptimize(sent.data());
     }
+    countAllocs(state, before);
     state.SetItemsProcessed(state.iterations());
 }
 
@@ -100,27 +125,31 @@ void decode(benchmark::State& state, Kind kind) {
     serial::Serializer s;
     auto envelope = std::make_shared<PeerMsg>(kind.code, 1);
     envelope->data = s.serialize(kind.make());
-    serial::Bytes wire = s.serialize(envelope);
+    const serial::Bytes bytes = s.serialize(envelope);
+    const long before = allocations.load();
     for (auto _ : state) {
-        auto msg = s.unserializeAs<PeerMsg>(wire);
-        auto payload = s.unserialize(*msg->data, kind.payloadClass);
-        benchmark::DoNotOptimize(payload.get());
+        auto msg = wire::readEnvelope(s, bytes, nullptr);
+        if (!msg || !kind.read(s, *msg)) state.SkipWithError("unreadable message");
     }
+    countAllocs(state, before);
     state.SetItemsProcessed(state.iterations());
-    state.counters["bytes"] = static_cast<double>(wire.size());
+    state.counters["bytes"] = static_cast<double>(bytes.size());
 }
 
 // Sender and receiver each on their own serializer, as two players are.
 void roundTrip(benchmark::State& state, Kind kind) {
     serial::Serializer sender, receiver;
+    const long before = allocations.load();
     for (auto _ : state) {
         auto envelope = std::make_shared<PeerMsg>(kind.code, 1);
         envelope->data = sender.serialize(kind.make());
-        serial::Bytes wire = sender.serialize(envelope);
-        auto msg = receiver.unserializeAs<PeerMsg>(wire);
-        auto payload = receiver.unserialize(*msg->data, kind.payloadClass);
-        benchmark::DoNotOptimize(payload.get());
+        auto sent = sender.serializeInPlace(envelope);
+        // The receiver's own copy, as it decodes one from the text it is given, and keeps.
+        serial::Bytes bytes(sent.begin(), sent.end());
+        auto msg = wire::readEnvelope(receiver, std::move(bytes), nullptr);
+        if (!msg || !kind.read(receiver, *msg)) state.SkipWithError("unreadable message");
     }
+    countAllocs(state, before);
     state.SetItemsProcessed(state.iterations());
 }
 
@@ -148,3 +177,16 @@ const bool registered = [] {
 }();
 
 }  // namespace
+
+// Counts every allocation of the process. The replacements pair malloc with
+// free, which the compiler cannot see.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void* operator new(std::size_t size) {
+    // One thread allocates: a plain increment, not a locked one, so that
+    // counting costs next to nothing beside the allocation it counts.
+    allocations.store(allocations.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }

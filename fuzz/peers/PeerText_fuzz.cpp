@@ -50,7 +50,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         bytes = std::move(*decoded);
     }
     std::string error;
-    auto msg = server::wire::readEnvelope(reader(), bytes, &error);
+    // Handed over, as the receiver does.
+    auto msg = server::wire::readEnvelope(reader(), serial::Bytes(bytes), &error);
     if (!msg) return 0;
     switch (msg->msgType) {
     case server::PeerMsg::SHARED_VAL: payload<server::PeerMsgSharedVal>(*msg); break;

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string>
 
 #include "serial/Serializer.h"
 #include "server/MessageClasses.h"
@@ -35,6 +36,30 @@ int payloadClass(int32_t code) {
     }
 }
 
+// What a read gives, for comparing two ways of reading: the bytes it writes
+// again, or the error it raised.
+struct Outcome {
+    bool failed = false;
+    std::string text;
+    bool operator==(const Outcome&) const = default;
+};
+
+template <typename F>
+Outcome outcomeOf(serial::Serializer& s, F read) {
+    Outcome o;
+    try {
+        serial::SerializablePtr obj = read();
+        if (obj) {
+            const serial::Bytes again = s.serialize(obj);
+            o.text.assign(again.begin(), again.end());
+        }
+    } catch (const serial::SerialError& e) {
+        o.failed = true;
+        o.text = e.what();
+    }
+    return o;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -45,6 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     (void)ready;
     static serial::Serializer s;
     std::span<const uint8_t> bytes(data, size);
+    auto& registry = serial::ClassRegistry::global();
 
     try {
         auto msg = s.unserializeAs<server::PeerMsg>(bytes);
@@ -54,13 +80,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
     } catch (const serial::SerialError&) {
     }
-    for (int cls = 0; cls < serial::ClassRegistry::global().classCount(); ++cls) {
-        try {
-            auto obj = s.unserialize(bytes, cls);
-            // Whatever was read writes again.
-            if (obj) s.serialize(obj);
-        } catch (const serial::SerialError&) {
-        }
+    // Bytes handed over read as bytes held elsewhere.
+    const Outcome held = outcomeOf(s, [&] { return s.unserializeAs<server::PeerMsg>(bytes); });
+    const Outcome given =
+        outcomeOf(s, [&] { return s.unserializeAs<server::PeerMsg>(serial::Bytes(bytes.begin(), bytes.end())); });
+    if (!(held == given)) __builtin_trap();
+
+    for (int cls = 0; cls < registry.classCount(); ++cls) {
+        serial::SerializablePtr shared;
+        const Outcome read = outcomeOf(s, [&] { return shared = s.unserialize(bytes, cls); });
+        // Read into an object of the class: the same, unless the bytes held a subclass.
+        const Outcome inPlace = outcomeOf(s, [&]() -> serial::SerializablePtr {
+            auto obj = registry.make(cls);
+            return s.unserializeInto(bytes, *obj) ? obj : nullptr;
+        });
+        const bool subclass = !read.failed && shared && shared->getCLID() != cls;
+        if (subclass ? !inPlace.failed : !(inPlace == read)) __builtin_trap();
     }
     return 0;
 }

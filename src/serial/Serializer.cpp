@@ -1,7 +1,9 @@
 #include "serial/Serializer.h"
 
 #include <cmath>
+#include <cstddef>
 #include <cstring>
+#include <utility>
 
 #include "serial/Convert.h"
 #include "serial/Schema.h"
@@ -166,6 +168,17 @@ void Serializer::addBytesSpan(std::span<const uint8_t> b) {
 std::optional<Bytes> Serializer::getBytes() {
     auto bytes = getCounted();
     if (!bytes) return std::nullopt;
+    const uint8_t* const owned = _ownedInput.data();
+    if (owned && _input.data() == owned && _input.size() == _ownedInput.size() &&
+        bytes->data() + bytes->size() == owned + _ownedInput.size()) {
+        // The rest of the input: it becomes the result, moved to the front of
+        // its buffer. Reading on sees the end of the input, as it would have.
+        const auto offset = static_cast<std::ptrdiff_t>(bytes->data() - owned);
+        Bytes tail = std::move(_ownedInput);
+        tail.erase(tail.begin(), tail.begin() + offset);
+        _input = std::span<const uint8_t>();
+        return tail;
+    }
     return Bytes(bytes->begin(), bytes->end());
 }
 
@@ -415,11 +428,55 @@ Bytes Serializer::serialize(const SerializablePtr& obj) {
     return takeOutput();
 }
 
+std::span<const uint8_t> Serializer::serializeInPlace(const SerializablePtr& obj) {
+    begin();
+    addKnownRef(obj);
+    return _out;
+}
+
 SerializablePtr Serializer::unserialize(std::span<const uint8_t> bytes, int classIndex, int32_t startPos) {
     _refs.clear();
     _knownStructs.clear();
     setInput(bytes, startPos);
     return getRef(classIndex);
+}
+
+SerializablePtr Serializer::unserialize(Bytes&& bytes, int classIndex, int32_t startPos) {
+    // The buffer goes with the pass, whether it ends in an object or an error.
+    struct Release {
+        Serializer& s;
+        ~Release() {
+            if (s._input.data() == s._ownedInput.data()) s._input = std::span<const uint8_t>();
+            s._ownedInput = Bytes();
+        }
+    } release{*this};
+    _ownedInput = std::move(bytes);
+    return unserialize(std::span<const uint8_t>(_ownedInput), classIndex, startPos);
+}
+
+bool Serializer::unserializeInto(std::span<const uint8_t> bytes, Serializable& obj, int32_t startPos) {
+    if (newObjects || _convert) throw SerialError("Saved data is read into objects of its own");
+    _refs.clear();
+    _knownStructs.clear();
+    setInput(bytes, startPos);
+    const int classIndex = obj.getCLID();
+    const int32_t id = getInt();
+    if (id == 0) return false;
+    raiseUID(id);
+    int cls = classIndex;
+    if (const int32_t own = _registry->clidOf(classIndex)) {
+        // Identifiers are unique: the usual one, obj's own, needs no search.
+        const int32_t clid = getCLID();
+        cls = clid == own ? classIndex : _registry->indexOfClid(clid);
+        if (cls < 0) throw SerialError("Unknown CLID " + std::to_string(clid));
+    }
+    // Read whole, as unserializeAs would, for the same error.
+    if (cls != classIndex) throw SerialError("Unexpected class " + readObject(cls, id)->toString());
+    Nesting guard(*this);
+    obj.uid_ = id;
+    obj.unserializeInit();
+    obj.unserialize(*this);
+    return true;
 }
 
 void Serializer::remap(const SerializablePtr& obj) {

@@ -17,6 +17,7 @@
 #include <span>
 #include <string>
 #include <typeinfo>
+#include <utility>
 #include <vector>
 
 #include "serial/ClassRegistry.h"
@@ -190,14 +191,32 @@ public:
 
     // One whole writing pass of obj; refs stay until the next pass starts.
     Bytes serialize(const SerializablePtr& obj);
+    // As serialize, with the bytes left in the serializer's own buffer rather
+    // than copied out: for bytes used at once. Valid until the next pass.
+    std::span<const uint8_t> serializeInPlace(const SerializablePtr& obj);
     // Reads one object of the class at classIndex (or a subclass, for classes
     // with identifiers). An empty input or a leading 0 gives null.
     SerializablePtr unserialize(std::span<const uint8_t> bytes, int classIndex, int32_t startPos = 0);
+    // As unserialize, with the bytes the serializer's while it reads: a byte
+    // string that runs to the end of the input (an envelope's payload) takes
+    // the buffer itself instead of a copy.
+    SerializablePtr unserialize(Bytes&& bytes, int classIndex, int32_t startPos = 0);
     // As unserialize, and raises unless the object read is a T (or null).
     template <typename T>
     std::shared_ptr<T> unserializeAs(std::span<const uint8_t> bytes, int32_t startPos = 0) {
         return expect<T>(unserialize(bytes, T::clid_, startPos));
     }
+    template <typename T>
+    std::shared_ptr<T> unserializeAs(Bytes&& bytes, int32_t startPos = 0) {
+        return expect<T>(unserialize(std::move(bytes), T::clid_, startPos));
+    }
+    // As unserializeAs for obj's own class, read into obj (made with Blank by
+    // the caller) instead of a new object: for a message read and dropped at
+    // once. False when the bytes hold null. Any other class raises, a subclass
+    // included (obj could not hold it). obj is not shared, so a reference
+    // inside it back to its own id is not resolved to obj. Not for saved data
+    // (newObjects, converting).
+    bool unserializeInto(std::span<const uint8_t> bytes, Serializable& obj, int32_t startPos = 0);
 
     // Gives obj a fresh id, once per object while remapping is on.
     void remap(const SerializablePtr& obj);
@@ -263,6 +282,9 @@ private:
 
     ClassRegistry* _registry;
     RefTable _refs;
+    // The input while unserialize(Bytes&&) reads it; empty once a byte string
+    // took it over.
+    Bytes _ownedInput;
     std::unique_ptr<std::map<SerializablePtr, int32_t>> _remapObjs;
     Bytes _out;
     std::span<const uint8_t> _input;

@@ -130,7 +130,7 @@ void MultiplayerController::sendEvent(int32_t event, int32_t value, const std::s
 // --- dispatch ---
 
 template <class T>
-std::shared_ptr<T> MultiplayerController::readPayload(const PeerMsg& msg) {
+std::optional<T> MultiplayerController::readPayload(const PeerMsg& msg) {
     std::string error;
     auto p = wire::readPayload<T>(*serializer, msg, &error);
     if (!p) LOG("ERROR - unreadable payload of peer message type ", msg.msgType, " dropped: ", error);

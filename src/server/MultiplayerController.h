@@ -153,9 +153,9 @@ public:
     std::string className() const override { return "MultiplayerController"; }
 
 private:
-    // Reads a payload as T; logs and gives null when the bytes are not one.
+    // Reads a payload as T; logs and gives none when the bytes are not one.
     template <class T>
-    std::shared_ptr<T> readPayload(const PeerMsg& msg);
+    std::optional<T> readPayload(const PeerMsg& msg);
     std::shared_ptr<core::Entity> entityFor(int32_t id) const;
     bool isLevelPeer(const std::string& peer) const;
     // A shared object is the host's: true when the peer is the known host.

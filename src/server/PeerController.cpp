@@ -1,6 +1,7 @@
 #include "server/PeerController.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "bridge/Bridge.h"
 #include "core/Entity.h"
@@ -164,7 +165,7 @@ void PeerController::onPeerMsg(const std::string& text, const std::string& from)
         return;
     }
     std::string error;
-    auto msg = wire::readEnvelope(*serializer, *bytes, &error);
+    auto msg = wire::readEnvelope(*serializer, std::move(*bytes), &error);
     if (!msg) {
         LOG("ERROR - unreadable peer message from ", from, " dropped: ", error);
         return;
@@ -254,10 +255,10 @@ void PeerController::onConnected() {
 void PeerController::sendPeerMsg(const std::shared_ptr<PeerMsg>& msg, bool reliable,
                                  const std::optional<std::string>& peer) {
     if (!msg) return;
-    sendSerializedPeerMsg(serializer->serialize(msg), reliable, peer);
+    sendSerializedPeerMsg(serializer->serializeInPlace(msg), reliable, peer);
 }
 
-void PeerController::sendSerializedPeerMsg(const serial::Bytes& bytes, bool reliable,
+void PeerController::sendSerializedPeerMsg(std::span<const uint8_t> bytes, bool reliable,
                                            const std::optional<std::string>& peer) {
     if (!bridge::Bridge::available()) return;
     auto text = wire::encodeText(bytes);
@@ -278,7 +279,7 @@ void PeerController::sendFullGameState(const std::string& peer) {
         LOG("Send serialized dynamic spawn state to peer:", peer, " -> ", payload->toString());
         auto msg = MultiplayerController::newMsg(PeerMsg::SPAWN);
         msg->data = serializer->serialize(payload);
-        sendSerializedPeerMsg(serializer->serialize(msg), true, peer);
+        sendSerializedPeerMsg(serializer->serializeInPlace(msg), true, peer);
     }
     auto registry = util::NetworkRegistry::get_instance();
     if (hostController->get_isHost()) {

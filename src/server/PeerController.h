@@ -19,6 +19,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -99,7 +100,9 @@ public:
     static void sortPeers(std::vector<std::string>& peers);
     void onConnected();
     void sendPeerMsg(const std::shared_ptr<PeerMsg>& msg, bool reliable, const std::optional<std::string>& peer);
-    void sendSerializedPeerMsg(const serial::Bytes& bytes, bool reliable, const std::optional<std::string>& peer);
+    // Sends bytes already written; they are encoded before anything else runs,
+    // so they may be a serializer's own buffer.
+    void sendSerializedPeerMsg(std::span<const uint8_t> bytes, bool reliable, const std::optional<std::string>& peer);
     void sendFullGameState(const std::string& peer);
     void think(double dt);
     void dumpPeers();

@@ -151,6 +151,35 @@ TEST_F(ExpressionTest, ChangingTheInputsKeepsTheEvalLinks) {
     EXPECT_EQ(saved["expression"], "A + B + C + D");
 }
 
+// A run stores the inputs into the interpreter's globals without naming them:
+// they must land under the right names whatever formula runs, after a formula
+// overwrote them, and in an interpreter that replaced the node's own.
+TEST_F(ExpressionTest, InputsReachEveryFormulaTheNodeIsGiven) {
+    auto n = expression("A + B", 2, 6);
+    auto e = place(cls);
+    EXPECT_EQ(run(n, {1, 2, 3, 4, 5, 6}, e), 3);
+    struct Step {
+        const char* formula;
+        double out;
+    };
+    const Step steps[] = {
+        {"F * 100 + e * 10 + c", 653},
+        {"7", 7},                       // uses no input
+        {"A = 'text'; Math = null; B", 2},  // overwrites an input and a library
+        {"A + Math.max(d, b)", 5},      // both are set again before the next run
+        {"a + f", 7},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.formula);
+        n->set_expression(step.formula);
+        EXPECT_TRUE(n->errorMessage.empty()) << n->errorMessage;
+        EXPECT_EQ(run(n, {}, e), step.out);
+    }
+    n->interp = std::make_unique<expr::Interp>(Expression::limits());
+    EXPECT_EQ(run(n, {}, e), 7);
+    EXPECT_EQ(run(n, {10, 20, 30, 40, 50, 60}, e), 70);
+}
+
 TEST_F(ExpressionTest, SavedRecordRoundTrips) {
     Json r = record(4, 1, {{"expression", "A"}, {"default2", 7}, {"params", 3}, {"version", 2}, {"tag", "dmg"}});
     auto n = node<Expression>(Expression::PATH, &r);

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
+#include <string>
+#include <type_traits>
+#include <utility>
 
 #include "serial/Hex.h"
 #include "serial/Schema.h"
@@ -15,6 +19,7 @@
 #include "server/PeerMsgSpawn.h"
 #include "server/PeerMsgSpawnReq.h"
 #include "server/PeerMsgState.h"
+#include "server/PeerWire.h"
 
 using namespace server;
 using serial::Bytes;
@@ -198,6 +203,110 @@ TEST_F(Messages, EveryKindCrossesFromOneSerializerToAnother) {
         // Same fields: the same bytes when written again.
         EXPECT_EQ(hex(sender.serialize(back)), hex(*envelope->data)) << payload->toString();
     }
+}
+
+// A receiver hands over the bytes it decoded: the envelope's data is made of
+// them rather than of a copy, and everything reads as from bytes held elsewhere.
+TEST_F(Messages, AReceivedEnvelopeKeepsTheBytesItWasGiven) {
+    Serializer sender, receiver;
+    auto envelope = withId(std::make_shared<PeerMsg>(PeerMsg::SPAWN, 7), 300);
+    envelope->data =
+        sender.serialize(withId(std::make_shared<PeerMsgSpawn>(12, -3, true, 100, 200, 0.5, -1.5, 90, 1, 0), 43));
+    const Bytes wire = sender.serialize(envelope);
+    Bytes given = wire;
+    const uint8_t* buffer = given.data();
+    std::string error;
+    auto got = wire::readEnvelope(receiver, std::move(given), &error);
+    ASSERT_TRUE(got && got->data) << error;
+    EXPECT_EQ(got->data->data(), buffer);
+    EXPECT_EQ(*got->data, *envelope->data);
+    EXPECT_EQ(hex(sender.serialize(got)), hex(wire));
+
+    const std::string whole = hex(wire);
+    const std::string inputs[] = {
+        whole + " 00 2A",                           // bytes after the payload
+        whole.substr(0, whole.size() - 6),          // payload cut short
+        "80 2C 01 00 00 0B 07 80 05 00 00 00 2B",   // payload count past the end
+        "03 01 05 00", "03 01 05 01", "03 01",      // no payload, an empty one, none at all
+        "00", "",
+    };
+    for (const std::string& in : inputs) {
+        SCOPED_TRACE(in);
+        const Bytes held = hex(in);
+        std::string heldError, givenError;
+        auto fromHeld = wire::readEnvelope(receiver, held, &heldError);
+        auto fromGiven = wire::readEnvelope(receiver, hex(in), &givenError);
+        EXPECT_EQ(givenError, heldError);
+        ASSERT_EQ(!fromGiven, !fromHeld);
+        if (!fromHeld) continue;
+        EXPECT_EQ(fromGiven->uid_, fromHeld->uid_);
+        EXPECT_EQ(fromGiven->msgType, fromHeld->msgType);
+        EXPECT_EQ(fromGiven->levelId, fromHeld->levelId);
+        EXPECT_EQ(fromGiven->data, fromHeld->data);
+    }
+}
+
+// A sender writes a message and encodes it at once, straight from the
+// serializer's buffer: the same bytes as a copy, one pass after another.
+TEST_F(Messages, MessagesWrittenInPlaceHaveTheBytesOfACopy) {
+    Serializer s;
+    const serial::SerializablePtr messages[] = {
+        withId(std::make_shared<PeerMsgSpawn>(12, -3, true, 100, 200, 0.5, -1.5, 90, 1, 0), 43),
+        withId(std::make_shared<PeerMsgKeypress>(65, 97, true), 1),
+        withId(std::make_shared<PeerMsg>(PeerMsg::HOST_PING, 5), 200),
+    };
+    for (const auto& m : messages) {
+        const Bytes copy = s.serialize(m);
+        auto inPlace = s.serializeInPlace(m);
+        EXPECT_EQ(hex(Bytes(inPlace.begin(), inPlace.end())), hex(copy)) << m->toString();
+        EXPECT_EQ(wire::encodeText(inPlace), wire::encodeText(copy));
+    }
+}
+
+// Handlers read a payload into an object of their own instead of a shared one:
+// every input gives what the shared read gives, or fails with its error.
+TEST_F(Messages, PayloadsReadInPlaceAsTheSharedReadDoes) {
+    Serializer s, writer;
+    auto compare = [&](auto* tag, const std::string& in) {
+        using T = std::remove_pointer_t<decltype(tag)>;
+        SCOPED_TRACE(in);
+        PeerMsg msg{serial::Blank{}};
+        msg.data = hex(in);
+        std::string sharedError, error = "untouched";
+        serial::SerializablePtr shared;
+        try {
+            shared = s.unserializeAs<T>(*msg.data);
+            if (!shared) sharedError = "null payload";
+        } catch (const std::exception& e) {
+            sharedError = e.what();
+        }
+        std::optional<T> own = wire::readPayload<T>(s, msg, &error);
+        if (in.empty()) sharedError = "no payload";
+        ASSERT_EQ(own.has_value(), sharedError.empty()) << error;
+        if (!own) {
+            EXPECT_EQ(error, sharedError);
+            return;
+        }
+        EXPECT_EQ(error, "untouched");
+        EXPECT_EQ(own->uid_, shared->uid_);
+        EXPECT_EQ(hex(writer.serialize(std::make_shared<T>(*own))), hex(writer.serialize(shared)));
+    };
+    const char* spawn = "09 DE 86 0C 80 FD FF FF FF 00 64 80 C8 00 00 00 00 00 00 3F 00 00 00 00 5A 00 00";
+    compare(static_cast<PeerMsgSpawn*>(nullptr), spawn);
+    compare(static_cast<PeerMsgSpawn*>(nullptr), "09 DE 86 0C 80 FD FF FF FF 00 64 80 C8 00 00 00 00 00 00");
+    compare(static_cast<PeerMsgSpawn*>(nullptr), "01 00 46 41 61 01");  // a keypress
+    compare(static_cast<PeerMsgSpawn*>(nullptr), "03 53 AF");           // the bare base class
+    compare(static_cast<PeerMsgSpawn*>(nullptr), "05 12 34 01 02 03");  // no class has this identifier
+    compare(static_cast<PeerMsgSpawn*>(nullptr), "00");
+    compare(static_cast<PeerMsgSpawn*>(nullptr), "");
+    compare(static_cast<PeerMsgKeypress*>(nullptr), "01 00 46 41 61 01");
+    compare(static_cast<PeerMsgMouseClick*>(nullptr), "02 41 B9 01 01");
+    compare(static_cast<PeerMsgSharedVal*>(nullptr), "05 F0 D6 80 2C 01 00 00 02 80 FF FF FF FF");
+    compare(static_cast<PeerMsgSpawnReq*>(nullptr), "04 8C 1E 0C 80 80 02 00 00 20 01");
+    compare(static_cast<PeerMsgMouseMove*>(nullptr), "06 C9 4C 80 E8 03 00 00 80 40 01 00 00 64 00 00");
+    compare(static_cast<PeerMsgEvent*>(nullptr), "08 E3 AE 03 2A");
+    compare(static_cast<PeerMsgState*>(nullptr), "0B E1 A2 07 03 05 06 02 01 03 01 02 03 00 00 00 00 00 00 00 00 03 00 00");
+    compare(static_cast<PeerMsgState*>(nullptr), "0B E1 A2 07 80 FF FF FF 7F");
 }
 
 TEST_F(Messages, EnvelopeThenPayloadTakeConsecutiveIds) {

@@ -33,6 +33,12 @@ int32_t leadingInt(const Node::Json& v) {
 
 struct CastError {};
 
+// Stores a library object into its global unless the global holds it already
+// (a formula may have replaced it): no reference counting on the usual run.
+void storeLibrary(expr::Value& slot, const expr::Value& library) {
+    if (slot.kind() != library.kind() || slot.object() != library.object()) slot = library;
+}
+
 }  // namespace
 
 expr::Limits Expression::limits() {
@@ -84,6 +90,7 @@ std::optional<std::string> Expression::set_expression(const std::optional<std::s
     }
     expr = text;
     errorMessage.clear();
+    _slotGeneration = 0;
     try {
         expr::Parser parser;
         program = expr::Bytes::decode(expr::Bytes::encode(parser.parseString(*text, "expr")));
@@ -145,14 +152,25 @@ void Expression::fixNames() {
     }
 }
 
-double Expression::run(const std::array<double, 6>& values) {
-    auto& vars = interp->variables;
-    vars["Math"] = expr::Builtins::math();
-    vars["Std"] = expr::Builtins::standard();
+void Expression::findSlots() {
+    auto& in = *interp;
+    _slots[0] = &in.global("Math");
+    _slots[1] = &in.global("Std");
     for (int i = 0; i < MAX_PARAMS; ++i) {
-        expr::Value v = expr::Value::real(values[i]);
-        vars[UPPER[i]] = v;
-        vars[LOWER[i]] = v;
+        _slots[2 + 2 * i] = &in.global(UPPER[i]);
+        _slots[3 + 2 * i] = &in.global(LOWER[i]);
+    }
+    _slotGeneration = in.variables.generation();
+}
+
+double Expression::run(const std::array<double, 6>& values) {
+    if (_slotGeneration != interp->variables.generation()) findSlots();
+    storeLibrary(*_slots[0], expr::Builtins::math());
+    storeLibrary(*_slots[1], expr::Builtins::standard());
+    for (int i = 0; i < MAX_PARAMS; ++i) {
+        const expr::Value v = expr::Value::real(values[i]);
+        *_slots[2 + 2 * i] = v;
+        *_slots[3 + 2 * i] = v;
     }
     expr::Value result = interp->execute(program);
     double number;

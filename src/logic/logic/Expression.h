@@ -64,6 +64,15 @@ public:
     void resetEntity(const EntityPtr& entity) override;
 
 private:
+    // Where the interpreter keeps each global a run sets: "Math", "Std", then
+    // "A", "a", "B", "b"... Found once and then stored into, so a run looks up
+    // no names; found again when the formula is set anew or the interpreter's
+    // globals lose entries (or the interpreter is replaced: its table then has
+    // another generation).
+    void findSlots();
+    std::array<expr::Value*, 2 + 2 * MAX_PARAMS> _slots{};
+    uint64_t _slotGeneration = 0;
+
     int32_t _params = DEFAULT_PARAMS;
 };
 
