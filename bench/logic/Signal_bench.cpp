@@ -24,6 +24,36 @@
 #include "model/BehaviorComponent.h"
 #include "util/Log.h"
 
+namespace signal_floor {
+
+// The floor: for each object a chain of virtual calls handing a double on.
+// Outside the unnamed namespace, so the compiler cannot know every kind of
+// step there is and call the only one directly.
+struct Stage {
+    virtual ~Stage() = default;
+    virtual void pass(double value) = 0;
+};
+struct PlainStep final : Stage {
+    Stage* next = nullptr;
+    long seen = 0;
+    double last = 0;
+    // A real virtual call at every hop, nested as a node's hand-over is:
+    // the next step is opaque, and the count comes after the call, which
+    // would otherwise become a jump and the chain a loop.
+    [[gnu::noinline]] void pass(double value) override {
+        if (next) {
+            Stage* step = next;
+            benchmark::DoNotOptimize(step);
+            step->pass(value);
+        } else {
+            last = value;
+        }
+        ++seen;
+    }
+};
+
+}  // namespace signal_floor
+
 namespace {
 
 std::atomic<long> allocations{0};
@@ -40,31 +70,11 @@ double nsPerNode(benchmark::State& state, Clock::duration spent) {
     return evaluations > 0 ? std::chrono::duration<double, std::nano>(spent).count() / evaluations : 0;
 }
 
-// The floor: for each object a chain of virtual calls handing a double on.
-struct Stage {
-    virtual ~Stage() = default;
-    virtual void pass(double value) = 0;
-};
-struct PlainStep final : Stage {
-    Stage* next = nullptr;
-    long seen = 0;
-    double last = 0;
-    // A real call at every hop, as a node's hand-over is: inlined, the chain
-    // would fold into one loop.
-    [[gnu::noinline]] void pass(double value) override {
-        ++seen;
-        if (next)
-            next->pass(value);
-        else
-            last = value;
-    }
-};
-
 void BM_PlainVirtualChain(benchmark::State& state) {
-    std::vector<std::unique_ptr<PlainStep>> chain;
-    for (int i = 0; i < CHAIN; ++i) chain.push_back(std::make_unique<PlainStep>());
+    std::vector<std::unique_ptr<signal_floor::PlainStep>> chain;
+    for (int i = 0; i < CHAIN; ++i) chain.push_back(std::make_unique<signal_floor::PlainStep>());
     for (int i = 0; i + 1 < CHAIN; ++i) chain[i]->next = chain[i + 1].get();
-    Stage* head = chain.front().get();
+    signal_floor::Stage* head = chain.front().get();
     const long before = allocations.load();
     const auto start = Clock::now();
     for (auto _ : state) {

@@ -202,7 +202,7 @@ bool Node::set_active(bool active) {
 
 void Node::trigger(const EntityPtr&, double) { LOG("not a trigger."); }
 
-void Node::evaluate(const EntityPtr& entity, int32_t, Value, const Text&, const List&) {
+void Node::watchAndTime(const EntityPtr& entity) {
     if (Builder::live && ui::BehaviorWindow::watching(entity)) LiveMode::enableNode(shared_from_this());
     startProfile();
 }
@@ -251,39 +251,8 @@ void Node::noOutput(int32_t index) const {
     LOG("available output ports:");
 }
 
-void Node::fire(const std::shared_ptr<Port>& heldPort, const EntityPtr& entity, Value value, const Text& text,
-                const List& list) {
-    // A loop of links (or messages) would nest without end: stop the whole
-    // cascade once, with one line, and let the stack unwind.
-    if (overflowed || !heldPort) [[unlikely]]
-        return;
-    if (depth >= MAX_SIGNAL_DEPTH) [[unlikely]] {
-        stopLoop(*heldPort);
-        return;
-    }
-    // Cleaned up on the way, the port and every node its route reaches stay
-    // alive until the hold ends, so plain pointers do here.
-    Port* port = heldPort.get();
-    Holding hold;
-    ++depth;
-    // The route holds while the graph is unchanged, and the graph changes
-    // only outside evaluation, so this loop normally runs to its end.
-    const auto& route = port->route();
-    const uint64_t builtAt = Port::graphEdits();
-    const Port::Hop* hops = route.data();
-    const size_t count = route.size();
-    for (size_t i = 0; i < count; ++i) {
-        const Port::Hop hop = hops[i];
-        if (!hop.node) continue;
-        hop.node->evaluate(entity, hop.input->index, value, text, list);
-        if (overflowed) [[unlikely]]
-            break;
-        if (Port::graphEdits() != builtAt) [[unlikely]] {
-            fireRest(*port, i + 1, entity, value, text, list);
-            break;
-        }
-    }
-    if (--depth == 0) overflowed = false;
+void Node::refuse(const Port* port) {
+    if (!overflowed && port) stopLoop(*port);
 }
 
 void Node::stopLoop(const Port& port) {

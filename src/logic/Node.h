@@ -20,6 +20,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/Builder.h"
+#include "logic/Port.h"
 #include "logic/Signal.h"
 #include "math/Vector2D.h"
 
@@ -34,7 +36,6 @@ class Workbench;
 namespace logic {
 
 class Link;
-class Port;
 
 class Node : public std::enable_shared_from_this<Node> {
 public:
@@ -134,9 +135,13 @@ public:
 
     // --- signals ---
     virtual void trigger(const EntityPtr& entity, double time);
-    // Most senders carry no list; the default keeps their calls short.
-    virtual void evaluate(const EntityPtr& entity, int32_t index, Value value, const Text& text,
-                          const List& list = nullptr);
+    // Most senders carry no list; the default keeps their calls short. Kinds
+    // call it first: it serves the editor's live view and the node timing,
+    // and in plain play tests two flags and does nothing else.
+    virtual void evaluate(const EntityPtr& entity, int32_t, Value, const Text&, const List& = nullptr) {
+        if (Builder::live || timingEnabled) [[unlikely]]
+            watchAndTime(entity);
+    }
     // Fires one output: every link in order, each target run to its end first.
     void evaluateOutputs(const EntityPtr& entity, int32_t index, Value value, const Text& text, const List& list) {
         endProfile();
@@ -224,15 +229,21 @@ protected:
     // Serves every link of the port in order, each target run to its end
     // first; a loop of links stops at the nesting limit. Links removed on the
     // way are not served, as the port's link list then says.
+    // Inline, as every hand-over of a cascade runs it; the rare parts are
+    // out of line.
     static void fire(const std::shared_ptr<Port>& port, const EntityPtr& entity, Value value, const Text& text,
                      const List& list);
 
 private:
     // Logs a firing of an output the node does not have.
     void noOutput(int32_t index) const;
+    // The base evaluate's work while the editor is live or nodes are timed.
+    void watchAndTime(const EntityPtr& entity);
 
-    // The cold parts of fire: the stop at the nesting limit, and the rest of
+    // The cold parts of fire: a firing refused (the cascade already stopped,
+    // no port, or the nesting limit reached, which stops it), and the rest of
     // a port's links after the graph changed under it, from `from` on.
+    static void refuse(const Port* port);
     static void stopLoop(const Port& port);
     static void fireRest(Port& port, size_t from, const EntityPtr& entity, Value value, const Text& text,
                          const List& list);
@@ -242,5 +253,39 @@ private:
     static bool overflowed;
     static int32_t holdings;
 };
+
+inline void Node::fire(const std::shared_ptr<Port>& heldPort, const EntityPtr& entity, Value value, const Text& text,
+                       const List& list) {
+    // A loop of links (or messages) would nest without end: stop the whole
+    // cascade once, with one line, and let the stack unwind.
+    if (overflowed || depth >= MAX_SIGNAL_DEPTH || !heldPort) [[unlikely]] {
+        refuse(heldPort.get());
+        return;
+    }
+    // Cleaned up on the way, the port and every node its route reaches stay
+    // alive until the hold ends, so plain pointers do here.
+    Port* port = heldPort.get();
+    Holding hold;
+    ++depth;
+    // The route holds while the graph is unchanged, and the graph changes
+    // only outside evaluation, so this loop normally runs to its end.
+    const auto& route = port->route();
+    const uint64_t builtAt = Port::graphEdits();
+    const Port::Hop* hops = route.data();
+    const size_t count = route.size();
+    for (size_t i = 0; i < count; ++i) {
+        const Port::Hop hop = hops[i];
+        if (!hop.node) [[unlikely]]
+            continue;
+        hop.node->evaluate(entity, hop.input->index, value, text, list);
+        if (overflowed) [[unlikely]]
+            break;
+        if (Port::graphEdits() != builtAt) [[unlikely]] {
+            fireRest(*port, i + 1, entity, value, text, list);
+            break;
+        }
+    }
+    if (--depth == 0) overflowed = false;
+}
 
 }  // namespace logic
