@@ -276,7 +276,12 @@ void Node::fireRest(Port& port, size_t from, const EntityPtr& entity, Value valu
 }
 
 void Node::keepThroughCascade(std::shared_ptr<const void> object) {
-    if (holdings > 0 && object) keptThroughCascade.push_back(std::move(object));
+    if ((holdings > 0 || depth > 0) && object) keptThroughCascade.push_back(std::move(object));
+}
+
+void Node::cascadeEnded() {
+    overflowed = false;
+    if (holdings == 0) releaseKept();
 }
 
 void Node::releaseKept() {

@@ -208,21 +208,22 @@ public:
     // Nesting of signal hand-overs right now (0 outside a cascade).
     static int32_t signalDepth() { return depth; }
 
-    // Open around work that reaches nodes or ports by plain pointer, as the
-    // signal path does (every hand-over opens one) and as a class polling its
-    // triggers does: nodes and ports cleaned up meanwhile stay alive until
-    // the outermost one closes.
+    // Open around work that reaches nodes or ports by plain pointer, as a
+    // class polling its triggers does (every hand-over holds the same way):
+    // nodes and ports cleaned up meanwhile stay alive until the outermost one
+    // closes.
     class Holding {
     public:
         Holding() noexcept { ++holdings; }
         ~Holding() {
-            if (--holdings == 0) releaseKept();
+            if (--holdings == 0 && depth == 0) releaseKept();
         }
         Holding(const Holding&) = delete;
         Holding& operator=(const Holding&) = delete;
     };
-    // While a Holding is open, keeps `object` alive until the outermost one
-    // closes; otherwise does nothing. Clean-up of nodes and ports calls it.
+    // While a Holding is open or signals run, keeps `object` alive until the
+    // outermost one closes; otherwise does nothing. Clean-up of nodes and
+    // ports calls it.
     static void keepThroughCascade(std::shared_ptr<const void> object);
 
 protected:
@@ -248,6 +249,19 @@ private:
     static void fireRest(Port& port, size_t from, const EntityPtr& entity, Value value, const Text& text,
                          const List& list);
     static void releaseKept();
+    // One hand-over's nesting, which holds as a Holding does; the outermost
+    // one ending closes the cascade. Undone on unwinding too.
+    class Nesting {
+    public:
+        Nesting() noexcept { ++depth; }
+        ~Nesting() {
+            if (--depth == 0) [[unlikely]]
+                cascadeEnded();
+        }
+        Nesting(const Nesting&) = delete;
+        Nesting& operator=(const Nesting&) = delete;
+    };
+    static void cascadeEnded();
 
     static int32_t depth;
     static bool overflowed;
@@ -265,8 +279,7 @@ inline void Node::fire(const std::shared_ptr<Port>& heldPort, const EntityPtr& e
     // Cleaned up on the way, the port and every node its route reaches stay
     // alive until the hold ends, so plain pointers do here.
     Port* port = heldPort.get();
-    Holding hold;
-    ++depth;
+    Nesting nesting;
     // The route holds while the graph is unchanged, and the graph changes
     // only outside evaluation, so this loop normally runs to its end.
     const auto& route = port->route();
@@ -285,7 +298,6 @@ inline void Node::fire(const std::shared_ptr<Port>& heldPort, const EntityPtr& e
             break;
         }
     }
-    if (--depth == 0) overflowed = false;
 }
 
 }  // namespace logic
