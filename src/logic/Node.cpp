@@ -255,6 +255,25 @@ void Node::refuse(const Port* port) {
     if (!overflowed && port) stopLoop(*port);
 }
 
+void Node::fireEach(Port& port, const EntityPtr& entity, Value value, const Text& text, const List& list) {
+    // The route holds while the graph is unchanged, and the graph changes
+    // only outside evaluation, so this loop normally runs to its end.
+    const auto& route = port.route();
+    const uint64_t builtAt = Port::graphEdits();
+    const Port::Hop* hops = route.data();
+    const size_t count = route.size();
+    for (size_t i = 0; i < count; ++i) {
+        const Port::Hop hop = hops[i];
+        if (!hop.node) continue;
+        hop.node->evaluate(entity, hop.input->index, value, text, list);
+        if (overflowed) break;
+        if (Port::graphEdits() != builtAt) {
+            fireRest(port, i + 1, entity, value, text, list);
+            break;
+        }
+    }
+}
+
 void Node::stopLoop(const Port& port) {
     overflowed = true;
     auto n = port.node.lock();

@@ -241,10 +241,12 @@ private:
     // The base evaluate's work while the editor is live or nodes are timed.
     void watchAndTime(const EntityPtr& entity);
 
-    // The cold parts of fire: a firing refused (the cascade already stopped,
-    // no port, or the nesting limit reached, which stops it), and the rest of
-    // a port's links after the graph changed under it, from `from` on.
+    // The parts of fire off its common path: a firing refused (the cascade
+    // already stopped, no port, or the nesting limit reached, which stops
+    // it), a port of several links, and the rest of a port's links after the
+    // graph changed under it, from `from` on.
     static void refuse(const Port* port);
+    static void fireEach(Port& port, const EntityPtr& entity, Value value, const Text& text, const List& list);
     static void stopLoop(const Port& port);
     static void fireRest(Port& port, size_t from, const EntityPtr& entity, Value value, const Text& text,
                          const List& list);
@@ -280,24 +282,19 @@ inline void Node::fire(const std::shared_ptr<Port>& heldPort, const EntityPtr& e
     // alive until the hold ends, so plain pointers do here.
     Port* port = heldPort.get();
     Nesting nesting;
-    // The route holds while the graph is unchanged, and the graph changes
-    // only outside evaluation, so this loop normally runs to its end.
     const auto& route = port->route();
-    const uint64_t builtAt = Port::graphEdits();
-    const Port::Hop* hops = route.data();
-    const size_t count = route.size();
-    for (size_t i = 0; i < count; ++i) {
-        const Port::Hop hop = hops[i];
-        if (!hop.node) [[unlikely]]
-            continue;
-        hop.node->evaluate(entity, hop.input->index, value, text, list);
-        if (overflowed) [[unlikely]]
-            break;
-        if (Port::graphEdits() != builtAt) [[unlikely]] {
-            fireRest(*port, i + 1, entity, value, text, list);
-            break;
-        }
+    // Most outputs have no link or one; more go through the loop out of line.
+    if (route.size() != 1) [[unlikely]] {
+        if (!route.empty()) fireEach(*port, entity, value, text, list);
+        return;
     }
+    const Port::Hop hop = route.front();
+    if (!hop.node) [[unlikely]]
+        return;
+    const uint64_t builtAt = Port::graphEdits();
+    hop.node->evaluate(entity, hop.input->index, value, text, list);
+    if (Port::graphEdits() != builtAt && !overflowed) [[unlikely]]
+        fireRest(*port, 1, entity, value, text, list);
 }
 
 }  // namespace logic
