@@ -29,6 +29,7 @@ std::map<Node::Ptr, bool> Node::resetOnToggleMode;
 int32_t Node::depth = 0;
 bool Node::overflowed = false;
 int32_t Node::holdings = 0;
+std::vector<std::shared_ptr<const void>> Node::keptThroughCascade;
 bool Node::timingEnabled = false;
 Node::TimingTable Node::behaviorStats;
 
@@ -50,9 +51,6 @@ std::map<std::string, Node::Factory>& kinds() {
     static std::map<std::string, Node::Factory> table = builtInKinds();
     return table;
 }
-
-// Nodes and ports cleaned up during the running cascade.
-std::vector<std::shared_ptr<const void>> keptThroughCascade;
 
 // The open timing: its name, kept in one reused buffer so that timing a node
 // allocates nothing once the names are known, and when it opened, in seconds.
@@ -296,11 +294,6 @@ void Node::fireRest(Port& port, size_t from, const EntityPtr& entity, Value valu
 
 void Node::keepThroughCascade(std::shared_ptr<const void> object) {
     if ((holdings > 0 || depth > 0) && object) keptThroughCascade.push_back(std::move(object));
-}
-
-void Node::cascadeEnded() {
-    overflowed = false;
-    if (holdings == 0) releaseKept();
 }
 
 void Node::releaseKept() {

@@ -216,7 +216,7 @@ public:
     public:
         Holding() noexcept { ++holdings; }
         ~Holding() {
-            if (--holdings == 0 && depth == 0) releaseKept();
+            if (--holdings == 0 && depth == 0 && !keptThroughCascade.empty()) releaseKept();
         }
         Holding(const Holding&) = delete;
         Holding& operator=(const Holding&) = delete;
@@ -257,17 +257,20 @@ private:
     public:
         Nesting() noexcept { ++depth; }
         ~Nesting() {
-            if (--depth == 0) [[unlikely]]
-                cascadeEnded();
+            if (--depth == 0) [[unlikely]] {
+                overflowed = false;
+                if (holdings == 0 && !keptThroughCascade.empty()) releaseKept();
+            }
         }
         Nesting(const Nesting&) = delete;
         Nesting& operator=(const Nesting&) = delete;
     };
-    static void cascadeEnded();
 
     static int32_t depth;
     static bool overflowed;
     static int32_t holdings;
+    // Nodes and ports cleaned up during the running cascade or hold.
+    static std::vector<std::shared_ptr<const void>> keptThroughCascade;
 };
 
 inline void Node::fire(const std::shared_ptr<Port>& heldPort, const EntityPtr& entity, Value value, const Text& text,
