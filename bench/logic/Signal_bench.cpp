@@ -5,7 +5,7 @@
 // their class, and with node timing switched on; beside them the floor, a
 // plain C++ chain of 10 virtual calls passing a double for every object.
 // "x_plain_chain" is a case's time per node over the floor's, the floor
-// measured just before it in the same run.
+// timed just before and just after the case's own loop.
 
 #include <benchmark/benchmark.h>
 
@@ -24,23 +24,11 @@
 #include "model/BehaviorComponent.h"
 #include "util/Log.h"
 
-namespace {
-
-std::atomic<long> allocations{0};
-
-constexpr int OBJECTS = 10000;
-constexpr int CHAIN = 10;
-
-// Wall time of the timed loop, per node evaluated; the floor's last figure.
-using Clock = std::chrono::steady_clock;
-double floorNsPerNode = 0;
-
-double nsPerNode(benchmark::State& state, Clock::duration spent) {
-    const double evaluations = static_cast<double>(state.iterations()) * OBJECTS * CHAIN;
-    return evaluations > 0 ? std::chrono::duration<double, std::nano>(spent).count() / evaluations : 0;
-}
+namespace signal_floor {
 
 // The floor: for each object a chain of virtual calls handing a double on.
+// Outside the unnamed namespace, so the compiler cannot know every kind of
+// step there is and call the only one directly.
 struct Stage {
     virtual ~Stage() = default;
     virtual void pass(double value) = 0;
@@ -49,36 +37,78 @@ struct PlainStep final : Stage {
     Stage* next = nullptr;
     long seen = 0;
     double last = 0;
-    // A real call at every hop, as a node's hand-over is: inlined, the chain
-    // would fold into one loop.
+    // A real virtual call at every hop, nested as a node's hand-over is:
+    // the next step is opaque, and the count comes after the call, which
+    // would otherwise become a jump and the chain a loop.
     [[gnu::noinline]] void pass(double value) override {
-        ++seen;
-        if (next)
-            next->pass(value);
-        else
+        if (next) {
+            Stage* step = next;
+            benchmark::DoNotOptimize(step);
+            step->pass(value);
+        } else {
             last = value;
+        }
+        ++seen;
     }
 };
 
-void BM_PlainVirtualChain(benchmark::State& state) {
-    std::vector<std::unique_ptr<PlainStep>> chain;
-    for (int i = 0; i < CHAIN; ++i) chain.push_back(std::make_unique<PlainStep>());
-    for (int i = 0; i + 1 < CHAIN; ++i) chain[i]->next = chain[i + 1].get();
-    Stage* head = chain.front().get();
-    const long before = allocations.load();
-    const auto start = Clock::now();
-    for (auto _ : state) {
+}  // namespace signal_floor
+
+namespace {
+
+std::atomic<long> allocations{0};
+
+constexpr int OBJECTS = 10000;
+constexpr int CHAIN = 10;
+
+// Wall time of a timed loop, per node evaluated.
+using Clock = std::chrono::steady_clock;
+
+double nsPerNode(double frames, Clock::duration spent) {
+    const double evaluations = frames * OBJECTS * CHAIN;
+    return evaluations > 0 ? std::chrono::duration<double, std::nano>(spent).count() / evaluations : 0;
+}
+
+// The floor's chain; a frame hands a double down it once for every object.
+struct PlainChain {
+    std::vector<std::unique_ptr<signal_floor::PlainStep>> steps;
+    signal_floor::Stage* head = nullptr;
+
+    PlainChain() {
+        for (int i = 0; i < CHAIN; ++i) steps.push_back(std::make_unique<signal_floor::PlainStep>());
+        for (int i = 0; i + 1 < CHAIN; ++i) steps[i]->next = steps[i + 1].get();
+        head = steps.front().get();
+    }
+    void frame() {
         for (int object = 0; object < OBJECTS; ++object) {
             // Opaque to the compiler, so every call stays a virtual call.
             benchmark::DoNotOptimize(head);
             head->pass(1.0 / 60);
         }
     }
-    floorNsPerNode = nsPerNode(state, Clock::now() - start);
-    state.counters["ns_per_node"] = floorNsPerNode;
+    long seen() const { return steps.back()->seen; }
+};
+
+// The floor timed on the spot. A case times it just before and just after its
+// own loop and compares with the mean, so load on the shared machine that
+// comes and goes between cases moves both figures alike.
+double floorNow() {
+    static PlainChain chain;
+    constexpr int FRAMES = 100;
+    const auto start = Clock::now();
+    for (int f = 0; f < FRAMES; ++f) chain.frame();
+    return nsPerNode(FRAMES, Clock::now() - start);
+}
+
+void BM_PlainVirtualChain(benchmark::State& state) {
+    PlainChain chain;
+    const long before = allocations.load();
+    const auto start = Clock::now();
+    for (auto _ : state) chain.frame();
+    state.counters["ns_per_node"] = nsPerNode(static_cast<double>(state.iterations()), Clock::now() - start);
     state.counters["allocs_per_frame"] =
         static_cast<double>(allocations.load() - before) / static_cast<double>(state.iterations());
-    if (chain.back()->seen != static_cast<long>(state.iterations()) * OBJECTS) state.SkipWithError("calls lost");
+    if (chain.seen() != static_cast<long>(state.iterations()) * OBJECTS) state.SkipWithError("calls lost");
 }
 BENCHMARK(BM_PlainVirtualChain)->Unit(benchmark::kMillisecond);
 
@@ -134,10 +164,11 @@ struct Graph {
     ~Graph() { cls->behaviorComponent->cleanup(); }
 };
 
-void report(benchmark::State& state, Clock::duration spent, long allocs, const Graph& g) {
-    const double ns = nsPerNode(state, spent);
+void report(benchmark::State& state, Clock::duration spent, long allocs, const Graph& g, double floorNs) {
+    const double ns = nsPerNode(static_cast<double>(state.iterations()), spent);
     state.counters["ns_per_node"] = ns;
-    if (floorNsPerNode > 0) state.counters["x_plain_chain"] = ns / floorNsPerNode;
+    state.counters["floor_ns_per_node"] = floorNs;
+    if (floorNs > 0) state.counters["x_plain_chain"] = ns / floorNs;
     state.counters["allocs_per_frame"] = static_cast<double>(allocs) / static_cast<double>(state.iterations());
     if (g.chain.back()->seen != static_cast<long>(state.iterations()) * OBJECTS)
         state.SkipWithError("signals lost on the way");
@@ -151,6 +182,7 @@ void BM_FrameOfTriggeredChains(benchmark::State& state) {
     // The first frame builds what the signal path keeps.
     for (const auto& object : objects) triggers[0]->trigger(object, 1.0 / 60);
     g.chain.back()->seen = 0;
+    const double floorBefore = floorNow();
     const long before = allocations.load();
     const auto start = Clock::now();
     for (auto _ : state) {
@@ -158,13 +190,17 @@ void BM_FrameOfTriggeredChains(benchmark::State& state) {
             for (size_t t = 0; t < triggers.size(); ++t)
                 if (triggers[t]->get_active()) triggers[t]->trigger(object, 1.0 / 60);
     }
-    report(state, Clock::now() - start, allocations.load() - before, g);
+    const auto spent = Clock::now() - start;
+    const long allocs = allocations.load() - before;
+    report(state, spent, allocs, g, (floorBefore + floorNow()) / 2);
 }
 BENCHMARK(BM_FrameOfTriggeredChains)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainVirtualChain)->Unit(benchmark::kMillisecond);
 
 // Real placed objects, each polled by its class as the level's frame does;
-// argument 1 switches per-node timing on.
+// argument 1 switches per-node timing on; argument 2 runs each object's own
+// frame update, as the level's loop calls it (the class poll and the object's
+// bookkeeping around it).
 void BM_FrameOfPlacedObjects(benchmark::State& state) {
     Graph g(CHAIN);
     std::vector<std::shared_ptr<core::Entity>> objects;
@@ -173,20 +209,34 @@ void BM_FrameOfPlacedObjects(benchmark::State& state) {
         e->running = true;
         objects.push_back(e);
     }
-    logic::Node::timingEnabled = state.range(0) != 0;
+    logic::Node::timingEnabled = state.range(0) == 1;
+    const bool ownUpdate = state.range(0) == 2;
     // The first frame names the timed nodes once.
     for (const auto& object : objects) g.cls->think(object, 1.0 / 60);
     for (auto& n : g.chain) n->seen = 0;
+    const double floorBefore = floorNow();
     const long before = allocations.load();
     const auto start = Clock::now();
     for (auto _ : state) {
-        for (const auto& object : objects) g.cls->think(object, 1.0 / 60);
+        // Walked as the level's frame walks its objects, loading ahead.
+        for (size_t i = 0; i < objects.size(); ++i) {
+            if (i + core::Entity::THINK_AHEAD < objects.size())
+                objects[i + core::Entity::THINK_AHEAD]->prefetchForThink();
+            if (ownUpdate) {
+                auto object = objects[i];
+                object->think(object, 1.0 / 60);
+            } else {
+                g.cls->think(objects[i], 1.0 / 60);
+            }
+        }
     }
-    report(state, Clock::now() - start, allocations.load() - before, g);
+    const auto spent = Clock::now() - start;
+    const long allocs = allocations.load() - before;
     logic::Node::timingEnabled = false;
+    report(state, spent, allocs, g, (floorBefore + floorNow()) / 2);
     logic::Node::resetTiming();
 }
-BENCHMARK(BM_FrameOfPlacedObjects)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FrameOfPlacedObjects)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -219,7 +219,11 @@ std::string Entity::toString() const {
 
 void Entity::think(double t) {
     if (zombie || !entityClass) return;
-    auto me = selfEntity();
+    think(selfEntity(), t);
+}
+
+void Entity::think(const Ptr& me, double t) {
+    if (zombie || !entityClass) return;
     auto cls = entityClass;
     running = true;
     cls->think(me, t);
@@ -229,7 +233,7 @@ void Entity::think(double t) {
                   !(entityClass->behaviorComponent && entityClass->behaviorComponent->runWhenPaused);
     if (paused) {
         if (_mouseTarget) updateMouseTarget();
-    } else {
+    } else if (!attachments.empty()) {
         auto list = attachments;
         for (const auto& attached : list) {
             if (attached->physics) {

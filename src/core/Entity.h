@@ -9,6 +9,7 @@
 // for the current frame. The class's events reach the object through weak
 // listeners, so a class never keeps a dropped object alive.
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -158,6 +159,21 @@ public:
 
     // --- per-frame update ---
     void think(double t);
+    // The same for a caller that holds the object already (a frame loop):
+    // `self` is that holder, so the object need not take a hold of itself.
+    void think(const Ptr& self, double t);
+    // Starts loading the parts of the object think reads first. Objects lie
+    // scattered on the heap, so a frame loop calls it a few objects ahead and
+    // their loads overlap the work on the current one.
+    void prefetchForThink() const noexcept {
+        __builtin_prefetch(this);
+        __builtin_prefetch(&entityClass);
+        __builtin_prefetch(&running);
+        __builtin_prefetch(&hasCollisions);
+        __builtin_prefetch(&zombie);
+    }
+    // How many objects ahead a frame loop asks for them.
+    static constexpr size_t THINK_AHEAD = 2;
     void preRender();
     void updateBounds();
     int32_t rotate(int32_t degrees, bool relative, bool rotateImage);

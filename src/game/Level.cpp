@@ -470,8 +470,10 @@ void Level::think(double t) {
         }
         // Behaviours may append to the list while it is walked.
         for (size_t i = 0; i < smartObjects.size(); ++i) {
+            if (i + core::Entity::THINK_AHEAD < smartObjects.size())
+                smartObjects[i + core::Entity::THINK_AHEAD]->prefetchForThink();
             auto o = smartObjects[i];
-            o->think(t);
+            o->think(o, t);
         }
         for (size_t i = 0; i < smartObjects.size(); ++i) {
             auto o = smartObjects[i];

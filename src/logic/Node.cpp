@@ -29,6 +29,7 @@ std::map<Node::Ptr, bool> Node::resetOnToggleMode;
 int32_t Node::depth = 0;
 bool Node::overflowed = false;
 int32_t Node::holdings = 0;
+std::vector<std::shared_ptr<const void>> Node::keptThroughCascade;
 bool Node::timingEnabled = false;
 Node::TimingTable Node::behaviorStats;
 
@@ -50,9 +51,6 @@ std::map<std::string, Node::Factory>& kinds() {
     static std::map<std::string, Node::Factory> table = builtInKinds();
     return table;
 }
-
-// Nodes and ports cleaned up during the running cascade.
-std::vector<std::shared_ptr<const void>> keptThroughCascade;
 
 // The open timing: its name, kept in one reused buffer so that timing a node
 // allocates nothing once the names are known, and when it opened, in seconds.
@@ -202,7 +200,7 @@ bool Node::set_active(bool active) {
 
 void Node::trigger(const EntityPtr&, double) { LOG("not a trigger."); }
 
-void Node::evaluate(const EntityPtr& entity, int32_t, Value, const Text&, const List&) {
+void Node::watchAndTime(const EntityPtr& entity) {
     if (Builder::live && ui::BehaviorWindow::watching(entity)) LiveMode::enableNode(shared_from_this());
     startProfile();
 }
@@ -251,24 +249,14 @@ void Node::noOutput(int32_t index) const {
     LOG("available output ports:");
 }
 
-void Node::fire(const std::shared_ptr<Port>& heldPort, const EntityPtr& entity, Value value, const Text& text,
-                const List& list) {
-    // A loop of links (or messages) would nest without end: stop the whole
-    // cascade once, with one line, and let the stack unwind.
-    if (overflowed || !heldPort) [[unlikely]]
-        return;
-    if (depth >= MAX_SIGNAL_DEPTH) [[unlikely]] {
-        stopLoop(*heldPort);
-        return;
-    }
-    // Cleaned up on the way, the port and every node its route reaches stay
-    // alive until the hold ends, so plain pointers do here.
-    Port* port = heldPort.get();
-    Holding hold;
-    ++depth;
+void Node::refuse(const Port* port) {
+    if (!overflowed && port) stopLoop(*port);
+}
+
+void Node::fireEach(Port& port, const EntityPtr& entity, Value value, const Text& text, const List& list) {
     // The route holds while the graph is unchanged, and the graph changes
     // only outside evaluation, so this loop normally runs to its end.
-    const auto& route = port->route();
+    const auto& route = port.route();
     const uint64_t builtAt = Port::graphEdits();
     const Port::Hop* hops = route.data();
     const size_t count = route.size();
@@ -276,14 +264,12 @@ void Node::fire(const std::shared_ptr<Port>& heldPort, const EntityPtr& entity, 
         const Port::Hop hop = hops[i];
         if (!hop.node) continue;
         hop.node->evaluate(entity, hop.input->index, value, text, list);
-        if (overflowed) [[unlikely]]
-            break;
-        if (Port::graphEdits() != builtAt) [[unlikely]] {
-            fireRest(*port, i + 1, entity, value, text, list);
+        if (overflowed) break;
+        if (Port::graphEdits() != builtAt) {
+            fireRest(port, i + 1, entity, value, text, list);
             break;
         }
     }
-    if (--depth == 0) overflowed = false;
 }
 
 void Node::stopLoop(const Port& port) {
@@ -307,7 +293,7 @@ void Node::fireRest(Port& port, size_t from, const EntityPtr& entity, Value valu
 }
 
 void Node::keepThroughCascade(std::shared_ptr<const void> object) {
-    if (holdings > 0 && object) keptThroughCascade.push_back(std::move(object));
+    if ((holdings > 0 || depth > 0) && object) keptThroughCascade.push_back(std::move(object));
 }
 
 void Node::releaseKept() {

@@ -20,6 +20,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/Builder.h"
+#include "logic/Port.h"
 #include "logic/Signal.h"
 #include "math/Vector2D.h"
 
@@ -34,7 +36,6 @@ class Workbench;
 namespace logic {
 
 class Link;
-class Port;
 
 class Node : public std::enable_shared_from_this<Node> {
 public:
@@ -134,9 +135,13 @@ public:
 
     // --- signals ---
     virtual void trigger(const EntityPtr& entity, double time);
-    // Most senders carry no list; the default keeps their calls short.
-    virtual void evaluate(const EntityPtr& entity, int32_t index, Value value, const Text& text,
-                          const List& list = nullptr);
+    // Most senders carry no list; the default keeps their calls short. Kinds
+    // call it first: it serves the editor's live view and the node timing,
+    // and in plain play tests two flags and does nothing else.
+    virtual void evaluate(const EntityPtr& entity, int32_t, Value, const Text&, const List& = nullptr) {
+        if (Builder::live || timingEnabled) [[unlikely]]
+            watchAndTime(entity);
+    }
     // Fires one output: every link in order, each target run to its end first.
     void evaluateOutputs(const EntityPtr& entity, int32_t index, Value value, const Text& text, const List& list) {
         endProfile();
@@ -203,44 +208,96 @@ public:
     // Nesting of signal hand-overs right now (0 outside a cascade).
     static int32_t signalDepth() { return depth; }
 
-    // Open around work that reaches nodes or ports by plain pointer, as the
-    // signal path does (every hand-over opens one) and as a class polling its
-    // triggers does: nodes and ports cleaned up meanwhile stay alive until
-    // the outermost one closes.
+    // Open around work that reaches nodes or ports by plain pointer, as a
+    // class polling its triggers does (every hand-over holds the same way):
+    // nodes and ports cleaned up meanwhile stay alive until the outermost one
+    // closes.
     class Holding {
     public:
         Holding() noexcept { ++holdings; }
         ~Holding() {
-            if (--holdings == 0) releaseKept();
+            if (--holdings == 0 && depth == 0 && !keptThroughCascade.empty()) releaseKept();
         }
         Holding(const Holding&) = delete;
         Holding& operator=(const Holding&) = delete;
     };
-    // While a Holding is open, keeps `object` alive until the outermost one
-    // closes; otherwise does nothing. Clean-up of nodes and ports calls it.
+    // While a Holding is open or signals run, keeps `object` alive until the
+    // outermost one closes; otherwise does nothing. Clean-up of nodes and
+    // ports calls it.
     static void keepThroughCascade(std::shared_ptr<const void> object);
 
 protected:
     // Serves every link of the port in order, each target run to its end
     // first; a loop of links stops at the nesting limit. Links removed on the
     // way are not served, as the port's link list then says.
+    // Inline, as every hand-over of a cascade runs it; the rare parts are
+    // out of line.
     static void fire(const std::shared_ptr<Port>& port, const EntityPtr& entity, Value value, const Text& text,
                      const List& list);
 
 private:
     // Logs a firing of an output the node does not have.
     void noOutput(int32_t index) const;
+    // The base evaluate's work while the editor is live or nodes are timed.
+    void watchAndTime(const EntityPtr& entity);
 
-    // The cold parts of fire: the stop at the nesting limit, and the rest of
-    // a port's links after the graph changed under it, from `from` on.
+    // The parts of fire off its common path: a firing refused (the cascade
+    // already stopped, no port, or the nesting limit reached, which stops
+    // it), a port of several links, and the rest of a port's links after the
+    // graph changed under it, from `from` on.
+    static void refuse(const Port* port);
+    static void fireEach(Port& port, const EntityPtr& entity, Value value, const Text& text, const List& list);
     static void stopLoop(const Port& port);
     static void fireRest(Port& port, size_t from, const EntityPtr& entity, Value value, const Text& text,
                          const List& list);
     static void releaseKept();
+    // One hand-over's nesting, which holds as a Holding does; the outermost
+    // one ending closes the cascade. Undone on unwinding too.
+    class Nesting {
+    public:
+        Nesting() noexcept { ++depth; }
+        ~Nesting() {
+            if (--depth == 0) [[unlikely]] {
+                overflowed = false;
+                if (holdings == 0 && !keptThroughCascade.empty()) releaseKept();
+            }
+        }
+        Nesting(const Nesting&) = delete;
+        Nesting& operator=(const Nesting&) = delete;
+    };
 
     static int32_t depth;
     static bool overflowed;
     static int32_t holdings;
+    // Nodes and ports cleaned up during the running cascade or hold.
+    static std::vector<std::shared_ptr<const void>> keptThroughCascade;
 };
+
+inline void Node::fire(const std::shared_ptr<Port>& heldPort, const EntityPtr& entity, Value value, const Text& text,
+                       const List& list) {
+    // A loop of links (or messages) would nest without end: stop the whole
+    // cascade once, with one line, and let the stack unwind.
+    if (overflowed || depth >= MAX_SIGNAL_DEPTH || !heldPort) [[unlikely]] {
+        refuse(heldPort.get());
+        return;
+    }
+    // Cleaned up on the way, the port and every node its route reaches stay
+    // alive until the hold ends, so plain pointers do here.
+    Port* port = heldPort.get();
+    Nesting nesting;
+    const auto& route = port->route();
+    // Most outputs have no link or one; more go through the loop out of line.
+    if (route.size() != 1) [[unlikely]] {
+        if (!route.empty()) fireEach(*port, entity, value, text, list);
+        return;
+    }
+    const Port::Hop hop = route.front();
+    if (!hop.node) [[unlikely]]
+        return;
+    const uint64_t builtAt = Port::graphEdits();
+    hop.node->evaluate(entity, hop.input->index, value, text, list);
+    if (Port::graphEdits() != builtAt && !overflowed) [[unlikely]]
+        fireRest(*port, 1, entity, value, text, list);
+}
 
 }  // namespace logic

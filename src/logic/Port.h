@@ -72,7 +72,8 @@ public:
     // The hops of `links`, index for index; rebuilt when the graph changed
     // since it was last built. Valid until graphEdits() moves on.
     const std::vector<Hop>& route() {
-        if (_routeBuiltAt != edits) buildRoute();
+        if (_routeBuiltAt != edits) [[unlikely]]
+            buildRoute();
         return _route;
     }
     // How many changes the graph has seen (all graphs together).

@@ -1,6 +1,7 @@
 #include "Fixture.h"
 
 #include <functional>
+#include <stdexcept>
 #include <utility>
 
 #include "core/Entity.h"
@@ -236,4 +237,39 @@ TEST_F(GraphTest, ATriggerThatRemovesItselfWhilePolledLivesUntilThePollEnds) {
     EXPECT_EQ(seenNames(), (std::vector<std::string>{"Q quit"}));
     EXPECT_TRUE(cls->triggers.empty());
     EXPECT_TRUE(watch.expired());
+}
+
+TEST_F(GraphTest, ACascadeLeftByAnExceptionUnwindsItsNestingAndReleasesWhatItKept) {
+    // X cleans C up and fails; the cascade is left on the way, and the next
+    // one starts from the top again.
+    struct Failer : Probe {
+        using Probe::Probe;
+        std::shared_ptr<logic::Node> victim;
+        void evaluate(const EntityPtr& e, int32_t i, logic::Value v, const logic::Text& t,
+                      const logic::List& l) override {
+            Probe::evaluate(e, i, v, t, l);
+            if (!victim) return;
+            std::exchange(victim, nullptr)->cleanup();
+            throw std::runtime_error("node failed");
+        }
+    };
+    auto a = probe("A");
+    auto x = std::make_shared<Failer>(cls);
+    x->name = "X";
+    x->setup(nullptr, 1, 1);
+    cls->behaviorComponent->nodes[x] = true;
+    join(a, 0, x, 0);
+    std::weak_ptr<logic::Node> watch;
+    {
+        auto c = probe("C", 0, 50);
+        join(a, 0, c, 0);
+        x->victim = c;
+        watch = c;
+    }
+    EXPECT_THROW(a->evaluate(nullptr, 0, 1.0, std::nullopt, nullptr), std::runtime_error);
+    EXPECT_EQ(logic::Node::signalDepth(), 0);
+    EXPECT_TRUE(watch.expired()) << "released once the cascade is left";
+    journal().clear();
+    a->evaluate(nullptr, 0, 1.0, std::nullopt, nullptr);
+    EXPECT_EQ(seenNames(), (std::vector<std::string>{"A", "X"}));
 }
