@@ -217,10 +217,7 @@ std::string Entity::toString() const {
 
 // --- per-frame update ---
 
-void Entity::think(double t) {
-    if (zombie || !entityClass) return;
-    think(selfEntity(), t);
-}
+void Entity::think(double t) { think(selfEntity(), t); }
 
 void Entity::think(const Ptr& me, double t) {
     if (zombie || !entityClass) return;

@@ -349,13 +349,17 @@ SerializablePtr Serializer::getRef(int classIndex) {
     if (id == 0) return nullptr;
     if (const SerializablePtr* known = _refs.find(id)) return *known;
     raiseUID(id);
-    int cls = classIndex;
-    if (_registry->clidOf(classIndex) != 0) {
-        int32_t clid = getCLID();
-        cls = _registry->indexOfClid(clid);
-        if (cls < 0) throw SerialError("Unknown CLID " + std::to_string(clid));
-    }
-    return readObject(cls, id);
+    return readObject(getRefClass(classIndex), id);
+}
+
+int Serializer::getRefClass(int classIndex) {
+    const int32_t own = _registry->clidOf(classIndex);
+    if (own == 0) return classIndex;
+    const int32_t clid = getCLID();
+    // Identifiers are unique: the usual one, the class's own, needs no search.
+    const int cls = clid == own ? classIndex : _registry->indexOfClid(clid);
+    if (cls < 0) throw SerialError("Unknown CLID " + std::to_string(clid));
+    return cls;
 }
 
 SerializablePtr Serializer::getAnyRef() {
@@ -434,10 +438,14 @@ std::span<const uint8_t> Serializer::serializeInPlace(const SerializablePtr& obj
     return _out;
 }
 
-SerializablePtr Serializer::unserialize(std::span<const uint8_t> bytes, int classIndex, int32_t startPos) {
+void Serializer::startReading(std::span<const uint8_t> bytes, int32_t startPos) {
     _refs.clear();
     _knownStructs.clear();
     setInput(bytes, startPos);
+}
+
+SerializablePtr Serializer::unserialize(std::span<const uint8_t> bytes, int classIndex, int32_t startPos) {
+    startReading(bytes, startPos);
     return getRef(classIndex);
 }
 
@@ -456,20 +464,12 @@ SerializablePtr Serializer::unserialize(Bytes&& bytes, int classIndex, int32_t s
 
 bool Serializer::unserializeInto(std::span<const uint8_t> bytes, Serializable& obj, int32_t startPos) {
     if (newObjects || _convert) throw SerialError("Saved data is read into objects of its own");
-    _refs.clear();
-    _knownStructs.clear();
-    setInput(bytes, startPos);
+    startReading(bytes, startPos);
     const int classIndex = obj.getCLID();
     const int32_t id = getInt();
     if (id == 0) return false;
     raiseUID(id);
-    int cls = classIndex;
-    if (const int32_t own = _registry->clidOf(classIndex)) {
-        // Identifiers are unique: the usual one, obj's own, needs no search.
-        const int32_t clid = getCLID();
-        cls = clid == own ? classIndex : _registry->indexOfClid(clid);
-        if (cls < 0) throw SerialError("Unknown CLID " + std::to_string(clid));
-    }
+    const int cls = getRefClass(classIndex);
     // Read whole, as unserializeAs would, for the same error.
     if (cls != classIndex) throw SerialError("Unexpected class " + readObject(cls, id)->toString());
     Nesting guard(*this);

@@ -265,6 +265,11 @@ private:
     void leave() { --_depth; }
     void markUsed(int index);
     SerializablePtr readObject(int classIndex, int32_t id);
+    // Starts a reading pass over bytes from startPos, with no references known.
+    void startReading(std::span<const uint8_t> bytes, int32_t startPos);
+    // The class of a reference being read as classIndex: that class, or for
+    // a class with identifiers the one its identifier (read here) names.
+    int getRefClass(int classIndex);
     void writeRefHead(const SerializablePtr& obj, bool anyRef);
     Value readDynamic();
     Value readObjValue(const PropTypeDesc& t);

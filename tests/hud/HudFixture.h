@@ -86,22 +86,13 @@ protected:
         EXPECT_TRUE(n) << path;
         if (!n) return nullptr;
         nodes.push_back(n);
-        auto sink = std::make_shared<Sink>();
-        sink->name = "sink";
-        sink->setup(nullptr, static_cast<int32_t>(n->outputs.size()), 0);
-        for (size_t i = 0; i < n->outputs.size(); ++i) {
-            auto link = std::make_shared<logic::Link>();
-            link->connect(sink->inputs[i], n->outputs[i]);
-        }
-        sinks[n.get()] = sink;
+        sinks[n.get()] = Sink::attachTo(*n);
         return std::dynamic_pointer_cast<Kind>(n);
     }
     std::vector<Sent>& sent(const std::shared_ptr<logic::Node>& n) { return sinks.at(n.get())->sent; }
 
-    static Json record(int32_t nIn, int32_t nOut, Json settings = Json::object()) {
-        Json r = {{"inputCount", nIn}, {"outputCount", nOut}, {"name", "n"}, {"x", 0}, {"y", 0}};
-        for (auto& [k, v] : settings.items()) r[k] = v;
-        return r;
+    static Json record(int32_t nIn, int32_t nOut, const Json& settings = Json::object()) {
+        return testsupport::nodeRecord(nIn, nOut, settings);
     }
 
     // Draws pending widgets and composites one frame.

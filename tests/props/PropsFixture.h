@@ -53,23 +53,13 @@ protected:
         auto n = logic::Node::create(path, owner ? owner : cls, record);
         EXPECT_TRUE(n) << path;
         nodes.push_back(n);
-        auto sink = std::make_shared<Sink>();
-        sink->name = "sink";
-        sink->setup(nullptr, static_cast<int32_t>(n->outputs.size()), 0);
-        for (size_t i = 0; i < n->outputs.size(); ++i) {
-            auto link = std::make_shared<logic::Link>();
-            link->connect(sink->inputs[i], n->outputs[i]);
-        }
-        sinks[n.get()] = sink;
+        sinks[n.get()] = Sink::attachTo(*n);
         return std::dynamic_pointer_cast<Kind>(n);
     }
     std::vector<Sent>& sent(const std::shared_ptr<logic::Node>& n) { return sinks.at(n.get())->sent; }
 
-    // A record as the editor saves it: the card's port counts plus settings.
-    static Json record(int32_t nIn, int32_t nOut, Json settings = Json::object()) {
-        Json r = {{"inputCount", nIn}, {"outputCount", nOut}, {"name", "n"}, {"x", 0}, {"y", 0}};
-        for (auto& [k, v] : settings.items()) r[k] = v;
-        return r;
+    static Json record(int32_t nIn, int32_t nOut, const Json& settings = Json::object()) {
+        return testsupport::nodeRecord(nIn, nOut, settings);
     }
 
     // Gives the object a body wrapper over an engine body of the given type

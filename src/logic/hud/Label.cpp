@@ -57,17 +57,6 @@ const Node::Setting labelSettings[] = {
      [](Node& n, const Node::Json& v) { asLabel(n).version = labelNumberSetting(v); }},
 };
 
-std::string listText(const List& list) {
-    std::string out;
-    for (size_t i = 0; i < list->size(); ++i) {
-        if (i) out += ",";
-        const auto& item = (*list)[i];
-        out += std::holds_alternative<double>(item) ? util::numberToText(std::get<double>(item))
-                                                    : std::get<std::string>(item);
-    }
-    return out;
-}
-
 }  // namespace
 
 const std::array<const char*, 9> Label::deprecatedFonts = {"benfranklin", "blackmoor", "cracked",  "dialog",    "harrington",
@@ -220,7 +209,10 @@ void Label::evaluate(const EntityPtr& entity, int32_t index, Value value, const 
     if (auto l = label()) {
         switch (index) {
             case 0: {
-                std::string shown = text ? *text : list ? listText(list) : value ? util::numberToText(*value) : "null";
+                std::string shown = text    ? *text
+                                    : list  ? logic::joinList(list, ",")
+                                    : value ? util::numberToText(*value)
+                                            : "null";
                 l->set_text(shown);
                 if (Builder::live && ui::BehaviorWindow::watching(entity)) set_status(shown);
                 break;

@@ -53,16 +53,7 @@ ValueCodec::Json ValueCodec::toJson(const List& list) {
 }
 
 std::string ValueCodec::textForm(const Stored& v) {
-    if (v.list) {
-        std::string out = "[";
-        for (size_t i = 0; i < v.list->size(); ++i) {
-            if (i) out += ",";
-            const auto& item = (*v.list)[i];
-            out += std::holds_alternative<double>(item) ? util::numberToText(std::get<double>(item))
-                                                        : std::get<std::string>(item);
-        }
-        return out + "]";
-    }
+    if (v.list) return "[" + ::logic::joinList(v.list, ",") + "]";
     if (v.json.is_string()) return v.json.get<std::string>();
     if (v.json.is_number()) return util::numberToText(v.json.get<double>());
     return dump(v.json);

@@ -24,17 +24,7 @@ const Node::Setting customPropertySettings[] = {
 
 std::string valueText(const Value& value) { return value ? util::numberToText(*value) : "null"; }
 
-std::string joined(const List& list) {
-    if (!list) return "null";
-    std::string out;
-    for (size_t i = 0; i < list->size(); ++i) {
-        if (i) out += ",";
-        const auto& item = (*list)[i];
-        out += std::holds_alternative<double>(item) ? util::numberToText(std::get<double>(item))
-                                                    : std::get<std::string>(item);
-    }
-    return out;
-}
+std::string joined(const List& list) { return list ? logic::joinList(list, ",") : "null"; }
 }  // namespace
 
 std::shared_ptr<CustomProperty> CustomProperty::make(const std::weak_ptr<core::EntityClass>& cls,
