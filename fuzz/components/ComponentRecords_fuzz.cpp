@@ -32,6 +32,7 @@
 #include "render/IRenderSurface.h"
 #include "sim/CollisionMerger.h"
 #include "sim/NapeSim.h"
+#include "util/Json.h"
 #include "util/Log.h"
 #include "util/NetworkRegistry.h"
 #include "util/UUID.h"
@@ -59,13 +60,9 @@ std::shared_ptr<core::EntityClass> makeClass(int32_t id, bool moves) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 2) return 0;
     const double value = double(int(data[0]) - 128);
-    nlohmann::ordered_json json;
-    try {
-        json = nlohmann::ordered_json::parse(reinterpret_cast<const char*>(data + 1),
-                                             reinterpret_cast<const char*>(data + size));
-    } catch (const std::exception&) {
-        return 0;
-    }
+    auto parsed = util::parseJsonLimited(std::string_view(reinterpret_cast<const char*>(data + 1), size - 1));
+    if (!parsed) return 0;
+    nlohmann::ordered_json json = std::move(*parsed);
     util::log::Capture quiet;
     logic::components::Kinds::registerAll();
     Builder::mode = Builder::PLAY_MODE;

@@ -18,6 +18,7 @@
 #include "game/Library.h"
 #include "game/World.h"
 #include "server/RESTClientEvent.h"
+#include "util/Json.h"
 #include "util/Log.h"
 
 namespace {
@@ -47,8 +48,9 @@ void setUpOnce() {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     setUpOnce();
-    auto doc = nlohmann::ordered_json::parse(data, data + size, nullptr, false);
-    if (doc.is_discarded()) return 0;
+    auto parsed = util::parseJsonLimited(std::string_view(reinterpret_cast<const char*>(data), size));
+    if (!parsed) return 0;
+    auto& doc = *parsed;
     util::log::Capture quiet;
     auto world = game::World::get_instance();
     world->vantrelVersion = doc.is_object() && doc.contains("legacy") ? 1 : 2;

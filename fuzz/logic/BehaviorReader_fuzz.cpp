@@ -39,6 +39,7 @@
 #include "model/BehaviorComponent.h"
 #include "server/MessageClasses.h"
 #include "ui/Workbench.h"
+#include "util/Json.h"
 #include "util/Log.h"
 #include "util/TagRegistry.h"
 
@@ -73,9 +74,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const bool append = mode & 1;
     const bool interfaceLayer = mode & 2;
     const char* begin = reinterpret_cast<const char*>(data + (moded ? 1 : 0));
-    nlohmann::ordered_json json = nlohmann::ordered_json::parse(begin, reinterpret_cast<const char*>(data + size),
-                                                                nullptr, false);
-    if (json.is_discarded()) return 0;
+    auto parsed = util::parseJsonLimited(std::string_view(begin, reinterpret_cast<const char*>(data + size) - begin));
+    if (!parsed) return 0;
+    nlohmann::ordered_json json = std::move(*parsed);
     registerKinds();
     util::log::Capture quiet;
     Builder::mode = Builder::PLAY_MODE;

@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "logic/logic/ValueCodec.h"
+#include "util/Json.h"
 #include "util/Log.h"
 
 using logic::logic::ValueCodec;
@@ -26,9 +27,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
         return 0;
     }
-    auto field = ValueCodec::Json::parse(text, nullptr, false);
-    if (field.is_discarded()) return 0;
-    auto stored = ValueCodec::fromJson(field);
+    auto field = util::parseJsonLimited(text);
+    if (!field) return 0;
+    auto stored = ValueCodec::fromJson(*field);
     for (int32_t type = 1; type <= 4; ++type) {
         auto r = ValueCodec::stored(type, stored);
         if (r.list) ValueCodec::toJson(r.list).dump();

@@ -47,6 +47,7 @@
 #include "server/RESTClient.h"
 #include "server/RESTClientEvent.h"
 #include "sim/NapeSim.h"
+#include "util/Json.h"
 #include "util/Log.h"
 #include "util/TagRegistry.h"
 
@@ -186,11 +187,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         case 9: restReply(text); break;
         case 10: cloudReply(text); break;
         default: {
-            Json doc = Json::parse(text, nullptr, false);
-            if (doc.is_discarded()) break;
-            if (reader == 0) classRecord(doc);
-            else if (reader == 11) saveReplies(doc);
-            else worldReply(reader, doc);
+            auto doc = util::parseJsonLimited(text);
+            if (!doc) break;
+            if (reader == 0) classRecord(*doc);
+            else if (reader == 11) saveReplies(*doc);
+            else worldReply(reader, *doc);
         }
     }
     resetAll();

@@ -3,6 +3,7 @@
 #include "display/Assets.h"
 #include "server/RESTClient.h"
 #include "server/RESTClientEvent.h"
+#include "util/Json.h"
 #include "util/Log.h"
 
 namespace assets {
@@ -18,15 +19,13 @@ SoundList::SoundList(const std::optional<std::string>& packagedTree) {
     if (!packagedTree) {
         LOG("ERROR - no packaged sound tree ", FILE, ", starting empty");
     } else {
-        try {
-            Json parsed = Json::parse(*packagedTree);
-            if (parsed.is_array())
-                soundsJson = std::move(parsed);
-            else
-                LOG("ERROR - packaged sound tree is not an array, starting empty");
-        } catch (const std::exception& e) {
-            LOG("ERROR - packaged sound tree is not JSON, starting empty: ", e.what());
-        }
+        auto parsed = util::parseJsonLimited(*packagedTree);
+        if (!parsed)
+            LOG("ERROR - packaged sound tree is not JSON or nests too deep, starting empty");
+        else if (parsed->is_array())
+            soundsJson = std::move(*parsed);
+        else
+            LOG("ERROR - packaged sound tree is not an array, starting empty");
     }
     soundsJson.push_back(Json{{"uploaded", Json::array()}});
 }

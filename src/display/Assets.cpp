@@ -7,6 +7,7 @@
 
 #include "display/BitmapData.h"
 #include "display/Sound.h"
+#include "util/Json.h"
 #include "util/Log.h"
 
 namespace display {
@@ -124,8 +125,9 @@ bool Assets::registerLibrary(const std::string& name, const std::string& manifes
         LOG("ERROR - asset manifest not found: ", root + manifestPath);
         return false;
     }
-    auto json = nlohmann::json::parse(*text, nullptr, false);
-    if (json.is_discarded() || !json.is_object() || !json.contains("assets") || !json["assets"].is_array()) {
+    auto parsed = util::parseJsonLimited<nlohmann::json>(*text);
+    nlohmann::json json = parsed ? std::move(*parsed) : nlohmann::json();
+    if (!json.is_object() || !json.contains("assets") || !json["assets"].is_array()) {
         LOG("ERROR - asset manifest is not valid: ", root + manifestPath);
         return false;
     }

@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "util/Codec.h"
+#include "util/Json.h"
 #include "util/Log.h"
 
 namespace display {
@@ -113,19 +114,27 @@ std::string SharedObject::path() const {
 }
 
 void SharedObject::load() {
-    std::ifstream in(path(), std::ios::binary);
-    if (!in) return;  // nothing stored yet
-    std::stringstream text;
-    text << in.rdbuf();
-    in.close();
-    auto parsed = nlohmann::ordered_json::parse(text.str(), nullptr, false);
-    if (!parsed.is_discarded() && parsed.is_object()) {
-        data = std::move(parsed);
-        return;
-    }
     std::error_code ec;
+    auto size = std::filesystem::file_size(path(), ec);
+    if (ec) return;  // nothing stored yet (or not a file we can read)
+    const char* problem = nullptr;
+    if (size > MAX_FILE_BYTES) {
+        problem = "is larger than local storage allows";
+    } else {
+        std::ifstream in(path(), std::ios::binary);
+        if (!in) return;
+        std::stringstream text;
+        text << in.rdbuf();
+        in.close();
+        auto parsed = util::parseJsonLimited(text.str());
+        if (parsed && parsed->is_object()) {
+            data = std::move(*parsed);
+            return;
+        }
+        problem = "is damaged";
+    }
     std::filesystem::rename(path(), path() + ".damaged", ec);
-    LOG("ERROR - local storage file is damaged and was set aside, starting empty: ", path());
+    LOG("ERROR - local storage file ", problem, " and was set aside, starting empty: ", path());
 }
 
 bool SharedObject::flush() {
@@ -133,7 +142,14 @@ bool SharedObject::flush() {
     std::filesystem::create_directories(storageDir(), ec);
     std::string error;
     if (!data.is_object()) data = nlohmann::ordered_json::object();
-    if (!writeAtomically(path(), data.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace), error)) {
+    std::string text = data.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+    if (text.size() > MAX_FILE_BYTES) {
+        // The next start would set it aside: keep the previous version instead.
+        LOG("ERROR - local storage ", _name, " holds ", text.size(), " bytes, more than the ", MAX_FILE_BYTES,
+            " allowed; not written");
+        return false;
+    }
+    if (!writeAtomically(path(), text, error)) {
         LOG("ERROR - unable to write local storage ", path(), ": ", error);
         return false;
     }

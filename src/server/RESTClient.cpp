@@ -13,6 +13,7 @@
 #include "model/User.h"
 #include "server/RESTClientEvent.h"
 #include "util/Codec.h"
+#include "util/Json.h"
 #include "util/Log.h"
 #include "util/Redact.h"
 
@@ -88,18 +89,16 @@ bool RESTClient::invoke(const std::string& method, Json params_, std::optional<s
         if (display::Assets::exists(assetId, display::AssetType::TEXT)) {
             LOG("REST CACHE HIT:", digest);
             std::string text = display::Assets::getText(assetId).value_or("");
-            Json parsed;
-            try {
-                parsed = Json::parse(text);
-            } catch (const std::exception& e) {
-                LOG("Error: [RESTClient.invoke] packaged reply is not JSON:", assetId, " ", e.what());
+            auto parsed = util::parseJsonLimited(text);
+            if (!parsed) {
+                LOG("Error: [RESTClient.invoke] packaged reply is not JSON or nests too deep:", assetId);
                 // No network was involved: the failure names the local file.
                 Json response = failure("Bad JSON from REST service");
                 response["file"] = display::Assets::getPath(assetId);
                 dispatchResult(RESTClientEvent::FAILURE, std::move(response));
                 return true;
             }
-            dispatchResult(RESTClientEvent::SUCCESS, std::move(parsed));
+            dispatchResult(RESTClientEvent::SUCCESS, std::move(*parsed));
             return true;
         }
         LOG("REST CACHE MISS:", digest, ".json => null");
@@ -160,12 +159,12 @@ void RESTClient::responseHandler(display::Event&) {
     Json result = Json::object();
     if (!text.empty()) {
         if (verbose) LOG(util::redactJson(text));
-        try {
-            result = Json::parse(text);
-        } catch (const std::exception& e) {
+        auto parsed = util::parseJsonLimited(text);
+        if (parsed) {
+            result = std::move(*parsed);
+        } else {
             LOG("Error: [RESTClient.responseHandler] Could not parse JSON response from server:",
                 util::redactJson(text));
-            LOG(e.what());
             dispatchResult(RESTClientEvent::FAILURE, failure("Bad JSON from REST service"));
             return;
         }
@@ -183,11 +182,7 @@ void RESTClient::ioErrorHandler(display::IOErrorEvent& event) {
     Json json = nullptr;
     if (!text.empty()) {
         if (verbose) LOG(util::redactJson(text));
-        try {
-            json = Json::parse(text);
-        } catch (const std::exception& e) {
-            LOG(e.what());
-        }
+        if (auto parsed = util::parseJsonLimited(text)) json = std::move(*parsed);
     }
     Json response = failure("IO Error");
     response["json"] = std::move(json);

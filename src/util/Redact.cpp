@@ -4,6 +4,8 @@
 #include <cctype>
 #include <nlohmann/json.hpp>
 
+#include "util/Json.h"
+
 namespace util {
 namespace {
 
@@ -57,30 +59,6 @@ std::string blankQuotedSecrets(std::string_view text) {
     return out;
 }
 
-// Deepest bracket nesting outside strings. Parsing, scrubbing and writing
-// recurse once per level, so deeper text is handled as plain text instead.
-size_t nestingDepth(std::string_view text) {
-    size_t depth = 0;
-    size_t deepest = 0;
-    bool inString = false;
-    for (size_t i = 0; i < text.size(); ++i) {
-        char c = text[i];
-        if (inString) {
-            if (c == '\\') ++i;
-            else if (c == '"') inString = false;
-        } else if (c == '"') {
-            inString = true;
-        } else if (c == '[' || c == '{') {
-            deepest = std::max(deepest, ++depth);
-        } else if ((c == ']' || c == '}') && depth > 0) {
-            --depth;
-        }
-    }
-    return deepest;
-}
-
-constexpr size_t kMaxJsonDepth = 256;
-
 }  // namespace
 
 std::string redactToken(std::string_view text) {
@@ -122,11 +100,11 @@ std::string redactForm(std::string_view text) {
 }
 
 std::string redactJson(std::string_view text) {
-    if (nestingDepth(text) > kMaxJsonDepth) return redactToken(blankQuotedSecrets(text));
-    auto j = nlohmann::ordered_json::parse(text, nullptr, false);
-    if (j.is_discarded()) return redactToken(blankQuotedSecrets(text));
-    scrub(j);
-    return redactToken(j.dump());
+    // Too deep for the recursive scrub and write: handled as plain text.
+    auto j = parseJsonLimited(text);
+    if (!j) return redactToken(blankQuotedSecrets(text));
+    scrub(*j);
+    return redactToken(j->dump());
 }
 
 }  // namespace util

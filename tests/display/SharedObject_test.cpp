@@ -102,6 +102,33 @@ TEST_F(SharedObjectTest, DamagedFileIsReportedOnceAndReadsEmpty) {
     EXPECT_EQ(read(dir / "pebblestorm" / "g.json.damaged"), "{\"a\":1,");
 }
 
+TEST_F(SharedObjectTest, DeepOrOversizedFilesAreSetAsideLikeDamagedOnes) {
+    fs::create_directories(dir / "pebblestorm");
+    const std::string deep = std::string(300000, '[') + std::string(300000, ']');  // crashed every start
+    std::ofstream(dir / "pebblestorm" / "deep.json") << deep;
+    std::ofstream(dir / "pebblestorm" / "big.json") << "{}";
+    fs::resize_file(dir / "pebblestorm" / "big.json", SharedObject::MAX_FILE_BYTES + 1);  // sparse: cheap
+    util::log::Capture cap;
+    for (const char* name : {"deep", "big"}) {
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(SharedObject::getLocal(name)->data.empty());
+        EXPECT_FALSE(fs::exists(dir / "pebblestorm" / (std::string(name) + ".json")));
+        EXPECT_TRUE(fs::exists(dir / "pebblestorm" / (std::string(name) + ".json.damaged")));
+    }
+    EXPECT_EQ(cap.count("is damaged and was set aside"), 1u);
+    EXPECT_EQ(cap.count("is larger than local storage allows and was set aside"), 1u);
+
+    // Data past the limit is not written, so the next start still finds the last good file.
+    auto so = SharedObject::getLocal("deep");
+    so->data["v"] = 1;
+    ASSERT_TRUE(so->flush());
+    so->data["pad"] = std::string(SharedObject::MAX_FILE_BYTES, 'p');
+    EXPECT_FALSE(so->flush());
+    EXPECT_EQ(cap.count("more than the"), 1u);
+    SharedObject::resetForTests();
+    EXPECT_EQ(SharedObject::getLocal("deep")->data.dump(), R"({"v":1})");
+}
+
 TEST_F(SharedObjectTest, NamesCannotLeaveTheFolder) {
     auto so = SharedObject::getLocal("../../escape/x");
     so->data["v"] = 1;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "logic/logic/Numeric.h"
+#include "util/Json.h"
 #include "util/Log.h"
 #include "util/Numbers.h"
 
@@ -92,7 +93,7 @@ ValueCodec::Reading ValueCodec::cloudAnswer(int32_t dataType, const std::optiona
         r.value = numeric::leadingFloat(s);
         return r;
     }
-    Json parsed = Json::parse(s, nullptr, false);
+    Json parsed = util::parseJsonLimited(s).value_or(Json(Json::value_t::discarded));
     if (dataType == TEXT) {
         // A service answering a bare word is read as that word.
         if (parsed.is_discarded())
