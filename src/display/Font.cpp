@@ -83,10 +83,15 @@ void Font::registerDefaultFonts() {
         {"assets/pf_ronda_seven.ttf", "/usr/share/fonts/truetype/dotgothic16/DotGothic16-Regular.ttf",
          "PF Ronda Seven"},
     };
+    // An unreadable folder or a looping link reads as "not there", never as an exception.
+    auto exists = [](const std::string& path) {
+        std::error_code ec;
+        return !path.empty() && std::filesystem::exists(path, ec);
+    };
     for (const auto& d : defaults) {
         std::string path = Assets::getPath(d.assetId);
-        if (path.empty() || !std::filesystem::exists(path)) path = d.systemFile;
-        if (std::filesystem::exists(path)) registerFont(path, d.name);
+        if (!exists(path)) path = d.systemFile;
+        if (exists(path)) registerFont(path, d.name);
     }
 }
 

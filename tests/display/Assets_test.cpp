@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "display/BitmapData.h"
+#include "display/Font.h"
 #include "display/FrameServices.h"
 #include "display/Sound.h"
 #include "display/SoundMixer.h"
@@ -93,6 +94,22 @@ TEST_F(AssetsTest, EntriesWithWrongJsonTypesAreSkippedAndTheRestRegister) {
     EXPECT_TRUE(Assets::exists("typed:good", AssetType::TEXT));
     for (const char* id : {"typed:t1", "typed:t2", "typed:t4", "typed:t5"}) EXPECT_FALSE(Assets::exists(id)) << id;
     EXPECT_EQ(cap.count("asset manifest entry skipped"), 7u);
+}
+
+TEST_F(AssetsTest, UnreadablePathsAndDeepManifestsAreRefusedWithoutThrowing) {
+    // A link to itself fails every status call (as an unreadable folder does for a
+    // user who is not root), which used to abort the start from the font set-up.
+    fs::create_symlink("loop", root / "loop");
+    std::ofstream(root / "manifest" / "fonts.json")
+        << R"({"assets":[{"id":"assets/D-DIN.otf","path":"loop/D-DIN.otf","type":"BINARY"}]})";
+    ASSERT_TRUE(Assets::registerLibrary("fonts", "manifest/fonts.json", root.string()));
+    EXPECT_NO_THROW(Font::registerDefaultFonts());
+
+    std::ofstream(root / "manifest" / "deep.json") << R"({"assets":)" << std::string(200000, '[')
+                                                   << std::string(200000, ']') << "}";
+    util::log::Capture cap;
+    EXPECT_FALSE(Assets::registerLibrary("deep", "manifest/deep.json", root.string()));
+    EXPECT_TRUE(cap.contains("asset manifest is not valid"));
 }
 
 TEST_F(AssetsTest, LoadSoundSettlesOnALaterFrame) {
