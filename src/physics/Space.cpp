@@ -423,7 +423,15 @@ void Space::postSolve(b2Contact* contact) {
     _optedOut.push_back(contact);
 }
 
+int Space::contactCount() const { return _world->GetContactCount(); }
+
 bool Space::shouldCollide(b2Fixture* fa, b2Fixture* fb) const {
+    if (_world->GetContactCount() >= MAX_CONTACTS) {
+        if (!_contactLimitLogged)
+            LOG("ERROR - physics world holds ", MAX_CONTACTS, " touching pairs, the most it allows: further ones are ignored");
+        _contactLimitLogged = true;
+        return false;
+    }
     Shape* sa = shapeOf(fa);
     Shape* sb = shapeOf(fb);
     bool sensor = sa->sensorEnabled() || sb->sensorEnabled();

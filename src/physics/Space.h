@@ -83,6 +83,14 @@ public:
     // True while Box2D is inside a step: body changes wait until it ends.
     bool locked() const { return _locked; }
 
+    // Most touching pairs the space keeps at once. Thousands of overlapping
+    // bodies would otherwise ask for millions of contacts: minutes per step and
+    // gigabytes of memory. Past it, new pairs pass through each other (one log
+    // line per space) until contacts end.
+    static constexpr int MAX_CONTACTS = 20000;
+    // The number of contacts now.
+    int contactCount() const;
+
     // Texts of the refusals.
     static constexpr const char* NAN_VEC_ERROR = "Error: Vec2 components cannot be NaN";
     static constexpr const char* NAN_DISTANCE_ERROR = "Error: maxDistance cannot be NaN";
@@ -160,6 +168,7 @@ private:
     bool _locked = false;
     bool _delivering = false;
     bool _silent = false;  // no events while clearing or closing down
+    mutable bool _contactLimitLogged = false;
 };
 
 }  // namespace physics

@@ -97,6 +97,14 @@ void NapeSim::addBody(const std::shared_ptr<core::Entity>& entity, bool collides
         LOG("ERROR - cannot build a body for an object without its body wrapper:", entity->toString());
         return;
     }
+    if (space->bodies().size() >= MAX_BODIES) {
+        if (!_bodyLimitLogged)
+            LOG("ERROR - the level's physics world holds ", MAX_BODIES,
+                " bodies, the most it allows: further objects get none, first ", entity->toString());
+        _bodyLimitLogged = true;
+        entity->physics.reset();  // shown where placed, like an object without physics
+        return;
+    }
     auto& cls = *entity->entityClass;
     if (!cls.collider) cls.collider = cls.get_moves() ? core::EntityClass::COLLIDER_CIRCLE
                                                       : core::EntityClass::COLLIDER_RECTANGLE;

@@ -37,6 +37,10 @@ public:
     // Clamps to 0..600 (below 0 or not a number: 0); a change also reaches the
     // current level's space. Returns the clamped value.
     static double set_drag(double value);
+    // Most bodies one level's world takes (placed objects, spawned ones and
+    // particles together); past it an object is shown without a body and one
+    // log line per level says so.
+    static constexpr size_t MAX_BODIES = 5000;
     // Carried by every colliding body of every level.
     static const physics::CbType collisionAny;
 
@@ -82,6 +86,7 @@ public:
 
 private:
     std::shared_ptr<physics::PreListener> _capsuleListener;
+    bool _bodyLimitLogged = false;
 };
 
 }  // namespace sim

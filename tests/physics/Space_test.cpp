@@ -197,3 +197,19 @@ TEST(Space, ScaleThereAndBackRestoresBounds) {
     body->translateShapes({-1, 2});
     EXPECT_NEAR(body->bounds().x, before.x - 1, 1e-9);
 }
+
+TEST(Space, OverlappingCrowdIsHeldToTheContactLimitWithOneLogLine) {
+    // Every pair of 250 bodies on one spot would touch: about 31,000 contacts.
+    auto space = Space::create({0, 300});
+    std::vector<std::shared_ptr<Body>> crowd;
+    for (int i = 0; i < 250; ++i) {
+        crowd.push_back(Body::create(BodyType::DYNAMIC, {100, 100}));
+        crowd.back()->addShape(Circle::create(20));
+        crowd.back()->set_space(space);
+    }
+    util::log::Capture cap;
+    for (int i = 0; i < 3; ++i) space->step(1.0 / 30);
+    EXPECT_LE(space->contactCount(), Space::MAX_CONTACTS);
+    EXPECT_GT(space->contactCount(), Space::MAX_CONTACTS / 2);
+    EXPECT_EQ(cap.count("touching pairs, the most it allows"), 1u);
+}

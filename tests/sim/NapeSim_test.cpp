@@ -361,3 +361,21 @@ TEST_F(NapeSimTest, BodiesChangedDuringTheStepChangeRightAfterIt) {
     size_t bodies = world->space->bodies().size();
     EXPECT_EQ(bodies, 2u);  // the floor and the rebuilt object
 }
+
+TEST_F(NapeSimTest, ALevelsWorldTakesAtMostItsBodyLimit) {
+    for (size_t i = 0; i < sim::NapeSim::MAX_BODIES; ++i) {
+        auto b = physics::Body::create(physics::BodyType::STATIC, {double(i), 0});
+        b->addShape(physics::Circle::create(1));
+        b->set_space(world->space);
+    }
+    util::log::Capture cap;
+    auto cls = makeClass(1, 16, 16, true, "circle");
+    auto refused = place(cls, 40, 40, 1);
+    auto alsoRefused = place(cls, 80, 40, 2);
+    EXPECT_EQ(world->space->bodies().size(), sim::NapeSim::MAX_BODIES);
+    EXPECT_EQ(refused->physics, nullptr);  // kept where placed, without the null-body warnings
+    EXPECT_EQ(alsoRefused->physics, nullptr);
+    EXPECT_EQ(cap.count("bodies, the most it allows"), 1u);
+    steps(1);
+    EXPECT_EQ(refused->get_origin().x, 48);
+}
