@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -114,6 +115,13 @@ void BehaviorReader::addBehaviorsFromJSON(EntityClass& cls, const Json& json, bo
         return;
     }
 
+    const size_t held = append && cls.behaviorComponent ? cls.behaviorComponent->nodes.size() : 0;
+    if (nodeList.size() + held > MAX_NODES) {
+        LOG("ERROR - behaviour of ", textOr(cls.get_name()), " would hold ", nodeList.size() + held,
+            " nodes, more than the ", MAX_NODES, " allowed: not read");
+        return;
+    }
+
     // 3. Behaviour set.
     auto self = std::static_pointer_cast<EntityClass>(cls.weak_from_this().lock());
     if (!cls.behaviorComponent) {
@@ -142,7 +150,7 @@ void BehaviorReader::addBehaviorsFromJSON(EntityClass& cls, const Json& json, bo
     std::map<std::string, std::shared_ptr<logic::Port>> inputPorts, outputPorts;
     std::map<std::string, std::string> nodeIdMap, portIdMap;
     std::vector<std::shared_ptr<logic::Node>> createdNodes, renamedNodes, strayBundlePorts;
-    std::vector<std::string> newBundleIds;
+    std::set<std::string> newBundleIds;
     Json newLinkRecords = Json::array();
 
     // 6. Nodes.
@@ -168,7 +176,7 @@ void BehaviorReader::addBehaviorsFromJSON(EntityClass& cls, const Json& json, bo
         if (fresh) {
             renamedNodes.push_back(node);
             node->set_id(util::UUID::uuid());
-            if (bundle) newBundleIds.push_back(node->get_id());
+            if (bundle) newBundleIds.insert(node->get_id());
             nodeIdMap[textOr(recordId)] = node->get_id();
             for (auto* ports : {&node->inputs, &node->outputs})
                 for (const auto& p : *ports) {
@@ -216,8 +224,7 @@ void BehaviorReader::addBehaviorsFromJSON(EntityClass& cls, const Json& json, bo
         }
         if (auto bundle = std::dynamic_pointer_cast<logic::NodeGroup>(node)) bundle->isMenuItem = false;
         if (focus && !focus->groupId.empty()) {
-            const bool inNewBundle = std::find(newBundleIds.begin(), newBundleIds.end(), node->get_group()) !=
-                                     newBundleIds.end();
+            const bool inNewBundle = newBundleIds.count(node->get_group()) > 0;
             if (logic::NodeGroup::emptyGroupId(node->get_group()) || !inNewBundle) node->set_group(focus->groupId);
         }
     }

@@ -15,6 +15,10 @@ class BehaviorReader {
 public:
     using Json = nlohmann::ordered_json;
 
+    // Most nodes one class's behaviour may hold. A larger one (with the nodes
+    // already there, when pasting) is refused whole, with one log line.
+    static constexpr size_t MAX_NODES = 5000;
+
     // The behaviour record of a reply, or null when it has none.
     static const Json* behaviorOf(const Json& reply);
     // Reads a loaded reply into the class. False (logged) when the reply

@@ -44,6 +44,16 @@ Workbench::Workbench(std::weak_ptr<core::EntityClass> cls, std::string canvasNam
     : entityClass(std::move(cls)), name(std::move(canvasName)) {}
 
 bool Workbench::holds(const std::shared_ptr<logic::Node>& node) const {
+    if (!node) return false;
+    // A node listed here points back here, so loading a behaviour stays linear.
+    // Only a node that another canvas claimed (addNode logs that) or one whose
+    // canvas is gone can be listed without pointing here: those are looked up.
+    const auto& back = node->workbench;
+    if (auto at = back.lock()) {
+        if (at.get() == this) return true;
+    } else if (!back.owner_before(std::weak_ptr<Workbench>()) && !std::weak_ptr<Workbench>().owner_before(back)) {
+        return false;  // never on a canvas
+    }
     return std::any_of(nodeTable.begin(), nodeTable.end(), [&](const auto& w) { return w.lock() == node; });
 }
 
@@ -142,6 +152,8 @@ void Workbench::centerBehaviors() {}
 
 void Workbench::cleanup() {
     LOG("clean up workbench:", name);
+    for (const auto& w : nodeTable)
+        if (auto n = w.lock(); n && n->workbench.lock().get() == this) n->workbench.reset();
     nodeTable.clear();
     linkTable.clear();
     inputPorts.clear();

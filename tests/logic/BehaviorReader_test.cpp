@@ -160,3 +160,24 @@ TEST_F(GraphTest, AMissingKindEndsTheReadBeforeLinks) {
     EXPECT_EQ(cls->behaviorComponent->nodes.size(), 2u);
     EXPECT_TRUE(cls->behaviorComponent->links.empty());
 }
+
+TEST_F(GraphTest, ABehaviourPastTheNodeLimitIsRefusedWhole) {
+    auto many = [](size_t n, const std::string& prefix) {
+        Json nodes = Json::array();
+        for (size_t i = 0; i < n; ++i) nodes.push_back(node(prefix + std::to_string(i)));
+        return nodes;
+    };
+    util::log::Capture cap;
+    BehaviorReader::addBehaviorsFromJSON(*cls, reply(many(BehaviorReader::MAX_NODES + 1, "n"), Json::array()));
+    EXPECT_EQ(cls->behaviorComponent, nullptr);
+    EXPECT_EQ(cap.count("nodes, more than the 5000 allowed: not read"), 1u);
+
+    BehaviorReader::addBehaviorsFromJSON(*cls, reply(many(BehaviorReader::MAX_NODES, "n"), Json::array()));
+    ASSERT_NE(cls->behaviorComponent, nullptr);
+    EXPECT_EQ(cls->behaviorComponent->nodes.size(), BehaviorReader::MAX_NODES);
+    // A paste counts the nodes already there.
+    BehaviorReader::addBehaviorsFromJSON(*cls, reply(many(1, "p"), Json::array()), true);
+    EXPECT_EQ(cls->behaviorComponent->nodes.size(), BehaviorReader::MAX_NODES);
+    EXPECT_EQ(cap.count("would hold 5001 nodes"), 2u);
+    cls->behaviorComponent->cleanup();
+}

@@ -203,3 +203,26 @@ TEST_F(GraphTest, BundlePortsOutsideABundleAreDropped) {
     EXPECT_TRUE(cap.contains("WARNING: CANNOT ADD INPUT OUTSIDE OF NODE GROUP"));
     EXPECT_TRUE(cls->behaviorComponent->nodes.empty());
 }
+
+TEST_F(GraphTest, ACanvasKnowsItsNodesByTheirWayBackAndOthersByLookingThemUp) {
+    auto root = ui::Workbench::rootFor(cls);
+    auto other = std::make_shared<ui::Workbench>(cls, "other");
+    auto mine = probe("Mine"), claimed = probe("Claimed"), loose = probe("Loose");
+    root->addNode(mine);
+    other->addNode(claimed);
+    util::log::Capture cap;
+    root->addNode(claimed);  // logged, and listed here too
+    root->addNode(mine);     // refused: already here
+    EXPECT_EQ(cap.count("already in wb"), 1u);
+    EXPECT_EQ(cap.count("attempting to re-add existing node"), 1u);
+    EXPECT_TRUE(root->holds(mine) && root->holds(claimed) && other->holds(claimed));
+    EXPECT_FALSE(root->holds(loose) || other->holds(mine) || root->holds(nullptr));
+    other.reset();  // a claimed node whose canvas is gone is still found here
+    EXPECT_TRUE(root->holds(claimed));
+
+    root->cleanup();  // emptied canvases take their nodes again
+    EXPECT_FALSE(root->holds(mine));
+    root->addNode(mine);
+    EXPECT_TRUE(root->holds(mine));
+    EXPECT_EQ(cap.count("attempting to re-add existing node"), 1u);
+}
