@@ -1,5 +1,6 @@
 #include "app/ApplicationMain.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -14,6 +15,7 @@
 #include "display/FullScreenEvent.h"
 #include "display/MovieClip.h"
 #include "display/Stage.h"
+#include "display/TextField.h"
 #include "game/Level.h"
 #include "logic/components/Kinds.h"
 #include "logic/hud/Kinds.h"
@@ -143,7 +145,8 @@ std::shared_ptr<platform::Application> ApplicationMain::launch(const std::map<st
     return app;
 }
 
-void ApplicationMain::start(const std::shared_ptr<display::Stage>& stage) {
+bool ApplicationMain::start(const std::shared_ptr<display::Stage>& stage) {
+    startFailed = false;
     try {
         std::shared_ptr<display::DisplayObjectContainer> container;
         if (stage->get_numChildren() > 0)
@@ -159,12 +162,28 @@ void ApplicationMain::start(const std::shared_ptr<display::Stage>& stage) {
             display::FullScreenEvent full(display::FullScreenEvent::FULL_SCREEN, false, false, true, true);
             stage->dispatchEvent(full);
         }
+        return true;
     } catch (const std::exception& e) {
+        startFailed = true;
         if (stage->uncaughtErrorHandler)
             stage->uncaughtErrorHandler(e);
         else
             LOG("ERROR - start-up failed: ", e.what());
     }
+    // The game cannot be shown: the stage says so instead of a stuck loading bar.
+    try {
+        auto note = std::make_shared<display::TextField>();
+        note->set_textColor(0xFFFFFF);
+        note->set_width(std::max(stage->get_stageWidth() - 40, 100));
+        note->set_wordWrap(true);
+        note->set_text("The game could not start. The log says why.");
+        note->set_x(20);
+        note->set_y(20);
+        stage->addChild(note);
+    } catch (const std::exception&) {
+        // Nothing more can be shown; the exit status still tells.
+    }
+    return false;
 }
 
 int ApplicationMain::create(const std::map<std::string, std::string>* config, const std::vector<std::string>& args,
@@ -172,6 +191,8 @@ int ApplicationMain::create(const std::map<std::string, std::string>* config, co
     auto app = launch(config, args,
                       options.headless ? platform::Application::Mode::Headless : platform::Application::Mode::Windowed);
     if (!app) return 1;
+    // Nobody sees a headless run: a failed start ends it at once.
+    if (startFailed && options.headless) return 1;
     // A headless run of a given number of frames goes as fast as it can; every
     // other run keeps to the frame rate.
     bool paced = !(options.headless && options.frames >= 0);
@@ -183,7 +204,7 @@ int ApplicationMain::create(const std::map<std::string, std::string>* config, co
         LOG("ERROR - cannot write the screenshot ", options.screenshot);
         return code ? code : 1;
     }
-    return code;
+    return startFailed && code == 0 ? 1 : code;
 }
 
 int ApplicationMain::main(int argc, char** argv) {

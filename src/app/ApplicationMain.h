@@ -76,5 +76,9 @@ public:
     static int create(const std::map<std::string, std::string>* config, const std::vector<std::string>& args,
                       const Options& options);
     // When the library has loaded: the document object goes on the stage.
-    static void start(const std::shared_ptr<display::Stage>& stage);
+    // False (logged, and said on the stage) when that failed: the run then
+    // ends with a status other than 0.
+    static bool start(const std::shared_ptr<display::Stage>& stage);
+    // Whether the last start failed.
+    static inline bool startFailed = false;
 };

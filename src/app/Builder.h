@@ -42,6 +42,9 @@ namespace util {
 class AssetLoader;
 class Config;
 }  // namespace util
+namespace widgets {
+class Label;
+}
 
 class Builder : public display::Sprite {
 public:
@@ -154,6 +157,9 @@ private:
     std::shared_ptr<Builder> selfBuilder() { return std::static_pointer_cast<Builder>(shared_from_this()); }
     void applyStartParams();
     void listenForGame();
+    // Logs the text and shows it on the stage, for a start that has no game to show.
+    void showProblem(const std::string& text);
+    std::shared_ptr<widgets::Label> problemLabel;
 
     bool _displayInitDone = false;
     // The scale mode full screen was left with, given back when it comes

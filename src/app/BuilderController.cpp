@@ -43,6 +43,7 @@
 #include "util/Log.h"
 #include "util/Numbers.h"
 #include "util/Profiler.h"
+#include "widgets/Label.h"
 #include "widgets/Style.h"
 
 namespace {
@@ -206,14 +207,19 @@ void Builder::init(display::Event&) {
     LOG("game id in build config:", gameId);
     if (auto sm = scaleModeFromName(buildconfig::BuildConfig::scaleMode)) scaleMode = *sm;
     LOG("scale mode in build config:", scaleModeText(scaleMode));
+    std::optional<std::string> badGameId;
     if (auto id = util::Config::getKey(util::Config::GAME_ID)) {
-        gameId = intParam(id);
+        gameId = util::Config::gameIdOf(*id).value_or(0);
         LOG("game id override in config");
+        if (gameId < 1) badGameId = *id;
     }
     LOG("game id:", gameId, " user id:", model::User::id);
 
     if (gameId < 1) {
         toggleMenu(true);
+        // Without the home menu the stage would stay blank: say why.
+        showProblem(badGameId ? "The game id \"" + *badGameId + "\" in the configuration is not a game number."
+                              : std::string("No game to play: the configuration names none."));
     } else {
         if (CLIENT_PLATFORM != "html5" && CLIENT_PLATFORM != "web") {
             playOnly = true;
@@ -225,6 +231,12 @@ void Builder::init(display::Event&) {
         game::World::loadById(gameId);
     }
     loader->load();
+}
+
+void Builder::showProblem(const std::string& text) {
+    LOG("ERROR - ", text);
+    if (problemLabel && contains(problemLabel.get())) removeChild(problemLabel);
+    problemLabel = widgets::Label::create(selfBuilder(), 20, 20, text, -1, true);
 }
 
 void Builder::listenForGame() {

@@ -38,7 +38,21 @@ bool Config::loadText(const std::string& text) {
     std::ostringstream out;
     config->save(out, "", pugi::format_raw | pugi::format_no_declaration);
     LOG("Config file loaded:", out.str());
+    // Packaged fonts and pictures are found by their address under this URL;
+    // without one the HUD's text and the sprites fetched by address stay blank.
+    auto assets = getKey(ASSETS);
+    if (!assets || assets->empty())
+        LOG("ERROR - the configuration gives no ", ASSETS, ": fonts and pictures found by address (the HUD's text "
+            "among them) will not load");
     return true;
+}
+
+std::optional<int32_t> Config::gameIdOf(const std::string& text) {
+    // Digits only: "abc", "12abc", "-3" and "1e3" name no game.
+    if (text.empty() || text.size() > 9 || text.find_first_not_of("0123456789") != std::string::npos) return std::nullopt;
+    int32_t id = std::stoi(text);
+    if (id < 1) return std::nullopt;
+    return id;
 }
 
 std::optional<std::string> Config::getKey(std::string_view key, std::optional<std::string> def) {

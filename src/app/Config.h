@@ -4,6 +4,7 @@
 // CDATA child = value). Loaded once at start-up; lookups walk the document each
 // time so that nothing goes stale if it is loaded again.
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -48,6 +49,10 @@ public:
     // a log line, default ignored) before any load.
     static std::optional<std::string> getKey(std::string_view key,
                                              std::optional<std::string> def = std::nullopt);
+
+    // The game a gameId value names: a whole number from 1 written in digits
+    // only; none for anything else ("abc" is no game, not game 0).
+    static std::optional<int32_t> gameIdOf(const std::string& text);
 
     static bool get_isWeb();
     static bool get_isDesktop();

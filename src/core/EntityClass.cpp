@@ -260,7 +260,12 @@ void EntityClass::loadPngs() {
         auto me = selfClass();
         imageLoader(imageUrl(), game::World::get_instance()->gameVersion,
                     [weak = std::weak_ptr<EntityClass>(me)](std::shared_ptr<display::BitmapData> bitmap) {
-                        if (auto cls = weak.lock()) cls->pngLoaded(bitmap);
+                        auto cls = weak.lock();
+                        if (!cls) return;
+                        if (!bitmap)
+                            LOG("ERROR - the sprite of ", cls->toString(), " is missing or cannot be decoded (",
+                                cls->imageUrl(), "): its objects show without it");
+                        cls->pngLoaded(bitmap);
                     });
         return;
     }
@@ -275,6 +280,9 @@ void EntityClass::pngLoaded(const std::shared_ptr<display::BitmapData>& loaded) 
         auto current = _image->get_bitmapData();
         int32_t w = util::toInt32Checked(imageRect.width);
         int32_t h = util::toInt32Checked(imageRect.height);
+        if (loaded->get_width() < w || loaded->get_height() < h)
+            LOG("ERROR - the sprite of ", toString(), " is ", loaded->get_width(), "x", loaded->get_height(),
+                " pixels, smaller than its ", w, "x", h, ": the rest of its objects stays blank");
         if (!current || w > current->get_width() || h > current->get_height()) {
             _image->set_bitmapData(std::make_shared<display::BitmapData>(w, h, true, 0x00FFFFFF));
             current = _image->get_bitmapData();

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <fstream>
 #include <iterator>
@@ -79,7 +80,34 @@ BitmapData::BitmapData(int width, int height, bool transparent, uint32_t fillCol
 
 BitmapData::~BitmapData() = default;
 
+namespace {
+// Pictures may be decoded off the main thread.
+std::atomic<size_t> liveDecoded{0};
+std::atomic<size_t> refused{0};
+
+// The size a PNG states in its header (the first chunk), before anything is
+// decoded; 0 when the bytes are too short to say.
+uint64_t statedBytes(const uint8_t* data, size_t size) {
+    if (size < 24) return 0;
+    auto word = [data](size_t at) {
+        return uint64_t(data[at]) << 24 | uint64_t(data[at + 1]) << 16 | uint64_t(data[at + 2]) << 8 | data[at + 3];
+    };
+    return word(16) * word(20) * sizeof(uint32_t);
+}
+}  // namespace
+
+size_t BitmapData::decodedBytes() { return liveDecoded; }
+size_t BitmapData::refusedPictures() { return refused; }
+
 std::shared_ptr<BitmapData> BitmapData::fromPNG(const uint8_t* data, size_t size) {
+    const uint64_t stated = statedBytes(data, size);
+    const size_t inUse = liveDecoded;
+    if (stated > MAX_DECODED_BYTES - std::min(inUse, MAX_DECODED_BYTES)) {
+        ++refused;
+        LOG("ERROR - picture refused: ", stated >> 20, " MB more would take the decoded pictures past ",
+            MAX_DECODED_BYTES >> 20, " MB (", inUse >> 20, " MB in use)");
+        return nullptr;
+    }
     std::vector<uint32_t> px;
     int w = 0, h = 0;
     std::string error;
@@ -87,10 +115,17 @@ std::shared_ptr<BitmapData> BitmapData::fromPNG(const uint8_t* data, size_t size
         LOG("ERROR - cannot decode PNG: ", error);
         return nullptr;
     }
+    const size_t bytes = px.size() * sizeof(uint32_t);
     auto b = std::make_shared<BitmapData>(0, 0, true, 0);
     b->_width = w;
     b->_height = h;
-    b->_pixels = std::make_shared<std::vector<uint32_t>>(std::move(px));
+    // Counted while any bitmap still shares these decoded pixels.
+    liveDecoded += bytes;
+    b->_pixels = std::shared_ptr<std::vector<uint32_t>>(new std::vector<uint32_t>(std::move(px)),
+                                                        [bytes](std::vector<uint32_t>* p) {
+                                                            liveDecoded -= bytes;
+                                                            delete p;
+                                                        });
     return b;
 }
 

@@ -33,7 +33,17 @@ public:
     BitmapData(const BitmapData&) = delete;
     BitmapData& operator=(const BitmapData&) = delete;
 
-    // PNG decode; nullptr (and a log line) when the bytes are not a readable PNG.
+    // Most bytes the decoded pictures alive at once may take. A game's large
+    // sprites each cost several times their file size once decoded; past this
+    // a picture is refused instead of exhausting memory.
+    static constexpr size_t MAX_DECODED_BYTES = size_t(512) << 20;
+    // Bytes taken by decoded pictures alive now, and how many pictures this
+    // run refused for lack of room.
+    static size_t decodedBytes();
+    static size_t refusedPictures();
+
+    // PNG decode; nullptr (and a log line) when the bytes are not a readable PNG
+    // or the picture would take the decoded pictures past MAX_DECODED_BYTES.
     static std::shared_ptr<BitmapData> fromPNG(const uint8_t* data, size_t size);
     static std::shared_ptr<BitmapData> fromPNG(const std::vector<uint8_t>& bytes) {
         return fromPNG(bytes.data(), bytes.size());

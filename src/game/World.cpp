@@ -127,9 +127,12 @@ void World::installImageLoader() {
         // The loader keeps itself alive through its completion handler and
         // lets go once it has answered; packaged images answer inside load.
         auto finished = std::make_shared<bool>(false);
-        display::Listener onDone(loader, "classImage", [loader, done, finished](display::Event&) {
+        display::Listener onDone(loader, "classImage", [loader, done, finished, url](display::Event&) {
             if (*finished) return;
             *finished = true;
+            const bool got = loader->loaded && loader->loaded->count("img") && loader->loaded->at("img");
+            if (!got)
+                LOG("ERROR - sprite ", url, " is missing or cannot be decoded: its objects show a placeholder");
             auto bitmap = loader->getBitmapData("img");
             loader->cleanup();
             done(bitmap);

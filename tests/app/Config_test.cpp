@@ -99,3 +99,23 @@ TEST_F(ConfigTest, LoadCompletesInsideTheCallEvenWithoutAFile) {
 }
 
 }  // namespace
+
+TEST(Config, GameIdsAreWholeNumbersFromOne) {
+    struct Case {
+        const char* text;
+        std::optional<int32_t> id;
+    } cases[] = {{"1881875", 1881875}, {"1", 1},           {"0", std::nullopt},   {"abc", std::nullopt},
+                 {"12abc", std::nullopt}, {"-3", std::nullopt}, {"1e3", std::nullopt}, {"", std::nullopt},
+                 {" 7", std::nullopt},  {"99999999999", std::nullopt}};
+    for (const auto& c : cases) EXPECT_EQ(util::Config::gameIdOf(c.text), c.id) << c.text;
+}
+
+TEST(Config, AMissingOrEmptyAssetAddressIsLogged) {
+    for (const char* text : {"<c><assetURL></assetURL></c>", "<c/>", "<c><assetURL>https://a</assetURL></c>"}) {
+        util::log::Capture cap;
+        ASSERT_TRUE(util::Config::loadText(text));
+        EXPECT_EQ(cap.contains("the configuration gives no assetURL"), std::string(text).find("https") == std::string::npos)
+            << text;
+    }
+    util::Config::reset();
+}

@@ -497,7 +497,9 @@ TEST_F(EntityClassTest, ASmallSpriteGetsATransparentBitmapOfTheCellBlock) {
     auto cls = makeClass(1, "Big");
     cls->setTileSize(2, 3);
     auto loaded = std::make_shared<display::BitmapData>(32, 32, false, 0xFFFF0000);
+    util::log::Capture cap;
     cls->pngLoaded(loaded);
+    EXPECT_EQ(cap.count("is 32x32 pixels, smaller than its 64x96"), 1u);
     auto picture = cls->get_image()->get_bitmapData();
     EXPECT_EQ(picture->get_width(), 64);
     EXPECT_EQ(picture->get_height(), 96);
@@ -510,6 +512,18 @@ TEST_F(EntityClassTest, ASmallSpriteGetsATransparentBitmapOfTheCellBlock) {
     cls->pngLoaded(blue);
     EXPECT_EQ(cls->get_image()->get_bitmapData(), picture);
     EXPECT_EQ(picture->getPixel32(63, 95), 0xFF0000FFu);
+    EXPECT_EQ(cap.count("smaller than its"), 1u);
+}
+
+TEST_F(EntityClassTest, AMissingOrUndecodableSpriteIsLogged) {
+    auto cls = makeClass(42, "Ghost");
+    auto saved = core::EntityClass::imageLoader;
+    core::EntityClass::imageLoader = [](const std::string&, int32_t, auto done) { done(nullptr); };
+    util::log::Capture cap;
+    cls->loadPngs();
+    core::EntityClass::imageLoader = saved;
+    EXPECT_EQ(cap.count("is missing or cannot be decoded"), 1u);
+    EXPECT_TRUE(cls->loadInfo.assets);  // the class still finishes loading
 }
 
 TEST_F(EntityClassTest, TheImageUrlNamesAuthorGameAndClass) {

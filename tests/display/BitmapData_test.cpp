@@ -288,3 +288,29 @@ TEST(BitmapData, HugeAndNonFiniteRectanglesAreClippedNotIterated) {
     far.draw(*s, &m);
     EXPECT_EQ(far.getPixel32(0, 0), 0u);
 }
+
+TEST(BitmapData, DecodedPicturesShareOneMemoryBound) {
+    BitmapData small(64, 64, true, 0xFF112233);
+    auto bytes = small.encodePNG(small.get_rect());
+    // A header stating 16384 x 8192 pixels: the whole bound on its own.
+    auto huge = bytes;
+    const uint8_t side[8] = {0, 0, 0x40, 0, 0, 0, 0x20, 0};
+    std::copy(side, side + 8, huge.begin() + 16);
+    const size_t before = BitmapData::decodedBytes();
+    util::log::Capture cap;
+    {
+        auto decoded = BitmapData::fromPNG(bytes);
+        ASSERT_TRUE(decoded);
+        EXPECT_EQ(BitmapData::decodedBytes(), before + 64 * 64 * 4);
+        auto copy = decoded->clone();  // copies are not decoded pictures
+        EXPECT_EQ(BitmapData::decodedBytes(), before + 64 * 64 * 4);
+        const size_t refusedBefore = BitmapData::refusedPictures();
+        EXPECT_FALSE(BitmapData::fromPNG(huge));
+        EXPECT_EQ(BitmapData::refusedPictures(), refusedBefore + 1);
+        EXPECT_EQ(cap.count("picture refused: 512 MB more would take the decoded pictures past 512 MB"), 1u);
+    }
+    EXPECT_EQ(BitmapData::decodedBytes(), before);  // freed with the last bitmap sharing them
+    EXPECT_FALSE(BitmapData::fromPNG(huge));        // now it may be tried (and is out of the size range)
+    EXPECT_EQ(cap.count("picture refused"), 1u);
+    EXPECT_TRUE(cap.contains("cannot decode PNG"));
+}

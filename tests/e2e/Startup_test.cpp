@@ -8,6 +8,7 @@
 #include "core/Entity.h"
 #include "core/EntityClass.h"
 #include "ui/hud/HUDWindow.h"
+#include "widgets/Label.h"
 #include "widgets/Style.h"
 
 namespace {
@@ -148,6 +149,23 @@ TEST_F(Program, GameIdZeroLeavesTheStageEmpty) {
         uint32_t expected = tile->getPixel32(((x - tx) % tw + tw) % tw, ((160 - ty) % th + th) % th);
         EXPECT_EQ(p & 0xFFFFFF, expected & 0xFFFFFF) << x;
     }
+}
+
+TEST_F(Program, AGameIdThatIsNoNumberIsSaidInTheLogAndOnTheStage) {
+    auto root = copyPackage([](std::optional<std::string>& text) {
+        addSetting(*text, "<gameId>abc</gameId>");
+    });
+    util::log::Capture cap;
+    launch(root, {}, 10);
+    const std::string message = "The game id \"abc\" in the configuration is not a game number.";
+    EXPECT_TRUE(cap.contains("ERROR - " + message));
+    EXPECT_EQ(Builder::gameId, 0);
+    EXPECT_EQ(requestsSent(), 0u);
+    auto builder = Builder::instance.lock();
+    ASSERT_NE(builder, nullptr);
+    ASSERT_NE(builder->problemLabel, nullptr);
+    EXPECT_TRUE(builder->contains(builder->problemLabel.get()));
+    EXPECT_EQ(builder->problemLabel->get_text(), message);
 }
 
 TEST_F(Program, AnEmbeddedStartStillEndsInPlay) {

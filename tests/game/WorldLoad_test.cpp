@@ -268,6 +268,14 @@ TEST_F(WorldLoad, ClassSpritesComeFromThePackagedImages) {
     EXPECT_EQ(completes, 1);
     EXPECT_EQ(cls->get_image()->get_bitmapData()->getPixel32(5, 5), 0xFF00FF00u);
     EXPECT_EQ(http.requestCount(), 0u);
+
+    // A packaged sprite that does not decode is said in the log, not only drawn as a placeholder.
+    auto broken = core::EntityClass::create(std::make_shared<display::BitmapData>(32, 32), 1);
+    broken->set_id(12);
+    packageImageBytes("assets/" + util::md5Hex(broken->imageUrl()) + ".png", "not a picture");
+    util::log::Capture cap;
+    broken->loadAssets();
+    EXPECT_EQ(cap.count("is missing or cannot be decoded: its objects show a placeholder"), 1u);
 }
 
 }  // namespace

@@ -56,6 +56,11 @@ void BackendFixture::packageImage(const std::string& id, const std::shared_ptr<d
     writePackage();
 }
 
+void BackendFixture::packageImageBytes(const std::string& id, const std::string& bytes) {
+    packaged()[id] = {bytes, "IMAGE"};
+    writePackage();
+}
+
 void BackendFixture::clearPackage() {
     packaged().clear();
     display::Assets::reset();

@@ -51,6 +51,8 @@ struct BackendFixture : ::testing::Test {
     void packageText(const std::string& id, const std::string& text);
     // Adds a packaged image asset (stored as PNG) under the id.
     void packageImage(const std::string& id, const std::shared_ptr<display::BitmapData>& bitmap);
+    // An image entry holding these bytes as they are (a damaged picture).
+    void packageImageBytes(const std::string& id, const std::string& bytes);
     void clearPackage();
 
     // Drives the network until the condition holds (or a few seconds pass).
