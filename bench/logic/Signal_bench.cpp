@@ -180,12 +180,14 @@ void BM_FrameOfTriggeredChains(benchmark::State& state) {
     std::vector<std::shared_ptr<core::Entity>> objects(OBJECTS);
     const auto& triggers = g.cls->triggers;
     // The first frame builds what the signal path keeps.
+    logic::Node::startFrame();
     for (const auto& object : objects) triggers[0]->trigger(object, 1.0 / 60);
     g.chain.back()->seen = 0;
     const double floorBefore = floorNow();
     const long before = allocations.load();
     const auto start = Clock::now();
     for (auto _ : state) {
+        logic::Node::startFrame();  // as the level's frame opens its budgets
         for (const auto& object : objects)
             for (size_t t = 0; t < triggers.size(); ++t)
                 if (triggers[t]->get_active()) triggers[t]->trigger(object, 1.0 / 60);
@@ -212,12 +214,14 @@ void BM_FrameOfPlacedObjects(benchmark::State& state) {
     logic::Node::timingEnabled = state.range(0) == 1;
     const bool ownUpdate = state.range(0) == 2;
     // The first frame names the timed nodes once.
+    logic::Node::startFrame();
     for (const auto& object : objects) g.cls->think(object, 1.0 / 60);
     for (auto& n : g.chain) n->seen = 0;
     const double floorBefore = floorNow();
     const long before = allocations.load();
     const auto start = Clock::now();
     for (auto _ : state) {
+        logic::Node::startFrame();
         // Walked as the level's frame walks its objects, loading ahead.
         for (size_t i = 0; i < objects.size(); ++i) {
             if (i + core::Entity::THINK_AHEAD < objects.size())
@@ -237,6 +241,37 @@ void BM_FrameOfPlacedObjects(benchmark::State& state) {
     logic::Node::resetTiming();
 }
 BENCHMARK(BM_FrameOfPlacedObjects)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+
+// One object whose trigger feeds N layers of two nodes, each linked to both
+// nodes of the next layer: 2^(N+1) hand-overs a frame unbounded. The frame's
+// signal budget cuts it; "evaluations" is what a frame carried.
+void BM_FanOutFrame(benchmark::State& state) {
+    Graph g(0);
+    std::vector<std::shared_ptr<logic::Node>> previous{g.trigger};
+    std::vector<std::shared_ptr<PassThrough>> all;
+    for (int64_t layer = 0; layer < state.range(0); ++layer) {
+        std::vector<std::shared_ptr<logic::Node>> next;
+        for (int k = 0; k < 2; ++k) {
+            auto n = std::make_shared<PassThrough>(g.cls);
+            n->setup(nullptr, 1, 1);
+            g.cls->behaviorComponent->nodes[n] = true;
+            for (auto& p : previous) std::make_shared<logic::Link>()->connect(n->inputs[0], p->outputs[0]);
+            next.push_back(n);
+            all.push_back(n);
+        }
+        previous = next;
+    }
+    auto object = core::Entity::create(g.cls, 0, 0, nullptr, 0);
+    object->running = true;
+    for (auto _ : state) {
+        logic::Node::startFrame();
+        g.cls->think(object, 1.0 / 60);
+    }
+    long seen = 0;
+    for (auto& n : all) seen += n->seen;
+    state.counters["evaluations"] = static_cast<double>(seen) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_FanOutFrame)->Arg(16)->Arg(24)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -20,6 +20,7 @@
 #include "game/Library.h"
 #include "game/World.h"
 #include "logic/LiveMode.h"
+#include "logic/Node.h"
 #include "server/MultiplayerController.h"
 #include "server/RESTClient.h"
 #include "server/RESTClientEvent.h"
@@ -426,6 +427,7 @@ void Level::processDeadList() {
 
 void Level::think(double t) {
     auto me = selfLevel();  // a level switch below drops the world's reference
+    logic::Node::startFrame();
     util::Profiler::think();
     processDeadList();
 

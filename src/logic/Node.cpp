@@ -28,6 +28,10 @@ namespace loose = util::loose;
 std::map<Node::Ptr, bool> Node::resetOnToggleMode;
 int32_t Node::depth = 0;
 bool Node::overflowed = false;
+int64_t Node::signalBudget = Node::MAX_SIGNALS_PER_FRAME;
+bool Node::signalBudgetLogged = false;
+uint64_t Node::formulaBudget = Node::MAX_FORMULA_STEPS_PER_FRAME;
+bool Node::formulaBudgetLogged = false;
 int32_t Node::holdings = 0;
 std::vector<std::shared_ptr<const void>> Node::keptThroughCascade;
 bool Node::timingEnabled = false;
@@ -250,7 +254,38 @@ void Node::noOutput(int32_t index) const {
 }
 
 void Node::refuse(const Port* port) {
+    if (signalBudget < 0) {
+        // Counted down only past the other checks: this firing is the one refused.
+        signalBudget = 0;
+        if (!signalBudgetLogged) {
+            auto n = port ? port->node.lock() : nullptr;
+            LOG("ERROR - signals of this frame stopped after ", MAX_SIGNALS_PER_FRAME, " hand-overs, at:",
+                n ? n->toString() : "null");
+            signalBudgetLogged = true;
+        }
+        // The cascade ends here, as a loop does.
+        if (depth > 0) overflowed = true;
+        return;
+    }
     if (!overflowed && port) stopLoop(*port);
+}
+
+void Node::startFrame() {
+    signalBudget = MAX_SIGNALS_PER_FRAME;
+    signalBudgetLogged = false;
+    formulaBudget = MAX_FORMULA_STEPS_PER_FRAME;
+    formulaBudgetLogged = false;
+}
+
+uint64_t Node::grantFormulaSteps(uint64_t steps) {
+    uint64_t granted = std::min(steps, formulaBudget);
+    formulaBudget -= granted;
+    if (granted == 0 && !formulaBudgetLogged) {
+        LOG("ERROR - formulas of this frame stopped after ", MAX_FORMULA_STEPS_PER_FRAME,
+            " steps: further ones send 0 until the next frame");
+        formulaBudgetLogged = true;
+    }
+    return granted;
 }
 
 void Node::fireEach(Port& port, const EntityPtr& entity, Value value, const Text& text, const List& list) {
@@ -432,6 +467,7 @@ std::string Node::toString() const {
 }
 
 void Node::resetAll(bool editing) {
+    startFrame();
     auto snapshot = resetOnToggleMode;
     for (auto& [node, _] : snapshot) node->reset(editing);
 }

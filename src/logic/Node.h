@@ -8,6 +8,7 @@
 // create() constructs the node, then runs setup() (ports and record), then
 // serializable() with its settings table, then sets its flags.
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -58,6 +59,14 @@ public:
     static constexpr int32_t FULL_WIDTH = 120;
     // Deepest chain of nested signal hand-overs; a loop of links stops here.
     static constexpr int32_t MAX_SIGNAL_DEPTH = 200;
+    // Most hand-overs of one frame, every object and cascade together. Links
+    // fanning out and in again double the work per layer, which the depth
+    // limit does not bound; past this the frame's remaining signals are dropped
+    // with one log line, so no behaviour stalls the frame loop.
+    static constexpr int64_t MAX_SIGNALS_PER_FRAME = 500'000;
+    // Work formulas (Expression nodes) may do in one frame, in interpreter
+    // steps, all of them together; each run also keeps its own limit.
+    static constexpr uint64_t MAX_FORMULA_STEPS_PER_FRAME = 500'000;
 
     explicit Node(std::weak_ptr<core::EntityClass> entityClass = {});
     virtual ~Node();
@@ -208,6 +217,16 @@ public:
     // Nesting of signal hand-overs right now (0 outside a cascade).
     static int32_t signalDepth() { return depth; }
 
+    // Opens a frame's budgets (the level's frame calls it first).
+    static void startFrame();
+    // Hand-overs this frame may still make.
+    static int64_t signalsLeft() { return std::max<int64_t>(signalBudget, 0); }
+    // Takes up to `steps` formula steps from this frame's budget; the number
+    // granted (0 once it is spent: one log line per frame says so).
+    static uint64_t grantFormulaSteps(uint64_t steps);
+    // Gives back what a run did not use.
+    static void returnFormulaSteps(uint64_t steps) { formulaBudget += steps; }
+
     // Open around work that reaches nodes or ports by plain pointer, as a
     // class polling its triggers does (every hand-over holds the same way):
     // nodes and ports cleaned up meanwhile stay alive until the outermost one
@@ -242,8 +261,8 @@ private:
     void watchAndTime(const EntityPtr& entity);
 
     // The parts of fire off its common path: a firing refused (the cascade
-    // already stopped, no port, or the nesting limit reached, which stops
-    // it), a port of several links, and the rest of a port's links after the
+    // already stopped, no port, the nesting limit reached, which stops it, or
+    // the frame's budget spent), a port of several links, and the rest of a port's links after the
     // graph changed under it, from `from` on.
     static void refuse(const Port* port);
     static void fireEach(Port& port, const EntityPtr& entity, Value value, const Text& text, const List& list);
@@ -268,6 +287,10 @@ private:
 
     static int32_t depth;
     static bool overflowed;
+    static int64_t signalBudget;
+    static bool signalBudgetLogged;
+    static uint64_t formulaBudget;
+    static bool formulaBudgetLogged;
     static int32_t holdings;
     // Nodes and ports cleaned up during the running cascade or hold.
     static std::vector<std::shared_ptr<const void>> keptThroughCascade;
@@ -277,7 +300,7 @@ inline void Node::fire(const std::shared_ptr<Port>& heldPort, const EntityPtr& e
                        const List& list) {
     // A loop of links (or messages) would nest without end: stop the whole
     // cascade once, with one line, and let the stack unwind.
-    if (overflowed || depth >= MAX_SIGNAL_DEPTH || !heldPort) [[unlikely]] {
+    if (overflowed || depth >= MAX_SIGNAL_DEPTH || !heldPort || --signalBudget < 0) [[unlikely]] {
         refuse(heldPort.get());
         return;
     }

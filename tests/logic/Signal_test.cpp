@@ -69,6 +69,39 @@ TEST_F(GraphTest, ALoopOfLinksStopsWithOneLine) {
     EXPECT_EQ(seenNames(), (std::vector<std::string>{"X", "Y"}));
 }
 
+TEST_F(GraphTest, AFrameCarriesAtMostItsBudgetOfSignals) {
+    // 20 layers of two nodes, each linked to both of the next: about two
+    // million hand-overs from one signal, which the depth limit does not stop.
+    logic::Node::startFrame();
+    auto source = probe("S");
+    source->record = false;
+    std::vector<std::shared_ptr<Probe>> previous{source};
+    for (int layer = 0; layer < 20; ++layer) {
+        std::vector<std::shared_ptr<Probe>> next{probe("L"), probe("R", 0, 20)};
+        for (auto& n : next) {
+            n->record = false;
+            for (auto& p : previous) join(p, 0, n, 0);
+        }
+        previous = next;
+    }
+    util::log::Capture cap;
+    source->evaluate(nullptr, 0, 1.0, std::nullopt, nullptr);
+    EXPECT_EQ(logic::Node::signalsLeft(), 0);
+    EXPECT_EQ(logic::Node::signalDepth(), 0);
+    EXPECT_EQ(cap.count("signals of this frame stopped after 500000 hand-overs"), 1u);
+
+    // The rest of the frame carries nothing further, quietly; the next frame does.
+    auto x = probe("X"), y = probe("Y");
+    join(x, 0, y, 0);
+    x->evaluate(nullptr, 0, 1.0, std::nullopt, nullptr);
+    EXPECT_EQ(seenNames(), (std::vector<std::string>{"X"}));
+    logic::Node::startFrame();
+    journal().clear();
+    x->evaluate(nullptr, 0, 1.0, std::nullopt, nullptr);
+    EXPECT_EQ(seenNames(), (std::vector<std::string>{"X", "Y"}));
+    EXPECT_EQ(cap.count("signals of this frame stopped"), 1u);
+}
+
 TEST_F(GraphTest, ANodeRemovedMidCascadeIsSafe) {
     // B cleans C up while A's output is still serving its links.
     struct Cutter : Probe {

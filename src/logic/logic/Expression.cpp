@@ -33,6 +33,13 @@ int32_t leadingInt(const Node::Json& v) {
 
 struct CastError {};
 
+// A formula's text or message as a log line carries it: a megabyte formula or
+// a huge thrown string must not flood the log each frame.
+std::string forLog(const std::string& text) {
+    if (text.size() <= Expression::LOG_TEXT_MAX) return text;
+    return text.substr(0, Expression::LOG_TEXT_MAX) + "... (" + std::to_string(text.size()) + " bytes)";
+}
+
 // Stores a library object into its global unless the global holds it already
 // (a formula may have replaced it): no reference counting on the usual run.
 void storeLibrary(expr::Value& slot, const expr::Value& library) {
@@ -83,7 +90,9 @@ std::shared_ptr<Expression> Expression::create(const std::weak_ptr<core::EntityC
 }
 
 std::optional<std::string> Expression::set_expression(const std::optional<std::string>& text) {
-    LOG("SET EXPR:", text ? *text : std::string("null"));
+    LOG("SET EXPR:", text ? forLog(*text) : std::string("null"));
+    _failed = true;
+    _failedText = text;
     if (!text) {
         LOG("um, not going to bother compiling null...");
         return text;
@@ -97,20 +106,22 @@ std::optional<std::string> Expression::set_expression(const std::optional<std::s
     } catch (const expr::Exception& e) {
         const expr::Value& raised = e.value();
         if (raised.isString()) {
-            LOG("Error message : ", raised.stringValue());
+            LOG("Error message : ", forLog(raised.stringValue()));
             errorMessage = raised.stringValue();
         } else if (raised.isInt()) {
             LOG("Error #", raised.intValue());
             errorMessage = "Error #" + std::to_string(raised.intValue());
         } else {
-            LOG("Unknown exception : ", e.text());
+            LOG("Unknown exception : ", forLog(e.text()));
             errorMessage = "Unknown error:" + e.text();
         }
+        return text;
     } catch (const std::exception& e) {
-        LOG("Error message : ", e.what());
+        LOG("Error message : ", forLog(e.what()));
         errorMessage = e.what();
+        return text;
     }
-    LOG("NEW EXPR:", *text);
+    _failed = false;
     return text;
 }
 
@@ -206,12 +217,25 @@ void Expression::evaluate(const EntityPtr& entity, int32_t index, ::logic::Value
         return;
     }
     if (!program) {
-        LOG("ERROR: null program found in Expression!");
-        set_expression(expr);
-        errorMessage = "Invalid expression found";
-        endProfile();
+        // A text that failed once fails again: it is not compiled (and logged) each run.
+        if (!_failed || expr != _failedText) {
+            LOG("ERROR: null program found in Expression!");
+            set_expression(expr);
+        }
+        if (!program) {
+            errorMessage = "Invalid expression found";
+            endProfile();
+            return;
+        }
+    }
+    const uint64_t perRun = limits().maxSteps;
+    const uint64_t granted = Node::grantFormulaSteps(perRun);
+    if (granted == 0) {
+        errorMessage = "Unknown error:Step limit of the frame exceeded";
+        evaluateOutputs(entity, 0, 0.0, std::nullopt, nullptr);
         return;
     }
+    interp->limits.maxSteps = granted;
     const std::array<double, 6> values = it->second;
     double number = 0;
     std::optional<std::string> failure;
@@ -224,10 +248,11 @@ void Expression::evaluate(const EntityPtr& entity, int32_t index, ::logic::Value
     } catch (const std::exception& e) {
         failure = e.what();
     }
+    Node::returnFormulaSteps(granted - std::min(granted, interp->steps()));
     if (failure) {
         number = 0;
         errorMessage = "Unknown error:" + *failure;
-        LOG("ERROR:", errorMessage);
+        LOG("ERROR:", forLog(errorMessage));
     }
     evaluateOutputs(entity, 0, number, std::nullopt, nullptr);
 }

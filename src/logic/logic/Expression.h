@@ -6,8 +6,11 @@
 // The formula is the game author's and arrives with downloaded game data: it
 // is compiled once when set and run by the node's own sandboxed interpreter,
 // which sees only the letters, "Math" and "Std". Every run is bounded by
-// `LIMITS`; a run that exceeds one fails like any other run-time error
-// ("Unknown error:" + message logged, 0 sent).
+// `limits()`; a run that exceeds one fails like any other run-time error
+// ("Unknown error:" + message logged, 0 sent). All formulas of a frame share
+// Node::MAX_FORMULA_STEPS_PER_FRAME: once it is spent, runs are skipped and send
+// 0 until the next frame. A text that does not compile is compiled once, and
+// no log line carries more than LOG_TEXT_MAX bytes of a formula or its errors.
 
 #include <array>
 #include <cstdint>
@@ -27,6 +30,8 @@ public:
     static constexpr const char* PATH = "logic.logic.Expression";
     static constexpr int32_t DEFAULT_PARAMS = 2;
     static constexpr int32_t MAX_PARAMS = 6;
+    // Longest part of a formula's text or error message one log line carries.
+    static constexpr size_t LOG_TEXT_MAX = 200;
     // What one run of a formula may use. A formula runs per object per frame:
     // a runaway one must end well inside a frame, and stay off the C++ stack.
     static expr::Limits limits();
@@ -74,6 +79,10 @@ private:
     uint64_t _slotGeneration = 0;
 
     int32_t _params = DEFAULT_PARAMS;
+    // Whether the last text set (`_failedText`, none for no text) failed to
+    // compile: it is not compiled, nor logged, again on each run.
+    bool _failed = false;
+    std::optional<std::string> _failedText;
 };
 
 }  // namespace logic::logic
