@@ -167,7 +167,8 @@ void Interp::collectGarbage() {
     _tracked = std::move(kept);
     for (auto& g : garbage) g->clear();
     garbage.clear();
-    _collectAt = std::max<size_t>(16384, _tracked.size() * 2);
+    _collectAt = std::max<size_t>(COLLECT_OBJECTS, _tracked.size() * 2);
+    _allocatedSinceCollect = 0;
 }
 
 bool Interp::takeTraceLine() {
@@ -178,6 +179,7 @@ bool Interp::takeTraceLine() {
 
 void Interp::charge(size_t bytes) {
     _allocated += bytes;
+    _allocatedSinceCollect += bytes;
     if (_allocated > limits.maxAllocation) throw Exception::limit("Memory limit exceeded");
 }
 
@@ -227,7 +229,7 @@ Value Interp::execute(const ExprPtr& e) {
     _traceLines = 0;
     _allocated = 0;
     _stackBase = stackPosition();
-    if (_tracked.size() >= _collectAt) collectGarbage();
+    if (_tracked.size() >= _collectAt || _allocatedSinceCollect >= COLLECT_BYTES) collectGarbage();
     Budget budget(_steps, limits.maxSteps);
     return exprReturn(e);
 }

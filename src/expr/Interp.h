@@ -225,6 +225,11 @@ public:
     // must not flood the log).
     bool takeTraceLine();
     // Breaks the reference cycles of everything unreachable from `variables`.
+    // A run starts with one once COLLECT_OBJECTS more objects are tracked, or
+    // COLLECT_BYTES more were allocated, since the last: a few large cycles
+    // must not pile up either.
+    static constexpr size_t COLLECT_OBJECTS = 16384;
+    static constexpr size_t COLLECT_BYTES = size_t(1) << 20;
     void collectGarbage();
     size_t trackedCount() const { return _tracked.size(); }
 
@@ -261,7 +266,8 @@ private:
     bool _running = false;
     std::vector<std::weak_ptr<HeapObject>> _tracked;
     size_t _pruneAt = 4096;
-    size_t _collectAt = 16384;
+    size_t _collectAt = COLLECT_OBJECTS;
+    size_t _allocatedSinceCollect = 0;
     uint32_t _epoch = 0;
 };
 

@@ -508,6 +508,18 @@ TEST(Interp, DeepValuesAndCyclesAreReleased) {
     EXPECT_LT(in.trackedCount(), 100u);
 }
 
+TEST(Interp, FewLargeCyclesAreCollectedBySize) {
+    // Each run leaves one cycle of about 160 KB: far fewer objects than the
+    // count that starts a collection, but megabytes after a few dozen runs.
+    expr::Limits l;
+    l.maxSteps = 10'000'000;
+    StdInterp in(l);
+    expr::Parser p;
+    auto prog = p.parseString("var a = [for (i in 0...10000) i]; a.push(a); 1");
+    for (int i = 0; i < 40; ++i) in.execute(prog);
+    EXPECT_LT(in.trackedCount(), 40u);
+}
+
 TEST(Interp, CollectionKeepsWhatGlobalsReach) {
     StdInterp in;
     EXPECT_EQ(run(in, "counter = (function() { var n = 0; return function() return ++n; })(); counter()"), "1");

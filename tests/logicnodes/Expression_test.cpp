@@ -121,6 +121,46 @@ TEST_F(ExpressionTest, WithoutAProgramNothingIsSent) {
     EXPECT_EQ(n->errorMessage, "Invalid expression found");
 }
 
+TEST_F(ExpressionTest, AFramesFormulasShareOneBudgetOfSteps) {
+    logic::Node::startFrame();
+    auto n = expression("while (true) {}");
+    const uint64_t runsBeforeCut = logic::Node::MAX_FORMULA_STEPS_PER_FRAME / Expression::limits().maxSteps;
+    util::log::Capture log;
+    for (uint64_t i = 0; i < runsBeforeCut + 3; ++i) EXPECT_EQ(run(n, {}), 0);  // each still sends 0
+    EXPECT_EQ(log.count("ERROR:Unknown error:Step limit exceeded"), runsBeforeCut);
+    EXPECT_EQ(log.count("formulas of this frame stopped after 500000 steps"), 1u);
+    EXPECT_EQ(n->errorMessage, "Unknown error:Step limit of the frame exceeded");
+
+    // Ordinary formulas run again in the next frame, and only use what they need.
+    logic::Node::startFrame();
+    auto sum = expression("A + B");
+    for (int i = 0; i < 1000; ++i) EXPECT_EQ(run(sum, {2, 3}), 5);
+    EXPECT_EQ(log.count("formulas of this frame stopped"), 1u);
+    logic::Node::startFrame();
+}
+
+TEST_F(ExpressionTest, ABadTextIsCompiledOnceAndTheLogGetsItsBeginningOnly) {
+    const std::string huge = "A * + " + std::string(1 << 20, ' ');
+    util::log::Capture log;
+    auto n = expression(huge);
+    auto e = place(cls);
+    for (int i = 0; i < 5; ++i) n->evaluate(e, 2, v(1), std::nullopt, nullptr);
+    EXPECT_TRUE(sent(n).empty());
+    EXPECT_EQ(log.count("SET EXPR:"), 1u);
+    EXPECT_EQ(log.count("null program found"), 0u);  // compiled when set, not again per run
+    size_t logged = 0;
+    for (const auto& line : log.lines()) logged += line.size();
+    EXPECT_LT(logged, 2000u);
+
+    // A thrown 64 KB text fails the run; its message in the log is cut short.
+    auto thrower = expression("throw '" + std::string(65536, 'x') + "'");
+    log.clear();
+    EXPECT_EQ(run(thrower, {}), 0);
+    EXPECT_EQ(thrower->errorMessage.size(), std::string("Unknown error:").size() + 65536);
+    for (const auto& line : log.lines()) EXPECT_LT(line.size(), 400u);
+    EXPECT_EQ(log.count("(65550 bytes)"), 1u);
+}
+
 TEST_F(ExpressionTest, ChangingTheInputsKeepsTheEvalLinks) {
     auto n = expression("A + B + C + D", 2, 2);
     auto sender = node(Expression::PATH);
