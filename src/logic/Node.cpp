@@ -298,6 +298,11 @@ void Node::fireEach(Port& port, const EntityPtr& entity, Value value, const Text
     for (size_t i = 0; i < count; ++i) {
         const Port::Hop hop = hops[i];
         if (!hop.node) continue;
+        // Every target served counts against the frame; the firing paid for the first.
+        if (i > 0 && --signalBudget < 0) {
+            refuse(&port);
+            break;
+        }
         hop.node->evaluate(entity, hop.input->index, value, text, list);
         if (overflowed) break;
         if (Port::graphEdits() != builtAt) {
@@ -318,6 +323,10 @@ void Node::fireRest(Port& port, size_t from, const EntityPtr& entity, Value valu
     // A node on the way changed the graph: the rest goes by the port's links
     // as they are now, each end checked.
     for (size_t i = from; i < port.links.size() && !overflowed; ++i) {
+        if (--signalBudget < 0) {
+            refuse(&port);
+            break;
+        }
         Link* link = port.links[i].get();
         std::shared_ptr<Port> in = link->input.lock();
         if (!in) continue;
@@ -479,6 +488,9 @@ void Node::resetAllForEntity(const EntityPtr& entity) {
         if (node->entityClass.lock() == entity->entityClass) node->resetEntity(entity);
 }
 
-void Node::cleanupAll() { resetOnToggleMode.clear(); }
+void Node::cleanupAll() {
+    resetOnToggleMode.clear();
+    startFrame();
+}
 
 }  // namespace logic

@@ -59,10 +59,11 @@ public:
     static constexpr int32_t FULL_WIDTH = 120;
     // Deepest chain of nested signal hand-overs; a loop of links stops here.
     static constexpr int32_t MAX_SIGNAL_DEPTH = 200;
-    // Most hand-overs of one frame, every object and cascade together. Links
-    // fanning out and in again double the work per layer, which the depth
-    // limit does not bound; past this the frame's remaining signals are dropped
-    // with one log line, so no behaviour stalls the frame loop.
+    // Most hand-overs (targets served) of one frame, all objects and cascades
+    // together. Links fanning out and in again double the work per layer,
+    // which the depth limit does not bound; past this the frame's remaining
+    // signals are dropped with one log line, so no behaviour stalls the frame
+    // loop.
     static constexpr int64_t MAX_SIGNALS_PER_FRAME = 500'000;
     // Work formulas (Expression nodes) may do in one frame, in interpreter
     // steps, all of them together; each run also keeps its own limit.
@@ -262,8 +263,8 @@ private:
 
     // The parts of fire off its common path: a firing refused (the cascade
     // already stopped, no port, the nesting limit reached, which stops it, or
-    // the frame's budget spent), a port of several links, and the rest of a port's links after the
-    // graph changed under it, from `from` on.
+    // the frame's budget spent), a port of several links, and the rest of a
+    // port's links after the graph changed under it, from `from` on.
     static void refuse(const Port* port);
     static void fireEach(Port& port, const EntityPtr& entity, Value value, const Text& text, const List& list);
     static void stopLoop(const Port& port);

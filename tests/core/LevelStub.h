@@ -145,6 +145,7 @@ public:
         Grid::set_editingLayer(1);
         Entity::legacyOffsetX = 10;
         Entity::legacyOffsetY = 5;
+        logic::Node::startFrame();  // each test starts a frame of its own
     }
 
 protected:
