@@ -64,6 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!parsed) return 0;
     nlohmann::ordered_json json = std::move(*parsed);
     util::log::Capture quiet;
+    logic::Node::startFrame();  // each input is a frame of its own, signals and formulas alike
     logic::components::Kinds::registerAll();
     Builder::mode = Builder::PLAY_MODE;
     Builder::startupComplete = true;

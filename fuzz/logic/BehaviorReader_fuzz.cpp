@@ -101,6 +101,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     auto object = core::Entity::create(cls, 64, 64, cls->get_image() ? cls->get_image()->clone() : nullptr, level->id);
     object->set_id(1);
     for (int frame = 1; frame <= 3; ++frame) {
+        logic::Node::startFrame();  // as the level's frame does
         world->curTimeSecs = frame / 30.0;
         ++game::World::frame;
         object->think(world->curTimeSecs);
