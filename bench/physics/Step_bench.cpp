@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "physics/Body.h"
+#include "physics/Circle.h"
 #include "physics/Polygon.h"
 #include "physics/Space.h"
 
@@ -97,6 +98,35 @@ void BM_RawBox2dStep(benchmark::State& state) {
 }
 
 }  // namespace
+
+// N dynamic circles dropped on one spot, as a damaged level may place them:
+// the first step's pairs and contacts, held to the space's contact limit.
+// Each iteration times the first STEPS steps of a fresh crowd.
+void BM_OverlappingCrowd(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    double contacts = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto space = physics::Space::create({0, 300});
+        std::vector<std::shared_ptr<physics::Body>> crowd;
+        for (int i = 0; i < n; ++i) {
+            auto b = physics::Body::create(physics::BodyType::DYNAMIC, {100, 100});
+            b->addShape(physics::Circle::create(16));
+            b->set_space(space);
+            crowd.push_back(b);
+        }
+        state.ResumeTiming();
+        for (int s = 0; s < STEPS; ++s) space->step(DT);
+        state.PauseTiming();
+        contacts = space->contactCount();
+        space.reset();
+        crowd.clear();
+        state.ResumeTiming();
+    }
+    state.counters["contacts"] = contacts;
+    perStep(state);
+}
+BENCHMARK(BM_OverlappingCrowd)->Arg(300)->Arg(2000)->Arg(5000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 BENCHMARK(BM_LayerStep)->Args({100, 0})->Args({1000, 0})->Args({1000, 1})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RawBox2dStep)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
