@@ -53,6 +53,20 @@ TEST_F(RESTClientTest, PackagedReplyAnswersInsideInvokeWithoutTheNetwork) {
     EXPECT_EQ(http.requestCount(), 0u);
 }
 
+TEST_F(RESTClientTest, APackagedReplyNestedTooDeepFailsAndNamesItsFile) {
+    std::string url = services() + "/game/43/fetch?auth_token=null";
+    packageText(server::packagedReplyId(url), std::string(200000, '[') + std::string(200000, ']'));
+    auto client = RESTClient::create("game", 43);
+    Result r;
+    r.listen(client);
+    util::log::Capture cap;
+    client->invoke("fetch", nullptr);
+    ASSERT_EQ(r.types, (std::vector<std::string>{"RESTClientFailure"}));
+    EXPECT_EQ(r.responses[0]["msg"], "Bad JSON from REST service");
+    EXPECT_TRUE(r.responses[0].contains("file"));
+    EXPECT_TRUE(cap.contains("packaged reply is not JSON or nests too deep"));
+}
+
 TEST_F(RESTClientTest, ExplicitUrlStillLooksUpTheMethodUrl) {
     std::string methodUrl = services() + "/game/7/fetch?auth_token=null";
     packageText(server::packagedReplyId(methodUrl), "[1,2]");
@@ -143,6 +157,10 @@ TEST_F(RESTClientTest, FailuresAndEmptyReplies) {
         {500, R"({"errors":["bad"]})", "RESTClientFailure", Json{{"msg", "IO Error"}, {"json", {{"errors", {"bad"}}}}}},
         {404, "not json", "RESTClientFailure", Json{{"msg", "IO Error"}, {"json", nullptr}}},
         {200, "{oops", "RESTClientFailure", Json{{"msg", "Bad JSON from REST service"}}},
+        // Nested past the limit: refused before any value is built or copied.
+        {200, std::string(200000, '[') + std::string(200000, ']'), "RESTClientFailure",
+         Json{{"msg", "Bad JSON from REST service"}}},
+        {500, std::string(200000, '{'), "RESTClientFailure", Json{{"msg", "IO Error"}, {"json", nullptr}}},
         {200, "", "RESTClientSuccess", Json::object()},
         {200, "7", "RESTClientSuccess", Json(7)},
     };
