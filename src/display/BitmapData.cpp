@@ -85,14 +85,16 @@ namespace {
 std::atomic<size_t> liveDecoded{0};
 std::atomic<size_t> refused{0};
 
-// The size a PNG states in its header (the first chunk), before anything is
-// decoded; 0 when the bytes are too short to say.
+// The bytes a PNG's pixels take decoded, as its header (the first chunk) states
+// them, before anything is decoded; 0 when the bytes are too short to say.
 uint64_t statedBytes(const uint8_t* data, size_t size) {
     if (size < 24) return 0;
     auto word = [data](size_t at) {
         return uint64_t(data[at]) << 24 | uint64_t(data[at + 1]) << 16 | uint64_t(data[at + 2]) << 8 | data[at + 3];
     };
-    return word(16) * word(20) * sizeof(uint32_t);
+    const uint64_t w = word(16), h = word(20);
+    if (w > uint64_t(MAX_SIDE) || h > uint64_t(MAX_SIDE)) return 0;  // the decoder refuses it anyway
+    return w * h * sizeof(uint32_t);
 }
 }  // namespace
 
