@@ -163,9 +163,11 @@ TEST_F(Program, AGameIdThatIsNoNumberIsSaidInTheLogAndOnTheStage) {
     EXPECT_EQ(requestsSent(), 0u);
     auto builder = Builder::instance.lock();
     ASSERT_NE(builder, nullptr);
-    ASSERT_NE(builder->problemLabel, nullptr);
-    EXPECT_TRUE(builder->contains(builder->problemLabel.get()));
-    EXPECT_EQ(builder->problemLabel->get_text(), message);
+    bool shown = false;
+    for (int i = 0; i < builder->get_numChildren(); ++i)
+        if (auto label = std::dynamic_pointer_cast<widgets::Label>(builder->getChildAt(i)))
+            shown |= label->get_text() == message;
+    EXPECT_TRUE(shown);
 }
 
 TEST_F(Program, AnEmbeddedStartStillEndsInPlay) {
