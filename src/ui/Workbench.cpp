@@ -100,8 +100,12 @@ void Workbench::removeNode(const std::shared_ptr<logic::Node>& node) {
     dropPorts(outputPorts, node->outputs);
     LOG("----- REMOVE NODE '", node->toString(), "' from workbench:", name);
     if (node->workbench.lock().get() == this) node->workbench.reset();
+    // Compared by owner, without locking each entry: clearing a large behaviour
+    // removes every node, one pass each.
     nodeTable.erase(std::remove_if(nodeTable.begin(), nodeTable.end(),
-                                   [&](const auto& w) { return w.expired() || w.lock() == node; }),
+                                   [&](const auto& w) {
+                                       return w.expired() || (!w.owner_before(node) && !node.owner_before(w));
+                                   }),
                     nodeTable.end());
 }
 

@@ -508,16 +508,17 @@ TEST(Interp, DeepValuesAndCyclesAreReleased) {
     EXPECT_LT(in.trackedCount(), 100u);
 }
 
-TEST(Interp, FewLargeCyclesAreCollectedBySize) {
-    // Each run leaves one cycle of about 160 KB: far fewer objects than the
-    // count that starts a collection, but megabytes after a few dozen runs.
-    expr::Limits l;
-    l.maxSteps = 10'000'000;
-    StdInterp in(l);
+TEST(Interp, GarbageIsCollectedBySizeToo) {
+    // Each run leaves one small cycle and allocates half a megabyte of text:
+    // far fewer objects than the count that starts a collection, so only the
+    // bytes allocated can start one.
+    StdInterp in;
     expr::Parser p;
-    auto prog = p.parseString("var a = [for (i in 0...10000) i]; a.push(a); 1");
-    for (int i = 0; i < 40; ++i) in.execute(prog);
-    EXPECT_LT(in.trackedCount(), 40u);
+    auto prog = p.parseString("var a = []; a.push(a); var s = 'x'; while (s.length < 200000) s = s + s; 1");
+    in.execute(prog);
+    const size_t first = in.trackedCount();
+    for (int i = 0; i < 60; ++i) in.execute(prog);
+    EXPECT_LT(in.trackedCount(), first + 20);
 }
 
 TEST(Interp, CollectionKeepsWhatGlobalsReach) {

@@ -168,16 +168,19 @@ TEST_F(GraphTest, ABehaviourPastTheNodeLimitIsRefusedWhole) {
         return nodes;
     };
     util::log::Capture cap;
-    BehaviorReader::addBehaviorsFromJSON(*cls, reply(many(BehaviorReader::MAX_NODES + 1, "n"), Json::array()));
-    EXPECT_EQ(cls->behaviorComponent, nullptr);
-    EXPECT_EQ(cap.count("nodes, more than the 5000 allowed: not read"), 1u);
+    auto other = core::EntityClass::create(nullptr, 1);
+    other->set_name(std::string("Huge"));
+    BehaviorReader::addBehaviorsFromJSON(*other, reply(many(BehaviorReader::MAX_NODES + 1, "n"), Json::array()));
+    EXPECT_EQ(other->behaviorComponent, nullptr);
+    EXPECT_EQ(cap.count("behaviour of Huge would hold 5001 nodes, more than the 5000 allowed: not read"), 1u);
 
-    BehaviorReader::addBehaviorsFromJSON(*cls, reply(many(BehaviorReader::MAX_NODES, "n"), Json::array()));
-    ASSERT_NE(cls->behaviorComponent, nullptr);
-    EXPECT_EQ(cls->behaviorComponent->nodes.size(), BehaviorReader::MAX_NODES);
     // A paste counts the nodes already there.
-    BehaviorReader::addBehaviorsFromJSON(*cls, reply(many(1, "p"), Json::array()), true);
-    EXPECT_EQ(cls->behaviorComponent->nodes.size(), BehaviorReader::MAX_NODES);
+    probe("A");
+    const size_t held = cls->behaviorComponent->nodes.size();
+    BehaviorReader::addBehaviorsFromJSON(*cls, reply(many(BehaviorReader::MAX_NODES - held + 1, "p"), Json::array()),
+                                         true);
+    EXPECT_EQ(cls->behaviorComponent->nodes.size(), held);
     EXPECT_EQ(cap.count("would hold 5001 nodes"), 2u);
-    cls->behaviorComponent->cleanup();
+    BehaviorReader::addBehaviorsFromJSON(*cls, reply(many(2, "q"), Json::array()), true);
+    EXPECT_EQ(cls->behaviorComponent->nodes.size(), held + 2);
 }

@@ -153,7 +153,7 @@ TEST_F(ExpressionTest, ABadTextIsCompiledOnceAndTheLogGetsItsBeginningOnly) {
     EXPECT_LT(logged, 2000u);
 
     // A thrown 64 KB text fails the run; its message in the log is cut short.
-    auto thrower = expression("throw '" + std::string(65536, 'x') + "'");
+    auto thrower = expression("var s = 'x'; while (s.length < 65536) s = s + s; throw s");
     log.clear();
     EXPECT_EQ(run(thrower, {}), 0);
     EXPECT_EQ(thrower->errorMessage.size(), std::string("Unknown error:").size() + 65536);
