@@ -16,7 +16,7 @@
 #include "display/ColorTransform.h"
 #include "display/Sprite.h"
 #include "ui/Segment.h"
-#include "ui/Workbench.h"
+#include "logic/Workbench.h"
 
 namespace display {
 class MouseEvent;
