@@ -1,0 +1,94 @@
+#include "appstate/Config.h"
+
+#include <pugixml.hpp>
+#include <sstream>
+
+#include "display/Assets.h"
+#include "util/Log.h"
+
+namespace util {
+
+std::shared_ptr<pugi::xml_document> Config::config;
+
+void Config::load() {
+    LOG("loading runtime config...");
+    auto text = display::Assets::getText(FILE);
+    if (!text) {
+        LOG("IO Error loading config: ", "no packaged text asset ", FILE);
+    } else {
+        LOG(*text);
+        loadText(*text);
+    }
+    display::Event complete(display::Event::COMPLETE);
+    dispatchEvent(complete);
+}
+
+bool Config::loadText(const std::string& text) {
+    auto doc = std::make_shared<pugi::xml_document>();
+    // Whitespace-only values are kept (a value is answered untrimmed); pugixml
+    // never resolves external entities, so the file cannot reach out.
+    pugi::xml_parse_result result =
+        doc->load_buffer(text.data(), text.size(), pugi::parse_default | pugi::parse_ws_pcdata_single);
+    if (!result) {
+        LOG("ERROR - config file is not well-formed XML: ", result.description(), " at offset ",
+            static_cast<long long>(result.offset));
+        return false;
+    }
+    config = doc;
+    std::ostringstream out;
+    config->save(out, "", pugi::format_raw | pugi::format_no_declaration);
+    LOG("Config file loaded:", out.str());
+    // Packaged fonts and pictures are found by their address under this URL;
+    // without one the HUD's text and the sprites fetched by address stay blank.
+    auto assets = getKey(ASSETS);
+    if (!assets || assets->empty())
+        LOG("ERROR - the configuration gives no ", ASSETS, ": fonts and pictures found by address (the HUD's text "
+            "among them) will not load");
+    return true;
+}
+
+std::optional<int32_t> Config::gameIdOf(const std::string& text) {
+    // Digits only: "abc", "12abc", "-3" and "1e3" name no game.
+    if (text.empty() || text.size() > 9 || text.find_first_not_of("0123456789") != std::string::npos) return std::nullopt;
+    int32_t id = std::stoi(text);
+    if (id < 1) return std::nullopt;
+    return id;
+}
+
+std::optional<std::string> Config::getKey(std::string_view key, std::optional<std::string> def) {
+    if (!config) {
+        LOG("tried to fetch config value before initialization.");
+        return std::nullopt;
+    }
+    pugi::xml_node root = config->first_child();
+    bool matched = false;
+    std::optional<std::string> value;
+    for (pugi::xml_node child = root.first_child(); child; child = child.next_sibling()) {
+        if (child.type() != pugi::node_element || key != child.name()) continue;
+        matched = true;
+        pugi::xml_node first = child.first_child();
+        if (first && (first.type() == pugi::node_pcdata || first.type() == pugi::node_cdata))
+            value = std::string(first.value());
+        else
+            value.reset();  // no text: the key reads as absent
+    }
+    if (!matched) return def;
+    return value;
+}
+
+namespace {
+bool platformIs(const char* name) {
+    auto p = Config::getKey(Config::PLATFORM);
+    return p && *p == name;
+}
+}  // namespace
+
+bool Config::get_isWeb() { return true; }
+bool Config::get_isDesktop() { return platformIs(PLATFORM_DESKTOP); }
+bool Config::get_isIOS() { return platformIs(PLATFORM_IOS); }
+bool Config::get_isAndroid() { return platformIs(PLATFORM_ANDROID); }
+bool Config::isMobile() { return get_isIOS() || get_isAndroid(); }
+
+void Config::reset() { config.reset(); }
+
+}  // namespace util
