@@ -29,6 +29,36 @@ std::string write(const J& value, int indent) {
 
 }  // namespace
 
+bool jsonDepthWithin(std::string_view text, int maxDepth) {
+    int depth = 0;
+    bool inString = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
+        if (inString) {
+            if (c == '\\') ++i;
+            else if (c == '"') inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > maxDepth) return false;
+        } else if ((c == ']' || c == '}') && depth > 0) {
+            --depth;
+        }
+    }
+    return true;
+}
+
+template <typename J>
+std::optional<J> parseJsonLimited(std::string_view text, int maxDepth) {
+    if (!jsonDepthWithin(text, maxDepth)) return std::nullopt;
+    J parsed = J::parse(text.begin(), text.end(), nullptr, false);
+    if (parsed.is_discarded()) return std::nullopt;
+    return parsed;
+}
+
+template std::optional<nlohmann::ordered_json> parseJsonLimited(std::string_view, int);
+template std::optional<nlohmann::json> parseJsonLimited(std::string_view, int);
+
 std::string writeJson(const nlohmann::ordered_json& value, int indent) { return write(value, indent); }
 std::string writeJson(const nlohmann::json& value, int indent) { return write(value, indent); }
 

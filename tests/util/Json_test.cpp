@@ -33,4 +33,36 @@ TEST(Json, LargeAndIndentedAndBadText) {
     EXPECT_EQ(util::writeJson(bad), "\"a\xEF\xBF\xBD\"");
 }
 
+std::string nested(int depth, std::string_view inner = "") {
+    return std::string(depth, '[') + std::string(inner) + std::string(depth, ']');
+}
+
+TEST(Json, NestingPastTheLimitIsRefusedBeforeParsing) {
+    struct Case {
+        std::string text;
+        int maxDepth;
+        bool within;
+        bool parses;
+    } cases[] = {
+        {nested(util::JSON_MAX_DEPTH), util::JSON_MAX_DEPTH, true, true},
+        {nested(util::JSON_MAX_DEPTH + 1), util::JSON_MAX_DEPTH, false, false},
+        {nested(200000), util::JSON_MAX_DEPTH, false, false},          // would overflow the stack when copied
+        {std::string(600000, '{'), util::JSON_MAX_DEPTH, false, false},  // unbalanced, still refused early
+        {R"({"a":{"b":[1]}})", 3, true, true},
+        {R"({"a":{"b":[[1]]}})", 3, false, false},
+        {R"(["[[[[", "{{{{\"[[[["])", 1, true, true},  // brackets and escaped quotes inside strings
+        {"[1,", util::JSON_MAX_DEPTH, true, false},     // shallow but not JSON
+        {"", util::JSON_MAX_DEPTH, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text.substr(0, 40));
+        EXPECT_EQ(util::jsonDepthWithin(c.text, c.maxDepth), c.within);
+        EXPECT_EQ(util::parseJsonLimited(c.text, c.maxDepth).has_value(), c.parses);
+        EXPECT_EQ(util::parseJsonLimited<nlohmann::json>(c.text, c.maxDepth).has_value(), c.parses);
+    }
+    auto kept = util::parseJsonLimited(R"({"z":1,"a":[true]})");
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->dump(), R"({"z":1,"a":[true]})");  // ordered by default
+}
+
 }  // namespace
