@@ -1,6 +1,7 @@
 #include "model/SignalEvent.h"
 
 #include "util/Log.h"
+#include "util/LogText.h"
 
 namespace model {
 

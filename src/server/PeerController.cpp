@@ -14,6 +14,7 @@
 #include "server/PeerWire.h"
 #include "server/SignalServer.h"
 #include "util/Log.h"
+#include "util/LogText.h"
 #include "util/NetworkDebugDraw.h"
 #include "util/NetworkRegistry.h"
 

@@ -7,6 +7,7 @@
 #include "model/User.h"
 #include "util/Json.h"
 #include "util/Log.h"
+#include "util/LogText.h"
 #include "util/NetworkDebugDraw.h"
 #include "util/UUID.h"
 

@@ -1,5 +1,6 @@
 #include "util/Log.h"
 #include "util/LogControl.h"
+#include "util/LogText.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -20,11 +20,6 @@ void write(const char* file, int line, std::string_view message);
 // Replaces the sink; an empty function restores standard error.
 void setSink(Sink sink);
 
-// Text from outside (a peer, a page) as it may appear in a line: control
-// characters shown as escapes (\n, \t, \x01 …), so the text cannot start a
-// line of its own, and at most `max` bytes of it, the rest counted.
-std::string shown(std::string_view text, size_t max = 160);
-
 // The part of a source path that is logged: the path below "src/" (or the file name).
 std::string_view sourceName(const char* file);
 

@@ -81,7 +81,7 @@ TEST_F(Hostile, AttachmentChainsStopAtTheDepthCap) {
     level->despawn(root);
     step();
     objects.pop_back();
-    EXPECT_TRUE(root->zombie || !root->entityClass);
+    EXPECT_TRUE(root->attachments.empty());
 }
 
 // Signalling text nested far deeper than any message needs is refused before

@@ -1,4 +1,5 @@
 #include "util/Log.h"
+#include "util/LogText.h"
 
 #include <gtest/gtest.h>
 
