@@ -10,12 +10,12 @@
 #include "logic/triggers/Keyboard.h"
 #include "server/HostStates.h"
 #include "server/PeerController.h"
-#include "server/PeerMsgEvent.h"
-#include "server/PeerMsgKeypress.h"
-#include "server/PeerMsgSpawn.h"
-#include "server/PeerMsgSpawnReq.h"
-#include "server/PeerMsgState.h"
-#include "ui/KeyHandler.h"
+#include "messages/PeerMsgEvent.h"
+#include "messages/PeerMsgKeypress.h"
+#include "messages/PeerMsgSpawn.h"
+#include "messages/PeerMsgSpawnReq.h"
+#include "messages/PeerMsgState.h"
+#include "logic/triggers/KeyHandler.h"
 
 namespace mptest {
 namespace {
