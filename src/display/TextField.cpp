@@ -2,8 +2,11 @@
 
 #include <pango/pangocairo.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstring>
+#include <string_view>
 
 #include "display/Event.h"
 #include "display/FocusEvent.h"
@@ -319,6 +322,23 @@ std::string TextField::get_htmlText() const {
     return out;
 }
 
+namespace {
+
+// Whether the text from `at` (just after a '<') names one of the tags that
+// set_htmlText reads, opening or closing: b, i, u, a, p, font, br.
+bool startsKnownTag(const std::string& html, size_t at) {
+    if (at < html.size() && html[at] == '/') ++at;
+    size_t end = at;
+    while (end < html.size() && std::isalpha(static_cast<unsigned char>(html[end]))) ++end;
+    std::string name = lower(html.substr(at, end - at));
+    static const char* const known[] = {"b", "i", "u", "a", "p", "font", "br"};
+    if (std::find(std::begin(known), std::end(known), name) == std::end(known)) return false;
+    // The name must end there: "<bold>" is not "<b>".
+    return end >= html.size() || std::string_view(" \t\r\n/>").find(html[end]) != std::string_view::npos;
+}
+
+}  // namespace
+
 void TextField::set_htmlText(const std::string& html) {
     ensureListeners();
     std::string text;
@@ -376,6 +396,13 @@ void TextField::set_htmlText(const std::string& html) {
             std::string raw = html.substr(i, lt == std::string::npos ? std::string::npos : lt - i);
             emit(decodeEntities(raw));
             i = lt == std::string::npos ? html.size() : lt;
+            continue;
+        }
+        // Only the tags read below are markup; any other '<' (a comparison, a
+        // tag outside the list) is text and shown as such.
+        if (!startsKnownTag(html, i + 1)) {
+            emit("<");
+            ++i;
             continue;
         }
         size_t gt = html.find('>', i);
@@ -436,8 +463,6 @@ void TextField::set_htmlText(const std::string& html) {
             }
             if (auto s = attr("size")) f.size = std::strtod(s->c_str(), nullptr);
             if (auto face = attr("face")) f.font = *face;
-        } else {
-            continue;  // unknown tags are dropped, their text kept
         }
         if (!selfClosing) stack.emplace_back(name, f);
     }

@@ -46,6 +46,10 @@ bool inLevelPeers(const std::string& peer) {
 
 }  // namespace
 
+bool HostController::believedHostSilent() const {
+    return rcvAccumulator >= PeerState::MAX_FAILED_PINGS * PING_DELAY_SECONDS;
+}
+
 void HostController::recievePing(const std::string& from) {
     // Only a peer of this level may keep this player from electing.
     if (!inLevelPeers(from)) {
@@ -53,6 +57,13 @@ void HostController::recievePing(const std::string& from) {
         return;
     }
     if (!get_isHost()) {
+        // The host is whom the election would pick: a ping names a new one only
+        // when none is known, the known one has fallen silent, or the sender's
+        // id sorts below it (meeting it, the known one steps down).
+        if (believedHost && *believedHost != from && !(from < *believedHost) && !believedHostSilent()) {
+            LOG("HOST ERROR: ping from '", from, "' while '", *believedHost, "' hosts this level, ignored");
+            return;
+        }
         rcvAccumulator = 0;
         believedHost = from;
         return;
@@ -67,6 +78,11 @@ void HostController::recievePing(const std::string& from) {
 }
 
 void HostController::recieveVote(const std::string& from) {
+    // A vote starts an election: only a peer of this level may start one.
+    if (!inLevelPeers(from)) {
+        LOG("HOST ERROR: vote from '", from, "', who is not in this level, ignored");
+        return;
+    }
     LOG("got a host vote from:", from, ", respond...");
     if (auto mp = mpc()) mp->send(MultiplayerController::newMsg(PeerMsg::ELECT_OK), from, true);
     if (!get_isHost()) {

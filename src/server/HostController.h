@@ -6,10 +6,14 @@
 // disconnect when they close. The multiplayer controller hands it the election
 // messages with their sender.
 //
-// Authority: a ping is taken only from a peer of this player's level (the
-// believed host is the sender of the last one), and a vote answer only while
-// this player awaits answers and only from a peer it voted for. When two hosts
-// meet, the one whose id sorts higher steps down.
+// Authority: pings and votes are taken only from peers of this player's level.
+// The believed host follows the election, not simply the last ping: a ping
+// names a new host only when none is known, the known one has been silent for
+// as long as it takes to start an election, or the sender's id sorts below the
+// known one's. Only the believed host's pings keep this player from electing.
+// A vote answer is taken only while this player awaits answers and only from
+// a peer it voted for. When two hosts meet, the one whose id sorts higher
+// steps down.
 
 #include <memory>
 #include <optional>
@@ -52,7 +56,7 @@ public:
     // Seconds since the last ping arrived.
     double rcvAccumulator = 0;
     bool initialized = false;
-    // The peer whose ping arrived last, while this player is not host.
+    // The peer this player takes for the level's host, while it is not host.
     std::optional<std::string> believedHost;
     // The peers voted for in the current election.
     std::set<std::string> votedFor;
@@ -69,6 +73,8 @@ public:
     void disconnect();
     // True exactly while the current state is Host.
     virtual bool get_isHost();
+    // No ping from the believed host for as long as starts an election.
+    bool believedHostSilent() const;
 };
 
 }  // namespace server

@@ -127,7 +127,7 @@ void PeerState::enter(model::FSMOwner o) {
 void PeerState::think(double dt, model::FSMOwner o) {
     auto& hc = owner(o);
     hc.rcvAccumulator += dt;
-    if (hc.rcvAccumulator >= MAX_FAILED_PINGS * HostController::PING_DELAY_SECONDS) {
+    if (hc.believedHostSilent()) {
         LOG("**************************");
         LOG("HOST FAULT: no pings recieved - time to elect a new host...");
         LOG("**************************");

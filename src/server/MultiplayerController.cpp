@@ -41,6 +41,13 @@ using C = ConnectionStateClasses;
 
 std::shared_ptr<game::Level> currentLevel() { return game::World::get_instance()->get_level(); }
 
+// Still in play: not cleaned up, not a zombie, not waiting in the dead list.
+bool alive(const std::shared_ptr<core::Entity>& o) {
+    if (!o || !o->entityClass || o->zombie) return false;
+    auto level = currentLevel();
+    return !level || std::find(level->deadList.begin(), level->deadList.end(), o) == level->deadList.end();
+}
+
 std::optional<int32_t> lookup(const std::map<std::string, std::map<int32_t, int32_t>>& maps, const std::string& peer,
                               int32_t id) {
     auto m = maps.find(peer);
@@ -169,6 +176,57 @@ void MultiplayerController::dropHeldSpawns(const std::optional<std::string>& pee
     if (size_t n = before - pendingHostSpawns.size()) LOG("dropped ", n, " held shared object spawns: ", why);
 }
 
+bool MultiplayerController::roomForObjectOf(const std::string& peer, const char* what) {
+    size_t count = 0;
+    if (auto m = netIdMap.find(peer); m != netIdMap.end()) {
+        // Mapped objects that died meanwhile are only counted out when the
+        // map is long enough to matter.
+        count = m->second.size();
+        if (count >= MAX_PEER_OBJECTS) {
+            count = 0;
+            for (const auto& [remote, local] : m->second)
+                if (alive(entityFor(local))) ++count;
+        }
+    }
+    if (auto r = requestedObjects.find(peer); r != requestedObjects.end()) {
+        std::erase_if(r->second, [](const std::weak_ptr<core::Entity>& w) { return !alive(w.lock()); });
+        count += r->second.size();
+    }
+    if (count < MAX_PEER_OBJECTS) return true;
+    LOG("ERROR - ", peer, " has ", count, " live objects here already, ", what, " refused");
+    return false;
+}
+
+bool MultiplayerController::requestWithinRate(const std::string& peer) {
+    int64_t second = display::Clock::getTimer() / 1000;
+    auto& window = spawnRequests[peer];
+    if (window.second != second) window = {second, 0};
+    if (++window.count <= MAX_SPAWN_REQUESTS_PER_SECOND) return true;
+    LOG("ERROR - more than ", MAX_SPAWN_REQUESTS_PER_SECOND, " spawn requests from ", peer,
+        " in one second, refused");
+    return false;
+}
+
+bool MultiplayerController::attachableTo(const EntityPtr& parent) {
+    int32_t depth = 1;
+    for (auto p = parent->attachedTo.lock(); p; p = p->attachedTo.lock())
+        if (++depth >= MAX_ATTACH_DEPTH) {
+            LOG("ERROR - attachment chain of a peer's spawn would be deeper than ", MAX_ATTACH_DEPTH,
+                " objects, refused");
+            return false;
+        }
+    return true;
+}
+
+bool MultiplayerController::mayBePlayerObject(const core::EntityClass& cls, const PeerMsgSpawn& spawn,
+                                              const std::string& peer) const {
+    if (cls.get_replicationPolicy() == ReplicationPolicy::Pawn) return true;
+    // A networked attachment that the sender's player object carries.
+    if (spawn.attach == 0 || !cls.networkEnabled) return false;
+    auto parent = entityFor(lookup(netIdMap, peer, spawn.attach).value_or(0));
+    return parent && parent->get_isPawn() && parent->peerId == peer;
+}
+
 std::shared_ptr<core::Entity> MultiplayerController::entityFor(int32_t id) const {
     auto& entities = util::NetworkRegistry::get_instance()->entities;
     auto it = entities.find(id);
@@ -280,15 +338,21 @@ void MultiplayerController::handleStateUpdate(const PeerMsgState& state, const s
 }
 
 void MultiplayerController::applyState(const std::string& peer, const PeerMsgState& state) {
-    auto registry = util::NetworkRegistry::get_instance();
     auto host = peerController ? peerController->hostController : nullptr;
-    // Shared objects move only by the host's word: refused while this player
-    // hosts, or when another peer is known to be host.
-    bool fromHost = !(host && (host->get_isHost() || (host->believedHost && *host->believedHost != peer)));
+    // Shared objects move only by the word of the peer this player takes for
+    // the host: never while this player hosts, never before a host is known.
+    bool fromHost = !host || hostsLevel(peer);
     size_t n = state.eid ? state.eid->size() : 0;
     auto at = [](const auto& list, size_t i) {
         using V = typename std::remove_cvref_t<decltype(*list)>::value_type;
         return list && i < list->size() ? (*list)[i] : V{};
+    };
+    // Entries that cannot be applied are counted: one line per message names
+    // the first, however many the sender packed in.
+    size_t dropped = 0;
+    std::string firstDrop;
+    auto drop = [&](const auto&... parts) {
+        if (dropped++ == 0) firstDrop = util::str(parts...);
     };
     for (size_t i = 0; i < n; ++i) {
         int32_t sent = (*state.eid)[i];
@@ -297,39 +361,33 @@ void MultiplayerController::applyState(const std::string& peer, const PeerMsgSta
             // Its spawn waits for the host's ping; the next state will do.
             if (!lookup(netIdMap, peer, id) && spawnHeld(peer, id)) continue;
             if (!netIdMap.count(peer)) {
-                LOG("ERROR: got state from unmapped peer:", peer);
+                drop("ERROR: got state from unmapped peer:", peer);
                 continue;
             }
             id = lookup(netIdMap, peer, id).value_or(0);
         }
         auto o = entityFor(id);
         if (!o) {
-            LOG("ERROR: got state for unknown entity:", sent);
-            dumpNetIds();
-            registry->dumpEntities();
+            drop("ERROR: got state for unknown entity:", sent);
             continue;
         }
         if (!o->entityClass) {
-            LOG("ERROR: entity has null entityClass:", o->toString());
-            dumpNetIds();
-            registry->dumpEntities();
+            drop("ERROR: entity has null entityClass:", o->toString());
             continue;
         }
         if (o->get_id() > 0 && o->entityClass->get_replicationPolicy() == ReplicationPolicy::Pawn) {
             if (!netIdMap.count(peer)) {
-                LOG("ERROR - got state update for peer without pawn map:", peer);
+                drop("ERROR - got state update for peer without pawn map:", peer);
                 continue;
             }
             o = entityFor(lookup(netIdMap, peer, o->get_id()).value_or(0));
             if (!o) {
-                LOG("ERROR - no entity for id ", sent, " may have been added while game was running?");
-                dumpNetIds();
-                registry->dumpEntities();
+                drop("ERROR - no entity for id ", sent, " may have been added while game was running?");
                 continue;
             }
         }
         if (o->get_isPawn() ? o->peerId != peer : !fromHost) {
-            LOG("ERROR - state for entity ", sent, " from ", peer, ", who does not drive it, dropped");
+            drop("ERROR - state for entity ", sent, " from ", peer, ", who does not drive it, dropped");
             continue;
         }
         int32_t x = at(state.x, i), y = at(state.y, i), r = at(state.r, i);
@@ -350,6 +408,8 @@ void MultiplayerController::applyState(const std::string& peer, const PeerMsgSta
             if (r != o->get_rot()) o->rotate(r, false, false);
         }
     }
+    if (dropped == 1) LOG(firstDrop);
+    if (dropped > 1) LOG(firstDrop, " (and ", dropped - 1, " more entries of this state dropped)");
 }
 
 void MultiplayerController::handleRemoteEvent(const PeerMsgEvent& ev, const std::string& peer) {
@@ -507,6 +567,7 @@ void MultiplayerController::spawnPawn(const std::string& peer, const std::shared
             LOG("ERROR - cannot find entity to hold attachment. Bail!");
             return;
         }
+        if (!attachableTo(parent)) return;
         o->attachedTo = parent;
         o->rebuildPhysics(level->simulator);
         parent->attach(o);
@@ -536,13 +597,13 @@ void MultiplayerController::despawnPawns(const std::string& peer) {
     }
     auto map = it->second;  // despawning runs the level's network clean-up
     auto registry = util::NetworkRegistry::get_instance();
+    // Objects gone already are counted: one line, however many the peer had.
+    size_t missing = 0;
+    int32_t firstMissing = 0;
     for (const auto& [r, l] : map) {
         auto found = registry->entities.find(l);
         if (found == registry->entities.end()) {
-            LOG("ERROR - unable to find network registry to despawn pawn");
-            LOG("peer:", peer, " eid:", r);
-            dumpNetIds();
-            registry->dumpEntities();
+            if (missing++ == 0) firstMissing = r;
             continue;
         }
         auto o = found->second;
@@ -556,6 +617,9 @@ void MultiplayerController::despawnPawns(const std::string& peer) {
             cleanupNetworking(o);
         }
     }
+    if (missing)
+        LOG("ERROR - unable to find network registry to despawn pawn; peer:", peer, " eid:", firstMissing, " (",
+            missing, " of ", map.size(), " objects)");
     LOG("clean up netIdMap");
     netIdMap.erase(peer);
 }
@@ -595,6 +659,13 @@ void MultiplayerController::handleRemoteSpawnReq(const PeerMsgSpawnReq& req, con
         LOG("ERROR - attempt to spawn unknown entity class:", req.classId);
         return;
     }
+    // Peers ask the host only for shared objects (their spawn nodes make the
+    // rest themselves).
+    if (cls->get_replicationPolicy() != ReplicationPolicy::Shared) {
+        LOG("ERROR - spawn request from ", peer, " for class ", req.classId, ", which is not shared, refused");
+        return;
+    }
+    if (!requestWithinRate(peer) || !roomForObjectOf(peer, "spawn request")) return;
     LOG(std::string(31, '<'));
     LOG("shared object spawned (by host)");
     LOG("pos:", req.x, ",", req.y);
@@ -607,6 +678,7 @@ void MultiplayerController::handleRemoteSpawnReq(const PeerMsgSpawnReq& req, con
     events::SpawnEvent spawned(o);
     cls->dispatchEvent(spawned);
     netIdMap[peer];
+    requestedObjects[peer].push_back(o);
     o->updateNetworking();
     onSharedObjectSpawn(o, 0);
 }
@@ -636,10 +708,17 @@ void MultiplayerController::handleRemoteSpawn(const PeerMsgSpawn& spawn, const s
         return;
     }
     if (spawn.pawn) {
+        if (!mayBePlayerObject(*cls, spawn, peer)) {
+            LOG("ERROR - player object spawn of class ", spawn.classId, " from ", peer,
+                ", which is neither a player object class nor its attachment, refused");
+            return;
+        }
+        if (!roomForObjectOf(peer, "player object spawn")) return;
         LOG("dynamic pawn spawned by remote peer");
         spawnPawn(peer, cls, spawn.entityId, spawn.x, spawn.y, spawn.attach);
         return;
     }
+    if (!roomForObjectOf(peer, "shared object spawn")) return;
     LOG(std::string(21, '>'));
     LOG("shared object spawned");
     LOG("pos:", spawn.x, ",", spawn.y);
@@ -658,6 +737,7 @@ void MultiplayerController::handleRemoteSpawn(const PeerMsgSpawn& spawn, const s
             LOG("ERROR - cannot find entity to hold shared attachment, dropped");
             return;
         }
+        if (!attachableTo(parent)) return;
         o->attachedTo = parent;
         o->rebuildPhysics(level->simulator);
         if (o->tile) {
@@ -772,6 +852,8 @@ void MultiplayerController::resetLevelData() {
     // The next level queues player objects and spawns until it has loaded.
     levelDataLoaded = false;
     dropHeldSpawns(std::nullopt, "the level is left");
+    // The host is a level's: the next level's shows itself by its pings.
+    if (peerController && peerController->hostController) peerController->hostController->believedHost.reset();
     if (isHost()) {
         LOG("Leaving level, so give up host duty");
         peerController->hostController->makePeer();

@@ -56,6 +56,14 @@ public:
     static constexpr int32_t NEEDS_UPDATE_AFTER = 30;
     // Spawn messages held while a level loads; the oldest goes beyond this.
     static constexpr size_t MAX_PENDING_SPAWNS = 256;
+    // Live objects one peer may have here: its player objects, the shared
+    // objects it spawned as host, and those this host spawned at its request.
+    static constexpr size_t MAX_PEER_OBJECTS = 1000;
+    // Spawn requests one peer may make in a second of clock time.
+    static constexpr int32_t MAX_SPAWN_REQUESTS_PER_SECOND = 60;
+    // Deepest chain of attachments a peer's spawn may make: updating and
+    // removing an object walk its attachments recursively.
+    static constexpr int32_t MAX_ATTACH_DEPTH = 32;
 
     struct PawnSpec {
         std::shared_ptr<core::EntityClass> entityClass;
@@ -95,6 +103,14 @@ public:
         int32_t entityId = 0;  // the sender's id of the object
     };
     std::deque<HeldSpawn> pendingHostSpawns;
+    // Objects this host spawned at each peer's request, while they live.
+    std::map<std::string, std::vector<std::weak_ptr<core::Entity>>> requestedObjects;
+    // Each peer's spawn requests: the second they fall in and their count.
+    struct RequestWindow {
+        int64_t second = -1;
+        int32_t count = 0;
+    };
+    std::map<std::string, RequestWindow> spawnRequests;
 
     // A new envelope of the type, stamped with the world's current level.
     static std::shared_ptr<PeerMsg> newMsg(int32_t type);
@@ -164,6 +180,16 @@ private:
     bool spawnHeld(const std::string& peer, int32_t entityId) const;
     // Forgets held spawns of one peer, or of all peers when none is given.
     void dropHeldSpawns(const std::optional<std::string>& peer, const char* why);
+    // The peer may have one more live object here; logs the refusal if not.
+    bool roomForObjectOf(const std::string& peer, const char* what);
+    // The peer's spawn request falls within its rate; logs the refusal if not.
+    bool requestWithinRate(const std::string& peer);
+    // An object may be attached to parent without the chain growing too deep.
+    static bool attachableTo(const EntityPtr& parent);
+    // A spawn marked as a player object may make an object of the class: one
+    // whose policy makes it a player object, or the sender's attachment to
+    // its own player object.
+    bool mayBePlayerObject(const core::EntityClass& cls, const PeerMsgSpawn& spawn, const std::string& peer) const;
 };
 
 }  // namespace server

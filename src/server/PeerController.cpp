@@ -14,6 +14,7 @@
 #include "messages/PeerWire.h"
 #include "server/SignalServer.h"
 #include "util/Log.h"
+#include "util/LogText.h"
 #include "server/NetworkDebugDraw.h"
 #include "server/NetworkRegistry.h"
 
@@ -88,12 +89,32 @@ void PeerController::connect() {
                                    });
 }
 
+bool PeerController::validPeerId(const std::string& id) {
+    if (id.size() > MAX_PEER_ID) return false;
+    return std::none_of(id.begin(), id.end(), [](char c) {
+        auto u = static_cast<unsigned char>(c);
+        return u < 0x20 || u == 0x7F;
+    });
+}
+
+namespace {
+
+// Logs the refusal of an id that validPeerId refuses.
+bool acceptedId(const std::string& id, const char* where) {
+    if (PeerController::validPeerId(id)) return true;
+    LOG("ERROR - user id '", util::log::shown(id, 40), "' (", id.size(), " bytes) in ", where, " refused");
+    return false;
+}
+
+}  // namespace
+
 void PeerController::signalEventHandler(const model::SignalEvent& event) {
     auto type = event.get_type().value_or("null");
-    LOG("Got new signal event:", type);
+    LOG("Got new signal event:", util::log::shown(type));
     auto me = localUser();
     if (type == model::SignalEvent::JOIN) {
         std::string id = event.fromUsername.value_or("");
+        if (!acceptedId(id, "a signalling join")) return;
         LOG("Peer Join event found for user:", id);
         if (event.fromUsername && addSignalPeer(id)) {
             if (id < me) {
@@ -104,10 +125,12 @@ void PeerController::signalEventHandler(const model::SignalEvent& event) {
             }
         }
     } else if (type == model::SignalEvent::PEERS) {
+        bool added = false;
         for (const auto& id : event.users) {
-            if (id == me) continue;
+            if (id == me || !acceptedId(id, "a signalling list")) continue;
             LOG("Peer:", id, "(peer)");
-            if (!addSignalPeer(id)) continue;
+            if (!addSignalPeer(id, false)) continue;
+            added = true;
             if (id < me) {
                 LOG("Connect to peer:", id);
                 connectPeer(id);
@@ -115,21 +138,26 @@ void PeerController::signalEventHandler(const model::SignalEvent& event) {
                 LOG("Wait for peer connect:", id);
             }
         }
+        if (added) dumpPeers();
     } else if (type == model::SignalEvent::LEAVE) {
         LOG("Peer Leave event found");
-        removePeer(event);
+        if (acceptedId(event.fromUsername.value_or(""), "a signalling leave")) removePeer(event);
     } else if (type == model::SignalEvent::MESSAGE) {
         LOG("Ingore signal message");
     } else {
-        LOG("ERROR: unexpected event type on signal connect:", type);
+        LOG("ERROR: unexpected event type on signal connect:", util::log::shown(type));
     }
 }
 
-bool PeerController::addSignalPeer(const std::string& peer) {
+bool PeerController::addSignalPeer(const std::string& peer, bool list) {
     if (contains(signalPeers, peer)) return false;
+    if (signalPeers.size() >= MAX_SIGNAL_PEERS) {
+        LOG("ERROR - ", MAX_SIGNAL_PEERS, " signalling users known already, ", peer, " refused");
+        return false;
+    }
     signalPeers.push_back(peer);
     LOG("added peer to signal peers list:", peer);
-    dumpPeers();
+    if (list) dumpPeers();
     return true;
 }
 
@@ -150,11 +178,18 @@ void PeerController::removePeer(const model::SignalEvent& event) {
     else
         LOG("ERROR: leaving user not found in SIGNAL peer list:", id);
     retries.erase(id);
+    // Any user of the channel can send a "leave" naming another: while the
+    // link to that peer is open, the link's own close is what drops it.
+    if (contains(p2pPeers, id)) {
+        LOG("signalling reports ", id, " gone, but its link is open: kept until the link closes");
+        return;
+    }
     onPeerDisconnect(id);
 }
 
 void PeerController::onPeerMsg(const std::string& text, const std::string& from) {
     inBytes = static_cast<int32_t>(std::min<size_t>(static_cast<size_t>(inBytes) + text.size(), INT32_MAX));
+    if (!acceptedId(from, "a peer message")) return;
     if (text.size() > MAX_MESSAGE_TEXT) {
         LOG("ERROR - peer message of ", text.size(), " characters from ", from, " is too long, dropped");
         return;
@@ -189,6 +224,7 @@ void PeerController::onPeerMsg(const std::string& text, const std::string& from)
 }
 
 void PeerController::onPeerConnect(const std::string& peer) {
+    if (!acceptedId(peer, "a link opening")) return;
     if (contains(p2pPeers, peer)) {
         LOG("peer already exists in p2p list:", peer);
         return;
@@ -206,6 +242,7 @@ void PeerController::onPeerConnect(const std::string& peer) {
 }
 
 void PeerController::onPeerConnectFailed(const std::string& peer) {
+    if (!acceptedId(peer, "a link failure")) return;
     if (contains(signalPeers, peer)) {
         LOG("P2P FAILED:", peer);
         if (peer < localUser()) {
@@ -233,6 +270,7 @@ void PeerController::onPeerConnectFailed(const std::string& peer) {
 }
 
 void PeerController::onPeerDisconnect(const std::string& peer) {
+    if (!acceptedId(peer, "a link closing")) return;
     auto it = std::find(p2pPeers.begin(), p2pPeers.end(), peer);
     if (it != p2pPeers.end())
         p2pPeers.erase(it);

@@ -66,6 +66,14 @@ public:
     // Retries of a failed link before it is given up, and the first pause.
     static constexpr int32_t MAX_LINK_RETRIES = 3;
     static constexpr double LINK_RETRY_SECONDS = 0.5;
+    // Users kept from signalling; announcements beyond this are refused.
+    static constexpr size_t MAX_SIGNAL_PEERS = 256;
+    // Longest user id taken from signalling or the page, in bytes.
+    static constexpr size_t MAX_PEER_ID = 128;
+
+    // A user id this program works with: at most MAX_PEER_ID bytes, no
+    // control characters (ids go into log lines and keys of every table).
+    static bool validPeerId(const std::string& id);
 
     // Registers the page callbacks (when the bridge is available) and hands
     // the ICE servers to the page.
@@ -90,7 +98,9 @@ public:
 
     void connect();
     void signalEventHandler(const model::SignalEvent& event);
-    bool addSignalPeer(const std::string& peer);
+    // Lists the peers afterwards unless `list` is false (a "peers" message
+    // lists them once, after the last).
+    bool addSignalPeer(const std::string& peer, bool list = true);
     void connectPeer(const std::string& peer);
     void removePeer(const model::SignalEvent& event);
     void onPeerMsg(const std::string& text, const std::string& from);

@@ -5,7 +5,9 @@
 #include "game/World.h"
 #include "model/SignalEvent.h"
 #include "model/User.h"
+#include "util/Json.h"
 #include "util/Log.h"
+#include "util/LogText.h"
 #include "server/NetworkDebugDraw.h"
 #include "util/UUID.h"
 
@@ -53,17 +55,19 @@ void SignalServer::connectWebsocket(const std::string&, const std::string&, Hand
 }
 
 void SignalServer::onWebsocketMsg(const std::string& message) {
-    auto parsed = nlohmann::json::parse(message, nullptr, false);
-    if (parsed.is_discarded() || !parsed.is_object()) {
-        LOG("ERROR - signal message is not a JSON object, dropped");
+    // Any member may come from another user of the channel: nesting is bounded
+    // before a value is built, and the log shows the text escaped and cut.
+    auto parsed = util::parseJsonLimited<nlohmann::json>(message);
+    if (!parsed || !parsed->is_object()) {
+        LOG("ERROR - signal message is not a JSON object (or nests too deep), dropped");
         return;
     }
-    LOG(">>>>>>>> From JS: Recieved signal event from web socket:", parsed.dump());
+    LOG(">>>>>>>> From JS: Recieved signal event from web socket:", util::log::shown(message));
     if (!eventHandler) {
         LOG("ERROR! No SignalEvent handler available for new event!");
         return;
     }
-    model::SignalEvent event(parsed);
+    model::SignalEvent event(*parsed);
     auto handler = eventHandler;
     handler(event);
     util::NetworkDebugDraw::get_instance()->setSignalState("receive");
@@ -72,8 +76,8 @@ void SignalServer::onWebsocketMsg(const std::string& message) {
 void SignalServer::sendWebsocketMsg(const std::string& messageJson) {
     if (!bridge::Bridge::available()) return;
     LOG("to JS: rtc.signalSend >>>>>>>>");
-    auto parsed = nlohmann::json::parse(messageJson, nullptr, false);
-    bridge::Bridge::call("rtc.signalSend", parsed.is_discarded() ? nlohmann::json(messageJson) : parsed);
+    auto parsed = util::parseJsonLimited<nlohmann::json>(messageJson);
+    bridge::Bridge::call("rtc.signalSend", parsed ? *parsed : nlohmann::json(messageJson));
     util::NetworkDebugDraw::get_instance()->setSignalState("send");
 }
 

@@ -1,6 +1,8 @@
 #include "util/Log.h"
 #include "util/LogControl.h"
+#include "util/LogText.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -50,6 +52,32 @@ void write(const char* file, int line, std::string_view message) {
         std::fputs(text.c_str(), stderr);
         std::fputc('\n', stderr);
     }
+}
+
+std::string shown(std::string_view text, size_t max) {
+    std::string out;
+    size_t n = std::min(text.size(), max);
+    out.reserve(n + 24);
+    static constexpr char kHex[] = "0123456789abcdef";
+    for (size_t i = 0; i < n; ++i) {
+        auto c = static_cast<unsigned char>(text[i]);
+        if (c >= 0x20 && c != 0x7F) {
+            out.push_back(static_cast<char>(c));
+            continue;
+        }
+        out.push_back('\\');
+        switch (c) {
+            case '\n': out.push_back('n'); break;
+            case '\r': out.push_back('r'); break;
+            case '\t': out.push_back('t'); break;
+            default:
+                out.push_back('x');
+                out.push_back(kHex[c >> 4]);
+                out.push_back(kHex[c & 15]);
+        }
+    }
+    if (text.size() > max) out.append(util::str("... (", text.size() - max, " more bytes)"));
+    return out;
 }
 
 void setSink(Sink sink) { currentSink() = std::move(sink); }

@@ -1,7 +1,9 @@
 #include "widgets/NumericStepper.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <limits>
 #include <stdexcept>
 
 #include "display/MouseEvent.h"
@@ -85,7 +87,10 @@ void NumericStepper::draw() {
     _plusBtn->set_x(_width - 32);
     _minusBtn->set_x(_width - 64);
     double m = std::pow(10.0, _labelPrecision);
-    _value = util::roundToInt(_value * m) / m;
+    // Rounded in whole steps of the precision, which must fit 32 bits: a value
+    // beyond is held at the largest (or smallest) that does, never wrapped.
+    constexpr double lo = std::numeric_limits<int32_t>::min(), hi = std::numeric_limits<int32_t>::max();
+    _value = util::roundToInt(std::clamp(_value * m, lo, hi)) / m;
     std::string text = util::numberToText(_value);
     if (floatPending) {
         text += ".";

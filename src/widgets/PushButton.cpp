@@ -63,6 +63,8 @@ void PushButton::draw() {
 }
 
 void PushButton::applyFace() {
+    // A button made before a skin-building theme takes the theme's skins now.
+    if (!nineSlices) nineSlices = Style::medSlices;
     _label->set_color(_textColor);
     slicedRect->set_slices(_selected && !suppressToggleHighlight ? Style::buttonSlices : nineSlices);
 }
@@ -71,6 +73,7 @@ void PushButton::onMouseOver(display::MouseEvent&) {
     _over = true;
     addEventListener(display::MouseEvent::ROLL_OUT, selfAs<PushButton>(), &PushButton::onMouseOut);
     if (highlightOnRollover) {
+        if (!nineSlicesFace) nineSlicesFace = Style::lightSlices;
         _label->set_color(highlightTextColor);
         slicedRect->set_slices(nineSlicesFace);
     }

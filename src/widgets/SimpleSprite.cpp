@@ -16,6 +16,9 @@ SimpleSprite::Child SimpleSprite::addChildAt(const Child& child, int index) {
     // The old parent's own removal runs (its events and overrides included).
     if (auto old = child->get_parent()) old->removeChild(child);
     rawAddChildAt(child, index);
+    // Shown on a stage, the child has it too: widgets that open pop-ups, close
+    // them on leaving the stage or count frames need it.
+    if (auto stage = get_stage()) propagateStage(child, stage);
     return child;
 }
 

@@ -1,9 +1,10 @@
 #pragma once
 // A sprite whose child insertion is cheap: addChildAt re-parents and inserts
-// only. The child gets no "added"/"addedToStage" events and no stage reference;
-// it receives the stage when it (or an ancestor) is later inserted by the
-// framework's own insertion into a container on the stage. The behaviour canvas
-// and the tile renderer use it as a plain container; every widget rests on it.
+// without the "added" event. When this sprite is on a stage, the child (with
+// its subtree) gets that stage and "addedToStage", as with the framework's own
+// insertion; otherwise it receives the stage when it (or an ancestor) is later
+// inserted into a container on the stage. The behaviour canvas and the tile
+// renderer use it as a plain container; every widget rests on it.
 
 #include <memory>
 

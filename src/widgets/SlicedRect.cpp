@@ -62,6 +62,8 @@ void SlicedRect::resize(double w, double h) {
 }
 
 const std::shared_ptr<NineSlice>& SlicedRect::set_slices(std::shared_ptr<NineSlice> v) {
+    // No skin (none built yet by a theme): the face shown stays.
+    if (!v) return _slices;
     _slices = std::move(v);
     for (auto* t : {&tileTL, &tileTC, &tileTR, &tileCL, &tileCC, &tileCR, &tileBL, &tileBC, &tileBR})
         (*t)->tileset = _slices->tileset;

@@ -102,6 +102,9 @@ TEST(SocketBridge, BadLinesAreLoggedAndSkipped) {
         {R"({"callback":7,"args":[]})" "\n", "without a name or argument list"},
         {R"({"callback":"onPeerConnect","args":"u1"})" "\n", "without a name or argument list"},
         {std::string(SocketBridge::MAX_LINE + 10, 'x') + "\n", "longer than"},
+        // Nested half a million levels inside the line limit: refused before a value is built.
+        {R"({"callback":"onPeerConnect","args":[)" + std::string(500000, '[') + std::string(500000, ']') + "]}\n",
+         "nests deeper than"},
     };
     for (const auto& r : rows) {
         util::log::Capture cap;

@@ -130,7 +130,7 @@ TEST(TextField, WordWrapBreaksLinesInsideTheWidth) {
 
 TEST(TextField, ColourAndHtml) {
     auto tf = field("");
-    tf->set_htmlText("<b>Hi</b> <font color=\"#FF0000\">red</font><unknown>!</unknown>");
+    tf->set_htmlText("<b>Hi</b> <font color=\"#FF0000\">red</font>!");
     EXPECT_EQ(tf->get_text(), "Hi red!");
     EXPECT_TRUE(tf->getTextFormat(0).bold.value_or(false));
     EXPECT_FALSE(tf->getTextFormat(3).bold.value_or(false));
@@ -151,6 +151,24 @@ TEST(TextField, ColourAndHtml) {
     EXPECT_EQ(tf->get_text(), "open & shut");
     tf->set_htmlText("1 < 2 &amp; <b");  // a tag that never ends: shown as plain text
     EXPECT_EQ(tf->get_text(), "1 < 2 &amp; <b");
+    // Outside the tags read, '<' is text: a comparison or another tag shows as written.
+    struct Case {
+        const char* html;
+        const char* shown;
+    } cases[] = {
+        {"if a < b and c > d then <i>x</i>", "if a < b and c > d then x"},
+        {"<unknown>!</unknown>", "<unknown>!</unknown>"},
+        {"<script>alert(1)</script><b>bold</b>", "<script>alert(1)</script>bold"},
+        {"<bold>no</bold> <br/>yes", "<bold>no</bold> \nyes"},
+        {"a <3 b", "a <3 b"},
+    };
+    for (const auto& c : cases) {
+        tf->set_htmlText(c.html);
+        EXPECT_EQ(tf->get_text(), c.shown) << c.html;
+    }
+    tf->set_htmlText("if a < b then <i>x</i>");
+    EXPECT_TRUE(tf->getTextFormat(14).italic.value_or(false));
+    EXPECT_FALSE(tf->getTextFormat(5).italic.value_or(false));
     tf->set_textColor(0x0000FF);
     EXPECT_EQ(tf->get_textColor(), 0x0000FFu);
 }

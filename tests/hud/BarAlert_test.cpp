@@ -68,7 +68,7 @@ TEST_F(BarTest, FillFollowsTheValueOnScreen) {
     frame();
     EXPECT_NEAR(fill(*n, 0x00FF00), 97 * 0.4, 2);
     EXPECT_GT(countNear(20, 39, 100, 3, 0xFFFFFF), 50);  // the frame's top edge
-    hs->savePNG("build/hud_bar.png");
+    savePNG("hud_bar.png");
 }
 
 TEST_F(BarTest, SettingsRedrawFromTheSavedValue) {
@@ -206,7 +206,7 @@ TEST_F(AlertTest, MissingTextsShowTheBuiltInOnesAndColoursApply) {
     EXPECT_EQ(a->data()["header"], nullptr);
     a->evaluate(nullptr, 0, 1, std::nullopt);
     frame();
-    hs->savePNG("build/hud_alert.png");
+    savePNG("hud_alert.png");
     auto c = a->comp->localToGlobal(display::Point(a->comp->get_width() / 2, 60));
     EXPECT_GT(countNear(int(c.x) - 30, int(c.y), 60, 4, 0x203040), 20);  // the window's background
 }

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
@@ -99,6 +101,15 @@ protected:
     void frame() {
         widgets::Component::drawAll();
         hs->step(16);
+    }
+    // Saves the stage as a PNG under the build folder's tests/hud (a picture
+    // to look at); the save must succeed.
+    void savePNG(const std::string& name) const {
+        const char* dir = std::getenv("PEBBLE_BINARY_DIR");
+        std::filesystem::path out = std::filesystem::path(dir ? dir : ".") / "tests" / "hud" / name;
+        std::error_code ignored;
+        std::filesystem::create_directories(out.parent_path(), ignored);
+        EXPECT_TRUE(hs->savePNG(out.string())) << out;
     }
     // Pixels in the rectangle whose colour is near `rgb` (each channel within 40).
     int countNear(int x0, int y0, int w, int h, uint32_t rgb) {

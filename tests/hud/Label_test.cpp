@@ -110,6 +110,16 @@ TEST_F(LabelTest, FontNamesThatCouldLeaveTheFontFolderAreRefused) {
     EXPECT_FALSE(Label::safeFontName(""));
 }
 
+TEST_F(LabelTest, ARecordWithoutTextShowsAndSavesAnEmptyLabel) {
+    for (const Json& settings : {Json::object(), Json{{"text", nullptr}}}) {
+        auto n = shownLabel(settings);
+        EXPECT_EQ(n->get_text(), "") << settings.dump();
+        ASSERT_TRUE(n->label());
+        EXPECT_EQ(n->label()->get_text(), "") << settings.dump();
+        EXPECT_EQ(n->data()["text"], "") << settings.dump();
+    }
+}
+
 TEST_F(LabelTest, RecordRoundTripKeepsSettingsAndWritesColourWithoutAlpha) {
     auto n = node<Label>(Label::PATH);
     uint32_t random = n->get_textColor();

@@ -217,6 +217,24 @@ TEST_F(CloudTest, ARemovedObjectsRequestDoesNotBlockTraffic) {
     EXPECT_EQ(*sent(n).back().value, 8);
 }
 
+TEST_F(CloudTest, CleaningASpawnedObjectUpEndsItsRequestAtOnce) {
+    auto n = cloud();
+    auto gone = place(cls, 0, 0, -9, "gone"), stays = place(cls, 0, 0, 3, "stays");
+    http.hold("/vars");
+    n->evaluate(gone, GET, v(1), std::nullopt, nullptr);
+    frame(n, gone, 4);
+    ASSERT_TRUE(CloudStorage::pendingReq);
+    n->evaluate(stays, GET, v(1), std::nullopt, nullptr);
+    gone->cleanup();  // the object's own clean-up, as a despawn runs it
+    EXPECT_FALSE(CloudStorage::pendingReq);
+    EXPECT_EQ(n->clients.size(), 1u);
+    http.reply("/vars", 200, "8");
+    frame(n, stays, 7.1);  // the next send goes at once, not after the timeout
+    answer();
+    frame(n, stays, 7.2);
+    EXPECT_EQ(*sent(n).back().value, 8);
+}
+
 TEST_F(CloudTest, NamesTypesAndDisconnection) {
     auto n = cloud(1, "saved");
     auto e = place(cls);

@@ -19,6 +19,7 @@
 #include "core/IPhysics.h"
 #include "display/Assets.h"
 #include "display/Clock.h"
+#include "game/Library.h"
 #include "model/User.h"
 #include "serial/Serializer.h"
 #include "messages/MessageClasses.h"
@@ -33,6 +34,7 @@
 #include "triggers/Fixture.h"
 #include "util/Codec.h"
 #include "util/Log.h"
+#include "server/NetworkRegistry.h"
 #include "util/UUID.h"
 
 namespace mptest {
@@ -151,6 +153,47 @@ protected:
     std::shared_ptr<test::ScriptedBridge> page;
     std::shared_ptr<server::MultiplayerController> mpc;
     serial::Serializer& remote() { return net->remote(); }
+};
+
+// A level with our own player object and a shared crate, and the classes of both.
+class Play : public Session {
+protected:
+    void SetUp() override {
+        Session::SetUp();
+        hero = makeClass(5, "Hero");
+        hero->networkEnabled = true;
+        hero->set_replicationPolicy(2);
+        game::World::get_instance()->library->insert(hero);
+        crate = makeClass(6, "Crate");
+        crate->networkEnabled = true;
+        crate->set_replicationPolicy(1);
+        game::World::get_instance()->library->insert(crate);
+    }
+
+    // The level as it loads: our own player object at (64, 32) with id 70,
+    // a shared crate with id 80.
+    void loadLevel() {
+        me = place(hero, 70, "me", 64, 32);
+        me->isMine = true;
+        mpc->addPawnSpec(nlohmann::ordered_json{
+            {"entityClass", 5}, {"x", 64}, {"y", 32}, {"id", 70}, {"levelId", level->id}, {"name", "me"}});
+        me->updateNetworking();
+        box = place(crate, 80, "box", 200, 40);
+        box->physics = std::make_shared<FakeBody>();
+        box->updateNetworking();
+        mpc->onLevelLoaded();
+    }
+
+    std::shared_ptr<core::Entity> copyOf(const std::string& peer, int32_t remoteId) {
+        auto m = mpc->netIdMap.find(peer);
+        if (m == mpc->netIdMap.end() || !m->second.count(remoteId)) return nullptr;
+        auto& entities = util::NetworkRegistry::get_instance()->entities;
+        auto it = entities.find(m->second[remoteId]);
+        return it == entities.end() ? nullptr : it->second;
+    }
+
+    std::shared_ptr<core::EntityClass> hero, crate;
+    std::shared_ptr<core::Entity> me, box;
 };
 
 }  // namespace mptest

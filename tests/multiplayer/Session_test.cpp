@@ -28,46 +28,6 @@ using server::PeerMsg;
 using server::PeerMsgEvent;
 using Strings = std::vector<std::string>;
 
-class Play : public Session {
-protected:
-    void SetUp() override {
-        Session::SetUp();
-        hero = makeClass(5, "Hero");
-        hero->networkEnabled = true;
-        hero->set_replicationPolicy(2);
-        game::World::get_instance()->library->insert(hero);
-        crate = makeClass(6, "Crate");
-        crate->networkEnabled = true;
-        crate->set_replicationPolicy(1);
-        game::World::get_instance()->library->insert(crate);
-    }
-
-    // The level as it loads: our own player object at (64, 32) with id 70,
-    // a shared crate with id 80.
-    void loadLevel() {
-        me = place(hero, 70, "me", 64, 32);
-        me->isMine = true;
-        mpc->addPawnSpec(nlohmann::ordered_json{
-            {"entityClass", 5}, {"x", 64}, {"y", 32}, {"id", 70}, {"levelId", level->id}, {"name", "me"}});
-        me->updateNetworking();
-        box = place(crate, 80, "box", 200, 40);
-        box->physics = std::make_shared<FakeBody>();
-        box->updateNetworking();
-        mpc->onLevelLoaded();
-    }
-
-    std::shared_ptr<Entity> copyOf(const std::string& peer, int32_t remoteId) {
-        auto m = mpc->netIdMap.find(peer);
-        if (m == mpc->netIdMap.end() || !m->second.count(remoteId)) return nullptr;
-        auto& entities = util::NetworkRegistry::get_instance()->entities;
-        auto it = entities.find(m->second[remoteId]);
-        return it == entities.end() ? nullptr : it->second;
-    }
-
-    std::shared_ptr<EntityClass> hero, crate;
-    std::shared_ptr<Entity> me, box;
-};
-
 TEST_F(Play, ConnectingFetchesTheInfoOpensSignallingAndLinksToLowerIds) {
     util::log::Capture cap;
     packageRtcReply(goodReply(8));

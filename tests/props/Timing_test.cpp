@@ -96,5 +96,45 @@ TEST_F(TimingTest, SettingDependentWaysCloseTheirSamplesToo) {
     EXPECT_FALSE(cap.contains("before completing previous"));
 }
 
+// Ways out that normal play reaches: a signal without an object, an input
+// index past the node's ports, an extractor whose target is gone or that has
+// no reading chosen.
+TEST_F(TimingTest, RefusedSignalsCloseTheirSamplesToo) {
+    const char* kinds[] = {
+        logic::properties::Position::PATH,  logic::properties::Rotation::PATH, logic::properties::Scale::PATH,
+        logic::properties::Alpha::PATH,     logic::properties::Colors::PATH,   logic::properties::Blending::PATH,
+        logic::properties::Flip::PATH,      logic::properties::Enabled::PATH,  logic::properties::Physics::PATH,
+        logic::properties::Material::PATH,  logic::properties::Extractor::PATH,
+    };
+    auto hero = place(cls, 64, 64, 1, "hero");
+    util::log::Capture cap;
+    for (const char* path : kinds) {
+        auto n = node(path);
+        ASSERT_TRUE(n) << path;
+        auto ports = static_cast<int32_t>(std::max(n->inputs.size(), n->outputs.size()));
+        struct Way {
+            std::shared_ptr<core::Entity> entity;
+            int32_t input;
+        } ways[] = {{nullptr, 0}, {hero, ports}, {hero, ports + 7}};
+        for (const auto& w : ways) {
+            n->evaluate(w.entity, w.input, 1.0, std::nullopt, nullptr);
+            EXPECT_FALSE(Node::profiling()) << path << " input " << w.input << (w.entity ? "" : " without an object");
+            Node::resetTiming();
+        }
+    }
+    auto extractor = std::static_pointer_cast<logic::properties::Extractor>(node(logic::properties::Extractor::PATH));
+    extractor->targetId = 4242;  // no such object
+    extractor->evaluate(hero, 0, 1.0, std::nullopt, nullptr);
+    EXPECT_TRUE(cap.contains("ERROR! unable to locate target 4242"));
+    EXPECT_FALSE(Node::profiling()) << "missing target";
+    Node::resetTiming();
+    extractor->targetId = 0;
+    extractor->extractFunc = logic::properties::Extractor::NO_READING;
+    extractor->evaluate(hero, 0, 1.0, std::nullopt, nullptr);
+    EXPECT_TRUE(cap.contains("ERROR - no extractor function defined"));
+    EXPECT_FALSE(Node::profiling()) << "no reading";
+    EXPECT_FALSE(cap.contains("before completing previous"));
+}
+
 }  // namespace
 }  // namespace propstest

@@ -111,7 +111,7 @@ TEST_F(AlertsTest, FlashShowsTheBackgroundWhileItRunsAndHidesItAfter) {
     frame(50);
     auto background = growl->get_background();
     EXPECT_TRUE(background->get_visible());
-    EXPECT_EQ(rgb(700 + 5, 500 + 45) & 0xFF0000, rgb(700 + 5, 500 + 45) & 0xFF0000);
+    EXPECT_NE(rgb(700 + 5, 500 + 45) & 0xFF0000, 0u);  // the yellow background shows at the edge
     EXPECT_NE(rgb(700 + 60, 500 + 45), 0x000000u);
     // A second flash restarts the fade; the background hides once the last one has run.
     frame(100);

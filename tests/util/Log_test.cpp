@@ -1,4 +1,5 @@
 #include "util/Log.h"
+#include "util/LogText.h"
 
 #include <gtest/gtest.h>
 
@@ -33,3 +34,18 @@ TEST(Redact, FormAndJson) {
 }
 
 }  // namespace
+
+TEST(Log, OutsideTextIsShownEscapedAndCut) {
+    struct Case {
+        std::string text;
+        size_t max;
+        std::string shown;
+    } cases[] = {
+        {"u12_ab", 160, "u12_ab"},
+        {"a\nb\rc\td", 160, "a\\nb\\rc\\td"},
+        {std::string("x\0y\x1b\x7f", 5), 160, "x\\x00y\\x1b\\x7f"},
+        {"caf\xc3\xa9", 160, "caf\xc3\xa9"},  // other bytes pass as they are
+        {std::string(50, 'u'), 10, "uuuuuuuuuu... (40 more bytes)"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(util::log::shown(c.text, c.max), c.shown);
+}

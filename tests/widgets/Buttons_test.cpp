@@ -45,6 +45,24 @@ TEST_F(ButtonTest, CaptionIsCentredAndFaceFollowsThePointer) {
     EXPECT_EQ(button->get_caption()->get_color() & 0xFFFFFFu, 0xFFFFFFu);
 }
 
+TEST_F(ButtonTest, AButtonMadeBeforeAnySkinSurvivesHoverAndTakesTheThemeLater) {
+    Style::resetForTests();  // no skin-building theme yet
+    auto button = PushButton::create(root, 10, 10, "OK");
+    frame();
+    hs->moveTo(15, 15);  // the first hover had no skin to show
+    frame();
+    EXPECT_TRUE(button->isOver());
+    hs->moveTo(300, 200);
+    frame();
+    Style::setStyle("nord-dark");
+    hs->moveTo(15, 15);
+    frame();
+    EXPECT_EQ(rgb(13, 20), 0x88C0D0u);  // the theme's lightSlices while over
+    hs->moveTo(300, 200);
+    frame();
+    EXPECT_EQ(rgb(13, 20), 0x434C5Eu);  // and its medSlices after
+}
+
 TEST_F(ButtonTest, ToggleFlipsOnReleaseInsideBeforeTheClick) {
     auto button = PushButton::create(root, 10, 10, "T");
     std::vector<bool> seen;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "WidgetFixture.h"
+#include "widgets/VBox.h"
 #include "display/MouseEvent.h"
 #include "display/Sprite.h"
 #include "display/TextField.h"
@@ -214,6 +215,19 @@ TEST_F(ColorChooserTest, PopupOpensBelowOrAboveTheChooser) {
     EXPECT_EQ(popup->get_y(), 110 + 22);
     c->set_popupAlign(ColorChooserAlign::TOP);
     EXPECT_EQ(popup->get_y() + popup->get_height(), 110 - 4);
+}
+
+TEST_F(ColorChooserTest, InsideABoxOnTheStageThePopupOpens) {
+    auto box = widgets::VBox::create(root, 20, 20);
+    auto c = ColorChooser::create(box, 0, 0, 0xFF0000, counter());
+    c->set_model(twoColourModel());
+    frame();
+    display::Point swatch = c->get_swatch()->localToGlobal({16, 16});
+    hs->click(swatch.x, swatch.y);
+    auto popup = c->get_colorsContainer();
+    ASSERT_TRUE(popup->get_parent());
+    EXPECT_EQ(popup->get_parent().get(), &hs->stage());
+    EXPECT_FALSE(log->contains("has no stage"));
 }
 
 TEST_F(ColorChooserTest, PopupWithoutAStageStaysHiddenAndLogs) {

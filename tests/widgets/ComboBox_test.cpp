@@ -8,10 +8,12 @@
 #include "display/MouseEvent.h"
 #include "display/Sprite.h"
 #include "widgets/ComboBox.h"
+#include "widgets/HBox.h"
 #include "widgets/List.h"
 #include "widgets/ListItem.h"
 #include "widgets/PushButton.h"
 #include "widgets/Style.h"
+#include "widgets/VBox.h"
 
 using namespace widgets;
 using widgettest::WidgetTest;
@@ -305,6 +307,27 @@ TEST_F(ComboBoxTest, LeavingTheStageOrWipingClosesTheList) {
     clickButton(*c->get_labelButton());
     EXPECT_NE(c->get_list(), list);
     EXPECT_EQ(*c->get_list()->get_items(), (ListItems{"a", "b"}));
+}
+
+// Made inside a kit box that is on the stage already: the combo box has the
+// stage too, so leaving it closes the list just the same.
+TEST_F(ComboBoxTest, InsideABoxOnTheStageLeavingTheStageClosesTheList) {
+    for (bool vertical : {true, false}) {
+        std::shared_ptr<Component> box;
+        if (vertical)
+            box = VBox::create(root, 10, 10);
+        else
+            box = HBox::create(root, 10, 10);
+        auto c = ComboBox::create(box, 0, 0, "", listItemsOf({"a", "b"}));
+        EXPECT_EQ(c->get_stage().get(), &hs->stage());
+        clickButton(*c->get_labelButton());
+        ASSERT_TRUE(listShown(*c));
+        root->removeChild(box);
+        EXPECT_FALSE(listShown(*c)) << (vertical ? "VBox" : "HBox");
+        EXPECT_FALSE(c->get_isOpen());
+        type('a');
+        EXPECT_EQ(c->searchTerm, "");  // no longer listening
+    }
 }
 
 TEST_F(ComboBoxTest, EnterWithoutASelectionClosesOnTheDefaultLabel) {

@@ -136,17 +136,25 @@ TEST_F(ComponentTest, DisablingDimsAndStopsMouseInput) {
     EXPECT_TRUE(p->get_mouseChildren());
 }
 
-TEST_F(ComponentTest, AddChildAtChecksTheIndexAndSendsNoStageEvents) {
+// The kit's cheap insertion sends no "added", but a child shown on a stage has
+// that stage (and hears "addedToStage" once), as pop-ups and meters need.
+TEST_F(ComponentTest, AddChildAtChecksTheIndexAndGivesTheStageItIsShownOn) {
     auto p = Probe::create(root, 0, 0, &trace);
     ASSERT_TRUE(p->get_stage());
     auto a = std::make_shared<display::Sprite>();
-    int events = 0;
-    a->addEventListener(display::Event::ADDED_TO_STAGE, [&](display::Event&) { ++events; });
-    a->addEventListener(display::Event::ADDED, [&](display::Event&) { ++events; });
+    int added = 0, addedToStage = 0;
+    a->addEventListener(display::Event::ADDED_TO_STAGE, [&](display::Event&) { ++addedToStage; });
+    a->addEventListener(display::Event::ADDED, [&](display::Event&) { ++added; });
     p->addChildAt(a, 0);
-    EXPECT_EQ(events, 0);
-    EXPECT_FALSE(a->get_stage());
+    EXPECT_EQ(added, 0);
+    EXPECT_EQ(addedToStage, 1);
+    EXPECT_EQ(a->get_stage(), p->get_stage());
     EXPECT_EQ(a->get_parent(), p);
+    // Off the stage, the child has none.
+    auto off = Probe::create(nullptr, 0, 0, &trace);
+    auto c = std::make_shared<display::Sprite>();
+    off->addChildAt(c, 0);
+    EXPECT_FALSE(c->get_stage());
     auto b = std::make_shared<display::Sprite>();
     try {
         p->addChildAt(b, 2);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "WidgetFixture.h"
+#include "widgets/VBox.h"
 #include "display/Clock.h"
 #include "display/MouseEvent.h"
 #include "display/Sprite.h"
@@ -202,6 +203,13 @@ TEST_F(ScrollingTest, FrameRateMeterMeasuresOnTheApplicationClock) {
     EXPECT_EQ(meter->get_fps(), 2);
     frame(0);
     EXPECT_EQ(meter->get_label()->get_text(), "fps:2");
+}
+
+TEST_F(ScrollingTest, MeterInsideABoxOnTheStageCounts) {
+    auto box = VBox::create(root, 0, 0);
+    auto meter = FPSMeter::create(box, 0, 0);
+    for (int i = 0; i < 10; ++i) frame(100);
+    EXPECT_EQ(meter->get_fps(), 10);
 }
 
 TEST_F(ScrollingTest, MeterMadeOffStageDoesNotCount) {

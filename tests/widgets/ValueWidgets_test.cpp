@@ -224,6 +224,26 @@ TEST_F(ValueWidgetTest, TypedTextIsReadByItsLeadingNumber) {
     EXPECT_EQ(NumericStepper::leadingNumber("12abc"), 12);
 }
 
+TEST_F(ValueWidgetTest, TypedValuesBeyondThirtyTwoBitsAreHeldNotWrapped) {
+    auto s = NumericStepper::create(root, 10, 10, counter());
+    s->set_minimum(-1e12);
+    s->set_maximum(1e12);
+    frame();
+    auto tf = s->get_valueText()->get_textField();
+    hs->click(20, 25);
+    ASSERT_TRUE(tf->hasFocus());
+    struct Case {
+        const char* typed;
+        double value;  // after a frame, at one decimal
+    } cases[] = {{"300000000", 214748364.7}, {"-300000000", -214748364.8}, {"2000", 2000}};
+    for (const auto& c : cases) {
+        tf->setSelection(0, tf->get_length());
+        hs->stage().handleTextInput(c.typed);
+        frame();
+        EXPECT_DOUBLE_EQ(s->get_value(), c.value) << c.typed;
+    }
+}
+
 TEST_F(ValueWidgetTest, HoldingPlusRepeatsAfterTheDelay) {
     auto s = NumericStepper::create(root, 10, 10, counter());
     frame();

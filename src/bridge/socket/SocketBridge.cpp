@@ -10,6 +10,7 @@
 
 #include <cstring>
 
+#include "util/Json.h"
 #include "util/Log.h"
 
 namespace bridge {
@@ -120,6 +121,12 @@ void SocketBridge::feed(const char* data, size_t size) {
 
 void SocketBridge::dispatch(const std::string& line) {
     if (line.empty()) return;
+    // Nesting is bounded before a value is built: copying and writing one
+    // recurse once per level.
+    if (!util::jsonDepthWithin(line, util::JSON_MAX_DEPTH)) {
+        LOG("ERROR - page line nests deeper than ", util::JSON_MAX_DEPTH, " levels, dropped");
+        return;
+    }
     nlohmann::json message;
     try {
         message = nlohmann::json::parse(line);

@@ -32,7 +32,8 @@ const Label& asLabel(const Node& n) { return static_cast<const Label&>(n); }
 
 const Node::Setting labelSettings[] = {
     {"text", [](const Node& n) { return Node::Json(asLabel(n).get_text()); },
-     [](Node& n, const Node::Json& v) { asLabel(n).set_text(labelTextSetting(v).value_or("null")); }},
+     // A record without a text (or with null) shows an empty label.
+     [](Node& n, const Node::Json& v) { asLabel(n).set_text(labelTextSetting(v).value_or("")); }},
     {"textColor", [](const Node& n) { return Node::Json(asLabel(n).get_textColor()); },
      [](Node& n, const Node::Json& v) {
          LOG("Label data color:", v.dump());

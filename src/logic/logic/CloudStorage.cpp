@@ -191,6 +191,9 @@ void CloudStorage::evaluate(const EntityPtr& entity, int32_t index, ::logic::Val
         auto client = server::CloudVarsClient::create();
         addHandlers(client);
         clients[entity] = client;
+        // Cleaning a spawned object up tells its nodes (onDespawn), which ends
+        // its request in flight instead of leaving it to time out.
+        if (entity->get_id() < 0 && entity->nodeRefs) entity->nodeRefs->push_back(shared_from_this());
     }
     auto& queue = requestQueue[entity];
     if (queue.size() >= QUEUE_LIMIT) {

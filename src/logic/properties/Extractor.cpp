@@ -167,10 +167,12 @@ void Extractor::evaluate(const EntityPtr& entity, int32_t index, Value value, co
     EntityPtr target = targetId < 1 ? entity : cacheTargetEntity();
     if (!target) {
         LOG("ERROR! unable to locate target ", targetId);
+        endProfile();
         return;
     }
     if (extractFunc == NO_READING) {
         LOG("ERROR - no extractor function defined");
+        endProfile();
         return;
     }
     ObjectValue r = extract(*target);

@@ -35,7 +35,7 @@ std::shared_ptr<Position> Position::make(const std::weak_ptr<core::EntityClass>&
 
 void Position::evaluate(const EntityPtr& entity, int32_t index, Value value, const Text& text, const List& list) {
     Node::evaluate(entity, index, value, text, list);
-    if (!entity || index < 0 || index > 3) return;
+    if (!entity || index < 0 || index > 3) return endProfile();
     double v = number(value);
     // An infinite coordinate is refused like a NaN one: the engine takes neither.
     if (std::isinf(v)) v = std::nan("");

@@ -43,7 +43,7 @@ void PropertyNode::frame(const std::string& classPath, const std::string& displa
 }
 
 void PropertyNode::fire(const EntityPtr& entity, int32_t index, Value value, const Text& text, const List& list) {
-    if (index < 0 || static_cast<size_t>(index) >= outputs.size()) return;
+    if (index < 0 || static_cast<size_t>(index) >= outputs.size()) return endProfile();
     evaluateOutputs(entity, index, value, text, list);
 }
 

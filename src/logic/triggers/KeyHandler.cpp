@@ -198,6 +198,11 @@ void KeyHandler::keyUpHandler(display::KeyboardEvent& event) {
 }
 
 void KeyHandler::remoteKeyHandler(const std::string& peerId, int32_t k, int32_t c, bool down) {
+    // A peer's code keys a table per peer and is negated for a release.
+    if (k < 0 || k > MAX_KEY_CODE) {
+        LOG("ERROR - remote key code ", k, " from ", peerId, " is out of range, dropped");
+        return;
+    }
     remoteKeyStates[peerId][k] = RemoteKeyState{true, down};
     bool handled = false;
     for (int32_t code : {k, ANY_KEY}) {

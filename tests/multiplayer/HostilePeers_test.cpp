@@ -1,0 +1,306 @@
+// Hostile peers: what a peer that does not follow the protocol can make this
+// player do. Each test shows the bound or the refusal; honest traffic around
+// it keeps working.
+
+#include "ScriptedPeers.h"
+
+#include <algorithm>
+
+#include "display/Stage.h"
+#include "logic/triggers/Keyboard.h"
+#include "server/HostStates.h"
+#include "server/PeerController.h"
+#include "messages/PeerMsgEvent.h"
+#include "messages/PeerMsgKeypress.h"
+#include "messages/PeerMsgSpawn.h"
+#include "messages/PeerMsgSpawnReq.h"
+#include "messages/PeerMsgState.h"
+#include "logic/triggers/KeyHandler.h"
+
+namespace mptest {
+namespace {
+
+using server::MultiplayerController;
+using server::PeerMsg;
+using server::PeerMsgEvent;
+using server::PeerMsgSpawn;
+
+class Hostile : public Play {
+protected:
+    void inLevel(const std::string& peer) {
+        deliver(peer, PeerMsg::EVENT, std::make_shared<PeerMsgEvent>(PeerMsgEvent::IN_LVL, level->id));
+    }
+    void spawn(const std::string& from, int32_t classId, int32_t id, bool pawn, int32_t attach = 0) {
+        deliver(from, PeerMsg::SPAWN, std::make_shared<PeerMsgSpawn>(classId, id, pawn, 10, 20, 0, 0, 0, 0, attach));
+    }
+    // A state naming the ids, each at (x, 10).
+    void state(const std::string& from, int32_t frame, const std::vector<int32_t>& ids, int32_t x = 300) {
+        auto s = std::make_shared<server::PeerMsgState>(frame, nullptr, server::PeerMsgState::Sources{});
+        for (int32_t id : ids) {
+            s->eid->push_back(id);
+            s->x->push_back(x);
+            s->y->push_back(10);
+            s->av->push_back(0);
+            s->r->push_back(0);
+        }
+        deliver(from, PeerMsg::ENTITY_STATE, s);
+    }
+    size_t mapped(const std::string& peer) {
+        auto m = mpc->netIdMap.find(peer);
+        return m == mpc->netIdMap.end() ? 0 : m->second.size();
+    }
+    std::shared_ptr<server::HostController> host() { return mpc->peerController->hostController; }
+    // No captured line holds a line break: nothing a peer sent started a line.
+    static void expectOneLineEach(const util::log::Capture& cap) {
+        for (const auto& line : cap.lines()) EXPECT_EQ(line.find_first_of("\n\r"), std::string::npos) << line;
+    }
+};
+
+// A chain of attached player objects: each link is attached to the one before.
+// Updating and removing objects walk their attachments recursively, so the
+// chain stops at a documented depth; the level then runs and clears it.
+TEST_F(Hostile, AttachmentChainsStopAtTheDepthCap) {
+    loadLevel();
+    connectTo({LOW});
+    inLevel(LOW);
+    auto root = copyOf(LOW, 70);
+    ASSERT_TRUE(root);
+    util::log::Capture cap;
+    int32_t parent = 70;
+    for (int32_t i = 1; i <= 200; ++i) {
+        spawn(LOW, 5, -i, true, parent);
+        parent = -i;
+    }
+    size_t links = 0;
+    for (int32_t i = 1; i <= 200; ++i) links += copyOf(LOW, -i) ? 1 : 0;
+    EXPECT_EQ(links + 1, static_cast<size_t>(MultiplayerController::MAX_ATTACH_DEPTH));
+    EXPECT_EQ(cap.count("attachment chain of a peer's spawn would be deeper than 32"), 1u);
+    // The frame's update walks the chain; removing the root removes it all.
+    objects.push_back(root);
+    step();
+    level->despawn(root);
+    step();
+    objects.pop_back();
+    EXPECT_TRUE(root->attachments.empty());
+}
+
+// Signalling text nested far deeper than any message needs is refused before
+// it becomes a value; a message of ordinary shape after it still works.
+TEST_F(Hostile, DeeplyNestedSignallingMessagesAreRefused) {
+    connectTo({LOW});
+    util::log::Capture cap;
+    std::string deep = R"({"type":"join","from":)" + std::string(200000, '[') + std::string(200000, ']') + "}";
+    page->invoke("onWebsocketMsg", {deep});
+    EXPECT_TRUE(cap.contains("signal message is not a JSON object (or nests too deep), dropped"));
+    EXPECT_LT(cap.lines().size(), 3u);
+    signal({{"type", "join"}, {"from", "u00"}});
+    EXPECT_EQ(page->callsOf("rtcXirsys.connectPeer").back().args[0], "u00");
+}
+
+// The player-object flag makes an object the sender's own: only for a class
+// that is a player object, or a networked attachment of the sender's own
+// player object (what an honest peer's attachment node sends).
+TEST_F(Hostile, PlayerObjectSpawnsNameOnlyPlayerObjectClasses) {
+    auto goal = makeClass(7, "Goal");
+    game::World::get_instance()->library->insert(goal);
+    loadLevel();
+    connectTo({LOW, HIGH});
+    inLevel(LOW);
+    inLevel(HIGH);
+    util::log::Capture cap;
+    struct Row {
+        int32_t classId;
+        int32_t id;
+        int32_t attach;
+        bool made;
+    } rows[] = {
+        {7, -1, 0, false},   // the goal, unattached
+        {6, -2, 0, false},   // a shared crate, unattached
+        {7, -3, 70, false},  // the goal on the sender's player object: not networked
+        {6, -4, 70, true},   // a networked attachment of the sender's player object
+        {5, -5, 0, true},    // a player object
+    };
+    for (const auto& r : rows) {
+        spawn(LOW, r.classId, r.id, true, r.attach);
+        EXPECT_EQ(copyOf(LOW, r.id) != nullptr, r.made) << r.classId << " " << r.id;
+    }
+    EXPECT_EQ(cap.count("which is neither a player object class nor its attachment, refused"), 3u);
+    // Attached to another peer's player object: not the sender's own.
+    spawn(HIGH, 6, -6, true, copyOf(LOW, 70)->get_id());
+    EXPECT_FALSE(copyOf(HIGH, -6));
+}
+
+// Spawns in bulk stop at the per-peer cap of live objects, with one line each
+// refusal.
+TEST_F(Hostile, BulkSpawnsStopAtTheLiveObjectCap) {
+    loadLevel();
+    connectTo({HIGH});
+    inLevel(HIGH);
+    util::log::Capture cap;
+    const int32_t sent = static_cast<int32_t>(MultiplayerController::MAX_PEER_OBJECTS) + 50;
+    for (int32_t i = 1; i <= sent; ++i) spawn(HIGH, 5, -i, true);
+    EXPECT_EQ(mapped(HIGH), MultiplayerController::MAX_PEER_OBJECTS);  // the placed copy counts too
+    EXPECT_EQ(cap.count("live objects here already, player object spawn refused"), 51u);
+    // Objects that die make room again.
+    level->despawn(copyOf(HIGH, -1));
+    spawn(HIGH, 5, -5000, true);
+    EXPECT_TRUE(copyOf(HIGH, -5000));
+}
+
+TEST_F(Hostile, SpawnRequestsStopAtTheRateAndAskForSharedClassesOnly) {
+    loadLevel();
+    connectTo({HIGH});
+    inLevel(HIGH);
+    host()->elect();  // nobody below: this player hosts
+    ASSERT_TRUE(mpc->isHost());
+    util::log::Capture cap;
+    auto ask = [&](int32_t classId) {
+        deliver(HIGH, PeerMsg::SPAWN_REQ, std::make_shared<server::PeerMsgSpawnReq>(classId, 50, 60, 0));
+    };
+    for (int i = 0; i < 100; ++i) ask(6);
+    EXPECT_EQ(mpc->requestedObjects[HIGH].size(),
+              static_cast<size_t>(MultiplayerController::MAX_SPAWN_REQUESTS_PER_SECOND));
+    EXPECT_EQ(cap.count("spawn requests from uz in one second, refused"), 40u);
+    display::Clock::advance(1000);
+    ask(5);  // a player object class: never made on request
+    EXPECT_TRUE(cap.contains("which is not shared, refused"));
+    ask(6);
+    EXPECT_EQ(mpc->requestedObjects[HIGH].size(),
+              static_cast<size_t>(MultiplayerController::MAX_SPAWN_REQUESTS_PER_SECOND) + 1);
+}
+
+// One ping does not make a host: the believed host follows the election, its
+// pings alone hold off an election, and shared-object state comes from it
+// alone. Votes from outside the level start nothing.
+TEST_F(Hostile, PingsAndVotesFollowTheElection) {
+    loadLevel();
+    connectTo({LOW, HIGH});
+    inLevel(LOW);
+    inLevel(HIGH);
+    auto body = std::static_pointer_cast<FakeBody>(box->physics);
+    util::log::Capture cap;
+    state(LOW, 1, {80});  // before any ping: nobody's word moves shared objects
+    EXPECT_TRUE(body->states.empty());
+    deliver(LOW, PeerMsg::HOST_PING, nullptr);
+    EXPECT_EQ(host()->believedHost, std::string(LOW));
+    deliver(HIGH, PeerMsg::HOST_PING, nullptr);
+    EXPECT_EQ(host()->believedHost, std::string(LOW));
+    EXPECT_TRUE(cap.contains("HOST ERROR: ping from 'uz' while 'u0' hosts this level, ignored"));
+    state(HIGH, 2, {80}, 111);
+    EXPECT_TRUE(body->states.empty());
+    state(LOW, 3, {80}, 222);
+    ASSERT_EQ(body->states.size(), 1u);
+    EXPECT_EQ(body->states[0].x, 222);
+
+    // HIGH's pings do not keep a silent host alive.
+    for (int i = 0; i < 6; ++i) {
+        runFor(1);
+        deliver(HIGH, PeerMsg::HOST_PING, nullptr);
+    }
+    runFor(0.2);
+    EXPECT_TRUE(cap.contains("HOST FAULT"));
+
+    // A vote from outside the level is not answered and starts no election.
+    deliver(LOW, PeerMsg::ELECT_OK, nullptr);
+    ASSERT_TRUE(host()->fsm.inState(server::HostStateClasses::Peer()));
+    sent();
+    deliver("u1-stranger", PeerMsg::HOST_ELECT, nullptr);
+    EXPECT_EQ(countOf(sent(), PeerMsg::ELECT_OK), 0u);
+    EXPECT_TRUE(host()->fsm.inState(server::HostStateClasses::Peer()));
+    EXPECT_TRUE(cap.contains("HOST ERROR: vote from 'u1-stranger', who is not in this level, ignored"));
+}
+
+// A state full of unknown ids and a signalling list of thousands of users cost
+// a bounded number of lines: one per state, a few per listed user.
+TEST_F(Hostile, LoggingOfPeerInputIsBounded) {
+    loadLevel();
+    connectTo({LOW});
+    inLevel(LOW);
+    deliver(LOW, PeerMsg::HOST_PING, nullptr);
+    std::vector<int32_t> unknown(8000);
+    for (size_t i = 0; i < unknown.size(); ++i) unknown[i] = 100000 + static_cast<int32_t>(i);
+    {
+        util::log::Capture cap;
+        state(LOW, 1, unknown);
+        EXPECT_EQ(cap.count("ERROR: got state for unknown entity:100000 (and 7999 more entries of this state dropped)"),
+                  1u);
+        EXPECT_LT(cap.lines().size(), 5u);
+    }
+    util::log::Capture cap;
+    nlohmann::json users = nlohmann::json::array();
+    for (int i = 0; i < 4000; ++i) users.push_back({{"uuid", "u0_" + std::to_string(i)}});
+    signal({{"type", "peers"}, {"peers", users}});
+    EXPECT_EQ(mpc->peerController->signalPeers.size(), server::PeerController::MAX_SIGNAL_PEERS);
+    EXPECT_LT(cap.lines().size(), 4u * 4000u);
+    EXPECT_EQ(cap.count("------ SIGNAL PEERS ------"), 1u);  // the list is shown once, not per user
+}
+
+// Ids and message types with line breaks or of any length reach the log
+// escaped and cut, never as lines of their own.
+TEST_F(Hostile, PeerTextCannotForgeLogLines) {
+    loadLevel();
+    connectTo({LOW});
+    inLevel(LOW);
+    util::log::Capture cap;
+    signal({{"type", "join"}, {"from", "u5\nfake.cpp:1: HOST granted"}});
+    signal({{"type", "jo\nin"}, {"from", "u6"}});
+    signal({{"type", "join"}, {"from", std::string(5000, 'u')}});
+    deliverText("u7\r\nforged", "AAAA");
+    page->invoke("onPeerConnect", {"u8\nforged"});
+    expectOneLineEach(cap);
+    EXPECT_EQ(cap.count("refused"), 4u);
+    EXPECT_TRUE(cap.contains("'u5\\nfake.cpp:1: HOST granted'"));
+    EXPECT_TRUE(cap.contains("jo\\nin"));
+    EXPECT_TRUE(cap.contains("(5000 bytes)"));
+    for (const auto& line : cap.lines()) EXPECT_LT(line.size(), 1000u);
+    EXPECT_TRUE(page->callsOf("rtcXirsys.connectPeer").size() == 1u);  // only LOW's link was asked for
+}
+
+// Key codes from a peer are checked before use: an out-of-range code neither
+// fills the peer's key table nor reaches the handlers (negating INT32_MIN
+// there would be undefined).
+TEST_F(Hostile, KeyCodesFromPeersAreRangeChecked) {
+    auto stage = display::Stage::create(768, 320);
+    auto router = ui::KeyHandler::create(stage);
+    logic::Node::Json rec = {{"inputCount", 0}, {"outputCount", 2}, {"keyCode", -1}, {"repeats", false}, {"delay", 0}};
+    auto any = add<logic::triggers::Keyboard>(hero, "logic.triggers.Keyboard", &rec);
+    join(any, 0, triggertest::Sink::make(hero, "k"), 0);
+    loadLevel();
+    connectTo({LOW});
+    inLevel(LOW);
+    util::log::Capture cap;
+    for (int32_t code : {INT32_MIN, -1, 256, 50000, INT32_MAX})
+        deliver(LOW, PeerMsg::KEYBOARD, std::make_shared<server::PeerMsgKeypress>(code, 0, true));
+    EXPECT_EQ(cap.count("is out of range, dropped"), 5u);
+    EXPECT_FALSE(ui::KeyHandler::remoteKeyStates.count(LOW));
+    for (int32_t code = 0; code < 3000; ++code)
+        deliver(LOW, PeerMsg::KEYBOARD, std::make_shared<server::PeerMsgKeypress>(code, 0, code % 2 == 0));
+    EXPECT_EQ(ui::KeyHandler::remoteKeyStates[LOW].size(), static_cast<size_t>(ui::KeyHandler::MAX_KEY_CODE) + 1);
+    router.reset();
+}
+
+// A signalling "leave" naming a peer whose link is open changes nothing until
+// the link itself closes.
+TEST_F(Hostile, ALeaveNamingALinkedPeerWaitsForItsLinkToClose) {
+    loadLevel();
+    connectTo({LOW, HIGH});
+    inLevel(LOW);
+    inLevel(HIGH);
+    ASSERT_TRUE(copyOf(LOW, 70));
+    util::log::Capture cap;
+    signal({{"type", "leave"}, {"from", LOW}});  // sent by anyone on the channel
+    EXPECT_TRUE(cap.contains("kept until the link closes"));
+    EXPECT_TRUE(copyOf(LOW, 70));
+    auto& links = mpc->peerController->p2pPeers;
+    EXPECT_NE(std::find(links.begin(), links.end(), LOW), links.end());
+    EXPECT_EQ(mpc->levelPeers, (std::vector<std::string>{LOW, HIGH}));
+    // The link's own close removes the peer.
+    page->invoke("onPeerDisconnect", {LOW});
+    EXPECT_FALSE(copyOf(LOW, 70));
+    // It may come back and be linked again.
+    signal({{"type", "join"}, {"from", LOW}});
+    EXPECT_EQ(page->callsOf("rtcXirsys.connectPeer").back().args[0], LOW);
+}
+
+}  // namespace
+}  // namespace mptest
