@@ -122,7 +122,7 @@ void Link::makeRenderable(const std::shared_ptr<ui::Workbench>& canvasW) {
     indicator->addChild(bgShapeL);
     indicator->addChild(bgShapeR);
     indicator->addChild(bgShape);
-    indicatorLabel = ui::BitmapLabel::create(indicator, "0", nullptr, true, -9, -9);
+    indicatorLabel = ui::BitmapLabel::create(indicator, "0", nullptr, false, -9, -9);
     indicatorLabel->set_color(rgb(widgets::Style::LINK_TEXT));
     indicatorLabel->set_autoSize(true);
     if (canvasW) canvasW->addLink(shared_from_this(), linkId);

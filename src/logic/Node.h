@@ -292,8 +292,8 @@ public:
     void popOut(std::vector<Position>& records);
     void popIn(std::vector<Position>& records);
     void redrawPoppedLinks();
-    static void activatePort(const std::shared_ptr<Port>& port);
-    static void deactivatePort(const std::shared_ptr<Port>& port);
+    static void activatePort(std::shared_ptr<Port> port);
+    static void deactivatePort(std::shared_ptr<Port> port);
     // Puts the node on the canvas of its bundle, or its class's top canvas;
     // without force the canvas in focus takes it.
     void addToWorkbench(bool force = false);

@@ -94,8 +94,11 @@ void Node::onRollOver(display::Event&) {
 }
 
 void Node::onMouseMove(display::MouseEvent& event) {
-    const double x = event.localX;
-    const double y = event.localY;
+    if (!sprite) return;
+    // Relative to the sprite, whichever of its children the pointer is over.
+    const display::Point local = sprite->globalToLocal(display::Point(event.stageX, event.stageY));
+    const double x = local.x;
+    const double y = local.y;
     auto visit = [&](const std::vector<std::shared_ptr<Port>>& ports, double dx) {
         for (const auto& port : ports) {
             const double d = std::hypot(x - (port->offset.x + dx), y - (port->offset.y + 3));
@@ -128,7 +131,7 @@ void Node::onRollOut(display::Event&) {
     if (notesIcon) notesIcon->alpha = 1;
 }
 
-void Node::activatePort(const std::shared_ptr<Port>& port) {
+void Node::activatePort(std::shared_ptr<Port> port) {
     if (!port) return;
     activePort = port;
     port->setColor(Port::rectIdPending);
@@ -139,7 +142,8 @@ void Node::activatePort(const std::shared_ptr<Port>& port) {
     }
 }
 
-void Node::deactivatePort(const std::shared_ptr<Port>& port) {
+// By value: the caller may pass activePort itself, which this clears.
+void Node::deactivatePort(std::shared_ptr<Port> port) {
     if (!port) return;
     port->setColor(Port::rectId);
     if (activePort == port) activePort.reset();
