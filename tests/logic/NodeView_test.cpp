@@ -218,3 +218,48 @@ TEST_F(NodeViewTest, PlayOnlyDrawsNothing) {
 
 }  // namespace
 }  // namespace logictest
+
+#include <fstream>
+#include <sstream>
+
+#include "packer/PixelArt.h"
+
+namespace logictest {
+namespace {
+
+TEST_F(NodeViewTest, PackagedAtlasDrawsNodesWithLabels) {
+    std::ifstream in("content/icons/node_map.txt");
+    ASSERT_TRUE(in) << "run from the source tree";
+    std::stringstream text;
+    text << in.rdbuf();
+    auto art = packer::PixelArt::parse(text.str(), "node_map.txt");
+    ASSERT_TRUE(art);
+    EXPECT_EQ(art->path, logic::Node::TILEMAP_PATH);
+    ASSERT_EQ(art->width, 184);
+    ASSERT_EQ(art->height, 116);
+    util::AssetLoader::cachedAssets[logic::Node::ATLAS_TAG] = art->picture;
+    auto a = probe("Timer", 90, 64, 2, 1);
+    a->isTrigger = true;
+    a->inputs[0]->name = "start";
+    a->inputs[1]->name = "stop";
+    a->outputs[0]->name = "out";
+    a->set_notes(std::string("note"));
+    a->addToWorkbench(false);
+    a->makeRenderable();
+    a->set_status("3.5 s");
+    auto b = shown("Number", 360, 96);
+    b->inputs[0]->name = "in";
+    b->makeRenderable(true);
+    b->set_tag(std::string("speed"));
+    auto link = join(a, 0, b, 0);
+    canvas->renderLinks(false, true);
+    link->indicateNumber(1);
+    stage->step();
+    // Inside the bodies: the trigger and normal skins' fill colours.
+    EXPECT_EQ(pixel(90 + 60, 64 + 52), 0x2E3B36u);
+    EXPECT_EQ(pixel(360 + 100, 96 + 52), 0x2E3440u);
+    stage->savePNG("build/canvas_atlas.png");
+}
+
+}  // namespace
+}  // namespace logictest
