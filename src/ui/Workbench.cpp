@@ -163,7 +163,13 @@ void Workbench::renderLinks(bool popped, bool force, bool redrawOnly) {
             for (const auto& port : node->outputs)
                 for (const auto& link : std::vector(port->links)) {
                     if (link->get_isPopped() != popped) continue;
-                    if (!link->indicator || link->workbench.expired()) link->makeRenderable(self);
+                    if (!link->indicator) {
+                        link->makeRenderable(self);
+                    } else if (link->workbench.expired()) {
+                        // Drawn before any canvas took it: this one does now.
+                        addLink(link, link->linkId);
+                        if (!link->indicator->get_parent()) sprite->addChild(link->indicator);
+                    }
                     // Lifted links are always rebuilt: their ends move with the drag.
                     link->updateGeometry(force || popped, popped);
                 }
@@ -238,6 +244,9 @@ void Workbench::centerBehaviors() {}
 void Workbench::cleanup() {
     LOG("clean up workbench:", name);
     while (sprite->get_numChildren() > 0) sprite->removeChildAt(0);
+    // The link layers belong to the canvas itself.
+    sprite->addChild(linkLayer);
+    sprite->addChild(pendingLayer);
     nodeTable.clear();
     linkTable.clear();
     inputPorts.clear();
