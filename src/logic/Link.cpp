@@ -9,9 +9,9 @@
 #include "logic/Node.h"
 #include "logic/Port.h"
 #include "model/BehaviorComponent.h"
-#include "ui/Workbench.h"
 #include "display/Graphics.h"
 #include "display/Shape.h"
+#include "logic/Workbench.h"
 #include "util/Log.h"
 #include "widgets/SimpleSprite.h"
 

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "app/Builder.h"
+#include "appstate/BuilderState.h"
 #include "display/BitmapData.h"
 #include "display/Graphics.h"
 #include "display/MouseEvent.h"
@@ -17,7 +17,7 @@
 #include "math/Path.h"
 #include "ui/BehaviorWindow.h"
 #include "ui/BitmapLabel.h"
-#include "ui/Workbench.h"
+#include "logic/Workbench.h"
 #include "util/Log.h"
 #include "util/Numbers.h"
 #include "widgets/SimpleSprite.h"
@@ -131,7 +131,7 @@ void Link::makeRenderable(const std::shared_ptr<ui::Workbench>& canvasW) {
 }
 
 void Link::initTriData() {
-    if (Builder::playOnly) return;
+    if (BuilderState::playOnly) return;
     path = std::make_shared<math::Path>(6);
     top.clear();
     btm.clear();
@@ -139,7 +139,7 @@ void Link::initTriData() {
 }
 
 bool Link::render(bool clickMap, bool force, bool popped) {
-    if (Builder::playOnly) return false;
+    if (BuilderState::playOnly) return false;
     if (popped != get_isPopped()) return false;
     auto cv = canvas();
     if (!force && !dirty) {
@@ -427,7 +427,7 @@ void Link::mouseMoveHandler(display::MouseEvent& event) {
 }
 
 void Link::tick(display::Event&) {
-    if (Builder::playOnly) return;
+    if (BuilderState::playOnly) return;
     if (auto own = workbench.lock()) {
         dirty = true;
         own->renderLinks(false, false, true);

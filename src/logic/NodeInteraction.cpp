@@ -5,7 +5,7 @@
 
 #include <cmath>
 
-#include "app/Builder.h"
+#include "appstate/BuilderState.h"
 #include "core/EntityClass.h"
 #include "display/Graphics.h"
 #include "display/MouseEvent.h"
@@ -21,7 +21,7 @@
 #include "math/GridUtils.h"
 #include "model/BehaviorComponent.h"
 #include "ui/BehaviorWindow.h"
-#include "ui/Workbench.h"
+#include "logic/Workbench.h"
 #include "util/Log.h"
 #include "widgets/NineSlicedBitmap.h"
 #include "widgets/SimpleSprite.h"
@@ -82,7 +82,7 @@ void reparent(const std::shared_ptr<ui::SimpleSprite>& sprite, const std::shared
 }
 }  // namespace
 
-double Node::dragThreshold() { return 20 * Builder::screenDensity; }
+double Node::dragThreshold() { return 20 * BuilderState::screenDensity; }
 
 void Node::onRollOver(display::Event&) {
     if (!sprite) return;
@@ -196,7 +196,7 @@ void Node::tick(display::Event&) {
         popOut(*prevNodes);
         moved = true;
         if (own) own->renderLinks(false, true);
-        if (Builder::live) LiveMode::forceUpdate = true;
+        if (BuilderState::live) LiveMode::forceUpdate = true;
     }
     if (ui::Workbench::propsOpen()) ui::Workbench::closeProps();
     ++linkCycleDetect;

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/Builder.h"
+#include "appstate/BuilderState.h"
 #include "display/BitmapData.h"
 #include "display/BitmapFont.h"
 #include "display/BitmapTextField.h"
@@ -22,7 +22,7 @@
 #include "logic/NodePopup.h"
 #include "logic/Port.h"
 #include "ui/BitmapLabel.h"
-#include "ui/Workbench.h"
+#include "logic/Workbench.h"
 #include "util/AssetLoader.h"
 #include "util/Log.h"
 #include "widgets/NineSlicedBitmap.h"
@@ -291,7 +291,7 @@ void Node::nudgeTiles() {
 }
 
 void Node::draw() {
-    if (Builder::playOnly || !fontTilemap) return;
+    if (BuilderState::playOnly || !fontTilemap) return;
     const int32_t h = HEADER_H + bodyHeight + 4 + (_status && !_status->empty() ? HEADER_H : 0);
     fontTilemap->set_height(h);
     slicedRect->resize(FULL_WIDTH, h);
@@ -347,7 +347,7 @@ void Node::flicker() {
 }
 
 void Node::displayErrors(const std::optional<std::string>& message) {
-    if (Builder::playOnly) return;
+    if (BuilderState::playOnly) return;
     validate();
     if (message) errorMessage = message;
     if (errorMessage) {

@@ -8,7 +8,7 @@
 #include "logic/NodeGroupOutput.h"
 #include "display/BitmapTextField.h"
 #include "display/Tile.h"
-#include "ui/Workbench.h"
+#include "logic/Workbench.h"
 #include "util/Log.h"
 #include "widgets/SimpleSprite.h"
 #include "widgets/Style.h"

@@ -42,8 +42,8 @@ protected:
 
     void SetUp() override {
         GraphTest::SetUp();
-        Builder::playOnly = false;
-        Builder::mode = Builder::BUILD_MODE;
+        BuilderState::playOnly = false;
+        BuilderState::mode = BuilderState::BUILD_MODE;
         std::string error;
         auto font = testsupport::captionFont(error);
         ASSERT_TRUE(font) << error;
@@ -66,7 +66,7 @@ protected:
         stage.reset();
         logic::Node::resetViewStatics();
         util::AssetLoader::resetStatics();
-        Builder::mode = Builder::PLAY_MODE;
+        BuilderState::mode = BuilderState::PLAY_MODE;
     }
 
     static std::shared_ptr<display::BitmapData> atlas() {

@@ -10,7 +10,7 @@ class LiveViewTest : public CanvasTest {
 protected:
     void SetUp() override {
         CanvasTest::SetUp();
-        Builder::live = true;
+        BuilderState::live = true;
         display::Clock::set(1000);
     }
     static double now() { return logic::LiveMode::now(); }

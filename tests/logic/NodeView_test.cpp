@@ -208,12 +208,12 @@ TEST_F(NodeViewTest, PaletteCyclesInOrder) {
 
 TEST_F(NodeViewTest, PlayOnlyDrawsNothing) {
     auto a = shown("A", 100, 60);
-    Builder::playOnly = true;
+    BuilderState::playOnly = true;
     a->set_status("grown");
     EXPECT_EQ(a->slicedRect->height, 64);
     a->displayErrors("nope");
     EXPECT_FALSE(a->errorPopup->shown);
-    Builder::playOnly = false;
+    BuilderState::playOnly = false;
 }
 
 }  // namespace
