@@ -16,7 +16,7 @@
 #include "logic/Port.h"
 #include "math/Path.h"
 #include "ui/BehaviorWindow.h"
-#include "ui/BitmapLabel.h"
+#include "widgets/BitmapLabel.h"
 #include "logic/Workbench.h"
 #include "util/Log.h"
 #include "util/Numbers.h"

@@ -17,8 +17,8 @@
 #include "display/Stage.h"
 #include "display/Timer.h"
 #include "logic/NodePopup.h"
-#include "ui/BitmapLabel.h"
-#include "util/AssetLoader.h"
+#include "widgets/BitmapLabel.h"
+#include "widgets/AssetLoader.h"
 #include "widgets/SimpleSprite.h"
 #include "widgets/Style.h"
 

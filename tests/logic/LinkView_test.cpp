@@ -8,7 +8,7 @@
 #include "display/BitmapData.h"
 #include "display/Tile.h"
 #include "math/Path.h"
-#include "ui/BitmapLabel.h"
+#include "widgets/BitmapLabel.h"
 
 namespace logictest {
 namespace {
