@@ -89,6 +89,8 @@ public:
     void handleKeyDown(uint32_t keyCode, uint32_t charCode, bool repeat = false, uint32_t keyLocation = 0);
     void handleKeyUp(uint32_t keyCode, uint32_t charCode, uint32_t keyLocation = 0);
     void setModifiers(bool ctrl, bool alt, bool shift);
+    // Whether Shift is held, as the last key or modifier report said.
+    bool get_shiftKey() const { return _shift; }
     // Typed text for the focused object ("textInput", TextEvent).
     void handleTextInput(const std::string& text);
     void handleTouchBegin(int id, double x, double y);

@@ -9,8 +9,11 @@
 #include "logic/Node.h"
 #include "logic/Port.h"
 #include "model/BehaviorComponent.h"
+#include "display/Graphics.h"
+#include "display/Shape.h"
 #include "logic/Workbench.h"
 #include "util/Log.h"
+#include "widgets/SimpleSprite.h"
 
 namespace logic {
 
@@ -118,14 +121,19 @@ void Link::connect(const std::shared_ptr<Port>& in, const std::shared_ptr<Port>&
     out->links.push_back(self);
     out->sortLinks();
     Port::graphChanged();
-    for (const auto& end : {in, out})
+    for (const auto& end : {in, out}) {
         if (auto n = end->node.lock()) n->onLinkChanged(self, 1);
+        end->setColor(Port::rectId);
+    }
     auto cls = classOf(in);
     if (cls && cls->behaviorComponent) cls->behaviorComponent->links.insert_or_assign(self, true);
 }
 
 bool Link::mouseUpHandler() {
     auto self = shared_from_this();
+    // Cleaning up forgets the canvas, which still has to redraw.
+    auto own = workbench.lock();
+    removeStageListeners();
     auto target = targetPort.lock();
     bool joined = false;
     if (!target) {
@@ -153,7 +161,15 @@ bool Link::mouseUpHandler() {
             cleanup();
         }
     }
+    if (auto focus = ui::Workbench::get_inFocus()) focus->renderClickMap();
     if (pendingLink == self) pendingLink.reset();
+    if (own) {
+        own->triListPending.clear();
+        own->pendingLayer->get_graphics().clear();
+        own->renderLinks(false, true);
+    }
+    ui::Workbench::closeProps();
+    Port::reenableAllPorts();
     return joined;
 }
 
@@ -162,18 +178,27 @@ void Link::cleanup() {
     auto self = shared_from_this();
     auto in = input.lock();
     auto out = output.lock();
+    for (const auto& end : {out, in})
+        if (end) end->setColor(Port::rectId);
+    ui::Workbench::closeWheel();
+    if (auto own = workbench.lock()) own->removeLink(linkId);
+    else if (auto focus = ui::Workbench::get_inFocus()) focus->removeLink(linkId);
     if (in) {
         auto cls = classOf(in);
         if (cls && cls->behaviorComponent) cls->behaviorComponent->links.erase(self);
         in->removeLink(self);
     }
     if (out) out->removeLink(self);
-    if (auto canvas = workbench.lock()) canvas->removeLink(linkId);
     workbench.reset();
     if (pendingLink == self) pendingLink.reset();
     input.reset();
     output.reset();
     Port::graphChanged();
+    removeStageListeners();
+    if (indicator) {
+        if (auto parent = indicator->get_parent()) parent->removeChild(indicator);
+        indicator.reset();
+    }
     LOG("link cleaned up");
 }
 

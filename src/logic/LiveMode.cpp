@@ -29,14 +29,30 @@ void enable(const std::shared_ptr<T>& item, std::vector<std::shared_ptr<T>>& lis
     list.push_back(item);
 }
 
+void endHighlight(Node& node) {
+    node.liveStamp = -1;
+    node.indicateSelected(false);
+}
+
+void endHighlight(Link& link) {
+    link.liveStamp = -1;
+    if (link.indicator) link.deactivate();
+}
+
+void stillLive(Node&) {}
+void stillLive(Link& link) { link.scroll(); }
+
 // Backwards, so removing in place skips nothing.
 template <typename T>
 void expire(std::vector<std::shared_ptr<T>>& list, double now, bool all) {
     for (size_t i = list.size(); i-- > 0;) {
         // Stamps are whole milliseconds: 0.6 s exactly is not yet past.
-        if (all || now - list[i]->liveStamp > LiveMode::HIGHLIGHT_DELAY + 1e-9) {
-            list[i]->liveStamp = -1;
+        auto item = list[i];
+        if (all || now - item->liveStamp > LiveMode::HIGHLIGHT_DELAY + 1e-9) {
             list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
+            endHighlight(*item);
+        } else {
+            stillLive(*item);
         }
     }
 }
@@ -55,15 +71,15 @@ void LiveMode::render() {
     auto canvas = ui::Workbench::get_inFocus();
     if (!canvas) return;
     if (forceUpdate) canvas->renderLinks(false, true);
-    else canvas->renderLinks(false, false, true);
+    else canvas->drawTris(false);
 }
 
 void LiveMode::timeoutNode(const std::shared_ptr<Node>& node) {
-    if (node) node->liveStamp = -1;
+    if (node) endHighlight(*node);
 }
 
 void LiveMode::timeoutLink(const std::shared_ptr<Link>& link) {
-    if (link) link->liveStamp = -1;
+    if (link) endHighlight(*link);
 }
 
 void LiveMode::reset() {

@@ -8,6 +8,13 @@
 #include "core/Entity.h"
 #include "core/EntityClass.h"
 #include "display/Clock.h"
+#include "display/DisplayObjectContainer.h"
+#include "display/MouseEvent.h"
+#include "display/BitmapTextField.h"
+#include "display/Tile.h"
+#include "logic/NodePopup.h"
+#include "widgets/SimpleSprite.h"
+#include "widgets/Style.h"
 #include "logic/LiveMode.h"
 #include "logic/Link.h"
 #include "logic/NodeGroup.h"
@@ -189,11 +196,27 @@ const std::string& Node::set_id(const std::optional<std::string>& id) {
     return _id;
 }
 
-const std::optional<std::string>& Node::set_tag(const std::optional<std::string>& tag) { return _tag = tag; }
+const std::optional<std::string>& Node::set_tag(const std::optional<std::string>& tag) {
+    _tag = tag;
+    if (nameTF) {
+        if (tag && !tag->empty()) {
+            nameTF->set_text(*tag);
+            nameTF->set_textColor(static_cast<uint32_t>(widgets::Style::ACTIVE));
+            nameTF->set_useTextColor(true);
+        } else if (tag) {
+            nameTF->set_text(name);
+            nameTF->set_textColor(0xFFFFFF);
+            nameTF->set_useTextColor(false);
+        }
+    }
+    return _tag;
+}
 
 const std::optional<std::string>& Node::set_notes(const std::optional<std::string>& notes) {
     _notes = notes;
     if (!notes) n_o = 0;
+    if (notesIcon) notesIcon->visible = notes.has_value();
+    if (!notes && notesPopup) notesPopup->closeAndClear();
     return _notes;
 }
 
@@ -347,16 +370,6 @@ void Node::releaseKept() {
     keptThroughCascade.clear();
 }
 
-void Node::addToWorkbench(bool center) {
-    auto cls = entityClass.lock();
-    auto canvas = NodeGroup::emptyGroupId(_group) ? ui::Workbench::rootFor(cls) : ui::Workbench::byGroupId(_group, cls);
-    if (!canvas) return;
-    canvas->addNode(shared_from_this());
-    if (center) canvas->centerBehaviors();
-}
-
-void Node::makeRenderable(bool) {}
-void Node::onMouseUp() {}
 
 void Node::onDespawn(const EntityPtr&) {}
 void Node::onLinkChanged(const std::shared_ptr<Link>&, int32_t) {}
@@ -382,6 +395,15 @@ void Node::cleanup(Json* removedNodes, Json* removedLinks) {
     }
     auto canvas = workbench.lock();
     if (canvas) canvas->removeNode(self);
+    if (sprite) {
+        sprite->removeEventListener(display::MouseEvent::ROLL_OVER, self, &Node::onRollOver);
+        sprite->removeEventListener(display::MouseEvent::ROLL_OUT, self, &Node::onRollOut);
+        sprite->removeEventListener(display::MouseEvent::MOUSE_DOWN, self, &Node::onMouseDown);
+        sprite->removeEventListener(display::MouseEvent::MOUSE_UP, self, &Node::mouseUpListener);
+        sprite->removeEventListener(display::MouseEvent::MOUSE_MOVE, self, &Node::onMouseMove);
+        sprite->removeEventListener(display::Event::ENTER_FRAME, self, &Node::tick);
+        if (auto parent = sprite->get_parent()) parent->removeChild(sprite);
+    }
     if (removedNodes && removedNodes->is_array()) removedNodes->push_back(data());
     const bool hadPorts = !inputs.empty() || !outputs.empty();
     for (auto* list : {&inputs, &outputs}) {

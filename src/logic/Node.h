@@ -30,13 +30,30 @@ namespace core {
 class Entity;
 class EntityClass;
 }  // namespace core
+namespace display {
+class BitmapTextField;
+class Event;
+class MouseEvent;
+class Sprite;
+class Tile;
+class Tilemap;
+}  // namespace display
 namespace ui {
+class SimpleSprite;
 class Workbench;
+}  // namespace ui
+namespace util {
+class AssetLoader;
 }
+namespace widgets {
+class NineSlicedBitmap;
+class SlicedRect;
+}  // namespace widgets
 
 namespace logic {
 
 class Link;
+class NodePopup;
 
 class Node : public std::enable_shared_from_this<Node> {
 public:
@@ -185,12 +202,120 @@ public:
         if (timingEnabled) endBehavior(name);
     }
 
-    // --- canvas (the editor's view of the node) ---
-    // Puts the node on the canvas of its bundle, or its class's top canvas.
-    void addToWorkbench(bool center);
+    // --- canvas (the editor's view of the node, NodeView.cpp) ---
+    // Drawn from one shared atlas: three body skins, the pins and the notes
+    // icon; every text of a node goes into one bitmap-font tile map. Nothing
+    // is drawn in play-only mode.
+    static constexpr const char* BEHAVIOR_PATH = "/assets/icons/behaviors/";
+    static constexpr const char* TILEMAP_PATH = "/assets/tilemaps/node_map.png";
+    static constexpr const char* ATLAS_TAG = "nodeAtlas";
+    // Steps of a flash, 128 ms apart.
+    static constexpr int32_t FLICKER_MS = 128;
+
+    // Skins shared by every node, made by the first node that renders.
+    static std::shared_ptr<widgets::NineSlicedBitmap> nineSlice;
+    static std::shared_ptr<widgets::NineSlicedBitmap> nineSliceTrigger;
+    static std::shared_ptr<widgets::NineSlicedBitmap> nineSliceActive;
+    // Palette cycled by get_nextColor.
+    static std::vector<uint32_t> colors;
+    // Makes the notes and error balloons; the behaviour editor installs its
+    // own, the default ones only keep their state.
+    static std::function<std::shared_ptr<NodePopup>(const Ptr& node)> makeNotesPopup;
+    static std::function<std::shared_ptr<NodePopup>(const Ptr& node)> makeErrorPopup;
+
+    std::shared_ptr<ui::SimpleSprite> sprite;
+    bool _renderable = false;
+    std::shared_ptr<util::AssetLoader> tileLoader;
+    std::shared_ptr<util::AssetLoader> iconLoader;
+    std::shared_ptr<widgets::SlicedRect> slicedRect;
+    std::shared_ptr<display::Tilemap> fontTilemap;
+    std::shared_ptr<display::BitmapTextField> nameTF;
+    std::shared_ptr<display::BitmapTextField> statusLabel;
+    std::shared_ptr<display::Sprite> icon;
+    std::shared_ptr<display::Tile> notesIcon;
+    int32_t notesIconRectId = -1;
+    std::shared_ptr<NodePopup> notesPopup;
+    std::optional<std::string> errorMessage;
+    std::shared_ptr<NodePopup> errorPopup;
+    std::optional<std::string> _status;
+    bool skipTriggerRender = false;
+    int32_t flickers = 0;
+
+    // Shows the node on its canvas and loads the atlas; the body is built
+    // when the atlas is there (at once for a cached one).
     virtual void makeRenderable(bool force = false);
-    // A release of the mouse over the node on the canvas.
-    virtual void onMouseUp();
+    virtual void onTilemapReady(display::Event& event);
+    virtual void addImage(display::Event& event);
+    void alignIcon();
+    void nudgeTiles();
+    // Fits the body and the text map to the current height.
+    void draw();
+    const std::optional<std::string>& get_status() const { return _status; }
+    // Line breaks become blanks, at most 19 characters are shown.
+    const std::optional<std::string>& set_status(const std::optional<std::string>& value);
+    // The active skin, or the resting one.
+    void indicateSelected(bool selected);
+    // The active skin and a live-view entry.
+    void showHighlight();
+    // One step of a flash; schedules the next while steps remain.
+    void flicker();
+    // Validates, then shows or hides the error balloon.
+    void displayErrors(const std::optional<std::string>& message = std::nullopt);
+    bool get_renderable() const { return _renderable; }
+    double getInputPadding() const;
+    double getOutputPadding() const;
+    int32_t blockHeight() const;
+    static uint32_t get_nextColor();
+    // The text the title shows: the tag when there is one, else the name.
+    std::string titleText() const;
+
+    // --- pointer on the canvas (NodeInteraction.cpp) ---
+    // One position of a dragged node, before or after the drag.
+    struct Position {
+        double x;
+        double y;
+        std::string id;
+    };
+    static bool dragging;
+    static std::shared_ptr<Port> activePort;
+    static int32_t linkCycleDetect;
+    // Pointer travel beyond which a press becomes a drag (20 x screen density).
+    static double dragThreshold();
+
+    double startDragX = 0;
+    double startDragY = 0;
+    bool poppedOut = false;
+    bool poppedOutSingle = false;
+    std::optional<std::vector<Position>> prevNodes;
+    std::optional<std::vector<Position>> postNodes;
+    int32_t lastUpdatedLinks = 0;
+
+    void onRollOver(display::Event& event);
+    void onRollOut(display::Event& event);
+    void onMouseMove(display::MouseEvent& event);
+    void onMouseDown(display::MouseEvent& event);
+    // A release of the mouse over the node on the canvas, or on the stage
+    // after a press on it (the listener passes its event).
+    virtual void onMouseUp(display::Event* event = nullptr);
+    void mouseUpListener(display::Event& event) { onMouseUp(&event); }
+    void tick(display::Event& event);
+    void popOut(std::vector<Position>& records);
+    void popIn(std::vector<Position>& records);
+    void redrawPoppedLinks();
+    static void activatePort(std::shared_ptr<Port> port);
+    static void deactivatePort(std::shared_ptr<Port> port);
+    // Puts the node on the canvas of its bundle, or its class's top canvas;
+    // without force the canvas in focus takes it.
+    void addToWorkbench(bool force = false);
+    void centerAndFocus();
+    void moveTo(double x, double y);
+    // Onto the 90 x 32 node grid.
+    void snap();
+    void updateEvalPos();
+    // The resting skin: trigger or normal.
+    std::shared_ptr<widgets::NineSlicedBitmap> restingSkin() const;
+    // Puts the view statics back (between tests).
+    static void resetViewStatics();
 
     // --- other virtual operations ---
     // A collision trigger answers the collision kinds it listens to; other

@@ -229,8 +229,8 @@ void NodeGroup::zoomOut() {
     if (childWorkbench && ui::Workbench::get_inFocus() == childWorkbench) ui::Workbench::pop();
 }
 
-void NodeGroup::onMouseUp() {
-    Node::onMouseUp();
+void NodeGroup::onMouseUp(display::Event* event) {
+    Node::onMouseUp(event);
     const auto ms = display::Clock::getTimer();
     const double now = ms > 0 ? static_cast<double>(ms) / 1000.0 : 0.0;
     if (lastClickTime > 0 && now - lastClickTime < DOUBLE_CLICK_DELAY) {

@@ -69,7 +69,7 @@ public:
     // --- canvas ---
     void zoomIn();
     void zoomOut();
-    void onMouseUp() override;
+    void onMouseUp(display::Event* event = nullptr) override;
 
     const std::string& set_id(const std::optional<std::string>& id) override;
     void evaluate(const EntityPtr& entity, int32_t index, Value value, const Text& text,

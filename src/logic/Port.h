@@ -18,6 +18,11 @@
 
 #include "math/Vector2D.h"
 
+namespace display {
+class BitmapTextField;
+class Tile;
+}  // namespace display
+
 namespace logic {
 
 class Link;
@@ -46,6 +51,32 @@ public:
     std::weak_ptr<NodeGroupOutput> nodeGroupOutput;
     // Set once cleanup ran; the port is not used again.
     bool cleanedUp = false;
+    // The pin in the node's body tile map and the label in its text map;
+    // made by the node view.
+    std::shared_ptr<display::Tile> tile;
+    std::shared_ptr<display::BitmapTextField> textField;
+
+    // Pin pictures in the node atlas, registered once by the first node view.
+    static int32_t rectId;            // default and Number pin; -1 until registered
+    static int32_t rectIdValid;       // ends of a pending link over an accepting port
+    static int32_t rectIdActive;      // ends of a link carrying a live signal
+    static int32_t rectIdPending;     // the pin under the pointer
+    static int32_t rectIdText;        // Text output
+    static int32_t rectIdList;        // list pins
+    static int32_t rectIdTextNumber;  // Text input
+
+    // Shows the pin with picture `id` (the default picture by data type for
+    // rectId) and colours the label by the request.
+    void setColor(int32_t id);
+    // Starts dragging a new link from this pin.
+    void mouseDownHandler();
+    // Greys the pins that cannot take the dragged link (display only).
+    static void disableIncompatiblePorts(const Link& link);
+    static void reenableAllPorts();
+    // Where a link attaches, in the coordinates of the canvas holding the node
+    // (node position (0, 0) when the node has no sprite).
+    double anchorX(double nodeX) const;
+    double anchorY(double nodeY) const;
 
     const std::string& get_id() const { return _id; }
     const std::string& set_id(const std::string& id) { return _id = id; }

@@ -2,7 +2,15 @@
 
 #include <algorithm>
 
+#include "appstate/BuilderState.h"
 #include "core/EntityClass.h"
+#include "display/BitmapData.h"
+#include "display/Graphics.h"
+#include "display/Matrix.h"
+#include "display/Rectangle.h"
+#include "display/Shape.h"
+#include "ui/BehaviorWindow.h"
+#include "widgets/SimpleSprite.h"
 #include "logic/LiveMode.h"
 #include "logic/Link.h"
 #include "logic/Node.h"
@@ -41,7 +49,15 @@ void dropPorts(std::vector<std::shared_ptr<logic::Port>>& list, const std::vecto
 }  // namespace
 
 Workbench::Workbench(std::weak_ptr<core::EntityClass> cls, std::string canvasName)
-    : entityClass(std::move(cls)), name(std::move(canvasName)) {}
+    : entityClass(std::move(cls)), name(std::move(canvasName)) {
+    sprite = std::make_shared<SimpleSprite>();
+    sprite->set_name(name);
+    linkLayer = std::make_shared<display::Shape>();
+    pendingLayer = std::make_shared<display::Shape>();
+    sprite->addChild(linkLayer);
+    sprite->addChild(pendingLayer);
+    clickSprite = std::make_shared<display::Sprite>();
+}
 
 bool Workbench::holds(const std::shared_ptr<logic::Node>& node) const {
     if (!node) return false;
@@ -86,15 +102,19 @@ void Workbench::removeNode(const std::shared_ptr<logic::Node>& node) {
         LOG("cannot remove node from workbench '", name, "' it doesn't belong to");
         return;
     }
+    auto dropLink = [this](const std::shared_ptr<logic::Link>& link) {
+        if (link->indicator && link->indicator->get_parent() == sprite) sprite->removeChild(link->indicator);
+        removeLink(link->linkId);
+    };
     for (const auto& port : node->inputs)
         for (const auto& link : port->links) {
             LOG("----- REMOVE input LINK from workbench:", name);
-            removeLink(link->linkId);
+            dropLink(link);
         }
     for (const auto& port : node->outputs)
         for (const auto& link : port->links) {
             LOG("----- REMOVE output LINK from workbench:", name);
-            removeLink(link->linkId);
+            dropLink(link);
         }
     dropPorts(inputPorts, node->inputs);
     dropPorts(outputPorts, node->outputs);
@@ -147,9 +167,90 @@ std::shared_ptr<logic::NodeGroup> Workbench::bundleSelectedNodes(const std::vect
     return group;
 }
 
-void Workbench::renderLinks(bool, bool, bool) {
+void Workbench::renderLinks(bool popped, bool force, bool redrawOnly) {
     if (!displayed) return;
     ++renderCount;
+    if (!redrawOnly) {
+        (popped ? triListPopped : triList).clear();
+        auto self = shared_from_this();
+        for (const auto& node : nodes())
+            for (const auto& port : node->outputs)
+                for (const auto& link : std::vector(port->links)) {
+                    if (link->get_isPopped() != popped) continue;
+                    if (!link->indicator) {
+                        link->makeRenderable(self);
+                    } else if (link->workbench.expired()) {
+                        // Drawn before any canvas took it: this one does now.
+                        addLink(link, link->linkId);
+                        if (!link->indicator->get_parent()) sprite->addChild(link->indicator);
+                    }
+                    // Lifted links are always rebuilt: their ends move with the drag.
+                    link->updateGeometry(force || popped, popped);
+                }
+    }
+    drawTris(popped);
+    if (logic::Link::pendingLink) drawPendingLink();
+}
+
+namespace {
+void fillTris(display::Graphics& g, const render::TriList& list, const std::shared_ptr<display::BitmapData>& texture) {
+    g.clear();
+    if (list.idx.empty() || !texture) return;
+    g.beginBitmapFill(texture, std::nullopt, true, true);
+    g.drawTriangles(list.verts, list.idx, list.uvs);
+    g.endFill();
+}
+}  // namespace
+
+void Workbench::drawTris(bool popped) {
+    if (!popped) {
+        fillTris(linkLayer->get_graphics(), triList, logic::Link::textureMap);
+        return;
+    }
+    auto window = BehaviorWindow::instance;
+    if (window && window->dragArea) fillTris(window->dragArea->get_graphics(), triListPopped, logic::Link::dottedLine);
+}
+
+void Workbench::drawPendingLink() {
+    auto link = logic::Link::pendingLink;
+    if (!link) {
+        LOG("ERROR - cannot render null pending link");
+        return;
+    }
+    triListPending.clear();
+    link->updateGeometry(true, false);
+    auto target = link->targetPort.lock();
+    link->textureOffset = 0;
+    link->selectTexture(target ? 3 : 1, triListPending);
+    if (target) {
+        target->setColor(logic::Port::rectIdValid);
+        for (const auto& end : {link->input.lock(), link->output.lock()})
+            if (end) end->setColor(logic::Port::rectIdValid);
+    }
+    fillTris(pendingLayer->get_graphics(), triListPending, logic::Link::textureMap);
+}
+
+void Workbench::renderClickMap() {
+    clickSprite->get_graphics().clear();
+    for (const auto& [id, weak] : linkTable)
+        if (auto link = weak.lock()) link->renderToClickMap();
+    const int w = std::max(1, static_cast<int>(BuilderState::WIDTH * CLICK_SCALE));
+    const int h = std::max(1, static_cast<int>(BuilderState::HEIGHT * CLICK_SCALE));
+    if (!clickMap || clickMap->get_width() != w || clickMap->get_height() != h)
+        clickMap = std::make_shared<display::BitmapData>(w, h, false, CLICK_BACKGROUND);
+    clickMap->fillRect(display::Rectangle(0, 0, w, h), CLICK_BACKGROUND);
+    display::Matrix scale;
+    scale.scale(CLICK_SCALE, CLICK_SCALE);
+    // Without smoothing: every pixel is a link's id or the background.
+    clickMap->draw(*clickSprite, &scale, nullptr, "", nullptr, false);
+}
+
+std::shared_ptr<logic::Link> Workbench::linkAt(double x, double y) const {
+    if (!clickMap) return nullptr;
+    const uint32_t color = clickMap->getPixel(static_cast<int>(x * CLICK_SCALE), static_cast<int>(y * CLICK_SCALE));
+    if (color == (CLICK_BACKGROUND & 0xFFFFFF)) return nullptr;
+    auto it = linkTable.find(static_cast<int32_t>(color));
+    return it == linkTable.end() ? nullptr : it->second.lock();
 }
 
 void Workbench::centerBehaviors() {}
@@ -158,6 +259,10 @@ void Workbench::cleanup() {
     LOG("clean up workbench:", name);
     for (const auto& w : nodeTable)
         if (auto n = w.lock(); n && n->workbench.lock().get() == this) n->workbench.reset();
+    while (sprite->get_numChildren() > 0) sprite->removeChildAt(0);
+    // The link layers belong to the canvas itself.
+    sprite->addChild(linkLayer);
+    sprite->addChild(pendingLayer);
     nodeTable.clear();
     linkTable.clear();
     inputPorts.clear();
@@ -235,8 +340,17 @@ std::shared_ptr<Workbench> Workbench::pop() {
 
 size_t Workbench::stackSize() { return registry().stack.size(); }
 
-bool Workbench::isSelecting() { return false; }
-void Workbench::closeProps() {}
+bool Workbench::isSelecting() { return selecting; }
+
+void Workbench::toggleProps(const std::shared_ptr<logic::Node>& node) {
+    if (propsToggler) propsToggler(node);
+}
+
+bool Workbench::propsOpen() { return propsShown && propsShown(); }
+
+void Workbench::closeProps() {
+    if (propsCloser) propsCloser();
+}
 void Workbench::closeWheel() {}
 void Workbench::resetProps(const std::shared_ptr<logic::Node>&) {}
 
@@ -247,6 +361,10 @@ void Workbench::resetStatics() {
     r.stack.clear();
     widthDisplay = 0;
     heightDisplay = 0;
+    selecting = false;
+    propsToggler = nullptr;
+    propsShown = nullptr;
+    propsCloser = nullptr;
 }
 
 }  // namespace ui

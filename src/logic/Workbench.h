@@ -2,11 +2,15 @@
 // A behaviour canvas: the nodes and links one canvas shows, either the top
 // level of an object class or the inside of one bundle. Canvases are found by
 // the bundle id they show, and the open ones form a stack whose top is in
-// focus. This is the model side only: drawing, picking and the property panel
-// come with the behaviour editor, so the drawing calls here change nothing
-// while no canvas is on the stage.
+// focus. The canvas draws on its own sprite: the link strips of every link at
+// an output of its nodes in one textured-triangle fill, the node sprites, the
+// links' value indicators, and keeps a click map in which each link is drawn in
+// its id's colour. Drawing calls change nothing while the canvas is not
+// displayed; the behaviour editor puts `sprite` on the screen and installs the
+// property panel and selection hooks.
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -14,6 +18,14 @@
 #include <vector>
 
 #include <nlohmann/json.hpp>
+
+#include "render/TriList.h"
+
+namespace display {
+class BitmapData;
+class Shape;
+class Sprite;
+}  // namespace display
 
 namespace core {
 class EntityClass;
@@ -26,6 +38,8 @@ class Port;
 }  // namespace logic
 
 namespace ui {
+
+class SimpleSprite;
 
 class Workbench : public std::enable_shared_from_this<Workbench> {
 public:
@@ -51,6 +65,34 @@ public:
     // True while the canvas is shown on the stage; the model never shows it.
     bool displayed = false;
     int32_t renderCount = 0;
+
+    // --- drawing ---
+    static constexpr double CLICK_SCALE = 0.2;
+    // Colour of the click map where no link is; no link id takes it.
+    static constexpr uint32_t CLICK_BACKGROUND = 0xFF00FF00;
+
+    // The canvas on screen: link strips, the pending link, node sprites, indicators.
+    std::shared_ptr<SimpleSprite> sprite;
+    std::shared_ptr<display::Shape> linkLayer;
+    std::shared_ptr<display::Shape> pendingLayer;
+    // Links on the canvas, lifted links (drawn in the behaviour window's drag
+    // area) and the link being dragged.
+    render::TriList triList;
+    render::TriList triListPopped;
+    render::TriList triListPending;
+    // Receives the links' pick lines; drawn into clickMap at CLICK_SCALE.
+    std::shared_ptr<display::Sprite> clickSprite;
+    std::shared_ptr<display::BitmapData> clickMap;
+
+    // Draws the current triangles of the canvas's links, or of the lifted ones
+    // into the drag area.
+    void drawTris(bool popped);
+    // Rebuilds and draws the link being dragged over the others.
+    void drawPendingLink();
+    // Redraws every link's pick line into the click map.
+    void renderClickMap();
+    // The link whose pick line covers local point (x, y), or null.
+    std::shared_ptr<logic::Link> linkAt(double x, double y) const;
 
     bool holds(const std::shared_ptr<logic::Node>& node) const;
     std::vector<std::shared_ptr<logic::Node>> nodes() const;
@@ -85,8 +127,15 @@ public:
     static std::shared_ptr<Workbench> pop();
     static size_t stackSize();
 
-    // --- property panel and wheel menu (the editor's) ---
+    // --- property panel, selection and wheel menu (the editor's hooks) ---
+    static inline bool selecting = false;
+    static inline std::function<void(const std::shared_ptr<logic::Node>&)> propsToggler;
+    static inline std::function<bool()> propsShown;
+    static inline std::function<void()> propsCloser;
     static bool isSelecting();
+    // Opens the node's property panel, or closes the open one.
+    static void toggleProps(const std::shared_ptr<logic::Node>& node);
+    static bool propsOpen();
     static void closeProps();
     static void closeWheel();
     static void resetProps(const std::shared_ptr<logic::Node>& node);

@@ -24,9 +24,7 @@ public:
     using Node::Node;
     static std::shared_ptr<Impulse> create(const std::weak_ptr<core::EntityClass>& cls, const Json* record);
 
-    // The editor's message when the class's objects do not move.
-    std::optional<std::string> errorMessage;
-
+    // Sets the node's error message when the class's objects do not move.
     void validate() override;
     void evaluate(const EntityPtr& entity, int32_t index, Value value, const Text& text,
                   const List& list = nullptr) override;

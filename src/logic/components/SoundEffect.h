@@ -52,7 +52,6 @@ public:
     std::map<std::weak_ptr<core::Entity>, Playing, std::owner_less<std::weak_ptr<core::Entity>>> states;
     // The status line under the node in the editor.
     std::string status;
-    std::optional<std::string> errorMessage;
 
     const std::optional<std::string>& get_sound() const { return _sound; }
     const std::optional<std::string>& set_sound(const std::optional<std::string>& tag);

@@ -21,9 +21,13 @@ public:
 
     // The caption under the node in the behaviour editor.
     std::string status;
-    // A null text leaves the caption as it was.
+    // A null text leaves the caption as it was; the node's status line on
+    // the canvas follows.
     const std::string& set_status(const Text& text) {
-        if (text) status = *text;
+        if (text) {
+            status = *text;
+            Node::set_status(status);
+        }
         return status;
     }
 

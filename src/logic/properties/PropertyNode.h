@@ -22,12 +22,14 @@ class PropertyNode : public Node {
 public:
     using Node::Node;
 
-    // Shown on the node in the behaviour editor; none when all is well.
-    std::optional<std::string> errorMessage;
     // The node's status caption.
     std::string status;
 
-    void set_status(const std::string& text) { status = text; }
+    // Also the status line of the node on the canvas.
+    void set_status(const std::string& text) {
+        status = text;
+        Node::set_status(text);
+    }
 
     // A signal's value as a number: none reads as 0 (NaN stays NaN).
     static double number(const Value& value) { return value.value_or(0.0); }
