@@ -401,6 +401,7 @@ void Level::unload() {
     smartObjects.clear();
     dynamicObjects.clear();
     if (auto multiplayer = World::get_instance()->multiplayer) multiplayer->resetLevelData();
+    Grid::levelUnloaded();
     loading = false;
 }
 

@@ -66,7 +66,7 @@ void setGridSize(int32_t size) {
         LOG("grid size below 1 ignored:", size, ", cell size stays ", Grid::get_size());
         return;
     }
-    Builder::grid = std::make_shared<Grid>(size);
+    Grid::set_size(size);
 }
 
 void dropListeners(const std::shared_ptr<server::RESTClient>& client, const std::shared_ptr<World>& world,
@@ -403,7 +403,10 @@ void World::onLevelLoad(display::Event& event) {
     if (auto level = event.targetAs<Level>())
         level->removeEventListener(Level::LOADED, selfWorld(), &World::onLevelLoad);
     if (multiplayer && currentLevel) multiplayer->notifyInLevel(currentLevel->id);
-    if (Builder::mode == Builder::BUILD_MODE) Grid::set_editingLayer(1);
+    if (Builder::mode == Builder::BUILD_MODE) {
+        Grid::set_editingLayer(1);
+        Grid::levelLoaded();
+    }
     initialLevelLoaded = true;
     // Each level starts the overlay with fresh figures.
     if (util::Profiler::enabled) {
@@ -421,6 +424,7 @@ void World::unloadLevel() {
     }
     auto level = currentLevel;
     LOG("unload level:", level->toString());
+    Grid::levelUnloading();
     level->unload();
     if (contains(level)) removeChild(level);
     else LOG("Error: unable to remove level");

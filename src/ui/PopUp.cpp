@@ -166,6 +166,7 @@ void PopUp::drawArrow() {
 
 void PopUp::close(display::Event*) {
     auto me = selfAs<PopUp>();
+    if (closing) closing(*this);
     if (auto stage = get_stage()) {
         stage->set_stageFocusRect(false);
         stage->set_focus(game::World::get_instance());

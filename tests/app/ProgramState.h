@@ -29,7 +29,7 @@
 #include "platform/Application.h"
 #include "ui/BehaviorWindow.h"
 #include "ui/ControllerHandler.h"
-#include "ui/Grid.h"
+#include "ui/editor/Grid.h"
 #include "ui/KeyHandler.h"
 #include "util/AssetLoader.h"
 #include "util/Log.h"
@@ -60,7 +60,7 @@ inline void resetProgramState() {
     display::Assets::reset();
     display::NetEngine::instance().reset();
     display::PlatformServices::reset();
-    Grid::resetSize();
+    Grid::resetStatics();
     ui::KeyHandler::resetForTests();
     ui::ControllerHandler::resetInstance();
     util::TagRegistry::resetInstance();
