@@ -34,6 +34,7 @@
 #include "server/RESTClient.h"
 #include "server/RESTClientEvent.h"
 #include "ui/BehaviorWindow.h"
+#include "ui/BitmapLabel.h"
 #include "ui/editor/Grid.h"
 #include "ui/editor/SettingsWindow.h"
 #include "ui/editor/Toolbar.h"

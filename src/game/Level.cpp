@@ -25,6 +25,7 @@
 #include "server/RESTClientEvent.h"
 #include "ui/ConnectionAlert.h"
 #include "ui/Grid.h"
+#include "ui/PopUp.h"
 #include "util/Json.h"
 #include "util/Log.h"
 #include "util/NetworkRegistry.h"
@@ -733,7 +734,6 @@ const std::string* Level::globalEntry(const EntityPtr& o) {
 }
 
 void Level::reset(bool closePopUp) {
-    (void)closePopUp;  // the editor's pop-ups close themselves with the editor
     if (!_loaded) return;
     auto me = selfLevel();
     if (renderSurface) {
@@ -741,6 +741,8 @@ void Level::reset(bool closePopUp) {
         renderSurface->set_spriteMode(Builder::mode == Builder::BUILD_MODE);
         renderSurface->setMaskEnabled(Builder::mode == Builder::PLAY_MODE && Builder::live);
     }
+    if (closePopUp)
+        if (auto popUp = std::dynamic_pointer_cast<ui::PopUp>(Grid::currentWindow.lock())) popUp->close();
     auto risen = std::move(zombies);
     zombies = {};
     for (const auto& z : risen) {

@@ -28,6 +28,7 @@
 #include "server/RESTClientEvent.h"
 #include "server/Requests.h"
 #include "sim/NapeSim.h"
+#include "bridge/Bridge.h"
 #include "ui/Grid.h"
 #include "ui/ConnectionAlert.h"
 #include "ui/Growl.h"
@@ -193,6 +194,8 @@ void World::dataLoadComplete(server::RESTClientEvent& event) {
         const Json& game = response["game"];
         LOG("game data loaded:", readText(game, "name").value_or("null"));
         unmarshallProperties(game);
+        // The return hint shows only where a host page is (never on the desktop).
+        if (bridge::Bridge::available() && !Builder::embedded && !Builder::live) showReturnWindow();
         auto [offsetX, offsetY] = legacyOffsets(readNumber(game, "width"), readNumber(game, "height"));
         core::Entity::legacyOffsetX = offsetX;
         core::Entity::legacyOffsetY = offsetY;
@@ -242,7 +245,10 @@ void World::dataLoadComplete(server::RESTClientEvent& event) {
 
     soundLib->init();
 
-    if (hasClasses) return;
+    if (hasClasses) {
+        Grid::hideHint();
+        return;
+    }
     LOG("world was empty, that was easy...");
     empty = true;
     set_level(firstLevel());

@@ -18,6 +18,12 @@
 #include "core/Perms.h"
 #include "display/NetEngine.h"
 #include "display/Stage.h"
+#include "game/Library.h"
+#include "ui/BitmapLabel.h"
+#include "ui/CustomButton.h"
+#include "ui/IconButton.h"
+#include "widgets/HBox.h"
+#include "widgets/Style.h"
 #include "support/HttpServer.h"
 #include "ui/ConnectionAlert.h"
 #include "ui/editor/Grid.h"
@@ -32,6 +38,13 @@ protected:
     test::HttpServer http;
 
     void TearDown() override {
+        // Saves still on their way finish first: a client that never hears
+        // back would keep its loader (and itself) alive past the test.
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (app && display::NetEngine::instance().inFlight() > 0 && std::chrono::steady_clock::now() < deadline) {
+            display::NetEngine::instance().poll();
+            app->step();
+        }
         ui::ConnectionAlert::shown().clear();
         pebbletest::Program::TearDown();
     }

@@ -96,10 +96,16 @@ TEST_F(Editor, HoverShowsTheCursorFrameOverEmptyCellsAndTheCellNumbers) {
     EXPECT_EQ(grid()->posLabel->get_text(), std::to_string(cx) + "/" + std::to_string(cy));
     auto corner = cellOnStage(cx, cy);
     EXPECT_EQ(grid()->selectX, corner.x);
-    // The frame's 1 px outline in the theme's cursor colour.
+    // The frame's 1 px outline in the theme's cursor colour (an orange over the
+    // blue sky: its edge pixels lose most of their blue), nothing inside.
     steps(2);
-    EXPECT_EQ(pixel(static_cast<int>(corner.x) + 1, static_cast<int>(corner.y) + 8) & 0xFFFFFF,
-              static_cast<uint32_t>(widgets::Style::CURSOR) & 0xFFFFFF);
+    int x = static_cast<int>(corner.x), y = static_cast<int>(corner.y) + 12;
+    uint32_t inside = pixel(x + 16, y);
+    uint32_t edge = std::min(pixel(x, y) & 0xFF, pixel(x + 1, y) & 0xFF);
+    EXPECT_LT(edge, (inside & 0xFF) - 40) << std::hex << inside;
+    grid()->set_enabled(false);
+    steps(2);
+    EXPECT_EQ(std::min(pixel(x, y) & 0xFF, pixel(x + 1, y) & 0xFF), inside & 0xFF);
 }
 
 TEST_F(Editor, CreatingAnObjectSendsTheClassThenTheObjectAndItsSprite) {
@@ -249,7 +255,8 @@ TEST_F(Editor, ACloneStrokePaintsEmptyCellsAndSavesThemInOneRequest) {
     EXPECT_TRUE(grid()->cursorChild);
     ASSERT_TRUE(Grid::toolbar->okBtn);
     EXPECT_EQ(Grid::toolbar->toolBox->getChildAt(1), Grid::toolbar->okBtn);
-    auto [cx, cy] = emptyCell(1, 2);
+    auto cell = emptyCell(1, 2);
+    int cx = cell.first, cy = cell.second;
     auto a = cellCentre(cx, cy), b = cellCentre(cx + 1, cy), c = cellCentre(cx + 2, cy);
     move(a.x, a.y);
     press(a.x, a.y);

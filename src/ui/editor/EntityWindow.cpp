@@ -198,12 +198,12 @@ void EntityWindow::buildUI() {
     imageBtn->labelOffset = 39;
     auto buttons = widgets::VBox::create(row1);
     buttons->set_spacing(10);
-    behaviorsButton = IconButton::create(buttons, std::string("assets/icons/circuit.png"), 0, 0, "Behaviors",
+    behaviorsButton = IconButton::create(buttons, std::string("/assets/icons/circuit.png"), 0, 0, "Behaviors",
                                          on(&EntityWindow::editBehavior), true, 12, 16, 152, 40);
     if (!entity && !isNew) {
-        deleteButton = IconButton::create(buttons, std::string("assets/icons/trash.png"), 0, 0, "Delete All",
+        deleteButton = IconButton::create(buttons, std::string("/assets/icons/trash.png"), 0, 0, "Delete All",
                                           on(&EntityWindow::confirmDelete), true, 20, 16, 152, 40);
-        addButton = IconButton::create(buttons, std::string("assets/icons/entity_add.png"), 0, 0, "Add to Level",
+        addButton = IconButton::create(buttons, std::string("/assets/icons/entity_add.png"), 0, 0, "Add to Level",
                                        on(&EntityWindow::clone), true, 20, 16, 152, 40);
     }
 
@@ -344,10 +344,10 @@ void EntityWindow::buildPhysics(const std::shared_ptr<widgets::VBox>& column) {
         b->set_toggle(true);
         return b;
     };
-    circleBtn = shape("assets/icons/collider_circle.png", "Circle", &EntityWindow::selectCircle);
-    rectBtn = shape("assets/icons/collider_rect.png", "Rectangle", &EntityWindow::selectRect);
-    capsuleBtn = shape("assets/icons/collider_capsule.png", "Capsule", &EntityWindow::selectCapsule);
-    polyBtn = shape("assets/icons/collider_poly.png", "Polygon", &EntityWindow::selectPolygon);
+    circleBtn = shape("/assets/icons/collider_circle.png", "Circle", &EntityWindow::selectCircle);
+    rectBtn = shape("/assets/icons/collider_rect.png", "Rectangle", &EntityWindow::selectRect);
+    capsuleBtn = shape("/assets/icons/collider_capsule.png", "Capsule", &EntityWindow::selectCapsule);
+    polyBtn = shape("/assets/icons/collider_poly.png", "Polygon", &EntityWindow::selectPolygon);
 
     moves->set_selected(entityClass->get_moves());
     collides->set_selected(entityClass->collides);

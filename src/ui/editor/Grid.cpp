@@ -90,6 +90,11 @@ void Grid::build() {
     addChild(scrollDisplay);
 
     cursor = std::make_shared<display::Sprite>();
+    // The cursor and the previews only show: the pointer goes through them to
+    // the objects below.
+    cursor->set_mouseEnabled(false);
+    cursor->set_mouseChildren(false);
+    scrollDisplay->set_mouseEnabled(false);
     posLabel = widgets::Label::create(nullptr, 0, -1, "");
     buildCursor();
     cursor->addChild(posLabel);
@@ -114,8 +119,11 @@ void Grid::build() {
     if (instance == self) {
         toolbar = ui::Toolbar::create();
         addChild(toolbar);
+        toolbar->placeHints();
         hint = ui::TitleLabel::create(self, 0, 0, "Click anywhere to create a new game object");
         hint->set_autoSize(true);
+        hint->set_mouseEnabled(false);
+        hint->set_mouseChildren(false);
         hint->draw();
         hint->set_x(gridTrunc((Builder::WIDTH - hint->get_width()) * 0.5));
         hint->set_y(gridTrunc((Builder::HEIGHT - hint->get_height()) * 0.5));
@@ -169,6 +177,7 @@ void Grid::installHooks() {
     onDeleteSelected = [] {
         if (instance) instance->deleteSelectedEntity();
     };
+    hideHintHook = [] { removeHint(); };
     levelHooks.loaded = [] {
         if (instance) instance->onLevelLoad();
     };
@@ -181,8 +190,10 @@ void Grid::installHooks() {
     ui::PopUp::closing = [](ui::PopUp& popUp) {
         // A pop-up over the grid leaves no tool-bar mark and no current window.
         if (!instance || popUp.get_parent() != instance) return;
-        if (toolbar) {
-            if (toolbar->currentPop.get() == &popUp) toolbar->currentPop.reset();
+        // Another window already current (the library coming back after its
+        // class window) keeps its place and its mark.
+        if (toolbar && (!toolbar->currentPop || toolbar->currentPop.get() == &popUp)) {
+            toolbar->currentPop.reset();
             toolbar->activateButton(nullptr);
         }
         if (currentWindow.lock().get() == &popUp) currentWindow.reset();
@@ -198,6 +209,7 @@ void Grid::resetStatics() {
     proximityHook = nullptr;
     onDeleteSelected = nullptr;
     levelHooks = {};
+    hideHintHook = nullptr;
     ui::PopUp::closing = nullptr;
     currentWindow.reset();
     drawBackground = nullptr;
@@ -208,7 +220,7 @@ void Grid::resetStatics() {
     _proxShape = 0;
 }
 
-void Grid::hideHint() {
+void Grid::removeHint() {
     if (!hint) return;
     if (auto parent = hint->get_parent()) parent->removeChild(hint);
     hint.reset();
@@ -230,6 +242,7 @@ void Grid::buildCursor() {
     if (!proximityDisplay) {
         proximityDisplay = std::make_shared<display::Sprite>();
         proximityDisplay->set_alpha(0.3);
+        proximityDisplay->set_mouseEnabled(false);
         addChild(proximityDisplay);
     }
     if (!raycastDisplay) {
@@ -561,7 +574,9 @@ void Grid::onEntityMouseDown(display::MouseEvent& event) {
 }
 
 void Grid::onEntityMouseOut(display::MouseEvent&) {
-    if (menuVisible() || window()) return;
+    // A press on the selected object keeps it while the pointer travels out
+    // of it towards the drag threshold.
+    if (menuVisible() || window() || tileStartDragPos || draggingTile) return;
     deselect();
 }
 
@@ -694,9 +709,6 @@ void Grid::createMenuHandler(display::Event& event) {
     event.stopImmediatePropagation();
     tileStartDragPos.reset();
     worldStartDragPos.reset();
-    // The choice is made by a release whose bubbling reaches the stage after
-    // this: that release must not act on the grid (or close the new window).
-    returningFromUIClick = true;
 }
 
 void Grid::editMenuHandler(display::Event& event) {
@@ -722,9 +734,6 @@ void Grid::editMenuHandler(display::Event& event) {
     event.stopImmediatePropagation();
     tileStartDragPos.reset();
     worldStartDragPos.reset();
-    // The choice is made by a release whose bubbling reaches the stage after
-    // this: that release must not act on the grid (or close the new window).
-    returningFromUIClick = true;
 }
 
 // --- clone mode ---

@@ -150,8 +150,11 @@ public:
     static std::shared_ptr<Grid> create(int32_t size, const std::shared_ptr<game::World>& world);
     // Pointer travel that turns a press into a drag: 20 x the screen density.
     static double dragThreshold();
-    // Removes the placement hint (once).
-    static void hideHint();
+    // Removes the placement hint (once); the world calls it when a game with
+    // object classes loads.
+    static void hideHint() {
+        if (hideHintHook) hideHintHook();
+    }
     // Logs "flashui".
     static void flashUILayer();
     // Rounds to the nearest multiple of 32.
@@ -275,6 +278,8 @@ private:
         std::function<void()> loaded, unloading, unloaded;
     };
     static inline LevelHooks levelHooks;
+    static inline std::function<void()> hideHintHook;
+    static void removeHint();
 
     bool _enabled = false;
     bool _modalLock = false;

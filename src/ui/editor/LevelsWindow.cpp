@@ -165,7 +165,7 @@ void LevelsWindow::insertLevelCell(const std::shared_ptr<game::Level>& level) {
     steppers.push_back(stepper);
     ToolTip::addTip(stepper, "change order", TipPos::Top, false);
     std::shared_ptr<IconButton> del;
-    del = IconButton::create(row, std::string("assets/icons/trash.png"), 0, 0, "", [weak, weakLevel](display::Event& e) {
+    del = IconButton::create(row, std::string("/assets/icons/trash.png"), 0, 0, "", [weak, weakLevel](display::Event& e) {
         auto w = weak.lock();
         auto l = weakLevel.lock();
         if (w && l) w->confirmDelete(std::dynamic_pointer_cast<display::DisplayObject>(e.get_target()), l);
@@ -274,6 +274,7 @@ void LevelsWindow::newLevel(display::Event&) {
         nlohmann::ordered_json{{"bg_color", "0xFFFFFF"}, {"name", "New Level"}});
     level->ordinal = static_cast<int32_t>(game::World::get_instance()->levels.size()) + 1;
     level->addEventListener(events::LevelSaveEvent::LEVEL_SAVED, self(), &LevelsWindow::levelAddHandler);
+    newLevelPending = level;
     level->save();
 }
 
@@ -281,6 +282,7 @@ void LevelsWindow::levelAddHandler(display::Event& event) {
     auto* saved = dynamic_cast<events::LevelSaveEvent*>(&event);
     if (!saved || !saved->level) return;
     auto level = saved->level;
+    newLevelPending.reset();
     insertLevelCell(level);
     level->removeEventListener(events::LevelSaveEvent::LEVEL_SAVED, self(), &LevelsWindow::levelAddHandler);
     newBtn->set_enabled(true);

@@ -53,6 +53,8 @@ public:
     std::vector<std::shared_ptr<game::Level>> dirtyLevels;
     std::shared_ptr<ConfirmWindow> confirmPop;
     std::shared_ptr<server::RESTClient> levelRestClient;
+    // The level being created, until the back end has answered.
+    std::shared_ptr<game::Level> newLevelPending;
     bool closing = false;
 
     int32_t get_page() const { return _page; }

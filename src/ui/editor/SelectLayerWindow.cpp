@@ -13,7 +13,7 @@ std::shared_ptr<SelectLayerWindow> SelectLayerWindow::create(const Parent& paren
     w->build(parent, x, y, -1);
     auto box = widgets::VBox::create(w, 16, 8);
     box->set_spacing(8);
-    auto title = BitmapLabel::create(box, "SELECT LAYER", nullptr, true, 0, 0);
+    auto title = BitmapLabel::create(box, "SELECT LAYER", nullptr, false, 0, 0);
     title->set_color(static_cast<uint32_t>(widgets::Style::BUTTON_HL));
     std::weak_ptr<SelectLayerWindow> weak = w;
     auto button = [&](const char* label, void (SelectLayerWindow::*handler)(display::Event&), int32_t layer) {

@@ -56,7 +56,7 @@ Toolbar::Toolbar() : Panel(Builder::WIDTH, TBAR_HEIGHT, widgets::Style::toolbarS
 
 void Toolbar::addButtons(display::Event&) {
     auto self = std::static_pointer_cast<Toolbar>(shared_from_this());
-    version = BitmapLabel::create(self, "v0.1." + std::to_string(VantrelBuildVersion::version), nullptr, true, 5, 30);
+    version = BitmapLabel::create(self, "v0.1." + std::to_string(VantrelBuildVersion::version), nullptr, false, 5, 30);
     version->set_alpha(0.4);
     toolBox = widgets::HBox::create(get_content());
     std::weak_ptr<Toolbar> weak = self;
@@ -89,9 +89,8 @@ void Toolbar::addButtons(display::Event&) {
         b->Component::set_enabled(get_enabled());
         b->suppressToggleHighlight = true;
     }
-    auto parent = grid();
     auto hint = [&](const char* text) {
-        auto label = BitmapLabel::create(parent, text, nullptr, true, 0, Builder::HEIGHT - 68);
+        auto label = BitmapLabel::create(nullptr, text, nullptr, false, 0, Builder::HEIGHT - 68);
         label->set_x(centredX(label->get_width()));
         label->set_color(static_cast<uint32_t>(widgets::Style::BUTTON_HL));
         label->set_visible(false);
@@ -100,8 +99,16 @@ void Toolbar::addButtons(display::Event&) {
     uiLayerHint = hint("NOW EDITING USER INTERFACE LAYER");
     bgLayerHint = hint("NOW EDITING BACKGROUND LAYER");
     fgLayerHint = hint("NOW EDITING GAME LAYER");
+    placeHints();
     toolBox->draw();
     toolBox->set_x(centredX(toolBox->get_width()));
+}
+
+void Toolbar::placeHints() {
+    auto parent = grid();
+    if (!parent) return;
+    for (auto& h : {uiLayerHint, bgLayerHint, fgLayerHint})
+        if (h && h->get_parent() != parent) parent->addChild(h);
 }
 
 void Toolbar::updateLayout() {

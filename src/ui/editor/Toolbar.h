@@ -54,6 +54,9 @@ public:
     display::ColorTransform blueXform, greenXform;
     std::shared_ptr<BitmapLabel> version;
 
+    // Puts the layer hints into the bar's parent (the grid); icons that load
+    // before the grid has taken the bar leave them to this.
+    void placeHints();
     // Fits the bar, its row, the hints and the open pop-up to the stage.
     void updateLayout();
     // Closes the open pop-up and marks the button (true); an already marked
