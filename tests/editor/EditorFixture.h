@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <fstream>
+#include <iterator>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -50,13 +52,18 @@ protected:
     }
 
     // Launches, then opens the editor (edit mode) with saving allowed.
-    void open() {
-        launch();
+    void open(std::vector<std::string> args = {}) {
+        launch(pebbletest::packageDir(), args);
         ASSERT_TRUE(playing());
         Builder::playOnly = false;
-        Builder::bundled = false;
         core::Perms::setCanSave(true);
-        util::Config::loadText("<config><servicesURL>" + http.url("/api") + "</servicesURL></config>");
+        // The package's configuration, with the back end on loopback.
+        std::ifstream in(pebbletest::packageDir() / util::Config::FILE);
+        std::string config((std::istreambuf_iterator<char>(in)), {});
+        auto from = config.find("<servicesURL>"), to = config.find("</servicesURL>");
+        ASSERT_NE(from, std::string::npos);
+        config.replace(from, to - from, "<servicesURL>" + http.url("/api"));
+        util::Config::loadText(config);
         Builder::instance.lock()->toggleMode();
         steps(30);
         ASSERT_EQ(Builder::mode, Builder::BUILD_MODE);

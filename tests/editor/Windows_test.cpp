@@ -33,6 +33,8 @@ display::Event event(const char* type = "click") { return display::Event(type); 
 
 class Windows : public Editor {
 protected:
+    // The editor's windows are made for a roomier stage than the game's own.
+    void open() { Editor::open({"--windowed", "--size", "960x640"}); }
     void clickOn(const std::shared_ptr<display::DisplayObject>& object) {
         auto bounds = object->getBounds(nullptr);
         double x = bounds.x + bounds.width / 2, y = bounds.y + bounds.height / 2;
