@@ -10,6 +10,8 @@
 #include <memory>
 #include <string>
 
+#include "bridge/Bridge.h"
+
 namespace core {
 class Entity;
 class EntityClass;
@@ -61,6 +63,11 @@ struct TutorialHooks {
         stop = nullptr;
     }
 };
+
+// A usage event for the host page's analytics; nothing without a host page.
+inline void trackUsage(const std::string& category, const std::string& action) {
+    if (bridge::Bridge::available()) bridge::Bridge::call("trackEvent", "gameClient", category, action);
+}
 
 struct EditorHooks {
     // Opens the sprite editor for the class in the container; the result

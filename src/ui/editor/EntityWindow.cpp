@@ -3,8 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/Main.h"
-#include "app/Metrics.h"
+#include "appstate/MainState.h"
 #include "assets/Image.h"
 #include "core/Entity.h"
 #include "core/EntityClass.h"
@@ -436,7 +435,7 @@ void EntityWindow::handleReplicationSelect(display::Event&) {
 
 void EntityWindow::changeImage(display::Event&) {
     auto me = self();
-    drawingWindow = EditorHooks::openSpriteEditor ? EditorHooks::openSpriteEditor(Main::overlay, entityClass) : nullptr;
+    drawingWindow = EditorHooks::openSpriteEditor ? EditorHooks::openSpriteEditor(MainState::overlay, entityClass) : nullptr;
     if (drawingWindow) {
         set_visible(false);
         drawingWindow->addEventListener(display::Event::CLOSE, me, &EntityWindow::drawWindowClosed);
@@ -458,7 +457,7 @@ void EntityWindow::drawWindowClosed(display::Event&) {
 
 void EntityWindow::editBehavior(display::Event&) {
     auto me = self();
-    behaviorWin = EditorHooks::openBehaviorWindow ? EditorHooks::openBehaviorWindow(Main::overlay, entityClass, entity)
+    behaviorWin = EditorHooks::openBehaviorWindow ? EditorHooks::openBehaviorWindow(MainState::overlay, entityClass, entity)
                                                   : nullptr;
     if (behaviorWin) {
         std::weak_ptr<EntityWindow> weak = me;
@@ -502,7 +501,7 @@ void EntityWindow::saveChanges() {
         entity->set_image(entityClass->get_image());
         if (auto img = entityClass->get_image()) img->entity = entity;
         if (level) level->insert(entity);
-        util::Metrics::trackEvent("ui", "newObj");
+        trackUsage("ui", "newObj");
     }
     if (entity && physicsDirty) entityClass->updatePhysics();
     if (isNew || _entityClassDirty) {
@@ -631,7 +630,7 @@ void EntityWindow::clone(display::Event&) {
 
 void EntityWindow::confirmDelete(display::Event&) {
     if (confirmPop) confirmPop->close(nullptr);
-    confirmPop = ConfirmWindow::create(Main::overlay, 0, 0);
+    confirmPop = ConfirmWindow::create(MainState::overlay, 0, 0);
     confirmPop->addEventListener(ConfirmWindow::CONFIRM, self(), &EntityWindow::deleteAll);
     confirmPop->set_targetObject(deleteButton);
 }

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/Builder.h"
+#include "appstate/BuilderState.h"
 #include "assets/Image.h"
 #include "core/Entity.h"
 #include "core/EntityClass.h"
@@ -20,7 +20,7 @@
 #include "server/RESTClient.h"
 #include "server/RESTClientEvent.h"
 #include "tween/DisplayTween.h"
-#include "ui/BitmapLabel.h"
+#include "widgets/BitmapLabel.h"
 #include "ui/ConnectionAlert.h"
 #include "ui/TitleLabel.h"
 #include "ui/editor/EditorHooks.h"
@@ -62,7 +62,7 @@ std::shared_ptr<Grid> Grid::create(int32_t size, const std::shared_ptr<game::Wor
     return grid;
 }
 
-double Grid::dragThreshold() { return 20 * Builder::screenDensity; }
+double Grid::dragThreshold() { return 20 * BuilderState::screenDensity; }
 
 void Grid::build() {
     worldDragging = false;
@@ -125,8 +125,8 @@ void Grid::build() {
         hint->set_mouseEnabled(false);
         hint->set_mouseChildren(false);
         hint->draw();
-        hint->set_x(gridTrunc((Builder::WIDTH - hint->get_width()) * 0.5));
-        hint->set_y(gridTrunc((Builder::HEIGHT - hint->get_height()) * 0.5));
+        hint->set_x(gridTrunc((BuilderState::WIDTH - hint->get_width()) * 0.5));
+        hint->set_y(gridTrunc((BuilderState::HEIGHT - hint->get_height()) * 0.5));
     }
     cursor->set_visible(_enabled);
 }
@@ -171,7 +171,7 @@ void Grid::installHooks() {
             instance->proximityDisplay->set_visible(false);
             return;
         }
-        if (sizeChanged) instance->proximityDisplay->set_visible(Builder::mode == Builder::BUILD_MODE);
+        if (sizeChanged) instance->proximityDisplay->set_visible(BuilderState::mode == BuilderState::BUILD_MODE);
         instance->drawProximity();
     };
     onDeleteSelected = [] {
@@ -233,8 +233,8 @@ int32_t Grid::nearest32(int32_t value) { return static_cast<int32_t>(std::floor(
 void Grid::buildGrid() {
     if (drawBackground) drawBackground();
     if (hint) {
-        hint->set_x(gridTrunc(Builder::WIDTH * 0.5 - hint->get_width() * 0.5));
-        hint->set_y(gridTrunc(Builder::HEIGHT * 0.5 - hint->get_height() * 0.5));
+        hint->set_x(gridTrunc(BuilderState::WIDTH * 0.5 - hint->get_width() * 0.5));
+        hint->set_y(gridTrunc(BuilderState::HEIGHT * 0.5 - hint->get_height() * 0.5));
     }
 }
 
@@ -293,7 +293,7 @@ bool Grid::set_cursorVisible(bool visible) {
 
 void Grid::updateCursorPos() {
     if (menuVisible()) return;
-    mousePointer = display::Point(Builder::get_mousePosX(), Builder::get_mousePosY());
+    mousePointer = display::Point(BuilderState::get_mousePosX(), BuilderState::get_mousePosY());
     display::Point p = mousePointer;
     auto w = world.lock();
     double wx = w ? w->get_x() : 0, wy = w ? w->get_y() : 0;
@@ -402,7 +402,7 @@ void Grid::onLevelUnload() {
 }
 
 void Grid::alphaUpdatComplete() {
-    if (Builder::mode != Builder::PLAY_MODE) return;
+    if (BuilderState::mode != BuilderState::PLAY_MODE) return;
     auto level = currentLevel();
     if (!level) return;
     if (level->renderSurface && level->renderSurface->spriteLayers.size() > 1 &&
@@ -449,7 +449,7 @@ void Grid::onMouseDown(display::MouseEvent&) {
     }
     if (window() || returningFromUIClick || _modalLock) return;
     updateCursorPos();
-    if (mousePointer.y > Builder::HEIGHT - TOOLBAR_STRIP) return;
+    if (mousePointer.y > BuilderState::HEIGHT - TOOLBAR_STRIP) return;
     if (!_clone) {
         if (selectedEntity) tileStartDragPos = mousePointer;
         else worldStartDragPos = mousePointer;
@@ -510,7 +510,7 @@ void Grid::onMouseUp(display::MouseEvent&) {
     }
     LOG("world.stopDrag mouse up");
     stopWorldDrag();
-    display::Point pointer(Builder::get_mousePosX(), Builder::get_mousePosY());
+    display::Point pointer(BuilderState::get_mousePosX(), BuilderState::get_mousePosY());
     if (worldStartDragPos && distance(*worldStartDragPos, pointer) > dragThreshold()) {
         buildGrid();
         worldStartDragPos.reset();
@@ -523,7 +523,7 @@ void Grid::onMouseUp(display::MouseEvent&) {
         cloneList.reset();
         return;
     }
-    if (pointer.y > Builder::HEIGHT - TOOLBAR_STRIP) return;
+    if (pointer.y > BuilderState::HEIGHT - TOOLBAR_STRIP) return;
     if (selectedEntity) {
         editMenu->show();
         return;
@@ -535,7 +535,7 @@ void Grid::onMouseUp(display::MouseEvent&) {
 }
 
 void Grid::select(const std::shared_ptr<display::DisplayObject>& target, bool press) {
-    if (Builder::playOnly) {
+    if (BuilderState::playOnly) {
         LOG("No entity select in playMode...");
         return;
     }
@@ -606,8 +606,8 @@ bool Grid::isEntityWindowOpen() const { return menuVisible() || window() != null
 
 void Grid::deleteSelectedEntity() {
     auto win = window();
-    if (Builder::mode != Builder::BUILD_MODE || win) {
-        LOG("skip delete mode:", Builder::mode == Builder::BUILD_MODE, " cw:", win ? win->toString() : "null");
+    if (BuilderState::mode != BuilderState::BUILD_MODE || win) {
+        LOG("skip delete mode:", BuilderState::mode == BuilderState::BUILD_MODE, " cw:", win ? win->toString() : "null");
         return;
     }
     if (!selectedEntity) {
@@ -832,7 +832,7 @@ void Grid::onScaleMouseDown(display::MouseEvent&) {
     if (auto win = window()) win->set_alpha(0);  // hidden, not closed: the release shows it again
     if (!selectedEntity || !selectedEntity->get_image()) return;
     if (selectedEntity->imageWrapper) selectedEntity->imageWrapper->set_filters({});
-    scalePoint = display::Point(Builder::get_mousePosX(), Builder::get_mousePosY());
+    scalePoint = display::Point(BuilderState::get_mousePosX(), BuilderState::get_mousePosY());
     auto image = selectedEntity->get_image();
     startingSize = math::Size(gridTrunc(image->get_width()), gridTrunc(image->get_height()));
     startingScale = display::Point(selectedEntity->currentScale.x, selectedEntity->currentScale.y);
@@ -841,8 +841,8 @@ void Grid::onScaleMouseDown(display::MouseEvent&) {
 void Grid::updateScale() {
     if (!selectedEntity || !scalePoint || !startingSize) return;
     double sw = startingSize->get_w(), sh = startingSize->get_h();
-    scaleDragPos = display::Point(std::max(Builder::get_mousePosX(), scalePoint->x - sw * 0.5),
-                                  std::max(Builder::get_mousePosY(), scalePoint->y - sh * 0.5));
+    scaleDragPos = display::Point(std::max(BuilderState::get_mousePosX(), scalePoint->x - sw * 0.5),
+                                  std::max(BuilderState::get_mousePosY(), scalePoint->y - sh * 0.5));
     int32_t w = 2 * gridTrunc(scaleDragPos.x + sw * 0.5 - scalePoint->x);
     int32_t h = 2 * gridTrunc(sh * 0.5 + scaleDragPos.y - scalePoint->y);
     if (_size > 0) {
@@ -933,16 +933,16 @@ std::optional<display::Rectangle> Grid::set_scrollArea(std::optional<display::Re
     r.height *= _size;
     g.drawRect(0, 0, r.width, r.height);
     double s = 1;
-    if (r.width > Builder::WIDTH - 264) s = (Builder::WIDTH - 264) / r.width;
-    if (r.height > Builder::HEIGHT - 64) s = std::min(s, (Builder::HEIGHT - 64) / r.height);
+    if (r.width > BuilderState::WIDTH - 264) s = (BuilderState::WIDTH - 264) / r.width;
+    if (r.height > BuilderState::HEIGHT - 64) s = std::min(s, (BuilderState::HEIGHT - 64) / r.height);
     scrollDisplay->set_scaleX(s);
     scrollDisplay->set_scaleY(s);
     if (level) {
         level->set_scaleX(s);
         level->set_scaleY(s);
     }
-    scrollDisplay->set_x((Builder::WIDTH - r.width * s) * 0.5 + 64);
-    scrollDisplay->set_y((Builder::HEIGHT - r.height * s) * 0.5);
+    scrollDisplay->set_x((BuilderState::WIDTH - r.width * s) * 0.5 + 64);
+    scrollDisplay->set_y((BuilderState::HEIGHT - r.height * s) * 0.5);
     if (level) {
         level->set_x(scrollDisplay->get_x() - (w ? w->get_x() : 0) + std::abs(r.x) * s);
         level->set_y(scrollDisplay->get_y() - (w ? w->get_y() : 0) + std::abs(r.y) * s);

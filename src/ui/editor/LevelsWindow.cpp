@@ -4,8 +4,7 @@
 #include <any>
 #include <cmath>
 
-#include "app/Main.h"
-#include "app/Metrics.h"
+#include "appstate/MainState.h"
 #include "core/Perms.h"
 #include "display/TextField.h"
 #include "events/BuilderEvent.h"
@@ -91,7 +90,7 @@ void LevelsWindow::populate() {
     }, 60, 32);
     resetLevelList();
     set_page(0);
-    util::Metrics::trackEvent("ui", "levelWinOpen");
+    trackUsage("ui", "levelWinOpen");
 }
 
 void LevelsWindow::resetLevelList() {
@@ -293,7 +292,7 @@ void LevelsWindow::levelAddHandler(display::Event& event) {
 void LevelsWindow::confirmDelete(const std::shared_ptr<display::DisplayObject>& target,
                                  const std::shared_ptr<game::Level>& level) {
     if (confirmPop) confirmPop->close(nullptr);
-    confirmPop = ConfirmWindow::create(Main::overlay, 0, 0);
+    confirmPop = ConfirmWindow::create(MainState::overlay, 0, 0);
     std::weak_ptr<LevelsWindow> weak = self();
     std::weak_ptr<game::Level> weakLevel = level;
     confirmPop->addEventListener(ConfirmWindow::CONFIRM, display::Listener(self(), "deleteLevel", [weak, weakLevel](display::Event&) {

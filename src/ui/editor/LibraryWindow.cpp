@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/Metrics.h"
 #include "core/EntityClass.h"
 #include "display/FocusEvent.h"
 #include "display/TextField.h"
@@ -18,11 +17,12 @@
 #include "model/BehaviorComponent.h"
 #include "assets/Image.h"
 #include "tween/DisplayTween.h"
-#include "ui/BitmapLabel.h"
+#include "widgets/BitmapLabel.h"
 #include "ui/CustomButton.h"
 #include "ui/IconButton.h"
 #include "ui/editor/EntityWindow.h"
 #include "ui/editor/Grid.h"
+#include "ui/editor/EditorHooks.h"
 #include "ui/editor/Toolbar.h"
 #include "util/Log.h"
 #include "util/Numbers.h"
@@ -213,7 +213,7 @@ void LibraryWindow::populateLibraryItems() {
     subContainer->move(PADDING, PADDING);
     subContainer->setSize((BTN_WIDTH + 4) * columns + 4, (BTN_HEIGHT + 4) * rows + 4);
     container->setSize(subContainer->get_width(), subContainer->get_height() + buttons->get_height());
-    util::Metrics::trackEvent("ui", "libWinOpen");
+    trackUsage("ui", "libWinOpen");
 }
 
 int32_t LibraryWindow::set_page(int32_t p) {

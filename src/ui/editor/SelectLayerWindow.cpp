@@ -1,6 +1,6 @@
 #include "ui/editor/SelectLayerWindow.h"
 
-#include "ui/BitmapLabel.h"
+#include "widgets/BitmapLabel.h"
 #include "ui/editor/Grid.h"
 #include "widgets/PushButton.h"
 #include "widgets/Style.h"

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/Metrics.h"
 #include "bridge/Bridge.h"
 #include "core/Perms.h"
 #include "display/TextField.h"
@@ -25,7 +24,7 @@
 #include "ui/editor/Grid.h"
 #include "util/Log.h"
 #include "util/Numbers.h"
-#include "util/Profiler.h"
+#include "render/Profiler.h"
 #include "widgets/CheckBox.h"
 #include "widgets/ComboBox.h"
 #include "widgets/HBox.h"
@@ -210,7 +209,7 @@ void SettingsWindow::populate() {
     toggleBtn = CustomButton::create(buttons, 0, 0, "Advanced >", on(&SettingsWindow::toggleSettings), 86, 32,
                                      widgets::Style::darkSlices);
     toggleBtn->set_textColor(static_cast<uint32_t>(widgets::Style::HIGHLIGHT1));
-    util::Metrics::trackEvent("ui", "settingsWin");
+    trackUsage("ui", "settingsWin");
 }
 
 void SettingsWindow::toggleSettings(display::Event&) {

@@ -2,14 +2,13 @@
 
 #include <cmath>
 
-#include "app/Builder.h"
-#include "app/VantrelBuildVersion.h"
+#include "appstate/BuilderState.h"
 #include "display/Event.h"
 #include "display/Stage.h"
 #include "display/Timer.h"
-#include "ui/BitmapLabel.h"
+#include "widgets/BitmapLabel.h"
 #include "ui/IconButton.h"
-#include "ui/KeyHandler.h"
+#include "logic/triggers/KeyHandler.h"
 #include "ui/ToolTip.h"
 #include "ui/editor/EditorHooks.h"
 #include "ui/editor/EntityWindow.h"
@@ -18,7 +17,7 @@
 #include "ui/editor/LibraryWindow.h"
 #include "ui/editor/SelectLayerWindow.h"
 #include "ui/editor/SettingsWindow.h"
-#include "util/AssetLoader.h"
+#include "widgets/AssetLoader.h"
 #include "util/Log.h"
 #include "widgets/HBox.h"
 #include "widgets/Style.h"
@@ -27,7 +26,7 @@ namespace ui {
 
 namespace {
 
-double centredX(double width) { return std::floor(Builder::WIDTH * 0.5 - width * 0.5 + 0.5); }
+double centredX(double width) { return std::floor(BuilderState::WIDTH * 0.5 - width * 0.5 + 0.5); }
 
 struct ButtonSpec {
     const char* tag;
@@ -39,13 +38,13 @@ struct ButtonSpec {
 
 std::shared_ptr<Toolbar> Toolbar::create() {
     std::shared_ptr<Toolbar> bar(new Toolbar());
-    bar->construct(nullptr, 0, Builder::HEIGHT - TBAR_HEIGHT);
+    bar->construct(nullptr, 0, BuilderState::HEIGHT - TBAR_HEIGHT);
     bar->loader->addEventListener(util::AssetLoader::LOAD_COMPLETE, bar, &Toolbar::addButtons);
     bar->loader->load();
     return bar;
 }
 
-Toolbar::Toolbar() : Panel(Builder::WIDTH, TBAR_HEIGHT, widgets::Style::toolbarSlices, true) {
+Toolbar::Toolbar() : Panel(BuilderState::WIDTH, TBAR_HEIGHT, widgets::Style::toolbarSlices, true) {
     loader = util::AssetLoader::create();
     blueXform.set_color(static_cast<uint32_t>(widgets::Style::HIGHLIGHT1));
     greenXform.set_color(GREEN);
@@ -56,7 +55,7 @@ Toolbar::Toolbar() : Panel(Builder::WIDTH, TBAR_HEIGHT, widgets::Style::toolbarS
 
 void Toolbar::addButtons(display::Event&) {
     auto self = std::static_pointer_cast<Toolbar>(shared_from_this());
-    version = BitmapLabel::create(self, "v0.1." + std::to_string(VantrelBuildVersion::version), nullptr, false, 5, 30);
+    version = BitmapLabel::create(self, "v0.1." + std::to_string(buildVersion), nullptr, false, 5, 30);
     version->set_alpha(0.4);
     toolBox = widgets::HBox::create(get_content());
     std::weak_ptr<Toolbar> weak = self;
@@ -90,7 +89,7 @@ void Toolbar::addButtons(display::Event&) {
         b->suppressToggleHighlight = true;
     }
     auto hint = [&](const char* text) {
-        auto label = BitmapLabel::create(nullptr, text, nullptr, false, 0, Builder::HEIGHT - 68);
+        auto label = BitmapLabel::create(nullptr, text, nullptr, false, 0, BuilderState::HEIGHT - 68);
         label->set_x(centredX(label->get_width()));
         label->set_color(static_cast<uint32_t>(widgets::Style::BUTTON_HL));
         label->set_visible(false);
@@ -112,13 +111,13 @@ void Toolbar::placeHints() {
 }
 
 void Toolbar::updateLayout() {
-    set_width(Builder::WIDTH);
-    set_y(Builder::HEIGHT - TBAR_HEIGHT);
+    set_width(BuilderState::WIDTH);
+    set_y(BuilderState::HEIGHT - TBAR_HEIGHT);
     if (toolBox) toolBox->set_x(centredX(toolBox->get_width()));
     for (auto& h : {uiLayerHint, bgLayerHint, fgLayerHint}) {
         if (!h) continue;
         h->set_x(centredX(h->get_width()));
-        h->set_y(Builder::HEIGHT - 68);
+        h->set_y(BuilderState::HEIGHT - 68);
     }
     if (currentPop) currentPop->updateLayout();
 }

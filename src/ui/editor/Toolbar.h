@@ -43,6 +43,8 @@ public:
     static constexpr int32_t GREEN = 0x00FF00;
     static constexpr const char* ICON_DIR = "/assets/icons/toolbar/buddha_white_24/";
     static inline bool closingAllPopups = false;
+    // The client's build number, shown faintly in the version label; the shell sets it.
+    static inline int32_t buildVersion = 0;
 
     static std::shared_ptr<Toolbar> create();
 
