@@ -34,7 +34,7 @@
 #include "server/RESTClientEvent.h"
 #include "ui/BehaviorWindow.h"
 #include "appstate/Grid.h"
-#include "ui/BitmapLabel.h"
+#include "widgets/BitmapLabel.h"
 #include "ui/editor/SettingsWindow.h"
 #include "ui/editor/Toolbar.h"
 #include "ui/Growl.h"

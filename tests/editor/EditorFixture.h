@@ -21,7 +21,7 @@
 #include "display/NetEngine.h"
 #include "display/Stage.h"
 #include "game/Library.h"
-#include "ui/BitmapLabel.h"
+#include "widgets/BitmapLabel.h"
 #include "ui/CustomButton.h"
 #include "ui/IconButton.h"
 #include "widgets/HBox.h"

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "appstate/BuilderState.h"
+#include "display/Bitmap.h"
 #include "display/Event.h"
 #include "display/Stage.h"
 #include "display/Timer.h"
