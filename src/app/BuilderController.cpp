@@ -34,6 +34,9 @@
 #include "server/RESTClientEvent.h"
 #include "ui/BehaviorWindow.h"
 #include "appstate/Grid.h"
+#include "widgets/BitmapLabel.h"
+#include "ui/editor/SettingsWindow.h"
+#include "ui/editor/Toolbar.h"
 #include "ui/Growl.h"
 #include "logic/triggers/KeyHandler.h"
 #include "ui/ToolTip.h"
@@ -217,7 +220,17 @@ void Builder::init(display::Event&) {
     model::User::username = param("uname").value_or("");
 
     world = game::World::get_instance();
-    grid = std::make_shared<Grid>(GRID_SIZE);
+    ui::Toolbar::buildVersion = VantrelBuildVersion::version;
+    grid = Grid::create(GRID_SIZE, world);
+    {
+        std::weak_ptr<Builder> weak = self;
+        Grid::drawBackground = [weak] {
+            if (auto b = weak.lock()) b->drawBg();
+        };
+        ui::SettingsWindow::resizeHandler = [weak] {
+            if (auto b = weak.lock()) b->resizeHandler();
+        };
+    }
     world->user = user;
 
     gameId = buildconfig::BuildConfig::gameId;
@@ -316,8 +329,10 @@ void Builder::resizeHandler(display::Event*) {
             " viewWidth:", world ? util::str(world->get_viewWidth()) : std::string("null"));
     }
     drawBg();
-    // The editor's tool bar, the home menu and the tutorial lay themselves
-    // out here once the editor and the front screens are part of the program.
+    if (Grid::toolbar) {
+        Grid::toolbar->updateLayout();
+        if (grid) grid->buildGrid();
+    }
     int32_t x = util::toInt32(10 * screenDensity);
     editButton->set_x(x);
     editButton->set_y(HEIGHT - editButton->get_height() - 10 * screenDensity);
@@ -404,6 +419,11 @@ void Builder::toggleModeLive() {
 void Builder::toggleMode() {
     bool toPlay = mode == BUILD_MODE;
     background->set_visible(!toPlay);
+    if (auto& bar = Grid::toolbar) {
+        bar->set_visible(!toPlay);
+        if (bar->bgLayerHint)
+            for (auto& hint : {bar->uiLayerHint, bar->bgLayerHint, bar->fgLayerHint}) hint->set_visible(!toPlay);
+    }
     editButton->set_visible(toPlay);
     homeButton->set_visible(!toPlay);
     logic::LiveMode::reset();
@@ -420,6 +440,10 @@ void Builder::toggleMode() {
         if (util::Profiler::enabled) util::Profiler::get_instance()->show();
         auto level = world ? world->get_level() : nullptr;
         mode = PLAY_MODE;
+        if (grid) {
+            grid->set_enabled(false);
+            if (!live) grid->set_visible(false);
+        }
         if (level && level->uiLayer) level->uiLayer->set_alpha(1);
         if (!live) resizeHandler();
         if (level) level->reset(!live);
@@ -448,6 +472,10 @@ void Builder::showEditor() {
     }
     if (level) level->reset(!live);
     if (startupComplete) logic::Node::resetAll(true);
+    if (grid) {
+        grid->set_enabled(true);
+        grid->set_visible(true);
+    }
     if (world && world->returnWindow) world->returnWindow->set_visible(false);
     if (world && world->multiplayer) world->multiplayer->disconnect();
     // Only the game's author keeps writing its cloud values from the editor.
@@ -515,6 +543,7 @@ void Builder::toggleMenu(bool show) {
         if (world) {
             world->unload();
             if (contains(world.get())) removeChild(world);
+            if (grid && contains(grid.get())) removeChild(grid);
             if (world->growl && contains(world->growl.get())) removeChild(world->growl);
             if (world->returnWindow && contains(world->returnWindow.get())) removeChild(world->returnWindow);
         }
@@ -528,6 +557,7 @@ void Builder::toggleMenu(bool show) {
     }
     cleanupMenu();
     addChild(world);
+    if (grid) addChild(grid);
     if (world->growl) addChild(world->growl);
     if (world->returnWindow) addChild(world->returnWindow);
     // Tips show above the game and every editor window.
@@ -541,6 +571,8 @@ void Builder::toggleMenu(bool show) {
         std::weak_ptr<Builder> weak = selfBuilder();
         auto self = selfBuilder();
         keyhandler->addEventListener(ui::KeyHandler::MODE_CHANGE, self, &Builder::toggleModeFullEvent);
+        if (Grid::toolbar)
+            Grid::toolbar->addEventListener(ui::KeyHandler::MODE_CHANGE, self, &Builder::toggleModeFullEvent);
         keyhandler->addEventListener(ui::KeyHandler::DEBUG_MODE, display::Listener(self, "debugMode", [weak](display::Event& e) {
                                          if (auto b = weak.lock()) b->debugMode(&e);
                                      }));

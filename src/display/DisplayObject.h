@@ -118,7 +118,8 @@ public:
     // Bounds of content and children in local coordinates (the scroll rectangle when set).
     virtual Rectangle localBounds() const;
     // The deepest, topmost visible object under a stage point (this or a
-    // descendant), ignoring mouseEnabled; nullptr when none. `toStage` maps this
+    // descendant), ignoring mouseEnabled, except that a child container with
+    // neither mouseEnabled nor mouseChildren is passed through; nullptr when none. `toStage` maps this
     // object's parent coordinates to the stage. The stage then picks the input target.
     virtual std::shared_ptr<DisplayObject> hitTestDeepest(double stageX, double stageY, const Matrix& parentToStage);
 

@@ -174,6 +174,11 @@ std::shared_ptr<DisplayObject> DisplayObjectContainer::hitTestDeepest(double sx,
     auto kids = _children;
     for (auto it = kids.rbegin(); it != kids.rend(); ++it) {
         if (*it == get_mask()) continue;
+        // A container that takes no pointer input, for itself or its children,
+        // lets the pointer through to what lies below it (an overlay that only shows).
+        if (auto c = std::dynamic_pointer_cast<DisplayObjectContainer>(*it);
+            c && !c->get_mouseEnabled() && !c->get_mouseChildren())
+            continue;
         if (auto hit = (*it)->hitTestDeepest(sx, sy, m)) return hit;
     }
     if (hitTestContent(p.x, p.y)) return std::static_pointer_cast<DisplayObject>(self());

@@ -26,6 +26,7 @@
 #include "server/RESTClientEvent.h"
 #include "ui/ConnectionAlert.h"
 #include "appstate/Grid.h"
+#include "ui/PopUp.h"
 #include "util/Json.h"
 #include "util/Log.h"
 #include "server/NetworkRegistry.h"
@@ -402,6 +403,7 @@ void Level::unload() {
     smartObjects.clear();
     dynamicObjects.clear();
     if (auto multiplayer = World::get_instance()->multiplayer) multiplayer->resetLevelData();
+    Grid::levelUnloaded();
     loading = false;
 }
 
@@ -734,7 +736,6 @@ const std::string* Level::globalEntry(const EntityPtr& o) {
 }
 
 void Level::reset(bool closePopUp) {
-    (void)closePopUp;  // the editor's pop-ups close themselves with the editor
     if (!_loaded) return;
     auto me = selfLevel();
     if (renderSurface) {
@@ -742,6 +743,8 @@ void Level::reset(bool closePopUp) {
         renderSurface->set_spriteMode(BuilderState::mode == BuilderState::BUILD_MODE);
         renderSurface->setMaskEnabled(BuilderState::mode == BuilderState::PLAY_MODE && BuilderState::live);
     }
+    if (closePopUp)
+        if (auto popUp = std::dynamic_pointer_cast<ui::PopUp>(Grid::currentWindow.lock())) popUp->close();
     auto risen = std::move(zombies);
     zombies = {};
     for (const auto& z : risen) {

@@ -29,6 +29,7 @@
 #include "server/Requests.h"
 #include "sim/NapeSim.h"
 #include "appstate/Grid.h"
+#include "bridge/Bridge.h"
 #include "ui/ConnectionAlert.h"
 #include "ui/Growl.h"
 #include "logic/hud/Label.h"
@@ -66,7 +67,7 @@ void setGridSize(int32_t size) {
         LOG("grid size below 1 ignored:", size, ", cell size stays ", Grid::get_size());
         return;
     }
-    BuilderState::grid = std::make_shared<Grid>(size);
+    Grid::set_size(size);
 }
 
 void dropListeners(const std::shared_ptr<server::RESTClient>& client, const std::shared_ptr<World>& world,
@@ -196,6 +197,8 @@ void World::dataLoadComplete(server::RESTClientEvent& event) {
         const Json& game = response["game"];
         LOG("game data loaded:", readText(game, "name").value_or("null"));
         unmarshallProperties(game);
+        // The return hint shows only where a host page is (never on the desktop).
+        if (bridge::Bridge::available() && !BuilderState::embedded && !BuilderState::live) showReturnWindow();
         auto [offsetX, offsetY] = legacyOffsets(readNumber(game, "width"), readNumber(game, "height"));
         core::Entity::legacyOffsetX = offsetX;
         core::Entity::legacyOffsetY = offsetY;
@@ -245,7 +248,10 @@ void World::dataLoadComplete(server::RESTClientEvent& event) {
 
     soundLib->init();
 
-    if (hasClasses) return;
+    if (hasClasses) {
+        Grid::hideHint();
+        return;
+    }
     LOG("world was empty, that was easy...");
     empty = true;
     set_level(firstLevel());
@@ -406,7 +412,10 @@ void World::onLevelLoad(display::Event& event) {
     if (auto level = event.targetAs<Level>())
         level->removeEventListener(Level::LOADED, selfWorld(), &World::onLevelLoad);
     if (multiplayer && currentLevel) multiplayer->notifyInLevel(currentLevel->id);
-    if (BuilderState::mode == BuilderState::BUILD_MODE) Grid::set_editingLayer(1);
+    if (BuilderState::mode == BuilderState::BUILD_MODE) {
+        Grid::set_editingLayer(1);
+        Grid::levelLoaded();
+    }
     initialLevelLoaded = true;
     // Each level starts the overlay with fresh figures.
     if (util::Profiler::enabled) {
@@ -424,6 +433,7 @@ void World::unloadLevel() {
     }
     auto level = currentLevel;
     LOG("unload level:", level->toString());
+    Grid::levelUnloading();
     level->unload();
     if (contains(level)) removeChild(level);
     else LOG("Error: unable to remove level");

@@ -165,6 +165,7 @@ void PopUp::drawArrow() {
 
 void PopUp::close(display::Event*) {
     auto me = selfAs<PopUp>();
+    if (closing) closing(*this);
     if (auto stage = get_stage()) {
         stage->set_stageFocusRect(false);
         stage->set_focus(BuilderState::gameFocus ? BuilderState::gameFocus() : nullptr);

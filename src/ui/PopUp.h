@@ -18,6 +18,7 @@
 // to the world.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -64,6 +65,9 @@ public:
     void updateLayout();
     // Focus back to the world, then out of its parent. The event is ignored.
     virtual void close(display::Event* event = nullptr);
+    // Runs at the start of every close: the level editor clears its tool-bar
+    // mark and its current window when the pop-up lies over its grid.
+    static inline std::function<void(PopUp&)> closing;
 
     void addChildren() override;
 

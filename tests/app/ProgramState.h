@@ -60,7 +60,7 @@ inline void resetProgramState() {
     display::Assets::reset();
     display::NetEngine::instance().reset();
     display::PlatformServices::reset();
-    Grid::resetSize();
+    Grid::resetStatics();
     ui::KeyHandler::resetForTests();
     ui::ControllerHandler::resetInstance();
     util::TagRegistry::resetInstance();
