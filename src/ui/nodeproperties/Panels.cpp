@@ -12,7 +12,27 @@
 #include "ui/nodeproperties/MouseClickProperties.h"
 #include "ui/nodeproperties/MouseMoveProperties.h"
 #include "ui/nodeproperties/OnceProperties.h"
+#include "ui/nodeproperties/EaseProperties.h"
+#include "ui/nodeproperties/ExpressionProperties.h"
+#include "ui/nodeproperties/FilterProperties.h"
+#include "ui/nodeproperties/FlipFlopProperties.h"
+#include "ui/nodeproperties/FunctionProperties.h"
+#include "ui/nodeproperties/GateProperties.h"
+#include "ui/nodeproperties/GlobalProperties.h"
 #include "ui/nodeproperties/PlainProperties.h"
+#include "ui/nodeproperties/RandomProperties.h"
+#include "ui/nodeproperties/RepeaterProperties.h"
+#include "ui/nodeproperties/RouterProperties.h"
+#include "ui/nodeproperties/StorageProperties.h"
+#include "ui/nodeproperties/StartListProperties.h"
+#include "ui/nodeproperties/TextBlockProperties.h"
+#include "ui/nodeproperties/TextCaseProperties.h"
+#include "ui/nodeproperties/TextCompareProperties.h"
+#include "ui/nodeproperties/ListModifyProperties.h"
+#include "ui/nodeproperties/ListOrderProperties.h"
+#include "ui/nodeproperties/ListEachProperties.h"
+#include "ui/nodeproperties/SwitchProperties.h"
+#include "ui/nodeproperties/ValueProperties.h"
 #include "ui/nodeproperties/ProximityProperties.h"
 #include "ui/nodeproperties/TimerProperties.h"
 
@@ -64,6 +84,28 @@ void Panels::registerAll() {
     add<ProximityProperties>(logic::triggers::Proximity::PATH);
     add<ProximityNapeProperties>(logic::triggers::ProximityNape::PATH);
     add<Prox2Properties>(logic::components::Prox2::PATH);
+    add<ValueProperties>(logic::logic::Value::PATH);
+    add<RandomProperties>(logic::logic::Random::PATH);
+    add<RepeaterProperties>(logic::logic::Repeater::PATH);
+    add<FlipFlopProperties>(logic::logic::FlipFlop::PATH);
+    add<SwitchProperties>(logic::logic::Switch::PATH);
+    add<GateProperties>(logic::logic::Gate::PATH);
+    add<FilterProperties>(logic::logic::Filter::PATH);
+    add<FunctionProperties>(logic::logic::Function::PATH);
+    add<EaseProperties>(logic::logic::Ease::PATH);
+    add<RouterProperties>(logic::logic::Router::PATH);
+    add<GlobalProperties>(logic::logic::Global::PATH);
+    add<StorageProperties>(logic::logic::Storage::PATH);
+    add<CloudStorageProperties>(logic::logic::CloudStorage::PATH);
+    add<ExpressionProperties>(logic::logic::Expression::PATH);
+    add<NumberListProperties>(logic::data::NumberList::PATH);
+    add<TextListProperties>(logic::data::TextList::PATH);
+    add<TextBlockProperties>(logic::data::TextBlock::PATH);
+    add<TextCaseProperties>(logic::data::TextCase::PATH);
+    add<TextCompareProperties>(logic::data::TextCompare::PATH);
+    add<ListModifyProperties>(logic::data::ListModify::PATH);
+    add<ListOrderProperties>(logic::data::ListOrder::PATH);
+    add<ListEachProperties>(logic::data::ListEach::PATH);
 }
 
 }  // namespace ui::nodeproperties

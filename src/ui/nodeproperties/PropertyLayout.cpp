@@ -164,6 +164,17 @@ std::string PropertyLayout::shownItem(const widgets::ComboBox& combo) {
     return item.isNone() ? std::string() : item.displayText();
 }
 
+std::optional<int32_t> PropertyLayout::firstSelected(
+    std::initializer_list<std::shared_ptr<widgets::RadioButton>> buttons, std::initializer_list<int32_t> values) {
+    auto value = values.begin();
+    for (const auto& button : buttons) {
+        if (value == values.end()) break;
+        if (button && button->get_selected()) return *value;
+        ++value;
+    }
+    return std::nullopt;
+}
+
 void PropertyLayout::requestLayout() { dispatchEvent(std::make_shared<display::Event>("resize")); }
 
 PropertyLayout::Parent PropertyLayout::parentOr(const Parent& parent) const { return parent ? parent : vBox; }

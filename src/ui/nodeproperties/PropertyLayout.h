@@ -22,6 +22,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <string>
@@ -162,6 +163,10 @@ protected:
     // The text a combo box shows: its chosen item, or the one waiting to be
     // applied while its list has never been opened.
     static std::string shownItem(const widgets::ComboBox& combo);
+
+    // The value paired with the first selected button; none when no button is.
+    static std::optional<int32_t> firstSelected(std::initializer_list<std::shared_ptr<widgets::RadioButton>> buttons,
+                                                std::initializer_list<int32_t> values);
 
     // Sends "resize" so the host lays itself out again.
     void requestLayout();

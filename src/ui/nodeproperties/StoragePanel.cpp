@@ -1,0 +1,51 @@
+#include "ui/nodeproperties/StoragePanel.h"
+
+#include "logic/logic/CloudStorage.h"
+#include "logic/logic/Storage.h"
+#include "util/Log.h"
+#include "widgets/ComboBox.h"
+#include "widgets/InputText.h"
+#include "widgets/Label.h"
+
+namespace ui::nodeproperties {
+
+template <class Kind>
+std::optional<std::string> StoragePanel<Kind>::storedKey() const {
+    return std::optional<std::string>(this->node->get_storageKey());
+}
+
+template <class Kind>
+void StoragePanel<Kind>::populate() {
+    this->addLabel("Name:");
+    nameText = this->addInput(storedKey().value_or(""), nullptr, nullptr, 190, 32);
+    this->addLabel("Type:");
+    type = this->addCombo("Number", this->dataTypeItems(), this->on(&StoragePanel::update), nullptr, 190, 32);
+    auto item = this->dataTypeItem(this->node->get_dataType());
+    if (!item) {
+        LOG("unknown storage type:", this->node->get_dataType());
+        return;
+    }
+    type->set_selectedItem(*item);
+}
+
+template <class Kind>
+void StoragePanel<Kind>::update() {
+    int32_t index = type->get_selectedIndex();
+    LOG("update storage type:", index);
+    auto t = this->dataTypeAt(index);
+    if (!t) return;
+    this->node->invalidateLinks(*t);
+    this->node->set_dataType(*t);
+}
+
+template <class Kind>
+void StoragePanel<Kind>::commit() {
+    const std::string& text = nameText->get_text();
+    if (!storedKey() && text.empty()) return;
+    this->node->set_storageKey(text);
+}
+
+template class StoragePanel<logic::logic::Storage>;
+template class StoragePanel<logic::logic::CloudStorage>;
+
+}  // namespace ui::nodeproperties
