@@ -56,8 +56,7 @@ void ExpressionProperties::step() {
 }
 
 void ExpressionProperties::commit() {
-    const std::string& caption = tagText->get_text();
-    if (node->get_tag() || !caption.empty()) node->set_tag(caption);
+    commitTag(tagText->get_text());
     if (!expr->get_text().empty()) node->set_expression(expr->get_text());
 }
 

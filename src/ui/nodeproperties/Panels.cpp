@@ -13,7 +13,11 @@
 #include "ui/nodeproperties/MouseMoveProperties.h"
 #include "ui/nodeproperties/OnceProperties.h"
 #include "ui/nodeproperties/EaseProperties.h"
+#include "ui/nodeproperties/EndpointProperties.h"
 #include "ui/nodeproperties/ExpressionProperties.h"
+#include "ui/nodeproperties/NodeGroupProperties.h"
+#include "ui/nodeproperties/PlayerCountProperties.h"
+#include "ui/nodeproperties/SharedValueProperties.h"
 #include "ui/nodeproperties/FilterProperties.h"
 #include "ui/nodeproperties/FlipFlopProperties.h"
 #include "ui/nodeproperties/FunctionProperties.h"
@@ -106,6 +110,11 @@ void Panels::registerAll() {
     add<ListModifyProperties>(logic::data::ListModify::PATH);
     add<ListOrderProperties>(logic::data::ListOrder::PATH);
     add<ListEachProperties>(logic::data::ListEach::PATH);
+    add<NodeGroupProperties>(logic::NodeGroup::PATH);
+    add<NodeGroupInputProperties>(logic::NodeGroupInput::PATH);
+    add<NodeGroupOutputProperties>(logic::NodeGroupOutput::PATH);
+    add<SharedValueProperties>(logic::multiplayer::SharedValue::PATH);
+    add<PlayerCountProperties>(logic::multiplayer::PlayerCount::PATH);
 }
 
 }  // namespace ui::nodeproperties

@@ -175,6 +175,11 @@ std::optional<int32_t> PropertyLayout::firstSelected(
     return std::nullopt;
 }
 
+void PropertyLayout::commitTag(const std::string& text) {
+    if (!subject || (!subject->get_tag() && text.empty())) return;
+    subject->set_tag(text);
+}
+
 void PropertyLayout::requestLayout() { dispatchEvent(std::make_shared<display::Event>("resize")); }
 
 PropertyLayout::Parent PropertyLayout::parentOr(const Parent& parent) const { return parent ? parent : vBox; }

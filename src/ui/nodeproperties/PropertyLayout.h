@@ -168,6 +168,10 @@ protected:
     static std::optional<int32_t> firstSelected(std::initializer_list<std::shared_ptr<widgets::RadioButton>> buttons,
                                                 std::initializer_list<int32_t> values);
 
+    // Gives the node the tag typed into a field; a node without a tag keeps
+    // none while the field is left empty (opening and closing writes nothing).
+    void commitTag(const std::string& text);
+
     // Sends "resize" so the host lays itself out again.
     void requestLayout();
 

@@ -54,7 +54,7 @@ void ValueProperties::update() {
 
 void ValueProperties::commit() {
     node->set_startVal(stepper->get_value());
-    node->set_tag(tagText->get_text());
+    commitTag(tagText->get_text());
 }
 
 }  // namespace ui::nodeproperties
