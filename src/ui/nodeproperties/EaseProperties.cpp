@@ -8,6 +8,7 @@
 #include "widgets/PushButton.h"
 #include "widgets/RadioButton.h"
 #include "widgets/UISlider.h"
+#include "widgets/VBox.h"
 
 namespace ui::nodeproperties {
 

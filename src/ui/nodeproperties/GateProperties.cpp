@@ -10,6 +10,7 @@
 #include "widgets/NumericStepper.h"
 #include "widgets/PushButton.h"
 #include "widgets/RadioButton.h"
+#include "widgets/VBox.h"
 
 namespace ui::nodeproperties {
 

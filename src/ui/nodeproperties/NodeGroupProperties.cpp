@@ -8,6 +8,7 @@
 #include "widgets/Label.h"
 #include "widgets/NumericStepper.h"
 #include "widgets/PushButton.h"
+#include "widgets/VBox.h"
 
 namespace ui::nodeproperties {
 

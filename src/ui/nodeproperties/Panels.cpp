@@ -7,38 +7,38 @@
 #include "logic/PropertyPanels.h"
 #include "ui/nodeproperties/CollisionProperties.h"
 #include "ui/nodeproperties/ControllerProperties.h"
-#include "ui/nodeproperties/InViewProperties.h"
-#include "ui/nodeproperties/KeyboardProperties.h"
-#include "ui/nodeproperties/MouseClickProperties.h"
-#include "ui/nodeproperties/MouseMoveProperties.h"
-#include "ui/nodeproperties/OnceProperties.h"
 #include "ui/nodeproperties/EaseProperties.h"
 #include "ui/nodeproperties/EndpointProperties.h"
 #include "ui/nodeproperties/ExpressionProperties.h"
-#include "ui/nodeproperties/NodeGroupProperties.h"
-#include "ui/nodeproperties/PlayerCountProperties.h"
-#include "ui/nodeproperties/SharedValueProperties.h"
 #include "ui/nodeproperties/FilterProperties.h"
 #include "ui/nodeproperties/FlipFlopProperties.h"
 #include "ui/nodeproperties/FunctionProperties.h"
 #include "ui/nodeproperties/GateProperties.h"
 #include "ui/nodeproperties/GlobalProperties.h"
+#include "ui/nodeproperties/InViewProperties.h"
+#include "ui/nodeproperties/KeyboardProperties.h"
+#include "ui/nodeproperties/ListEachProperties.h"
+#include "ui/nodeproperties/ListModifyProperties.h"
+#include "ui/nodeproperties/ListOrderProperties.h"
+#include "ui/nodeproperties/MouseClickProperties.h"
+#include "ui/nodeproperties/MouseMoveProperties.h"
+#include "ui/nodeproperties/NodeGroupProperties.h"
+#include "ui/nodeproperties/OnceProperties.h"
 #include "ui/nodeproperties/PlainProperties.h"
+#include "ui/nodeproperties/PlayerCountProperties.h"
+#include "ui/nodeproperties/ProximityProperties.h"
 #include "ui/nodeproperties/RandomProperties.h"
 #include "ui/nodeproperties/RepeaterProperties.h"
 #include "ui/nodeproperties/RouterProperties.h"
-#include "ui/nodeproperties/StorageProperties.h"
+#include "ui/nodeproperties/SharedValueProperties.h"
 #include "ui/nodeproperties/StartListProperties.h"
+#include "ui/nodeproperties/StorageProperties.h"
+#include "ui/nodeproperties/SwitchProperties.h"
 #include "ui/nodeproperties/TextBlockProperties.h"
 #include "ui/nodeproperties/TextCaseProperties.h"
 #include "ui/nodeproperties/TextCompareProperties.h"
-#include "ui/nodeproperties/ListModifyProperties.h"
-#include "ui/nodeproperties/ListOrderProperties.h"
-#include "ui/nodeproperties/ListEachProperties.h"
-#include "ui/nodeproperties/SwitchProperties.h"
-#include "ui/nodeproperties/ValueProperties.h"
-#include "ui/nodeproperties/ProximityProperties.h"
 #include "ui/nodeproperties/TimerProperties.h"
+#include "ui/nodeproperties/ValueProperties.h"
 
 namespace ui::nodeproperties {
 
@@ -64,6 +64,23 @@ constexpr Plain PLAIN[] = {
     {"logic.triggers.Shake", "Shake"},
     {"logic.logic.DeviceCheck", "DeviceCheck"},
     {"logic.multiplayer.PlayerCheck", ""},
+    {"logic.gameflow.FrameRate", "FrameRate"},
+    {"logic.gameflow.RestartGame", "RestartGame"},
+    {"logic.components.ExitGame", "Exit"},
+    {"logic.components.Clock", "Clock"},
+    {"logic.components.Calendar", "Calendar"},
+    {"logic.components.Destroyer", "Destroyer"},
+    {"logic.components.PointAt", "PointAt"},
+    {"logic.components.Motor", "Motor"},
+    {"logic.components.Impulse", "Impulse"},
+    {"logic.properties.Scale", "Size"},
+    {"logic.properties.Physics", "Velocity"},
+    {"logic.properties.Alpha", "Alpha"},
+    {"logic.properties.Colors", "Colors"},
+    {"logic.properties.Material", "Material"},
+    {"logic.properties.Rotation", "Rotation"},
+    {"logic.properties.Enabled", "Enabled"},
+    {"logic.hud.Cursor", "Cursor"},
 };
 
 }  // namespace

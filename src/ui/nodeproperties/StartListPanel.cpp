@@ -2,6 +2,7 @@
 
 #include <type_traits>
 
+#include "display/TextField.h"
 #include "logic/data/NumberList.h"
 #include "logic/data/TextList.h"
 #include "util/Log.h"
@@ -12,7 +13,7 @@
 #include "widgets/ListValue.h"
 #include "widgets/NumericStepper.h"
 #include "widgets/PushButton.h"
-#include "display/TextField.h"
+#include "widgets/VBox.h"
 
 namespace ui::nodeproperties {
 

@@ -6,6 +6,7 @@
 #include "widgets/NumericStepper.h"
 #include "widgets/RadioButton.h"
 #include "widgets/TextArea.h"
+#include "widgets/VBox.h"
 
 namespace ui::nodeproperties {
 
