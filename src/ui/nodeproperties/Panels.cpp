@@ -30,6 +30,7 @@
 #include "ui/nodeproperties/RandomProperties.h"
 #include "ui/nodeproperties/RepeaterProperties.h"
 #include "ui/nodeproperties/RouterProperties.h"
+#include "ui/nodeproperties/ShaderProperties.h"
 #include "ui/nodeproperties/SharedValueProperties.h"
 #include "ui/nodeproperties/StartListProperties.h"
 #include "ui/nodeproperties/StorageProperties.h"
@@ -132,6 +133,7 @@ void Panels::registerAll() {
     add<NodeGroupOutputProperties>(logic::NodeGroupOutput::PATH);
     add<SharedValueProperties>(logic::multiplayer::SharedValue::PATH);
     add<PlayerCountProperties>(logic::multiplayer::PlayerCount::PATH);
+    add<ShaderProperties>(logic::properties::Shader::PATH);
 }
 
 }  // namespace ui::nodeproperties

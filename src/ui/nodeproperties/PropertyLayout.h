@@ -116,6 +116,18 @@ public:
 
     std::string className() const override { return "PropertyLayout"; }
 
+    // The data-type lists (Switch, Save, Cloud, bundle ports, new names):
+    // "Number", "Text", "Number List", "Text List" stand for the types 2, 1, 3, 4.
+    static const std::vector<std::string>& dataTypeItems();
+    // The type of an item's text or index; none for anything else.
+    static std::optional<int32_t> dataTypeOf(const std::string& item);
+    static std::optional<int32_t> dataTypeAt(int32_t index);
+    // The item of a type; none for types outside 1-4.
+    static std::optional<std::string> dataTypeItem(int32_t type);
+    // The text a combo box shows: its chosen item, or the one waiting to be
+    // applied while its list has never been opened.
+    static std::string shownItem(const widgets::ComboBox& combo);
+
 protected:
     PropertyLayout();
 
@@ -155,18 +167,6 @@ protected:
     std::shared_ptr<widgets::InputText> addInput(const std::string& text, Handler change = nullptr,
                                                  const Parent& parent = nullptr, double w = 100, double h = 20);
     std::shared_ptr<widgets::HBox> addRow(double spacing = 5, const Parent& parent = nullptr);
-    // The data-type lists (Switch, Save, Cloud, bundle ports, new names):
-    // "Number", "Text", "Number List", "Text List" stand for the types 2, 1, 3, 4.
-    static const std::vector<std::string>& dataTypeItems();
-    // The type of an item's text or index; none for anything else.
-    static std::optional<int32_t> dataTypeOf(const std::string& item);
-    static std::optional<int32_t> dataTypeAt(int32_t index);
-    // The item of a type; none for types outside 1-4.
-    static std::optional<std::string> dataTypeItem(int32_t type);
-    // The text a combo box shows: its chosen item, or the one waiting to be
-    // applied while its list has never been opened.
-    static std::string shownItem(const widgets::ComboBox& combo);
-
     // The value paired with the first selected button; none when no button is.
     static std::optional<int32_t> firstSelected(std::initializer_list<std::shared_ptr<widgets::RadioButton>> buttons,
                                                 std::initializer_list<int32_t> values);
