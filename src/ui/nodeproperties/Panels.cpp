@@ -5,7 +5,12 @@
 
 #include "logic/Node.h"
 #include "logic/PropertyPanels.h"
+#include "ui/nodeproperties/AnimationProperties.h"
+#include "ui/nodeproperties/BlendingProperties.h"
 #include "ui/nodeproperties/CollisionProperties.h"
+#include "ui/nodeproperties/FlipProperties.h"
+#include "ui/nodeproperties/FullScreenProperties.h"
+#include "ui/nodeproperties/PositionProperties.h"
 #include "ui/nodeproperties/ControllerProperties.h"
 #include "ui/nodeproperties/EaseProperties.h"
 #include "ui/nodeproperties/EndpointProperties.h"
@@ -40,6 +45,7 @@
 #include "ui/nodeproperties/TextCompareProperties.h"
 #include "ui/nodeproperties/TimerProperties.h"
 #include "ui/nodeproperties/ValueProperties.h"
+#include "ui/nodeproperties/ViewProperties.h"
 
 namespace ui::nodeproperties {
 
@@ -134,6 +140,12 @@ void Panels::registerAll() {
     add<SharedValueProperties>(logic::multiplayer::SharedValue::PATH);
     add<PlayerCountProperties>(logic::multiplayer::PlayerCount::PATH);
     add<ShaderProperties>(logic::properties::Shader::PATH);
+    add<AnimationProperties>(logic::properties::Animation::PATH);
+    add<FlipProperties>(logic::properties::Flip::PATH);
+    add<BlendingProperties>(logic::properties::Blending::PATH);
+    add<PositionProperties>(logic::properties::Position::PATH);
+    add<ViewProperties>(logic::components::View::PATH);
+    add<FullScreenProperties>(logic::components::FullScreen::PATH);
 }
 
 }  // namespace ui::nodeproperties
