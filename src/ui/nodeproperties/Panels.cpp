@@ -5,38 +5,50 @@
 
 #include "logic/Node.h"
 #include "logic/PropertyPanels.h"
+#include "ui/nodeproperties/AdProperties.h"
 #include "ui/nodeproperties/AnimationProperties.h"
+#include "ui/nodeproperties/AttachmentProperties.h"
 #include "ui/nodeproperties/BlendingProperties.h"
 #include "ui/nodeproperties/CollisionProperties.h"
-#include "ui/nodeproperties/FlipProperties.h"
-#include "ui/nodeproperties/FullScreenProperties.h"
-#include "ui/nodeproperties/PositionProperties.h"
 #include "ui/nodeproperties/ControllerProperties.h"
 #include "ui/nodeproperties/EaseProperties.h"
+#include "ui/nodeproperties/EmitterProperties.h"
 #include "ui/nodeproperties/EndpointProperties.h"
 #include "ui/nodeproperties/ExpressionProperties.h"
 #include "ui/nodeproperties/FilterProperties.h"
 #include "ui/nodeproperties/FlipFlopProperties.h"
+#include "ui/nodeproperties/FlipProperties.h"
+#include "ui/nodeproperties/FullScreenProperties.h"
 #include "ui/nodeproperties/FunctionProperties.h"
+#include "ui/nodeproperties/GameCenterProperties.h"
 #include "ui/nodeproperties/GateProperties.h"
 #include "ui/nodeproperties/GlobalProperties.h"
 #include "ui/nodeproperties/InViewProperties.h"
 #include "ui/nodeproperties/KeyboardProperties.h"
+#include "ui/nodeproperties/LinkProperties.h"
 #include "ui/nodeproperties/ListEachProperties.h"
 #include "ui/nodeproperties/ListModifyProperties.h"
 #include "ui/nodeproperties/ListOrderProperties.h"
+#include "ui/nodeproperties/MailboxProperties.h"
+#include "ui/nodeproperties/MessageProperties.h"
 #include "ui/nodeproperties/MouseClickProperties.h"
 #include "ui/nodeproperties/MouseMoveProperties.h"
+#include "ui/nodeproperties/NextLevelProperties.h"
 #include "ui/nodeproperties/NodeGroupProperties.h"
 #include "ui/nodeproperties/OnceProperties.h"
+#include "ui/nodeproperties/PauseProperties.h"
 #include "ui/nodeproperties/PlainProperties.h"
 #include "ui/nodeproperties/PlayerCountProperties.h"
+#include "ui/nodeproperties/PositionProperties.h"
 #include "ui/nodeproperties/ProximityProperties.h"
 #include "ui/nodeproperties/RandomProperties.h"
+#include "ui/nodeproperties/RayCastProperties.h"
 #include "ui/nodeproperties/RepeaterProperties.h"
 #include "ui/nodeproperties/RouterProperties.h"
 #include "ui/nodeproperties/ShaderProperties.h"
 #include "ui/nodeproperties/SharedValueProperties.h"
+#include "ui/nodeproperties/Spawn2Properties.h"
+#include "ui/nodeproperties/SpawnProperties.h"
 #include "ui/nodeproperties/StartListProperties.h"
 #include "ui/nodeproperties/StorageProperties.h"
 #include "ui/nodeproperties/SwitchProperties.h"
@@ -146,6 +158,18 @@ void Panels::registerAll() {
     add<PositionProperties>(logic::properties::Position::PATH);
     add<ViewProperties>(logic::components::View::PATH);
     add<FullScreenProperties>(logic::components::FullScreen::PATH);
+    add<SpawnProperties>(logic::components::Spawn::PATH);
+    add<Spawn2Properties>(logic::components::Spawn2::PATH);
+    add<EmitterProperties>(logic::components::Emitter::PATH);
+    add<AttachmentProperties>(logic::components::Attachment::PATH);
+    add<MessageProperties>(logic::components::Message::PATH);
+    add<MailboxProperties>(logic::components::Mailbox::PATH);
+    add<RayCastProperties>(logic::components::RayCast::PATH);
+    add<AdProperties>(logic::components::Ad::PATH);
+    add<GameCenterProperties>(logic::components::GameCenter::PATH);
+    add<NextLevelProperties>(logic::gameflow::NextLevel::PATH);
+    add<LinkProperties>(logic::gameflow::Link::PATH);
+    add<PauseProperties>(logic::gameflow::Pause::PATH);
 }
 
 }  // namespace ui::nodeproperties

@@ -73,6 +73,18 @@ Pickers::Picker Pickers::classPicker(const Parent& parent, int32_t entityId, int
     return picker;
 }
 
+Pickers::Picker Pickers::classList(const Parent& parent, const std::string& caption,
+                                   const std::vector<std::shared_ptr<core::EntityClass>>& classes, int32_t classId) {
+    auto picker = widgets::ComboBox::create(parent, 0, 0, caption, std::make_shared<widgets::ListItems>());
+    picker->setSize(180, 32);
+    for (const auto& cls : classes) {
+        auto entry = item(cls->get_name().value_or(""), cls->get_id());
+        picker->addItem(entry);
+        if (cls->get_id() == classId) picker->set_selectedItem(entry);
+    }
+    return picker;
+}
+
 std::optional<int32_t> Pickers::selectedClassId(const Picker& picker) {
     return picker ? idOf(picker->get_selectedItem()) : std::nullopt;
 }

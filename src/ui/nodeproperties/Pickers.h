@@ -11,7 +11,11 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
+namespace core {
+class EntityClass;
+}
 namespace display {
 class DisplayObjectContainer;
 }
@@ -33,6 +37,9 @@ public:
     // the class of object `entityId`.
     static Picker classPicker(const Parent& parent, int32_t entityId, int32_t classId,
                               const std::string& label = "Select Type");
+    // A plain list of the given classes under `caption`, selecting `classId`.
+    static Picker classList(const Parent& parent, const std::string& caption,
+                            const std::vector<std::shared_ptr<core::EntityClass>>& classes, int32_t classId);
     // The chosen class's id (0 for "Any Type"); none when nothing is chosen.
     static std::optional<int32_t> selectedClassId(const Picker& picker);
     // The current level's objects of the class chosen in `classes` (case-blind
