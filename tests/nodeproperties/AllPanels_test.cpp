@@ -5,6 +5,7 @@
 
 #include "PanelFixture.h"
 #include "ui/Grid.h"
+#include "widgets/TextArea.h"
 #include "widgets/VBox.h"
 
 namespace paneltest {

@@ -42,8 +42,9 @@ TEST_F(PanelBase, KindsWithoutSettingsShowOnlyTheButtonRowAndHiddenNotes) {
         EXPECT_FALSE(panel.notes->get_visible()) << c.path;
         EXPECT_TRUE(panel.autoCenter);
         EXPECT_FALSE(panel.fadeBG);
-        // Measured right after populate, which added nothing.
-        EXPECT_EQ(panel.h, 45) << c.path;
+        // Measured right after populate, which added nothing: an empty box
+        // measures minus one spacing.
+        EXPECT_EQ(panel.h, 35) << c.path;
         EXPECT_EQ(panel.vBox->get_width(), 190) << c.path;
         host->close();
         EXPECT_FALSE(host->changed) << c.path;

@@ -58,16 +58,16 @@ TEST(KeyNames, NamesOfTheKeyTable) {
 
 TEST_F(InputPanels, KeyboardLearnsTheNextKeyWithItsModifierInTheTextOnly) {
     struct Case {
-        std::vector<uint32_t> held;
+        bool ctrl, alt, shift;
         uint32_t key;
         const char* label;
         int32_t stored;
     } cases[] = {
-        {{}, 65, "Current key:A", 65},
-        {{16}, 16, "Current key:Shift + Shift", 16},
-        {{17}, 17, "Current key:Ctrl + Control", 17},
-        {{17, 16}, 65, "Current key:Ctrl + A", 65},
-        {{18}, 66, "Current key:Alt + B", 66},
+        {false, false, false, 65, "Current key:A", 65},
+        {false, false, true, 16, "Current key:Shift + Shift", 16},
+        {true, false, false, 17, "Current key:Ctrl + Control", 17},
+        {true, false, true, 65, "Current key:Ctrl + A", 65},
+        {false, true, false, 66, "Current key:Alt + B", 66},
     };
     for (const auto& c : cases) {
         auto key = make<Keyboard>(Keyboard::PATH);
@@ -76,8 +76,10 @@ TEST_F(InputPanels, KeyboardLearnsTheNextKeyWithItsModifierInTheTextOnly) {
         clickOn(panel->button);
         EXPECT_FALSE(panel->button->get_enabled());
         EXPECT_EQ(panel->label->get_text(), "Press any key...");
-        for (auto h : c.held) press(h);
-        if (c.held.empty() || c.held.back() != c.key) press(c.key);
+        // The window layer reports the modifiers held, the key's own included.
+        hs->stage().setModifiers(c.ctrl, c.alt, c.shift);
+        press(c.key);
+        hs->stage().setModifiers(false, false, false);
         EXPECT_EQ(panel->label->get_text(), c.label);
         EXPECT_EQ(key->get_keyCode(), c.stored);
         EXPECT_EQ(key->status, KeyboardProperties::codeToString(c.stored));
@@ -85,7 +87,6 @@ TEST_F(InputPanels, KeyboardLearnsTheNextKeyWithItsModifierInTheTextOnly) {
         // One key per click: the next press changes nothing.
         press(90);
         EXPECT_EQ(key->get_keyCode(), c.stored);
-        for (auto h : c.held) release(h);
         release(c.key);
         release(90);
         host->close();
@@ -177,7 +178,7 @@ protected:
     std::shared_ptr<core::Entity> placeIn(const std::shared_ptr<core::EntityClass>& c, int32_t id,
                                           const std::string& name) {
         auto e = place(c, id, name);
-        level->entities[e->get_id()] = e;
+        level->entities[e->key] = e;
         return e;
     }
     std::shared_ptr<core::EntityClass> crate, bat;
@@ -187,9 +188,9 @@ protected:
 TEST_F(TargetPanels, ObjectPickersTellApartUnnamedObjectsAndNamesakes) {
     struct Case {
         int32_t stored;
-        int32_t rowOfPick;  // row of the object picker to choose (0 is "Any Object")
+        int32_t pick;  // the object to choose (0 is "Any Object"); -1 leaves the picker alone
         int32_t expected;
-    } cases[] = {{12, -1, 12}, {14, -1, 14}, {0, 2, 12}, {11, 3, 14}, {12, 0, 0}};
+    } cases[] = {{12, -1, 12}, {14, -1, 14}, {0, 12, 12}, {11, 14, 14}, {12, 11, 11}, {12, 0, 0}};
     for (const auto& c : cases) {
         auto collision = make<logic::triggers::Collision>(logic::triggers::Collision::PATH);
         collision->set_targetClassId(crate->get_id());
@@ -197,15 +198,21 @@ TEST_F(TargetPanels, ObjectPickersTellApartUnnamedObjectsAndNamesakes) {
         auto host = open(collision);
         auto panel = panelOf<CollisionProperties>(*host);
         auto items = panel->entityPicker->get_items();
-        ASSERT_EQ(items->size(), 4u);  // Any Object, twin, twin, no name
-        EXPECT_EQ((*items)[3].displayText(), "no name");
-        if (c.rowOfPick >= 0) {
+        ASSERT_EQ(items->size(), 4u);  // Any Object, no name, twin, twin (case-blind order)
+        EXPECT_EQ((*items)[0].displayText(), "Any Object");
+        EXPECT_EQ((*items)[1].displayText(), "no name");
+        EXPECT_EQ((*items)[2].displayText(), "twin");
+        EXPECT_EQ((*items)[3].displayText(), "twin");
+        EXPECT_EQ(Pickers::selectedObjectId(panel->entityPicker), c.stored);
+        if (c.pick >= 0) {
             clickOn(panel->entityPicker->get_labelButton());
             frame();
-            panel->entityPicker->set_selectedIndex(c.rowOfPick);
+            for (size_t row = 0; row < items->size(); ++row)
+                if ((*items)[row].record()->find("id")->number() == c.pick)
+                    panel->entityPicker->set_selectedIndex(static_cast<int32_t>(row));
         }
         host->close();
-        EXPECT_EQ(collision->get_targetEntityId(), c.expected) << c.stored << " row " << c.rowOfPick;
+        EXPECT_EQ(collision->get_targetEntityId(), c.expected) << c.stored << " pick " << c.pick;
         EXPECT_EQ(collision->get_targetClassId(), crate->get_id());
     }
 }

@@ -44,6 +44,7 @@
 #include "widgets/PushButton.h"
 #include "widgets/RadioButton.h"
 #include "widgets/UISlider.h"
+#include "widgets/VBox.h"
 
 namespace paneltest {
 namespace {
@@ -122,6 +123,7 @@ TEST_F(LogicPanels, FilterWritesOnAStepAndAtCommit) {
     auto host = open(filter);
     auto panel = panelOf<FilterProperties>(*host);
     pick(panel->mode, "less than");
+    EXPECT_EQ(filter->gateVal, 0);
     EXPECT_EQ(filter->get_mode(), "greater than");
     typeInto(panel->stepper, "0.5");
     EXPECT_EQ(filter->get_mode(), "less than");
@@ -163,15 +165,15 @@ TEST_F(LogicPanels, GlobalNewNamesAndNamesakesOfAnotherType) {
     auto node = make<logic::logic::Global>(logic::logic::Global::PATH);
     auto host = open(node);
     auto panel = panelOf<GlobalProperties>(*host);
-    auto items = panel->tagText->get_items();
-    ASSERT_EQ(items->size(), 3u);  // score, score, Add New Name
-    // The second "score" is the Text variable, and picking it binds to it.
-    pick(panel->tagText, "score");
     clickOn(panel->tagText->get_labelButton());
     frame();
+    ASSERT_TRUE(panel->tagText->get_list());
+    ASSERT_EQ(panel->tagText->get_list()->get_items()->size(), 3u);  // score, score, Add New Name
+    // The second "score" is the Text variable, and picking it binds to it.
     panel->tagText->get_list()->set_selectedIndex(1);
     frame();
     EXPECT_EQ(node->get_tag(), "score:Text");
+    EXPECT_EQ(node->get_dataType(), 1);
     // A new name with a colon, of type Text.
     pick(panel->tagText, GlobalProperties::NEW_LABEL);
     ASSERT_TRUE(panel->newNameWindow);
@@ -182,7 +184,7 @@ TEST_F(LogicPanels, GlobalNewNamesAndNamesakesOfAnotherType) {
     EXPECT_EQ(PropertyLayout::shownItem(*panel->tagText), "a.b");
     host->close();
     EXPECT_EQ(node->get_tag(), "a.b:Text");
-    EXPECT_EQ(panel->newNameWindow, nullptr);
+    EXPECT_FALSE(panel->newNameWindow->get_parent()) << "closed with the panel";
 }
 
 TEST_F(LogicPanels, SaveKeyAtCommitAndTypeAtOnce) {

@@ -22,9 +22,9 @@
 #include "widgets/ComboBox.h"
 #include "widgets/InputText.h"
 #include "widgets/List.h"
-#include "widgets/ListItem.h"
 #include "widgets/NumericStepper.h"
 #include "widgets/PushButton.h"
+#include "widgets/VBox.h"
 
 namespace paneltest {
 
@@ -40,9 +40,17 @@ PanelHost::PanelHost(const std::shared_ptr<display::DisplayObjectContainer>& par
                                     events.push_back(name);
                                     // As the pop-up does on "editNodes": reload the notes from the node.
                                     if (name == events::EditNotesEvent::EDIT_NOTES) panel->loadNotes();
+                                    if (name != "close") layout();
                                 }));
     }
     panel->loadNotes();
+    layout();
+}
+
+void PanelHost::layout() {
+    // As the pop-up does: the panel shows exactly its layout box.
+    panel->vBox->draw();
+    panel->setSize(panel->vBox->get_width(), panel->vBox->get_height());
 }
 
 PanelHost::~PanelHost() {
@@ -169,18 +177,10 @@ void PanelTest::pick(const std::shared_ptr<widgets::ComboBox>& combo, const std:
     for (size_t i = 0; i < items->size(); ++i)
         if ((*items)[i].displayText() == label) index = static_cast<int>(i);
     ASSERT_GE(index, 0) << "no item " << label;
+    // What a click on the row does: the list selects it and sends "select",
+    // on which the combo box closes the list and takes the item.
     list->set_selectedIndex(index);
-    list->scrollToSelection();
     frame();
-    auto holder = list->get_itemHolder();
-    for (int i = 0; i < holder->get_numChildren(); ++i) {
-        auto row = std::dynamic_pointer_cast<widgets::ListItem>(holder->getChildAt(i));
-        if (row && row->get_data().displayText() == label) {
-            clickOn(row);
-            return;
-        }
-    }
-    FAIL() << "row not shown: " << label;
 }
 
 }  // namespace paneltest

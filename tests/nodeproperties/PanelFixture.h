@@ -49,6 +49,9 @@ public:
     void close();
     // Delete: cleanup only.
     void remove();
+    // Sizes the panel to its layout box, as the pop-up does on opening and on
+    // "resize" and "editNodes".
+    void layout();
 
 private:
     std::shared_ptr<display::DisplayObjectContainer> parent;
