@@ -5,6 +5,7 @@
 
 #include "PanelFixture.h"
 #include "ui/Grid.h"
+#include "ui/GridPreviews.h"
 #include "widgets/TextArea.h"
 #include "widgets/VBox.h"
 
@@ -55,6 +56,24 @@ const Kind KINDS[] = {
     {"logic.multiplayer.SharedValue", "SharedValueProperties"},
     {"logic.multiplayer.PlayerCount", "PlayerCountProperties"},
     {"logic.properties.Shader", "ShaderProperties"},
+    {"logic.properties.Animation", "AnimationProperties"},
+    {"logic.properties.Flip", "FlipProperties"},
+    {"logic.properties.Blending", "BlendingProperties"},
+    {"logic.properties.Position", "PositionProperties"},
+    {"logic.components.View", "ViewProperties"},
+    {"logic.components.FullScreen", "FullScreenProperties"},
+    {"logic.components.Spawn", "SpawnProperties"},
+    {"logic.components.Spawn2", "Spawn2Properties"},
+    {"logic.components.Emitter", "EmitterProperties"},
+    {"logic.components.Attachment", "AttachmentProperties"},
+    {"logic.components.Message", "MessageProperties"},
+    {"logic.components.Mailbox", "MailboxProperties"},
+    {"logic.components.RayCast", "RayCastProperties"},
+    {"logic.components.Ad", "AdProperties"},
+    {"logic.components.GameCenter", "GameCenterProperties"},
+    {"logic.gameflow.NextLevel", "NextLevelProperties"},
+    {"logic.gameflow.Link", "LinkProperties"},
+    {"logic.gameflow.Pause", "PauseProperties"},
     {"logic.triggers.Always", "PlainProperties"},
     {"logic.properties.Scale", "PlainProperties"},
     {"logic.hud.Cursor", "PlainProperties"},
@@ -74,6 +93,8 @@ TEST_F(AllPanels, OpeningAndClosingWithoutTouchingChangesNoSetting) {
                                     << node->data().dump();
         // Whatever a panel previewed on the grid is gone once it closed.
         EXPECT_EQ(Grid::get_proximitySize(), 0) << kind.path;
+        EXPECT_FALSE(ui::GridPreviews::get_scrollArea()) << kind.path;
+        EXPECT_EQ(ui::GridPreviews::get_rayLength(), 0) << kind.path;
     }
 }
 

@@ -19,6 +19,7 @@
 #include "ui/KeyHandler.h"
 #include "ui/ControllerHandler.h"
 #include "ui/nodeproperties/Panels.h"
+#include "util/TagRegistry.h"
 #include "widgets/ComboBox.h"
 #include "widgets/InputText.h"
 #include "widgets/List.h"
@@ -76,6 +77,7 @@ void PanelHost::remove() {
 
 void PanelTest::SetUp() {
     uitest::UITest::SetUp();
+    util::TagRegistry::resetInstance();
     server::MessageClasses::registerAll();
     logic::triggers::Kinds::registerAll();
     logic::logic::Kinds::registerAll();
@@ -101,6 +103,7 @@ void PanelTest::TearDown() {
     cls.reset();
     level.reset();
     logic::PropertyPanels::clear();
+    util::TagRegistry::resetInstance();
     logic::Node::cleanupAll();
     ui::KeyHandler::resetForTests();
     ui::ControllerHandler::resetInstance();
@@ -176,7 +179,9 @@ void PanelTest::pick(const std::shared_ptr<widgets::ComboBox>& combo, const std:
     int index = -1;
     for (size_t i = 0; i < items->size(); ++i)
         if ((*items)[i].displayText() == label) index = static_cast<int>(i);
-    ASSERT_GE(index, 0) << "no item " << label;
+    std::string shown;
+    for (const auto& item : *items) shown += item.displayText() + "|";
+    ASSERT_GE(index, 0) << "no item " << label << " among " << shown;
     // What a click on the row does: the list selects it and sends "select",
     // on which the combo box closes the list and takes the item.
     list->set_selectedIndex(index);

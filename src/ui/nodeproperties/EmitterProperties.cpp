@@ -44,9 +44,10 @@ void EmitterProperties::populate() {
     angle = addStepper(node->angle, 0, 360, touch, angleRow);
     independent = addCheckBox("Angle is independent", node->independent, on(&EmitterProperties::update));
     for (const auto& cls : classes) {
-        picker->addItem(widgets::listRecord({{"label", widgets::ListValue(cls->get_name().value_or(""))},
-                                             {"id", widgets::ListValue(cls->get_id())}}));
-        if (cls->get_id() == node->entityClassId) picker->set_selectedItem(picker->get_items()->back());
+        auto item = widgets::listRecord(
+            {{"label", widgets::ListValue(cls->get_name().value_or(""))}, {"id", widgets::ListValue(cls->get_id())}});
+        picker->addItem(item);
+        if (cls->get_id() == node->entityClassId) picker->set_selectedItem(item);
     }
 }
 
