@@ -6,8 +6,10 @@
 #include "logic/Node.h"
 #include "logic/PropertyPanels.h"
 #include "ui/nodeproperties/AdProperties.h"
+#include "ui/nodeproperties/AlertProperties.h"
 #include "ui/nodeproperties/AnimationProperties.h"
 #include "ui/nodeproperties/AttachmentProperties.h"
+#include "ui/nodeproperties/BarProperties.h"
 #include "ui/nodeproperties/BlendingProperties.h"
 #include "ui/nodeproperties/CollisionProperties.h"
 #include "ui/nodeproperties/ControllerProperties.h"
@@ -25,6 +27,7 @@
 #include "ui/nodeproperties/GlobalProperties.h"
 #include "ui/nodeproperties/InViewProperties.h"
 #include "ui/nodeproperties/KeyboardProperties.h"
+#include "ui/nodeproperties/LabelProperties.h"
 #include "ui/nodeproperties/LinkProperties.h"
 #include "ui/nodeproperties/ListEachProperties.h"
 #include "ui/nodeproperties/ListModifyProperties.h"
@@ -170,6 +173,9 @@ void Panels::registerAll() {
     add<NextLevelProperties>(logic::gameflow::NextLevel::PATH);
     add<LinkProperties>(logic::gameflow::Link::PATH);
     add<PauseProperties>(logic::gameflow::Pause::PATH);
+    add<AlertProperties>(logic::hud::Alert::PATH);
+    add<BarProperties>(logic::hud::Bar::PATH);
+    add<LabelProperties>(logic::hud::Label::PATH);
 }
 
 }  // namespace ui::nodeproperties

@@ -1,5 +1,6 @@
 #include "ui/nodeproperties/PropertyLayout.h"
 
+#include <any>
 #include <cmath>
 
 #include "bridge/Bridge.h"
@@ -9,10 +10,13 @@
 #include "display/Listener.h"
 #include "display/Point.h"
 #include "display/Rectangle.h"
+#include "events/BuilderEvent.h"
 #include "events/EditNotesEvent.h"
 #include "logic/Node.h"
+#include "ui/ColorChooserEnhanced.h"
 #include "ui/IconButton.h"
 #include "util/AssetLoader.h"
+#include "util/Numbers.h"
 #include "widgets/CheckBox.h"
 #include "widgets/ComboBox.h"
 #include "widgets/HBox.h"
@@ -242,6 +246,42 @@ std::shared_ptr<widgets::InputText> PropertyLayout::addInput(const std::string& 
     auto input = widgets::InputText::create(parentOr(parent), 0, 0, text, std::move(change));
     input->setSize(w, hgt);
     return input;
+}
+
+std::shared_ptr<ColorChooserEnhanced> PropertyLayout::addColorRow(const std::string& caption, double captionWidth,
+                                                                   int32_t value, std::function<void(int32_t)> write) {
+    auto row = addRow();
+    addLabel(caption, captionWidth, 32, row, 0, 8);
+    auto chooser = ColorChooserEnhanced::create(row);
+    chooser->set_value(value);
+    listenForColor(chooser, std::move(write));
+    return chooser;
+}
+
+void PropertyLayout::listenForColor(const std::shared_ptr<ColorChooserEnhanced>& chooser,
+                                    std::function<void(int32_t)> write) {
+    std::weak_ptr<PropertyLayout> weak = selfPanel();
+    chooser->addEventListener(ColorChooserEnhanced::COLOR,
+                              display::Listener(chooser, "panelColor",
+                                                [weak, write = std::move(write)](display::Event& e) {
+                                                    auto* picked = dynamic_cast<events::BuilderEvent*>(&e);
+                                                    if (!weak.lock() || !picked) return;
+                                                    if (const auto* c = std::any_cast<int32_t>(&picked->data))
+                                                        write(*c);
+                                                    else if (const auto* d = std::any_cast<double>(&picked->data))
+                                                        write(util::toInt32(*d));
+                                                }),
+                              false, 0, true);
+}
+
+void PropertyLayout::cancelColorPicker() {
+    auto open = ColorChooserEnhanced::get_current();
+    if (!open) return;
+    for (auto* p = open->get_parent().get(); p; p = p->get_parent().get())
+        if (p == this) {
+            ColorChooserEnhanced::cancelPopup();
+            return;
+        }
 }
 
 std::shared_ptr<widgets::HBox> PropertyLayout::addRow(double spacing, const Parent& parent) {

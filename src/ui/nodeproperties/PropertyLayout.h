@@ -55,6 +55,7 @@ class TextArea;
 class VBox;
 }  // namespace widgets
 namespace ui {
+class ColorChooserEnhanced;
 class IconButton;
 }
 
@@ -167,6 +168,15 @@ protected:
     std::shared_ptr<widgets::InputText> addInput(const std::string& text, Handler change = nullptr,
                                                  const Parent& parent = nullptr, double w = 100, double h = 20);
     std::shared_ptr<widgets::HBox> addRow(double spacing = 5, const Parent& parent = nullptr);
+    // A row: the caption, then a colour chooser showing `value` whose picked
+    // colours go to `write` while the panel lives.
+    std::shared_ptr<ColorChooserEnhanced> addColorRow(const std::string& caption, double captionWidth, int32_t value,
+                                                      std::function<void(int32_t)> write);
+    // Sends the colours picked in `chooser` to `write` while the panel lives.
+    void listenForColor(const std::shared_ptr<ColorChooserEnhanced>& chooser, std::function<void(int32_t)> write);
+    // Closes a colour picker opened from one of this panel's choosers without
+    // applying it (a deleted node must get nothing).
+    void cancelColorPicker();
     // The value paired with the first selected button; none when no button is.
     static std::optional<int32_t> firstSelected(std::initializer_list<std::shared_ptr<widgets::RadioButton>> buttons,
                                                 std::initializer_list<int32_t> values);
