@@ -138,6 +138,7 @@ void Panels::registerAll() {
     add<EaseProperties>(logic::logic::Ease::PATH);
     add<RouterProperties>(logic::logic::Router::PATH);
     add<GlobalProperties>(logic::logic::Global::PATH);
+    add<CustomPropertyProperties>(logic::properties::CustomProperty::PATH);
     add<StorageProperties>(logic::logic::Storage::PATH);
     add<CloudStorageProperties>(logic::logic::CloudStorage::PATH);
     add<ExpressionProperties>(logic::logic::Expression::PATH);
