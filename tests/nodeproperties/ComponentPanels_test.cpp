@@ -62,12 +62,6 @@ protected:
         logic::components::Ad::resetStatics();
         PanelTest::TearDown();
     }
-    template <class P>
-    std::shared_ptr<P> panelOf(PanelHost& host) {
-        auto p = std::dynamic_pointer_cast<P>(host.panel);
-        EXPECT_TRUE(p);
-        return p;
-    }
     std::shared_ptr<game::Library> library;
     std::shared_ptr<core::EntityClass> coin;
 };

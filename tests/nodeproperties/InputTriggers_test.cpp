@@ -34,12 +34,6 @@ using logic::triggers::Keyboard;
 
 class InputPanels : public PanelTest {
 protected:
-    template <class P>
-    std::shared_ptr<P> panelOf(PanelHost& host) {
-        auto p = std::dynamic_pointer_cast<P>(host.panel);
-        EXPECT_TRUE(p);
-        return p;
-    }
     void press(uint32_t key) { hs->stage().handleKeyDown(key, 0); }
     void release(uint32_t key) { hs->stage().handleKeyUp(key, 0); }
 };

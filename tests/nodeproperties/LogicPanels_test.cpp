@@ -51,15 +51,7 @@ namespace {
 
 using namespace ui::nodeproperties;
 
-class LogicPanels : public PanelTest {
-protected:
-    template <class P>
-    std::shared_ptr<P> panelOf(PanelHost& host) {
-        auto p = std::dynamic_pointer_cast<P>(host.panel);
-        EXPECT_TRUE(p);
-        return p;
-    }
-};
+class LogicPanels : public PanelTest {};
 
 TEST(NumberRounding, FourDecimalsHalfUpWithoutOverflow) {
     struct Case {

@@ -74,6 +74,13 @@ protected:
     Node::Ptr makeNode(const std::string& path, const Node::Json* record = nullptr);
     // Opens the node's panel in a stand-in host on the stage and draws a frame.
     std::unique_ptr<PanelHost> open(const Node::Ptr& node);
+    // The host's panel as its class.
+    template <class P>
+    std::shared_ptr<P> panelOf(PanelHost& host) {
+        auto p = std::dynamic_pointer_cast<P>(host.panel);
+        EXPECT_TRUE(p);
+        return p;
+    }
 
     // --- driving widgets as a user does ---
     // A click in the middle of the object (its stage position).

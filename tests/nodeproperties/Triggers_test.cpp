@@ -24,15 +24,7 @@ namespace {
 
 using namespace ui::nodeproperties;
 
-class TriggerPanels : public PanelTest {
-protected:
-    template <class P>
-    std::shared_ptr<P> panelOf(PanelHost& host) {
-        auto p = std::dynamic_pointer_cast<P>(host.panel);
-        EXPECT_TRUE(p);
-        return p;
-    }
-};
+class TriggerPanels : public PanelTest {};
 
 TEST_F(TriggerPanels, TimerForeverHidesTheRepeatRowAndWritesCountsAtOnce) {
     auto timer = make<logic::triggers::Timer>(logic::triggers::Timer::PATH);

@@ -2,7 +2,6 @@
 
 #include "logic/NodeGroupInput.h"
 #include "logic/NodeGroupOutput.h"
-#include "util/Log.h"
 #include "widgets/ComboBox.h"
 #include "widgets/InputText.h"
 #include "widgets/Label.h"
@@ -14,24 +13,11 @@ void EndpointPanel<Kind>::populate() {
     this->addLabel("Label:");
     tagText = this->addInput(this->node->get_tag().value_or(""), nullptr, nullptr, 116, 32);
     this->addLabel("Type:");
-    type = this->addCombo("Number", this->dataTypeItems(), this->on(&EndpointPanel::update), nullptr, 116, 32);
-    auto item = this->dataTypeItem(this->node->get_dataType());
-    if (!item) {
-        LOG("unknown storage type:", this->node->get_dataType());
-        return;
-    }
-    type->set_selectedItem(*item);
+    type = this->addTypeList(this->on(&EndpointPanel::update), 116);
 }
 
 template <class Kind>
-void EndpointPanel<Kind>::update() {
-    int32_t index = type->get_selectedIndex();
-    LOG("update storage type:", index);
-    auto t = this->dataTypeAt(index);
-    if (!t) return;
-    this->node->invalidateLinks(*t);
-    this->node->set_dataType(*t);
-}
+void EndpointPanel<Kind>::update() { this->retype(*type); }
 
 template <class Kind>
 void EndpointPanel<Kind>::commit() {

@@ -2,7 +2,6 @@
 
 #include "logic/logic/CloudStorage.h"
 #include "logic/logic/Storage.h"
-#include "util/Log.h"
 #include "widgets/ComboBox.h"
 #include "widgets/InputText.h"
 #include "widgets/Label.h"
@@ -19,24 +18,11 @@ void StoragePanel<Kind>::populate() {
     this->addLabel("Name:");
     nameText = this->addInput(storedKey().value_or(""), nullptr, nullptr, 190, 32);
     this->addLabel("Type:");
-    type = this->addCombo("Number", this->dataTypeItems(), this->on(&StoragePanel::update), nullptr, 190, 32);
-    auto item = this->dataTypeItem(this->node->get_dataType());
-    if (!item) {
-        LOG("unknown storage type:", this->node->get_dataType());
-        return;
-    }
-    type->set_selectedItem(*item);
+    type = this->addTypeList(this->on(&StoragePanel::update), 190);
 }
 
 template <class Kind>
-void StoragePanel<Kind>::update() {
-    int32_t index = type->get_selectedIndex();
-    LOG("update storage type:", index);
-    auto t = this->dataTypeAt(index);
-    if (!t) return;
-    this->node->invalidateLinks(*t);
-    this->node->set_dataType(*t);
-}
+void StoragePanel<Kind>::update() { this->retype(*type); }
 
 template <class Kind>
 void StoragePanel<Kind>::commit() {
