@@ -76,6 +76,7 @@ const Kind KINDS[] = {
     {"logic.gameflow.Pause", "PauseProperties"},
     {"logic.properties.CustomProperty", "CustomPropertyProperties"},
     {"logic.hud.Label", "LabelProperties"},
+    {"logic.properties.Extractor", "ExtractorProperties"},
     {"logic.hud.Alert", "AlertProperties"},
     {"logic.hud.Bar", "BarProperties"},
     {"logic.triggers.Always", "PlainProperties"},

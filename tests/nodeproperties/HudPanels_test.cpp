@@ -9,10 +9,16 @@
 #include "logic/hud/Bar.h"
 #include "logic/hud/Label.h"
 #include "logic/properties/CustomProperty.h"
+#include "logic/properties/Extractor.h"
+#include "core/Entity.h"
+#include "game/Level.h"
+#include "game/Library.h"
+#include "game/World.h"
 #include "model/BehaviorComponent.h"
 #include "ui/ColorChooserEnhanced.h"
 #include "ui/nodeproperties/AlertProperties.h"
 #include "ui/nodeproperties/BarProperties.h"
+#include "ui/nodeproperties/ExtractorProperties.h"
 #include "ui/nodeproperties/GlobalProperties.h"
 #include "ui/nodeproperties/LabelProperties.h"
 #include "widgets/ComboBox.h"
@@ -144,6 +150,36 @@ TEST_F(HudPanels, ObjectValueListsTheClassChainOnceAndKeepsTheTagOnCancel) {
     host->close();
     EXPECT_EQ(value->get_tag(), "name:Text");
     EXPECT_TRUE(log->contains("(new label) leave alone"));
+}
+
+TEST_F(HudPanels, ExtractorFollowsThisAndOtherObjects) {
+    auto library = std::make_shared<game::Library>();
+    game::World::get_instance()->library = library;
+    library->insert(cls);
+    auto coin = makeClass(130, "coin");
+    coin->behaviorComponent->customProps = {"worth:Number"};
+    library->insert(coin);
+    auto gold = place(coin, 31, "gold");
+    level->entities[gold->key] = gold;
+    auto extractor = make<logic::properties::Extractor>(logic::properties::Extractor::PATH);
+    extractor->set_prop(std::string("y"));
+    auto host = open(extractor);
+    auto panel = panelOf<ExtractorProperties>(*host);
+    EXPECT_TRUE(panel->currentObject->get_selected());
+    EXPECT_FALSE(panel->entityClassPicker->get_enabled());
+    EXPECT_EQ(PropertyLayout::shownItem(*panel->propPicker), "y");
+    clickOn(panel->selectObject);
+    EXPECT_TRUE(panel->entityPicker->get_enabled());
+    pick(panel->entityClassPicker, "coin");
+    pick(panel->entityPicker, "gold");
+    EXPECT_EQ(extractor->targetId, 31);
+    pick(panel->propPicker, "worth");
+    EXPECT_EQ(extractor->get_prop(), "worth");
+    clickOn(panel->currentObject);
+    EXPECT_EQ(extractor->targetId, 0);
+    EXPECT_EQ(extractor->get_prop(), "x");
+    host->close();
+    EXPECT_EQ(extractor->get_prop(), "x");
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "ui/nodeproperties/EmitterProperties.h"
 #include "ui/nodeproperties/EndpointProperties.h"
 #include "ui/nodeproperties/ExpressionProperties.h"
+#include "ui/nodeproperties/ExtractorProperties.h"
 #include "ui/nodeproperties/FilterProperties.h"
 #include "ui/nodeproperties/FlipFlopProperties.h"
 #include "ui/nodeproperties/FlipProperties.h"
@@ -177,6 +178,7 @@ void Panels::registerAll() {
     add<AlertProperties>(logic::hud::Alert::PATH);
     add<BarProperties>(logic::hud::Bar::PATH);
     add<LabelProperties>(logic::hud::Label::PATH);
+    add<ExtractorProperties>(logic::properties::Extractor::PATH);
 }
 
 }  // namespace ui::nodeproperties

@@ -52,21 +52,26 @@ std::optional<int32_t> idOf(const widgets::ListValue& value) {
 }  // namespace
 
 Pickers::Picker Pickers::classPicker(const Parent& parent, int32_t entityId, int32_t classId,
-                                     const std::string& label) {
+                                     const std::string& label, bool levelOnly) {
     if (classId < 0)
         for (const auto& e : levelObjects())
             if (e->get_id() == entityId && e->entityClass) classId = e->entityClass->get_id();
     auto items = std::make_shared<widgets::ListItems>();
     std::optional<widgets::ListValue> selected;
     if (label == ANY_TYPE) items->push_back(item(ANY_TYPE, 0));
-    if (auto library = game::World::get_instance()->library) {
-        auto classes = library->get_allFG();
+    std::vector<std::shared_ptr<core::EntityClass>> classes;
+    if (levelOnly) {
+        for (const auto& e : levelObjects())
+            if (e->entityClass && std::find(classes.begin(), classes.end(), e->entityClass) == classes.end())
+                classes.push_back(e->entityClass);
+    } else if (auto library = game::World::get_instance()->library) {
+        classes = library->get_allFG();
         auto ui = library->get_allUI();
         classes.insert(classes.end(), ui.begin(), ui.end());
-        for (const auto& cls : classes) {
-            items->push_back(item(cls->get_name().value_or(""), cls->get_id()));
-            if (cls->get_id() == classId && classId > 0) selected = items->back();
-        }
+    }
+    for (const auto& cls : classes) {
+        items->push_back(item(cls->get_name().value_or(""), cls->get_id()));
+        if (cls->get_id() == classId && classId > 0) selected = items->back();
     }
     auto picker = widgets::ComboBox::create(parent, 0, 0, label, items);
     if (selected) picker->set_selectedItem(*selected);

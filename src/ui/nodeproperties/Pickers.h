@@ -35,8 +35,9 @@ public:
     // The library's game-layer classes (case-blind order), then its interface
     // classes; "Any Type" first when that is the label. Selects `classId`, or
     // the class of object `entityId`.
+    // With `levelOnly`, only the classes of the current level's objects.
     static Picker classPicker(const Parent& parent, int32_t entityId, int32_t classId,
-                              const std::string& label = "Select Type");
+                              const std::string& label = "Select Type", bool levelOnly = false);
     // A plain list of the given classes under `caption`, selecting `classId`.
     static Picker classList(const Parent& parent, const std::string& caption,
                             const std::vector<std::shared_ptr<core::EntityClass>>& classes, int32_t classId);
