@@ -77,6 +77,7 @@ const Kind KINDS[] = {
     {"logic.properties.CustomProperty", "CustomPropertyProperties"},
     {"logic.hud.Label", "LabelProperties"},
     {"logic.properties.Extractor", "ExtractorProperties"},
+    {"logic.components.SoundEffect", "SoundEffectProperties"},
     {"logic.hud.Alert", "AlertProperties"},
     {"logic.hud.Bar", "BarProperties"},
     {"logic.triggers.Always", "PlainProperties"},

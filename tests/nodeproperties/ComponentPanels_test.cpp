@@ -12,7 +12,11 @@
 #include "logic/components/Mailbox.h"
 #include "logic/components/Message.h"
 #include "logic/components/RayCast.h"
+#include "logic/components/SoundEffect.h"
 #include "logic/components/Spawn2.h"
+#include "events/SoundSelectEvent.h"
+#include "assets/SoundLibrary.h"
+#include "display/EventDispatcher.h"
 #include "logic/components/View.h"
 #include "logic/gameflow/Link.h"
 #include "logic/gameflow/NextLevel.h"
@@ -29,6 +33,7 @@
 #include "ui/nodeproperties/Pickers.h"
 #include "ui/nodeproperties/PositionProperties.h"
 #include "ui/nodeproperties/RayCastProperties.h"
+#include "ui/nodeproperties/SoundEffectProperties.h"
 #include "ui/nodeproperties/Spawn2Properties.h"
 #include "ui/nodeproperties/ViewProperties.h"
 #include "widgets/CheckBox.h"
@@ -291,6 +296,41 @@ TEST_F(ComponentPanels, PositionRadioAndCheckBoxWriteBoth) {
     EXPECT_TRUE(position->pixelUnits);
     clickOn(panel->resetVelocity);
     EXPECT_TRUE(position->resetVelocity);
+}
+
+TEST_F(ComponentPanels, SoundPicksAndAddressesReachTheNodeAndOnlyWebAddressesAreFetched) {
+    // Stand-in for the sprite editor's sound picker: a dispatcher the test picks through.
+    auto picker = std::make_shared<display::EventDispatcher>();
+    SoundEffectProperties::openSoundPicker = [picker](const auto&) { return picker; };
+    game::World::get_instance()->soundLib = std::make_shared<assets::SoundLibrary>();
+    auto sound = make<logic::components::SoundEffect>(logic::components::SoundEffect::PATH);
+    sound->set_url(std::string("file:///etc/passwd.mp3"));
+    auto host = open(sound);
+    auto panel = panelOf<SoundEffectProperties>(*host);
+    EXPECT_TRUE(log->contains("Using a URL, no built-in sound"));
+    EXPECT_TRUE(log->contains("Unable to preview file:refused location file:///etc/passwd.mp3"));
+    typeInto(panel->url, "http://example.invalid/a.mp3");
+    EXPECT_EQ(sound->get_url(), "http://example.invalid/a.mp3");
+    typeInto(panel->url, "");
+    EXPECT_EQ(sound->get_url(), "http://example.invalid/a.mp3");
+    clickOn(panel->openPicker);
+    events::SoundSelectEvent pickedEvent("u/boing", "https://sounds.invalid/u/boing.mp3");
+    picker->dispatchEvent(pickedEvent);
+    EXPECT_EQ(panel->openPicker->get_label(), "boing");
+    EXPECT_EQ(panel->url->get_text(), "");
+    EXPECT_EQ(sound->soundType, assets::SoundType::Upload);
+    EXPECT_FALSE(sound->get_url());
+    host->close();
+    EXPECT_FALSE(sound->errorMessage);
+    SoundEffectProperties::openSoundPicker = nullptr;
+}
+
+TEST(SoundNames, UserPrefixIsStripped) {
+    struct Case {
+        const char* name;
+        const char* shown;
+    } cases[] = {{"u/boing", "boing"}, {"boing", "boing"}, {"u/a u/b", "a "}, {"", ""}};
+    for (const auto& c : cases) EXPECT_EQ(SoundEffectProperties::stripUserPrefix(c.name), c.shown) << c.name;
 }
 
 }  // namespace

@@ -50,6 +50,7 @@
 #include "ui/nodeproperties/RepeaterProperties.h"
 #include "ui/nodeproperties/RouterProperties.h"
 #include "ui/nodeproperties/ShaderProperties.h"
+#include "ui/nodeproperties/SoundEffectProperties.h"
 #include "ui/nodeproperties/SharedValueProperties.h"
 #include "ui/nodeproperties/Spawn2Properties.h"
 #include "ui/nodeproperties/SpawnProperties.h"
@@ -179,6 +180,7 @@ void Panels::registerAll() {
     add<BarProperties>(logic::hud::Bar::PATH);
     add<LabelProperties>(logic::hud::Label::PATH);
     add<ExtractorProperties>(logic::properties::Extractor::PATH);
+    add<SoundEffectProperties>(logic::components::SoundEffect::PATH);
 }
 
 }  // namespace ui::nodeproperties
