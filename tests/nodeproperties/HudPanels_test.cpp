@@ -16,6 +16,7 @@
 #include "game/World.h"
 #include "model/BehaviorComponent.h"
 #include "ui/ColorChooserEnhanced.h"
+#include "ui/PopUp.h"
 #include "ui/nodeproperties/AlertProperties.h"
 #include "ui/nodeproperties/BarProperties.h"
 #include "ui/nodeproperties/ExtractorProperties.h"

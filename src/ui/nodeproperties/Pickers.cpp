@@ -143,7 +143,7 @@ void Pickers::fillObjects(bool any, const Picker& classes, const Picker& objects
     }
     if (entityId > 0) LOG("Error - object not found:", entityId);
     if (any) objects->set_selectedItem(items->front());
-    else objects->set_enabled(false);
+    else LOG("Error - no object found, and ANY not available!");
 }
 
 std::optional<int32_t> Pickers::selectedObjectId(const Picker& picker) {
