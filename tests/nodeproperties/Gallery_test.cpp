@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -14,7 +15,10 @@
 namespace paneltest {
 namespace {
 
-class PanelGallery : public PanelTest {};
+class PanelGallery : public PanelTest {
+protected:
+    void checkGallery(std::span<const char* const> paths, size_t withNotes, const std::string& file);
+};
 
 // Several panels side by side, as the pop-up shows them; the picture is saved
 // for a look, and a few pixels are checked: every panel's Help button face,
@@ -23,6 +27,16 @@ TEST_F(PanelGallery, PanelsOnOneStage) {
     const char* paths[] = {"logic.triggers.Timer", "logic.triggers.Keyboard", "logic.logic.Switch",
                            "logic.components.RayCast", "logic.logic.Expression", "logic.components.Emitter",
                            "logic.triggers.Always", "logic.logic.Gate"};
+    checkGallery(paths, 6, "nodeproperties_gallery.png");
+}
+
+TEST_F(PanelGallery, MorePanelsOnOneStage) {
+    const char* paths[] = {"logic.hud.Label", "logic.properties.Shader", "logic.components.View",
+                           "logic.components.SoundEffect"};
+    checkGallery(paths, 3, "nodeproperties_gallery2.png");
+}
+
+void PanelGallery::checkGallery(std::span<const char* const> paths, size_t withNotes, const std::string& file) {
     std::vector<std::unique_ptr<PanelHost>> hosts;
     const double columnWidth = 240;
     double x = 10, y = 10, rowHeight = 0;
@@ -40,11 +54,11 @@ TEST_F(PanelGallery, PanelsOnOneStage) {
         hosts.push_back(std::move(host));
     }
     // The notes area of the plain panel, opened.
-    auto& plain = *hosts[6]->panel;
+    auto& plain = *hosts[withNotes]->panel;
     clickOn(plain.noteButton);
     frame();
     frame();
-    savePNG("nodeproperties_gallery.png");
+    savePNG(file);
 
     const uint32_t ground = rgb(5, 5);
     for (const auto& host : hosts) {
