@@ -4,7 +4,7 @@
 #include <string>
 
 #include "PanelFixture.h"
-#include "ui/Grid.h"
+#include "appstate/Grid.h"
 #include "ui/GridPreviews.h"
 #include "widgets/TextArea.h"
 #include "widgets/VBox.h"

@@ -13,7 +13,7 @@
 #include "logic/triggers/Controller.h"
 #include "logic/triggers/Keyboard.h"
 #include "logic/triggers/ProximityNape.h"
-#include "ui/Grid.h"
+#include "appstate/Grid.h"
 #include "ui/nodeproperties/CollisionProperties.h"
 #include "ui/nodeproperties/ControllerProperties.h"
 #include "ui/nodeproperties/KeyboardProperties.h"

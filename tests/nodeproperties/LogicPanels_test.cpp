@@ -5,7 +5,7 @@
 #include <string>
 
 #include "PanelFixture.h"
-#include "app/Main.h"
+#include "appstate/MainState.h"
 #include "logic/data/ListOrder.h"
 #include "logic/data/NumberList.h"
 #include "logic/data/TextCompare.h"

@@ -1,6 +1,6 @@
 #include "PanelFixture.h"
 
-#include "app/Main.h"
+#include "appstate/MainState.h"
 #include "assets/Image.h"
 #include "display/BitmapData.h"
 #include "display/DisplayObjectContainer.h"

@@ -1,6 +1,6 @@
 #include "ui/nodeproperties/LabelProperties.h"
 
-#include "app/UI.h"
+#include "ui/UIState.h"
 #include "display/Event.h"
 #include "display/Listener.h"
 #include "ui/ColorChooserEnhanced.h"

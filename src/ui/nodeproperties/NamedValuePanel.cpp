@@ -4,8 +4,8 @@
 #include <type_traits>
 #include <vector>
 
-#include "app/Builder.h"
-#include "app/Main.h"
+#include "appstate/BuilderState.h"
+#include "appstate/MainState.h"
 #include "core/EntityClass.h"
 #include "logic/logic/Global.h"
 #include "logic/properties/CustomProperty.h"
@@ -118,10 +118,10 @@ void NamedValuePanel<Kind>::tagSelectHandler() {
 
 template <class Kind>
 void NamedValuePanel<Kind>::showNewNameWindow() {
-    if (!Main::overlay) return;
-    newNameWindow = PopUp::create(Main::overlay, 0, 0, "New Name");
+    if (!MainState::overlay) return;
+    newNameWindow = PopUp::create(MainState::overlay, 0, 0, "New Name");
     newNameWindow->setSize(294, 280);
-    newNameWindow->move(Builder::WIDTH * 0.5 - 294 * 0.5, Builder::HEIGHT * 0.5 - 280 * 0.5);
+    newNameWindow->move(BuilderState::WIDTH * 0.5 - 294 * 0.5, BuilderState::HEIGHT * 0.5 - 280 * 0.5);
     auto box = widgets::VBox::create(newNameWindow, 32, 32);
     box->set_spacing(16);
     widgets::Label::create(box, 0, 0, "Name");

@@ -4,7 +4,7 @@
 #include "logic/components/Prox2.h"
 #include "logic/triggers/Proximity.h"
 #include "logic/triggers/ProximityNape.h"
-#include "ui/Grid.h"
+#include "appstate/Grid.h"
 #include "ui/nodeproperties/Pickers.h"
 #include "util/Numbers.h"
 #include "widgets/CheckBox.h"

@@ -3,7 +3,7 @@
 #include <functional>
 #include <optional>
 
-#include "app/Main.h"
+#include "appstate/MainState.h"
 #include "assets/SoundLibrary.h"
 #include "assets/SoundType.h"
 #include "display/Event.h"
@@ -88,11 +88,11 @@ void SoundEffectProperties::playSound() {
 }
 
 void SoundEffectProperties::pickSound() {
-    if (!openSoundPicker || !Main::overlay) {
+    if (!openSoundPicker || !MainState::overlay) {
         LOG("no sound picker to open");
         return;
     }
-    selectWindow = openSoundPicker(Main::overlay);
+    selectWindow = openSoundPicker(MainState::overlay);
     if (!selectWindow) return;
     std::weak_ptr<SoundEffectProperties> weak = selfAs<SoundEffectProperties>();
     selectWindow->addEventListener(events::SoundSelectEvent::SOUND_SELECTED,

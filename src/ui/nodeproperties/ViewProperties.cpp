@@ -5,7 +5,7 @@
 #include "game/Level.h"
 #include "game/World.h"
 #include "render/IRenderSurface.h"
-#include "ui/Grid.h"
+#include "appstate/Grid.h"
 #include "ui/GridPreviews.h"
 #include "util/Numbers.h"
 #include "widgets/CheckBox.h"
