@@ -1,9 +1,9 @@
 #include "ui/nodeproperties/LabelProperties.h"
 
-#include "ui/UIState.h"
 #include "display/Event.h"
 #include "display/Listener.h"
 #include "ui/ColorChooserEnhanced.h"
+#include "ui/UIState.h"
 #include "util/Log.h"
 #include "util/Numbers.h"
 #include "widgets/ComboBox.h"
@@ -35,7 +35,7 @@ void LabelProperties::populate() {
     textColor = ColorChooserEnhanced::create(vBox);
     textColor->set_value(static_cast<int32_t>(node->get_textColor()));
     listenForColor(textColor, [label](int32_t c) { label->set_textColor(static_cast<uint32_t>(c)); });
-    fontPicker = addCombo("", util::UI::fontPickerItems(), on(&LabelProperties::pickedFont), nullptr, 190, 32);
+    fontPicker = addCombo("", util::UIState::fontPickerItems(), on(&LabelProperties::pickedFont), nullptr, 190, 32);
     if (node->get_fontName()) fontPicker->set_selectedItem(*node->get_fontName());
     scale = widgets::HUISlider::create(vBox, 0, 0, "size", on(&LabelProperties::updateScale));
     scale->setSliderParams(1, 30, node->get_scale());
