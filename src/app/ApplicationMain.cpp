@@ -31,6 +31,7 @@
 #include "display/Clock.h"
 #include "expr/Builtins.h"
 #include "logic/logic/Storage.h"
+#include "ui/nodeproperties/Panels.h"
 
 namespace {
 
@@ -121,6 +122,7 @@ std::shared_ptr<platform::Application> ApplicationMain::launch(const std::map<st
     logic::logic::Kinds::registerAll();
     logic::components::Kinds::registerAll(&Builder::toggleFullscreen);
     logic::hud::Kinds::registerAll();
+    ui::nodeproperties::Panels::registerAll();
     // Levels loaded from now on draw through tiles and run their own physics world.
     render::TileRenderSurface::install();
     sim::NapeSim::install();

@@ -83,4 +83,74 @@ uint32_t Keyboard::charCodeFor(uint32_t k, bool shift) {
 
 bool Keyboard::isKnown(uint32_t k) { return !keyName(k).empty(); }
 
+namespace {
+const char* nodeKeyName(int32_t code) {
+    switch (code) {
+        case -1: return "Any";
+        case 0: return "";
+        case 8: return "Backspace";
+        case 9: return "Tab";
+        case 13: return "Enter";
+        case 16: return "Shift";
+        case 17: return "Control";
+        case 19: return "Pause/Break";
+        case 20: return "CapsLock";
+        case 27: return "Esc";
+        case 32: return "Spacebar";
+        case 33: return "PageUp";
+        case 34: return "PageDown";
+        case 35: return "End";
+        case 36: return "Home";
+        case 37: return "Left";
+        case 38: return "Up";
+        case 39: return "Right";
+        case 40: return "Down";
+        case 45: return "Insert";
+        case 46: return "Delete";
+        case 144: return "NumLock";
+        case 145: return "ScrLk";
+        case 186: return ";";
+        case 187: return "=";
+        case 188: return ",";
+        case 189: return "-";
+        case 190: return ".";
+        case 191: return "/";
+        case 192: return "`";
+        case 219: return "[";
+        case 220: return "\\";
+        case 221: return "]";
+        case 222: return "\"";
+        default: return nullptr;
+    }
+}
+
+}  // namespace
+
+std::string Keyboard::charText(int32_t code) {
+    std::string out;
+    if (code < 0 || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return out;
+    auto c = static_cast<uint32_t>(code);
+    if (c < 0x80) {
+        out.push_back(static_cast<char>(c));
+    } else if (c < 0x800) {
+        out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    } else if (c < 0x10000) {
+        out.push_back(static_cast<char>(0xE0 | (c >> 12)));
+        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    } else {
+        out.push_back(static_cast<char>(0xF0 | (c >> 18)));
+        out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    }
+    return out;
+}
+
+std::string Keyboard::codeToString(int32_t keyCode) {
+    if (const char* name = nodeKeyName(keyCode)) return name;
+    return charText(keyCode);
+}
+
 }  // namespace display

@@ -32,6 +32,15 @@ public:
     static uint32_t charCodeFor(uint32_t keyCode, bool shift);
     // Whether a key code is in the table.
     static bool isKnown(uint32_t keyCode);
+    // The name the editor shows for a key a node reacts to: "Any" for -1, ""
+    // for 0, a word for the keys that need one ("Spacebar", "PageUp", "ScrLk"),
+    // the punctuation character for 186-192 and 219-222, and otherwise the one
+    // character whose code is the key code (65 "A", 112 "p"). The Keyboard
+    // trigger's status and its settings panel both read it.
+    static std::string codeToString(int32_t keyCode);
+    // A character code as one character of UTF-8 text; nothing for codes
+    // outside Unicode.
+    static std::string charText(int32_t code);
 };
 
 }  // namespace display

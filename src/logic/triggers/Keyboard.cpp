@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core/Entity.h"
+#include "display/Keyboard.h"
 #include "core/EntityClass.h"
 #include "events/DespawnEvent.h"
 #include "game/World.h"
@@ -25,22 +26,6 @@ const Node::Setting keyboardSettings[] = {
 
 bool remotePawn(const std::shared_ptr<core::Entity>& e) { return e && e->get_isPawn() && !e->isMine; }
 
-// A character code as one character of text (UTF-8).
-std::string charText(int32_t code) {
-    std::string out;
-    auto c = static_cast<uint32_t>(code);
-    if (c < 0x80) {
-        out.push_back(static_cast<char>(c));
-    } else if (c < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else if (c < 0x10000) {
-        out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    }
-    return out;
-}
 }  // namespace
 
 std::shared_ptr<Keyboard> Keyboard::create(const std::weak_ptr<core::EntityClass>& cls, const Json* record) {
@@ -69,6 +54,7 @@ int32_t Keyboard::set_keyCode(int32_t key) {
     ui::KeyHandler::unregister(me, networkEnabled);
     _keyCode = key;
     ui::KeyHandler::register_(me, networkEnabled);
+    status = display::Keyboard::codeToString(key);
     retypeOutputs();
     return key;
 }
@@ -140,7 +126,7 @@ void Keyboard::fire(const EntityPtr& entity, int32_t output, int32_t index, Valu
                     const List& list) {
     Node::evaluate(entity, index, value, text, list);
     if (_keyCode == KEYCODE_ANY)
-        evaluateOutputs(entity, output, std::nullopt, charText(charCodeDown), list);
+        evaluateOutputs(entity, output, std::nullopt, display::Keyboard::charText(charCodeDown), list);
     else
         evaluateOutputs(entity, output, value, text, list);
 }

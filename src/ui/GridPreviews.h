@@ -1,0 +1,46 @@
+#pragma once
+// Previews the settings panels ask the level editor to draw over the level
+// while they are open: a camera node's scroll bounds and a ray cast's ray.
+// Data only: the panels set them, the level editor's grid reads and draws
+// them, and hides a preview that is cleared.
+
+#include <cstdint>
+#include <optional>
+
+namespace ui {
+
+class GridPreviews {
+public:
+    // A rectangle in grid cells.
+    struct CellRect {
+        int32_t x, y, width, height;
+        bool operator==(const CellRect&) const = default;
+    };
+
+    // The camera's scroll bounds, or none when hidden.
+    static std::optional<CellRect> get_scrollArea() { return _scrollArea; }
+    static void set_scrollArea(std::optional<CellRect> area) { _scrollArea = area; }
+
+    // A ray from the cell cursor's middle: `length` pixels (below 1 hides it),
+    // turned by `angle` degrees.
+    static void rayCastIndicator(int32_t length, int32_t angle) {
+        _rayLength = length < 1 ? 0 : length;
+        _rayAngle = angle;
+    }
+    static int32_t get_rayLength() { return _rayLength; }
+    static int32_t get_rayAngle() { return _rayAngle; }
+
+    // Everything hidden (between tests).
+    static void reset() {
+        _scrollArea.reset();
+        _rayLength = 0;
+        _rayAngle = 0;
+    }
+
+private:
+    static inline std::optional<CellRect> _scrollArea;
+    static inline int32_t _rayLength = 0;
+    static inline int32_t _rayAngle = 0;
+};
+
+}  // namespace ui

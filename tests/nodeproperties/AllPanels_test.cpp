@@ -1,0 +1,121 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "PanelFixture.h"
+#include "appstate/Grid.h"
+#include "ui/GridPreviews.h"
+#include "widgets/TextArea.h"
+#include "widgets/VBox.h"
+
+namespace paneltest {
+namespace {
+
+class AllPanels : public PanelTest {};
+
+// Every kind that has a panel of its own, with the class of that panel.
+struct Kind {
+    const char* path;
+    const char* panelClass;
+};
+const Kind KINDS[] = {
+    {"logic.triggers.Timer", "TimerProperties"},
+    {"logic.triggers.Once", "OnceProperties"},
+    {"logic.triggers.InView", "InViewProperties"},
+    {"logic.triggers.MouseClick", "MouseClickProperties"},
+    {"logic.triggers.MouseMove", "MouseMoveProperties"},
+    {"logic.triggers.Keyboard", "KeyboardProperties"},
+    {"logic.triggers.Controller", "ControllerProperties"},
+    {"logic.triggers.Collision", "CollisionProperties"},
+    {"logic.triggers.Proximity", "ProximityProperties"},
+    {"logic.triggers.ProximityNape", "ProximityNapeProperties"},
+    {"logic.components.Prox2", "Prox2Properties"},
+    {"logic.logic.Value", "ValueProperties"},
+    {"logic.logic.Random", "RandomProperties"},
+    {"logic.logic.Repeater", "RepeaterProperties"},
+    {"logic.logic.FlipFlop", "FlipFlopProperties"},
+    {"logic.logic.Switch", "SwitchProperties"},
+    {"logic.logic.Gate", "GateProperties"},
+    {"logic.logic.Filter", "FilterProperties"},
+    {"logic.logic.Function", "FunctionProperties"},
+    {"logic.logic.Ease", "EaseProperties"},
+    {"logic.logic.Router", "RouterProperties"},
+    {"logic.logic.Global", "GlobalProperties"},
+    {"logic.logic.Storage", "StorageProperties"},
+    {"logic.logic.CloudStorage", "CloudStorageProperties"},
+    {"logic.logic.Expression", "ExpressionProperties"},
+    {"logic.data.NumberList", "NumberListProperties"},
+    {"logic.data.TextList", "TextListProperties"},
+    {"logic.data.TextBlock", "TextBlockProperties"},
+    {"logic.data.TextCase", "TextCaseProperties"},
+    {"logic.data.TextCompare", "TextCompareProperties"},
+    {"logic.data.ListModify", "ListModifyProperties"},
+    {"logic.data.ListOrder", "ListOrderProperties"},
+    {"logic.data.ListEach", "ListEachProperties"},
+    {"logic.multiplayer.SharedValue", "SharedValueProperties"},
+    {"logic.multiplayer.PlayerCount", "PlayerCountProperties"},
+    {"logic.properties.Shader", "ShaderProperties"},
+    {"logic.properties.Animation", "AnimationProperties"},
+    {"logic.properties.Flip", "FlipProperties"},
+    {"logic.properties.Blending", "BlendingProperties"},
+    {"logic.properties.Position", "PositionProperties"},
+    {"logic.components.View", "ViewProperties"},
+    {"logic.components.FullScreen", "FullScreenProperties"},
+    {"logic.components.Spawn", "SpawnProperties"},
+    {"logic.components.Spawn2", "Spawn2Properties"},
+    {"logic.components.Emitter", "EmitterProperties"},
+    {"logic.components.Attachment", "AttachmentProperties"},
+    {"logic.components.Message", "MessageProperties"},
+    {"logic.components.Mailbox", "MailboxProperties"},
+    {"logic.components.RayCast", "RayCastProperties"},
+    {"logic.components.Ad", "AdProperties"},
+    {"logic.components.GameCenter", "GameCenterProperties"},
+    {"logic.gameflow.NextLevel", "NextLevelProperties"},
+    {"logic.gameflow.Link", "LinkProperties"},
+    {"logic.gameflow.Pause", "PauseProperties"},
+    {"logic.properties.CustomProperty", "CustomPropertyProperties"},
+    {"logic.hud.Label", "LabelProperties"},
+    {"logic.properties.Extractor", "ExtractorProperties"},
+    {"logic.components.SoundEffect", "SoundEffectProperties"},
+    {"logic.hud.Alert", "AlertProperties"},
+    {"logic.hud.Bar", "BarProperties"},
+    {"logic.triggers.Always", "PlainProperties"},
+    {"logic.properties.Scale", "PlainProperties"},
+    {"logic.hud.Cursor", "PlainProperties"},
+    {"logic.data.ToNumber", "PropertyLayout"},
+};
+
+TEST_F(AllPanels, OpeningAndClosingWithoutTouchingChangesNoSetting) {
+    for (const auto& kind : KINDS) {
+        auto node = makeNode(kind.path);
+        ASSERT_TRUE(node) << kind.path;
+        auto host = open(node);
+        ASSERT_TRUE(host->panel) << kind.path;
+        EXPECT_EQ(host->panel->className(), kind.panelClass) << kind.path;
+        frame();
+        host->close();
+        EXPECT_FALSE(host->changed) << kind.path << "\nbefore " << host->before.dump() << "\nafter  "
+                                    << node->data().dump();
+        // Whatever a panel previewed on the grid is gone once it closed.
+        EXPECT_EQ(Grid::get_proximitySize(), 0) << kind.path;
+        EXPECT_FALSE(ui::GridPreviews::get_scrollArea()) << kind.path;
+        EXPECT_EQ(ui::GridPreviews::get_rayLength(), 0) << kind.path;
+    }
+}
+
+TEST_F(AllPanels, EveryPanelIsAtLeastTheButtonRowWideAndEndsWithIt) {
+    for (const auto& kind : KINDS) {
+        auto host = open(makeNode(kind.path));
+        auto& panel = *host->panel;
+        frame();
+        EXPECT_GE(panel.vBox->get_width(), 190) << kind.path;
+        int n = panel.vBox->get_numChildren();
+        ASSERT_GE(n, 2) << kind.path;
+        EXPECT_EQ(panel.vBox->getChildAt(n - 1), panel.notes) << kind.path;
+        host->remove();
+    }
+}
+
+}  // namespace
+}  // namespace paneltest

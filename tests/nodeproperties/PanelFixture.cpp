@@ -1,0 +1,191 @@
+#include "PanelFixture.h"
+
+#include "appstate/MainState.h"
+#include "assets/Image.h"
+#include "display/BitmapData.h"
+#include "display/DisplayObjectContainer.h"
+#include "display/Point.h"
+#include "display/Stage.h"
+#include "display/TextField.h"
+#include "events/EditNotesEvent.h"
+#include "game/World.h"
+#include "logic/components/Kinds.h"
+#include "logic/hud/Kinds.h"
+#include "logic/logic/Kinds.h"
+#include "logic/properties/PropertyKinds.h"
+#include "logic/triggers/ControllerHandler.h"
+#include "logic/triggers/KeyHandler.h"
+#include "logic/triggers/Kinds.h"
+#include "messages/MessageClasses.h"
+#include "model/BehaviorComponent.h"
+#include "ui/nodeproperties/Panels.h"
+#include "util/TagRegistry.h"
+#include "widgets/ComboBox.h"
+#include "widgets/InputText.h"
+#include "widgets/List.h"
+#include "widgets/NumericStepper.h"
+#include "widgets/PushButton.h"
+#include "widgets/VBox.h"
+
+namespace paneltest {
+
+PanelHost::PanelHost(const std::shared_ptr<display::DisplayObjectContainer>& parent, const Node::Ptr& node)
+    : node(node), parent(parent) {
+    before = node->data();
+    panel = logic::PropertyPanels::getPropertyUI(node);
+    if (!panel) return;
+    parent->addChild(panel);
+    for (const char* type : {events::EditNotesEvent::EDIT_NOTES, "resize", "close"}) {
+        std::string name = type;
+        panel->addEventListener(type, display::Listener([this, name](display::Event&) {
+                                    events.push_back(name);
+                                    // As the pop-up does on "editNodes": reload the notes from the node.
+                                    if (name == events::EditNotesEvent::EDIT_NOTES) panel->loadNotes();
+                                    if (name != "close") layout();
+                                }));
+    }
+    panel->loadNotes();
+    layout();
+}
+
+void PanelHost::layout() {
+    // As the pop-up does: the panel shows exactly its layout box.
+    panel->vBox->draw();
+    panel->setSize(panel->vBox->get_width(), panel->vBox->get_height());
+}
+
+PanelHost::~PanelHost() {
+    if (open) close();
+}
+
+void PanelHost::close() {
+    if (!open || !panel) return;
+    open = false;
+    panel->commit();
+    panel->applyNotes();
+    changed = node->data().dump() != before.dump();
+    panel->cleanup();
+    if (panel->get_parent()) parent->removeChild(panel);
+}
+
+void PanelHost::remove() {
+    if (!open || !panel) return;
+    open = false;
+    panel->cleanup();
+    if (panel->get_parent()) parent->removeChild(panel);
+}
+
+void PanelTest::SetUp() {
+    uitest::UITest::SetUp();
+    util::TagRegistry::resetInstance();
+    server::MessageClasses::registerAll();
+    logic::triggers::Kinds::registerAll();
+    logic::logic::Kinds::registerAll();
+    logic::properties::PropertyKinds::registerAll();
+    logic::components::Kinds::registerAll();
+    logic::hud::Kinds::registerAll();
+    ui::nodeproperties::Panels::registerAll();
+    level = std::make_shared<game::Level>(7);
+    level->set_name("One");
+    level->_loaded = true;
+    game::World::get_instance()->currentLevel = level;
+    game::World::get_instance()->levels.push_back(level);
+    cls = makeClass(101, "crate");
+}
+
+void PanelTest::TearDown() {
+    for (auto& node : nodes) node->cleanup();
+    nodes.clear();
+    for (auto& c : classes)
+        if (c->behaviorComponent) c->behaviorComponent->cleanup();
+    objects.clear();
+    classes.clear();
+    cls.reset();
+    level.reset();
+    logic::PropertyPanels::clear();
+    util::TagRegistry::resetInstance();
+    logic::Node::cleanupAll();
+    ui::KeyHandler::resetForTests();
+    ui::ControllerHandler::resetInstance();
+    uitest::UITest::TearDown();
+}
+
+std::shared_ptr<core::EntityClass> PanelTest::makeClass(int32_t id, const std::string& name, int32_t layer) {
+    auto c = core::EntityClass::create(std::make_shared<display::BitmapData>(32, 32, true, 0xFF00FF00), layer);
+    c->set_id(id);
+    c->set_name(name);
+    c->behaviorComponent = std::make_shared<model::BehaviorComponent>(c);
+    classes.push_back(c);
+    return c;
+}
+
+std::shared_ptr<core::Entity> PanelTest::place(const std::shared_ptr<core::EntityClass>& c, int32_t id,
+                                               const std::string& name) {
+    auto e = core::Entity::create(c, 0, 0, c->get_image()->clone(), level->id);
+    e->set_id(id);
+    e->name = name;
+    objects.push_back(e);
+    return e;
+}
+
+Node::Ptr PanelTest::makeNode(const std::string& path, const Node::Json* record) {
+    auto node = Node::create(path, cls, record);
+    EXPECT_TRUE(node) << path;
+    if (node) {
+        cls->behaviorComponent->nodes[node] = true;
+        nodes.push_back(node);
+    }
+    return node;
+}
+
+std::unique_ptr<PanelHost> PanelTest::open(const Node::Ptr& node) {
+    auto host = std::make_unique<PanelHost>(root, node);
+    frame();
+    return host;
+}
+
+void PanelTest::clickOn(const std::shared_ptr<display::DisplayObject>& target) {
+    frame();
+    display::Point p = target->localToGlobal({target->get_width() / 2, target->get_height() / 2});
+    hs->click(p.x, p.y);
+}
+
+namespace {
+void typeText(testsupport::HeadlessStage& hs, const std::shared_ptr<display::TextField>& tf, const std::string& text) {
+    hs.stage().set_focus(tf);
+    tf->setSelection(0, tf->get_length());
+    if (!text.empty()) hs.stage().handleTextInput(text);
+    else hs.stage().handleKeyDown(8, 8);
+}
+}  // namespace
+
+void PanelTest::typeInto(const std::shared_ptr<widgets::NumericStepper>& stepper, const std::string& text) {
+    frame();
+    typeText(*hs, stepper->get_valueText()->get_textField(), text);
+}
+
+void PanelTest::typeInto(const std::shared_ptr<widgets::InputText>& input, const std::string& text) {
+    frame();
+    typeText(*hs, input->get_textField(), text);
+}
+
+void PanelTest::pick(const std::shared_ptr<widgets::ComboBox>& combo, const std::string& label) {
+    clickOn(combo->get_labelButton());
+    frame();
+    auto list = combo->get_list();
+    ASSERT_TRUE(list) << label;
+    auto items = list->get_items();
+    ASSERT_TRUE(items);
+    int index = -1;
+    for (size_t i = 0; i < items->size(); ++i)
+        if ((*items)[i].displayText() == label) index = static_cast<int>(i);
+    std::string shown;
+    for (const auto& item : *items) shown += item.displayText() + "|";
+    ASSERT_GE(index, 0) << "no item " << label << " among " << shown;
+    // What a click on the row does: the list selects it and sends "select",
+    // on which the combo box closes the list and takes the item.
+    list->set_selectedIndex(index);
+    frame();
+}
+
+}  // namespace paneltest

@@ -1,0 +1,101 @@
+#pragma once
+// Panel tests on the headless display: the widget-kit stage, a level with
+// object classes and placed objects, every node family's kinds and the panels
+// registered, and PanelHost, a stand-in for the behaviour editor's
+// node-properties pop-up (not built yet) that opens a node's panel the way
+// that pop-up will: snapshot, getPropertyUI, listeners, and on closing commit,
+// notes, compare, cleanup.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "UIFixture.h"
+#include "core/Entity.h"
+#include "core/EntityClass.h"
+#include "display/Event.h"
+#include "display/InteractiveObject.h"
+#include "game/Level.h"
+#include "logic/Node.h"
+#include "logic/PropertyPanels.h"
+#include "ui/nodeproperties/PropertyLayout.h"
+
+namespace widgets {
+class ComboBox;
+class NumericStepper;
+class InputText;
+class Component;
+}  // namespace widgets
+
+namespace paneltest {
+
+using logic::Node;
+using ui::nodeproperties::PropertyLayout;
+
+class PanelHost {
+public:
+    PanelHost(const std::shared_ptr<display::DisplayObjectContainer>& parent, const Node::Ptr& node);
+    ~PanelHost();
+
+    Node::Ptr node;
+    std::shared_ptr<PropertyLayout> panel;
+    Node::Json before;
+    // Events the panel sent: "editNodes", "resize", "close".
+    std::vector<std::string> events;
+    // Whether closing found the node's record changed (an undo step).
+    bool changed = false;
+
+    // OK: commit, the notes, compare, cleanup.
+    void close();
+    // Delete: cleanup only.
+    void remove();
+    // Sizes the panel to its layout box, as the pop-up does on opening and on
+    // "resize" and "editNodes".
+    void layout();
+
+private:
+    std::shared_ptr<display::DisplayObjectContainer> parent;
+    bool open = true;
+};
+
+class PanelTest : public uitest::UITest {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    std::shared_ptr<core::EntityClass> makeClass(int32_t id, const std::string& name, int32_t layer = 1);
+    std::shared_ptr<core::Entity> place(const std::shared_ptr<core::EntityClass>& cls, int32_t id,
+                                        const std::string& name);
+    // A node of the kind, made as the palette makes it (or from a record).
+    template <class K = Node>
+    std::shared_ptr<K> make(const std::string& path, const Node::Json* record = nullptr) {
+        return std::dynamic_pointer_cast<K>(makeNode(path, record));
+    }
+    Node::Ptr makeNode(const std::string& path, const Node::Json* record = nullptr);
+    // Opens the node's panel in a stand-in host on the stage and draws a frame.
+    std::unique_ptr<PanelHost> open(const Node::Ptr& node);
+    // The host's panel as its class.
+    template <class P>
+    std::shared_ptr<P> panelOf(PanelHost& host) {
+        auto p = std::dynamic_pointer_cast<P>(host.panel);
+        EXPECT_TRUE(p);
+        return p;
+    }
+
+    // --- driving widgets as a user does ---
+    // A click in the middle of the object (its stage position).
+    void clickOn(const std::shared_ptr<display::DisplayObject>& target);
+    // Types text into a stepper's field and commits it (focus out).
+    void typeInto(const std::shared_ptr<widgets::NumericStepper>& stepper, const std::string& text);
+    void typeInto(const std::shared_ptr<widgets::InputText>& input, const std::string& text);
+    // Opens the combo's list and clicks the row showing `label`.
+    void pick(const std::shared_ptr<widgets::ComboBox>& combo, const std::string& label);
+
+    std::shared_ptr<game::Level> level;
+    std::shared_ptr<core::EntityClass> cls;
+    std::vector<std::shared_ptr<core::EntityClass>> classes;
+    std::vector<std::shared_ptr<core::Entity>> objects;
+    std::vector<Node::Ptr> nodes;
+};
+
+}  // namespace paneltest
