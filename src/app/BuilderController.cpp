@@ -39,6 +39,7 @@
 #include "ui/KeyHandler.h"
 #include "ui/ToolTip.h"
 #include "ui/hud/HUDWindow.h"
+#include "ui/imageeditor/ColorPicker.h"
 #include "util/AssetLoader.h"
 #include "util/Log.h"
 #include "util/Numbers.h"
@@ -129,6 +130,8 @@ void Builder::displayInit(display::Event&) {
         setWindowResizable(false);
     }
     LOG("added to stage, winscale:", windowScale());
+    // Once for the process: every colour picker lays this overlay over its hue.
+    if (!ui::imageeditor::ColorPicker::overlay) ui::imageeditor::ColorPicker::buildGradients();
     stage->set_frameRate(60);
     double dpi = display::PlatformServices::current().screenDPI();
     screenDensity = dpi < 200 ? 1.0 : 2.0;

@@ -34,15 +34,29 @@ public:
     static int32_t get_proximityShape() { return _proximityShape; }
     static int32_t set_proximityShape(int32_t shape) { return _proximityShape = shape; }
 
+    // While set the grid and its tool bar ignore input: a modal editor (the
+    // sprite editor) is open. The level editor installs onModalLock to enable
+    // its tool bar exactly when the lock is clear.
+    static bool get_modalLock() { return _modalLock; }
+    static void set_modalLock(bool locked) {
+        _modalLock = locked;
+        if (onModalLock) onModalLock(locked);
+    }
+    static inline std::function<void(bool)> onModalLock;
+
     // The editor window open over the level, if any (the grid is a singleton).
     static inline std::weak_ptr<widgets::WindowComponent> currentWindow;
 
     // Back to the start size (between tests).
-    static void resetSize() { _size = 32; }
+    static void resetSize() {
+        _size = 32;
+        _modalLock = false;
+    }
 
 protected:
     static inline int32_t _size = 32;
     static inline int32_t _editingLayer = 1;
     static inline int32_t _proximitySize = 0;
     static inline int32_t _proximityShape = 0;
+    static inline bool _modalLock = false;
 };

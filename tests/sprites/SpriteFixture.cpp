@@ -1,0 +1,138 @@
+#include "SpriteFixture.h"
+
+#include <cmath>
+
+#include "app/Builder.h"
+#include "app/Config.h"
+#include "app/Main.h"
+#include "app/Settings.h"
+#include "assets/Image.h"
+#include "core/EntityClass.h"
+#include "core/Perms.h"
+#include "display/BitmapData.h"
+#include "display/NetEngine.h"
+#include "display/Stage.h"
+#include "game/Level.h"
+#include "game/Library.h"
+#include "game/World.h"
+#include "ui/Grid.h"
+#include "ui/imageeditor/EditableBitmap.h"
+#include "ui/sprites/DrawWindow.h"
+#include "util/Codec.h"
+#include "util/TagRegistry.h"
+
+namespace spritetest {
+
+namespace {
+const char* const iconPaths[] = {
+    "/assets/icons/drawing/pencil.png", "/assets/icons/drawing/eraser.png",
+    "/assets/icons/drawing/cross.png", "/assets/icons/drawing/magnifier_zoom_in.png",
+    "/assets/icons/drawing/magnifier_zoom_out.png", "/assets/icons/drawing/resize.png",
+    "/assets/icons/drawing/shift2.png", "/assets/icons/drawing/copy.png",
+    "/assets/icons/drawing/paste.png", "/assets/icons/drawing/pipette.png",
+    "/assets/icons/drawing/paint-can.png", "/assets/icons/drawing/arrow-curve-180-left.png",
+    "/assets/icons/drawing/arrow-curve.png", "/assets/icons/drawing/hand.png",
+    "/assets/icons/drawing/film.png", "/images/ps_neutral_med.png"};
+}  // namespace
+
+void SpriteTest::SetUp() {
+    UITest::SetUp();
+    backend.SetUp();
+    util::Config::loadText("<config><servicesURL>" + backend.services() + "</servicesURL><assetURL>" +
+                           backend.http.url("") + "</assetURL></config>");
+    core::Perms::setCanSave(true);
+    Builder::mode = Builder::BUILD_MODE;
+    auto world = game::World::get_instance();
+    world->set_viewWidth(960);
+    world->set_viewHeight(640);
+    world->id = 42;
+    world->authorId = 7;
+    level = std::make_shared<game::Level>(1);
+    world->currentLevel = level;
+    int n = 0;
+    for (const char* path : iconPaths) {
+        auto icon = std::make_shared<display::BitmapData>(16, 16, true, 0xFF000000u | (0x101010u * uint32_t(++n)));
+        backend.packageImage("assets/" + util::md5Hex(path) + ".png", icon);
+    }
+    for (const char* name : {"assets/icons/anim_add.png", "assets/icons/anim_delete.png", "assets/icons/anim_play.png",
+                             "assets/icons/anim_pause.png"})
+        backend.packageImage(name, std::make_shared<display::BitmapData>(16, 16, true, 0xFF3050A0));
+    util::Settings::drawGridSize = -1;
+    cls = makeClass(32, 32, 0);
+}
+
+void SpriteTest::TearDown() {
+    cls.reset();
+    level.reset();
+    ui::DrawWindow::clipBoard.reset();
+    util::TagRegistry::get_instance()->animations.clear();
+    core::Perms::reset();
+    util::Settings::drawGridSize = -1;
+    backend.TearDown();
+    UITest::TearDown();
+}
+
+std::shared_ptr<core::EntityClass> SpriteTest::makeClass(int w, int h, uint32_t color, int32_t id) {
+    auto c = core::EntityClass::create(std::make_shared<display::BitmapData>(w, h, true, color), 1);
+    c->set_id(id);
+    c->setTileSize(std::max(1, w / 32), std::max(1, h / 32));
+    c->get_image()->entityClassId = id;
+    return c;
+}
+
+std::shared_ptr<ui::DrawWindow> SpriteTest::open() {
+    auto window = ui::DrawWindow::create(Main::overlay, cls);
+    frameUntil([&] { return window->get_built(); });
+    frame();
+    return window;
+}
+
+void SpriteTest::closeAndSettle(ui::DrawWindow& w) {
+    w.close();
+    backend.pumpUntil([] { return display::NetEngine::instance().inFlight() == 0; });
+}
+
+void SpriteTest::stagePoint(const ui::DrawWindow& w, double x, double y, double& sx, double& sy) const {
+    double z = w.editableBitmap->get_zoom();
+    auto p = w.container->localToGlobal(
+        display::Point(w.editableBitmap->get_x() + (x + 0.5) * z, w.editableBitmap->get_y() + (y + 0.5) * z));
+    sx = p.x;
+    sy = p.y;
+}
+
+void SpriteTest::press(const ui::DrawWindow& w, double x, double y) {
+    double sx, sy;
+    stagePoint(w, x, y, sx, sy);
+    hs->moveTo(sx, sy);
+    hs->stage().handleMouseDown(sx, sy, 0);
+}
+
+void SpriteTest::moveTo(const ui::DrawWindow& w, double x, double y) {
+    double sx, sy;
+    stagePoint(w, x, y, sx, sy);
+    hs->moveTo(sx, sy);
+}
+
+void SpriteTest::release(const ui::DrawWindow& w, double x, double y) {
+    double sx, sy;
+    stagePoint(w, x, y, sx, sy);
+    hs->moveTo(sx, sy);
+    hs->stage().handleMouseUp(sx, sy, 0);
+}
+
+void SpriteTest::stroke(const ui::DrawWindow& w, const std::vector<std::pair<double, double>>& points) {
+    press(w, points.front().first, points.front().second);
+    for (size_t i = 1; i < points.size(); ++i) moveTo(w, points[i].first, points[i].second);
+    release(w, points.back().first, points.back().second);
+}
+
+uint32_t SpriteTest::at(const ui::DrawWindow& w, int x, int y) { return w.editableBitmap->colorAt(x, y); }
+
+std::vector<uint32_t> SpriteTest::pixels(const display::BitmapData& bitmap) {
+    std::vector<uint32_t> out;
+    for (int y = 0; y < bitmap.get_height(); ++y)
+        for (int x = 0; x < bitmap.get_width(); ++x) out.push_back(bitmap.getPixel32(x, y));
+    return out;
+}
+
+}  // namespace spritetest
