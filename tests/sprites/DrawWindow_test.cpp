@@ -84,6 +84,14 @@ TEST_F(DrawWindowTest, SoloGameBuildsAtOnceWithThePencilPicked) {
     EXPECT_EQ(w->currentColor, static_cast<int32_t>(0xFF639BFFu));
     // The outline: one pixel above the canvas, one pixel taller.
     EXPECT_EQ(util::Settings::drawGridSize, 2);
+    // A drawn sprite, composited: canvas pixel (8, 8) at zoom 16 on the stage.
+    w->pickColor(static_cast<int32_t>(0xFFAC3232u));
+    stroke(*w, {{8, 8}, {24, 8}, {24, 24}});
+    frame();
+    double sx, sy;
+    stagePoint(*w, 8, 8, sx, sy);
+    EXPECT_EQ(hs->pixel(int(sx), int(sy)), 0xFFAC3232u);
+    EXPECT_EQ(rgb(70, 300), uint32_t(hs->pixel(70, 300) & 0xFFFFFF));
     savePNG("sprite_editor.png");
 }
 

@@ -1,6 +1,9 @@
 #include "SpriteFixture.h"
 
 #include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
 
 #include "app/Builder.h"
 #include "app/Config.h"
@@ -15,6 +18,7 @@
 #include "game/Level.h"
 #include "game/Library.h"
 #include "game/World.h"
+#include "packer/PixelArt.h"
 #include "ui/Grid.h"
 #include "ui/imageeditor/EditableBitmap.h"
 #include "ui/sprites/DrawWindow.h"
@@ -24,15 +28,14 @@
 namespace spritetest {
 
 namespace {
-const char* const iconPaths[] = {
-    "/assets/icons/drawing/pencil.png", "/assets/icons/drawing/eraser.png",
-    "/assets/icons/drawing/cross.png", "/assets/icons/drawing/magnifier_zoom_in.png",
-    "/assets/icons/drawing/magnifier_zoom_out.png", "/assets/icons/drawing/resize.png",
-    "/assets/icons/drawing/shift2.png", "/assets/icons/drawing/copy.png",
-    "/assets/icons/drawing/paste.png", "/assets/icons/drawing/pipette.png",
-    "/assets/icons/drawing/paint-can.png", "/assets/icons/drawing/arrow-curve-180-left.png",
-    "/assets/icons/drawing/arrow-curve.png", "/assets/icons/drawing/hand.png",
-    "/assets/icons/drawing/film.png", "/images/ps_neutral_med.png"};
+// Reads one of the game's readable icon sources.
+std::shared_ptr<packer::PixelArt> iconSource(const std::string& name) {
+    const char* root = std::getenv("PEBBLE_SOURCE_DIR");
+    std::ifstream in(std::string(root ? root : ".") + "/content/icons/" + name + ".txt");
+    std::stringstream text;
+    text << in.rdbuf();
+    return packer::PixelArt::parse(text.str(), name);
+}
 }  // namespace
 
 void SpriteTest::SetUp() {
@@ -49,14 +52,16 @@ void SpriteTest::SetUp() {
     world->authorId = 7;
     level = std::make_shared<game::Level>(1);
     world->currentLevel = level;
-    int n = 0;
-    for (const char* path : iconPaths) {
-        auto icon = std::make_shared<display::BitmapData>(16, 16, true, 0xFF000000u | (0x101010u * uint32_t(++n)));
-        backend.packageImage("assets/" + util::md5Hex(path) + ".png", icon);
+    // The editor's icons as the game packs them, from their sources.
+    for (const char* name : {"drawing-pencil", "drawing-eraser", "drawing-cross", "drawing-zoom-in", "drawing-zoom-out",
+                             "drawing-resize", "drawing-shift", "drawing-copy", "drawing-paste", "drawing-pipette",
+                             "drawing-paint-can", "drawing-undo", "drawing-redo", "drawing-hand", "drawing-film",
+                             "paper", "anim-add", "anim-delete", "anim-play", "anim-pause"}) {
+        auto art = iconSource(name);
+        ASSERT_TRUE(art) << name;
+        std::string id = art->path.rfind("assets/", 0) == 0 ? art->path : "assets/" + util::md5Hex(art->path) + ".png";
+        backend.packageImage(id, art->picture);
     }
-    for (const char* name : {"assets/icons/anim_add.png", "assets/icons/anim_delete.png", "assets/icons/anim_play.png",
-                             "assets/icons/anim_pause.png"})
-        backend.packageImage(name, std::make_shared<display::BitmapData>(16, 16, true, 0xFF3050A0));
     util::Settings::drawGridSize = -1;
     cls = makeClass(32, 32, 0);
 }
