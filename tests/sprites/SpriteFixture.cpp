@@ -22,6 +22,7 @@
 #include "ui/Grid.h"
 #include "ui/imageeditor/EditableBitmap.h"
 #include "ui/sprites/DrawWindow.h"
+#include "ui/sprites/SoundSelect.h"
 #include "util/Codec.h"
 #include "util/TagRegistry.h"
 
@@ -56,7 +57,8 @@ void SpriteTest::SetUp() {
     for (const char* name : {"drawing-pencil", "drawing-eraser", "drawing-cross", "drawing-zoom-in", "drawing-zoom-out",
                              "drawing-resize", "drawing-shift", "drawing-copy", "drawing-paste", "drawing-pipette",
                              "drawing-paint-can", "drawing-undo", "drawing-redo", "drawing-hand", "drawing-film",
-                             "paper", "anim-add", "anim-delete", "anim-play", "anim-pause"}) {
+                             "paper", "anim-add", "anim-delete", "anim-play", "anim-pause", "behaviors-folder-blue",
+                             "behaviors-volume", "behaviors-upload", "trash", "help_icon_white"}) {
         auto art = iconSource(name);
         ASSERT_TRUE(art) << name;
         std::string id = art->path.rfind("assets/", 0) == 0 ? art->path : "assets/" + util::md5Hex(art->path) + ".png";
@@ -69,6 +71,7 @@ void SpriteTest::SetUp() {
 void SpriteTest::TearDown() {
     cls.reset();
     level.reset();
+    ui::SoundSelect::soundList.reset();
     ui::DrawWindow::clipBoard.reset();
     util::TagRegistry::get_instance()->animations.clear();
     core::Perms::reset();
