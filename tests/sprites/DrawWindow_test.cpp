@@ -30,6 +30,7 @@
 #include "ui/imageeditor/EditableBitmap.h"
 #include "ui/sprites/DrawWindow.h"
 #include "widgets/CheckBox.h"
+#include "widgets/ComboBox.h"
 #include "widgets/InputText.h"
 #include "widgets/Label.h"
 #include "widgets/Panel.h"
@@ -559,6 +560,40 @@ TEST_F(DrawWindowTest, ClosingBeforeTheInterfaceExistsIsSafe) {
     EXPECT_FALSE(w->get_built());
     EXPECT_FALSE(w->get_parent());
     game::World::get_instance()->set_devTeamId(0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DrawWindowTest, NewAnimationNamesAndTheFrameStrip) {
+    cls = makeClass(64, 16, RED, 1200);
+    auto w = window();
+    w->animationBtn->set_selected(true);
+    w->toggleAnimationTools();
+    // "Create New ..." on a sprite without animations suggests "My Animation".
+    display::Event open(display::Event::SELECT);
+    w->animPicker->onDropDown(open);
+    w->animPicker->set_selectedIndex(0);
+    w->animationSelectHandler();
+    ASSERT_TRUE(w->newAnimationName);
+    EXPECT_EQ(w->newAnimationName->get_text(), "My Animation");
+    for (const char* name : {"a", "b", "c"}) {
+        w->newAnimationName->set_text(name);
+        w->addAnimationHandler();
+    }
+    w->showNewAnimationWindow();
+    w->animPicker->onDropDown(open);
+    w->animPicker->set_selectedIndex(0);
+    w->animationSelectHandler();
+    EXPECT_EQ(w->newAnimationName->get_text(), "My Animation 3");
+    // A 64 x 16 frame is shown at half size, 12 pixels down in its cell.
+    auto content = w->frameSelectPanel->get_content();
+    auto first = std::dynamic_pointer_cast<display::Bitmap>(content->getChildAt(0));
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->get_scaleX(), 0.5);
+    EXPECT_EQ(first->get_y(), 12);
+    EXPECT_EQ(content->getChildAt(content->get_numChildren() - 1), w->frameIndicator);
 }
 
 }  // namespace

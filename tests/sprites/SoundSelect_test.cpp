@@ -48,7 +48,7 @@ protected:
                                backend.http.url("/s3/") + "</audioAssetURL></config>");
     }
     std::shared_ptr<SoundSelect> open() {
-        auto picker = SoundSelect::create(Main::overlay, 0, 0, 24);
+        auto picker = SoundSelect::open();
         picker->addEventListener(events::SoundSelectEvent::SOUND_SELECTED, display::Listener([this](display::Event& e) {
             auto& s = static_cast<events::SoundSelectEvent&>(e);
             picked.push_back({s.soundName, s.soundURL});

@@ -89,7 +89,7 @@ std::shared_ptr<core::EntityClass> SpriteTest::makeClass(int w, int h, uint32_t 
 }
 
 std::shared_ptr<ui::DrawWindow> SpriteTest::open() {
-    auto window = ui::DrawWindow::create(Main::overlay, cls);
+    auto window = ui::DrawWindow::open(cls);
     frameUntil([&] { return window->get_built(); });
     frame();
     return window;

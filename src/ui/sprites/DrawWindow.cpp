@@ -122,6 +122,10 @@ std::shared_ptr<DrawWindow> DrawWindow::create(const Parent& parent,
     return window;
 }
 
+std::shared_ptr<DrawWindow> DrawWindow::open(const std::shared_ptr<core::EntityClass>& entityClass) {
+    return create(Main::overlay, entityClass);
+}
+
 void DrawWindow::addChildren() {
     auto me = selfWindow();
     _titleBarPanel = widgets::Panel::create();

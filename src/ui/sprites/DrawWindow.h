@@ -105,6 +105,9 @@ public:
 
     // Opens the editor for the class under `parent` (the overlay, normally).
     static std::shared_ptr<DrawWindow> create(const Parent& parent, const std::shared_ptr<core::EntityClass>& entityClass);
+    // The object-class window's sprite action: the editor over everything (on
+    // the overlay). Listen for "close" on the result, then save the class.
+    static std::shared_ptr<DrawWindow> open(const std::shared_ptr<core::EntityClass>& entityClass);
     ~DrawWindow() override;
 
     std::shared_ptr<core::EntityClass> entityClass;

@@ -89,6 +89,8 @@ std::shared_ptr<SoundSelect> SoundSelect::create(const Parent& parent, int32_t x
     return picker;
 }
 
+std::shared_ptr<SoundSelect> SoundSelect::open() { return create(Main::overlay, 0, 0, 24); }
+
 void SoundSelect::onSoundLoad(display::Event&) {
     auto me = selfAs<SoundSelect>();
     LOG("Uploaded sound fetch complete");

@@ -77,6 +77,9 @@ public:
     static std::shared_ptr<assets::SoundList> soundList;
 
     static std::shared_ptr<SoundSelect> create(const Parent& parent, int32_t x, int32_t y, int32_t perPage);
+    // The Sound Effect panel's picker: on the overlay at (0, 0), 24 cells a
+    // page. Listen for "SoundSelected" on the result.
+    static std::shared_ptr<SoundSelect> open();
 
     int32_t totalPages = 0;
     std::shared_ptr<CustomButton> up, prev, OK, next;
