@@ -35,6 +35,7 @@
 #include "widgets/Label.h"
 #include "widgets/Panel.h"
 #include "widgets/UISlider.h"
+#include "widgets/WheelMenu.h"
 
 using ui::DrawWindow;
 
@@ -471,6 +472,7 @@ TEST_F(DrawWindowTest, ClosingSavesTheExactRecordAndAtlas) {
     EXPECT_FALSE(level->drawWindow);
     EXPECT_FALSE(w->get_parent());
     EXPECT_TRUE(w->undoBuffer.empty());
+    EXPECT_FALSE(w->deleteMenu->get_parent());  // no hidden menu left on the overlay
     EXPECT_TRUE(log->contains("No need to check sprite version before saving"));
     backend.pumpUntil([&] { return backend.http.requestCount() >= 2; });
     backend.pumpFor(50);
@@ -542,6 +544,18 @@ TEST_F(DrawWindowTest, TeamGameChecksTheVersionBeforeSaving) {
         log->clear();
         game::World::get_instance()->set_devTeamId(0);
     }
+}
+
+TEST_F(DrawWindowTest, TeamGameOpensOnTheLoadedSpriteWhenTheVersionCheckFails) {
+    backend.http.reply("/api/asset_image/1001/version", 500, "down", "text/plain");
+    game::World::get_instance()->set_devTeamId(3);
+    auto w = DrawWindow::open(cls);
+    EXPECT_FALSE(w->get_built());
+    backend.pumpUntil([&] { return w->get_built(); });
+    EXPECT_TRUE(log->contains("sprite version check failed, editing the loaded sprite"));
+    EXPECT_FALSE(log->contains("needs refresh"));
+    game::World::get_instance()->set_devTeamId(0);
+    closeAndSettle(*w);
 }
 
 TEST_F(DrawWindowTest, ClosingBeforeTheInterfaceExistsIsSafe) {
