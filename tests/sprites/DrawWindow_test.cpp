@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "SpriteFixture.h"
-#include "app/Main.h"
-#include "app/Settings.h"
+#include "appstate/BuilderState.h"
+#include "appstate/MainState.h"
 #include "assets/Animation.h"
 #include "assets/AnimationData.h"
 #include "assets/Image.h"
@@ -25,7 +25,7 @@
 #include "ui/ColorChooserEnhanced.h"
 #include "ui/ConflictAlert.h"
 #include "ui/CustomButton.h"
-#include "ui/Grid.h"
+#include "appstate/Grid.h"
 #include "ui/IconButton.h"
 #include "ui/imageeditor/EditableBitmap.h"
 #include "ui/sprites/DrawWindow.h"
@@ -85,7 +85,7 @@ TEST_F(DrawWindowTest, SoloGameBuildsAtOnceWithThePencilPicked) {
     EXPECT_EQ(w->undoBuffer.size(), 1u);
     EXPECT_EQ(w->currentColor, static_cast<int32_t>(0xFF639BFFu));
     // The outline: one pixel above the canvas, one pixel taller.
-    EXPECT_EQ(util::Settings::drawGridSize, 2);
+    EXPECT_EQ(BuilderState::drawGridSize, 2);
     // A drawn sprite, composited: canvas pixel (8, 8) at zoom 16 on the stage.
     w->pickColor(static_cast<int32_t>(0xFFAC3232u));
     stroke(*w, {{8, 8}, {24, 8}, {24, 24}});
@@ -100,7 +100,7 @@ TEST_F(DrawWindowTest, SoloGameBuildsAtOnceWithThePencilPicked) {
 TEST_F(DrawWindowTest, GridSliderReopensAtTheLastGridSize) {
     const std::pair<int, int> cases[] = {{4, 3}, {8, 4}, {1, 1}};
     for (auto [pixels, position] : cases) {
-        util::Settings::drawGridSize = pixels;
+        BuilderState::drawGridSize = pixels;
         auto w = window();
         EXPECT_EQ(w->gridSize->get_value(), position) << pixels;
         closeAndSettle(*w);
@@ -561,7 +561,7 @@ TEST_F(DrawWindowTest, TeamGameOpensOnTheLoadedSpriteWhenTheVersionCheckFails) {
 TEST_F(DrawWindowTest, ClosingBeforeTheInterfaceExistsIsSafe) {
     backend.http.reply("/api/asset_image/1001/version", 200, "0", "application/json");
     game::World::get_instance()->set_devTeamId(3);
-    auto w = DrawWindow::create(Main::overlay, cls);
+    auto w = DrawWindow::create(MainState::overlay, cls);
     w->addEventListener("close", display::Listener([this](display::Event&) { ++closes; }));
     EXPECT_TRUE(log->contains("Team game, check sprite version"));
     EXPECT_FALSE(w->get_built());

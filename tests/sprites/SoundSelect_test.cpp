@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "SpriteFixture.h"
-#include "app/Config.h"
-#include "app/Main.h"
+#include "appstate/Config.h"
+#include "appstate/MainState.h"
 #include "assets/SoundLibrary.h"
 #include "assets/SoundList.h"
 #include "display/Listener.h"
@@ -107,7 +107,7 @@ TEST_F(SoundSelectTest, FirstPickerWaitsForTheUploadListAndRefusesBadNames) {
     auto picker = open();
     EXPECT_FALSE(picker->get_visible());
     ASSERT_TRUE(picker->modalBg);
-    EXPECT_EQ(picker->modalBg->get_parent(), Main::overlay);
+    EXPECT_EQ(picker->modalBg->get_parent(), MainState::overlay);
     backend.pumpUntil([&] { return picker->get_visible(); });
     EXPECT_TRUE(log->contains("Uploaded sound fetch complete"));
     EXPECT_TRUE(log->contains("ERROR - refusing uploaded sound name:../../secret"));

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "SpriteFixture.h"
-#include "app/Builder.h"
+#include "appstate/BuilderState.h"
 #include "assets/Image.h"
 #include "core/EntityClass.h"
 #include "display/Bitmap.h"
@@ -111,7 +111,7 @@ TEST_F(SpriteBrowserTest, PacksLoadWithASpinnerAndKeepTheirOrder) {
     EXPECT_EQ(colorOf(*buttons[0]), 0xFF123456u);
     EXPECT_EQ(colorOf(*buttons[1]), 0xFFFF0000u);  // not served: the loader's red stand-in
     EXPECT_EQ(buttons[1]->get_y(), 50);
-    for (const auto& [button, shown] : b->buttonTable) EXPECT_EQ(shown, button->get_y() <= Builder::HEIGHT + 100);
+    for (const auto& [button, shown] : b->buttonTable) EXPECT_EQ(shown, button->get_y() <= BuilderState::HEIGHT + 100);
     // "my sprites" while nothing is loading clears the column.
     pick(*b, 0);
     EXPECT_TRUE(b->buttonTable.empty());

@@ -5,10 +5,9 @@
 #include <fstream>
 #include <sstream>
 
-#include "app/Builder.h"
-#include "app/Config.h"
-#include "app/Main.h"
-#include "app/Settings.h"
+#include "appstate/BuilderState.h"
+#include "appstate/Config.h"
+#include "appstate/MainState.h"
 #include "assets/Image.h"
 #include "core/EntityClass.h"
 #include "core/Perms.h"
@@ -19,7 +18,7 @@
 #include "game/Library.h"
 #include "game/World.h"
 #include "packer/PixelArt.h"
-#include "ui/Grid.h"
+#include "appstate/Grid.h"
 #include "ui/imageeditor/EditableBitmap.h"
 #include "ui/sprites/DrawWindow.h"
 #include "ui/sprites/SoundSelect.h"
@@ -45,7 +44,7 @@ void SpriteTest::SetUp() {
     util::Config::loadText("<config><servicesURL>" + backend.services() + "</servicesURL><assetURL>" +
                            backend.http.url("") + "</assetURL></config>");
     core::Perms::setCanSave(true);
-    Builder::mode = Builder::BUILD_MODE;
+    BuilderState::mode = BuilderState::BUILD_MODE;
     auto world = game::World::get_instance();
     world->set_viewWidth(960);
     world->set_viewHeight(640);
@@ -64,7 +63,7 @@ void SpriteTest::SetUp() {
         std::string id = art->path.rfind("assets/", 0) == 0 ? art->path : "assets/" + util::md5Hex(art->path) + ".png";
         backend.packageImage(id, art->picture);
     }
-    util::Settings::drawGridSize = -1;
+    BuilderState::drawGridSize = -1;
     cls = makeClass(32, 32, 0);
 }
 
@@ -75,7 +74,7 @@ void SpriteTest::TearDown() {
     ui::DrawWindow::clipBoard.reset();
     util::TagRegistry::get_instance()->animations.clear();
     core::Perms::reset();
-    util::Settings::drawGridSize = -1;
+    BuilderState::drawGridSize = -1;
     backend.TearDown();
     UITest::TearDown();
 }

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "UIFixture.h"
-#include "app/Main.h"
+#include "appstate/MainState.h"
 #include "display/Bitmap.h"
 #include "display/BitmapData.h"
 #include "display/DisplayObjectContainer.h"
@@ -33,7 +33,7 @@ protected:
         ColorPicker::buildGradients();
     }
     std::shared_ptr<ColorPicker> open(int32_t color, bool alpha) {
-        auto picker = ColorPicker::create(Main::overlay, 300, 300, [this](int32_t c) { answers.push_back(c); },
+        auto picker = ColorPicker::create(MainState::overlay, 300, 300, [this](int32_t c) { answers.push_back(c); },
                                           color, alpha);
         picker->move(20, 20);
         frame();

@@ -9,7 +9,7 @@
 #include "display/BitmapData.h"
 #include "display/Shape.h"
 #include "display/Sprite.h"
-#include "ui/Grid.h"
+#include "appstate/Grid.h"
 #include "ui/imageeditor/EditableBitmap.h"
 #include "widgets/Panel.h"
 

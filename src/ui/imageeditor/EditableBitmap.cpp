@@ -9,7 +9,7 @@
 #include "display/BitmapData.h"
 #include "display/DisplayObject.h"
 #include "display/Matrix.h"
-#include "ui/Grid.h"
+#include "appstate/Grid.h"
 #include "util/Log.h"
 
 namespace ui::imageeditor {

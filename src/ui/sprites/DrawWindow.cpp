@@ -3,10 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/Builder.h"
-#include "app/Main.h"
-#include "app/Metrics.h"
-#include "app/Settings.h"
+#include "appstate/BuilderState.h"
+#include "appstate/MainState.h"
 #include "assets/Animation.h"
 #include "assets/Image.h"
 #include "assets/SpriteSheet.h"
@@ -30,7 +28,7 @@
 #include "ui/ConnectionAlert.h"
 #include "ui/Cursor.h"
 #include "ui/CustomButton.h"
-#include "ui/Grid.h"
+#include "appstate/Grid.h"
 #include "ui/IconButton.h"
 #include "ui/TitleLabel.h"
 #include "ui/ToolTip.h"
@@ -38,7 +36,7 @@
 #include "ui/imageeditor/Palette.h"
 #include "ui/imageeditor/Swatch.h"
 #include "ui/sprites/SpriteBrowser.h"
-#include "util/AssetLoader.h"
+#include "widgets/AssetLoader.h"
 #include "util/Log.h"
 #include "widgets/CheckBox.h"
 #include "widgets/HBox.h"
@@ -117,13 +115,13 @@ std::shared_ptr<DrawWindow> DrawWindow::create(const Parent& parent,
         window->buildUI();
     }
     // Any switch between play and edit closes the editor (and saves).
-    if (auto builder = Builder::instance.lock())
+    if (auto builder = BuilderState::modeEvents.lock())
         builder->addEventListener(events::ModeChangedEvent::MODE_CHANGED, window, &DrawWindow::onClose);
     return window;
 }
 
 std::shared_ptr<DrawWindow> DrawWindow::open(const std::shared_ptr<core::EntityClass>& entityClass) {
-    return create(Main::overlay, entityClass);
+    return create(MainState::overlay, entityClass);
 }
 
 void DrawWindow::addChildren() {
@@ -186,8 +184,8 @@ void DrawWindow::buildUI() {
     _uiStarted = true;
     auto me = selfWindow();
     image = entityClass->get_image();
-    set_width(Builder::WIDTH);
-    set_height(Builder::HEIGHT);
+    set_width(BuilderState::WIDTH);
+    set_height(BuilderState::HEIGHT);
     leftPane = widgets::Panel::create(me, 0, 0, 140, static_cast<int32_t>(get_height()), widgets::Style::darkSlices);
     // The behaviour editor's nine-sliced canvas panel stands here as a plain panel.
     canvas = widgets::Panel::create(me, leftPane->get_width(), 0);
@@ -200,7 +198,7 @@ void DrawWindow::buildUI() {
     loader->addEventListener(util::AssetLoader::LOAD_COMPLETE, me, &DrawWindow::onIconsLoaded);
     leftPane->set_height(get_height());
     if (auto level = currentLevel()) level->drawWindow = me;
-    util::Metrics::trackEvent("ui", "drawWinOpen");
+    if (BuilderState::trackEvent) BuilderState::trackEvent("ui", "drawWinOpen");
     stats = widgets::Label::create(me, 0, 0, "");
     stats->get_textField()->set_textColor(static_cast<uint32_t>(widgets::Style::SMED));
     Grid::set_modalLock(true);
@@ -260,7 +258,7 @@ void DrawWindow::addImage(display::Event*) {
     deleteMenu->setItem(1, std::string("Cancel"));
     deleteMenu->setItem(2, std::string("Frame"));
     deleteMenu->hide();
-    if (Main::overlay) Main::overlay->addChild(deleteMenu);
+    if (MainState::overlay) MainState::overlay->addChild(deleteMenu);
 
     // The left column.
     auto column = widgets::VBox::create(leftPane, 5, 0);
@@ -307,13 +305,13 @@ void DrawWindow::addImage(display::Event*) {
     gridSize->get_captionLabel()->set_y(8);
     gridSize->get_valueLabel()->set_y(8);
     int32_t position;
-    switch (util::Settings::drawGridSize) {
+    switch (BuilderState::drawGridSize) {
         case 8: position = 4; break;
         case 4: position = 3; break;
         case 2: position = 2; break;
         case 1: position = 1; break;
         default:
-            position = util::Settings::drawGridSize >= 0
+            position = BuilderState::drawGridSize >= 0
                            ? 0
                            : std::clamp(static_cast<int32_t>(std::max(2, 9 - editableBitmap->get_zoom())), 0, 4);
     }
@@ -440,7 +438,7 @@ void DrawWindow::close() {
     if (_closed) return;
     _closed = true;
     LOG("onClose");
-    if (auto builder = Builder::instance.lock())
+    if (auto builder = BuilderState::modeEvents.lock())
         builder->removeEventListener(events::ModeChangedEvent::MODE_CHANGED, me, &DrawWindow::onClose);
     if (!_built) {
         // Closed while waiting for the version answer or the icons: there is

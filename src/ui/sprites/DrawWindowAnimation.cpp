@@ -22,7 +22,7 @@
 #include "ui/imageeditor/EditableBitmap.h"
 #include "ui/sprites/DrawWindow.h"
 #include "ui/sprites/SpriteBrowser.h"
-#include "util/AssetLoader.h"
+#include "widgets/AssetLoader.h"
 #include "util/Log.h"
 #include "util/TagRegistry.h"
 #include "widgets/ComboBox.h"

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <exception>
 
-#include "app/Config.h"
+#include "appstate/Config.h"
 #include "core/EntityClass.h"
 #include "display/Bitmap.h"
 #include "display/BitmapData.h"

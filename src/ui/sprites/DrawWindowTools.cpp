@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/Settings.h"
 #include "assets/Image.h"
 #include "assets/SpriteSheet.h"
 #include "core/EntityClass.h"
@@ -16,7 +15,7 @@
 #include "events/BuilderEvent.h"
 #include "ui/ColorChooserEnhanced.h"
 #include "ui/Cursor.h"
-#include "ui/Grid.h"
+#include "appstate/Grid.h"
 #include "ui/IconButton.h"
 #include "ui/imageeditor/EditableBitmap.h"
 #include "ui/sprites/DrawWindow.h"
@@ -270,7 +269,7 @@ void DrawWindow::resizeGrid(display::Event*) {
     }
     rebuildCursor();
     updateStats();
-    util::Settings::drawGridSize = gSetting;
+    BuilderState::drawGridSize = gSetting;
 }
 
 void DrawWindow::onSnapClick(display::Event*) {

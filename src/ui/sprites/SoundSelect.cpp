@@ -7,9 +7,8 @@
 #include <fstream>
 #include <iterator>
 
-#include "app/Builder.h"
-#include "app/Main.h"
-#include "app/Metrics.h"
+#include "appstate/BuilderState.h"
+#include "appstate/MainState.h"
 #include "assets/SoundLibrary.h"
 #include "assets/SoundList.h"
 #include "assets/SoundType.h"
@@ -70,10 +69,10 @@ std::shared_ptr<SoundSelect> SoundSelect::create(const Parent& parent, int32_t x
     picker->modalBg = std::make_shared<display::Sprite>();
     auto& g = picker->modalBg->get_graphics();
     g.beginFill(0x000000, 1);
-    g.drawRect(0, 0, Builder::WIDTH, Builder::HEIGHT);
+    g.drawRect(0, 0, BuilderState::WIDTH, BuilderState::HEIGHT);
     g.endFill();
     picker->modalBg->set_alpha(0.7);
-    if (Main::overlay) Main::overlay->addChild(picker->modalBg);
+    if (MainState::overlay) MainState::overlay->addChild(picker->modalBg);
     picker->perPage = perPage;
     picker->build(parent, x, y, -1);
     if (soundList) {
@@ -89,7 +88,7 @@ std::shared_ptr<SoundSelect> SoundSelect::create(const Parent& parent, int32_t x
     return picker;
 }
 
-std::shared_ptr<SoundSelect> SoundSelect::open() { return create(Main::overlay, 0, 0, 24); }
+std::shared_ptr<SoundSelect> SoundSelect::open() { return create(MainState::overlay, 0, 0, 24); }
 
 void SoundSelect::onSoundLoad(display::Event&) {
     auto me = selfAs<SoundSelect>();
@@ -126,7 +125,7 @@ void SoundSelect::buildUI() {
     up->set_enabled(false);
     prev->set_enabled(false);
     updateDims(grid);
-    util::Metrics::trackEvent("ui", "soundSelect");
+    if (BuilderState::trackEvent) BuilderState::trackEvent("ui", "soundSelect");
     set_page(0);
 }
 
@@ -269,8 +268,8 @@ void SoundSelect::updateDims(const std::optional<math::Vector2D>& grid) {
     container->setSize(subContainer->get_width(), subContainer->get_height() + 55);
     setSize(container->get_width() + 16 + 2, container->get_height() + 20 + 16 + 2);
     draw();
-    set_x((Builder::WIDTH - get_width()) * 0.5);
-    set_y((Builder::HEIGHT - get_height()) * 0.5 - 50);
+    set_x((BuilderState::WIDTH - get_width()) * 0.5);
+    set_y((BuilderState::HEIGHT - get_height()) * 0.5 - 50);
 }
 
 int32_t SoundSelect::set_page(int32_t p) {
@@ -504,7 +503,7 @@ void SoundSelect::deleteHandler(display::Event& event) {
 void SoundSelect::confirmDelete(const std::shared_ptr<display::DisplayObject>& button) {
     auto me = selfAs<SoundSelect>();
     if (confirmPop) confirmPop->close();
-    confirmPop = ConfirmWindow::create(Main::overlay, 0, 0);
+    confirmPop = ConfirmWindow::create(MainState::overlay, 0, 0);
     std::weak_ptr<SoundSelect> weak = me;
     std::weak_ptr<display::DisplayObject> weakButton = button;
     confirmPop->addEventListener(ConfirmWindow::CONFIRM,

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/Builder.h"
+#include "appstate/BuilderState.h"
 #include "assets/Image.h"
 #include "core/EntityClass.h"
 #include "display/Bitmap.h"
@@ -13,7 +13,7 @@
 #include "game/Library.h"
 #include "game/World.h"
 #include "ui/Spinner.h"
-#include "util/AssetLoader.h"
+#include "widgets/AssetLoader.h"
 #include "util/Log.h"
 #include "widgets/ComboBox.h"
 #include "widgets/Style.h"
@@ -193,7 +193,7 @@ void SpriteBrowser::addToScroller(const std::shared_ptr<display::BitmapData>& bi
     btn->addEventListener(display::MouseEvent::ROLL_OVER, me, &SpriteBrowser::onMouseOver);
     btn->addEventListener(display::MouseEvent::ROLL_OUT, me, &SpriteBrowser::onMouseOut);
     btn->addEventListener(display::MouseEvent::CLICK, me, &SpriteBrowser::onClick);
-    if (btn->get_y() > Builder::HEIGHT + 100) {
+    if (btn->get_y() > BuilderState::HEIGHT + 100) {
         buttonTable[btn] = false;
     } else {
         buttonTable[btn] = true;
@@ -240,7 +240,7 @@ void SpriteBrowser::pruneScroller(int32_t direction) {
         auto child = std::dynamic_pointer_cast<display::Sprite>(scroller->getChildAt(i));
         if (!child || child == spinner) continue;
         double y = child->get_y() + scroller->get_y();
-        if (y < -100 || y > Builder::HEIGHT + 100) {
+        if (y < -100 || y > BuilderState::HEIGHT + 100) {
             LOG("prune scrolled spriteBtn:", child->toString());
             gone.push_back(child);
         }
@@ -252,7 +252,7 @@ void SpriteBrowser::pruneScroller(int32_t direction) {
     for (auto& [button, shown] : buttonTable) {
         if (shown) continue;
         double y = button->get_y() + scroller->get_y();
-        if (direction < 0 ? (Builder::HEIGHT < y && y < Builder::HEIGHT + 100) : (-100 < y && y < 0)) {
+        if (direction < 0 ? (BuilderState::HEIGHT < y && y < BuilderState::HEIGHT + 100) : (-100 < y && y < 0)) {
             LOG(direction < 0 ? "add new button (bottom):" : "add new button (top):", button->toString());
             scroller->addChild(button);
             shown = true;
