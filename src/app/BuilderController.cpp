@@ -44,6 +44,7 @@
 #include "assets/SoundLibrary.h"
 #include "assets/SoundType.h"
 #include "ui/hud/HUDWindow.h"
+#include "ui/imageeditor/ColorPicker.h"
 #include "widgets/AssetLoader.h"
 #include "util/Log.h"
 #include "util/Numbers.h"
@@ -109,6 +110,7 @@ void Builder::resetStatics() {
 std::shared_ptr<Builder> Builder::create() {
     // The operations below the shell that lower layers ask for.
     showConnectionAlert = [](const std::string& message) { ui::ConnectionAlert::show(message); };
+    trackEvent = [](const std::string& category, const std::string& action) { util::Metrics::trackEvent(category, action); };
     previewSound = [](const std::string& sound) {
         if (auto world = game::World::get_instance(); world->soundLib) world->soundLib->preview(sound, assets::SoundType::S3);
     };
@@ -118,6 +120,7 @@ std::shared_ptr<Builder> Builder::create() {
     mode = PLAY_MODE;
     builder->addEventListener(display::Event::ADDED_TO_STAGE, builder, &Builder::displayInit);
     instance = builder;
+    modeEvents = builder;
     display::Multitouch::set_inputMode(display::MultitouchInputMode::TOUCH_POINT);
     return builder;
 }
@@ -150,6 +153,8 @@ void Builder::displayInit(display::Event&) {
         setWindowResizable(false);
     }
     LOG("added to stage, winscale:", windowScale());
+    // Once for the process: every colour picker lays this overlay over its hue.
+    if (!ui::imageeditor::ColorPicker::overlay) ui::imageeditor::ColorPicker::buildGradients();
     stage->set_frameRate(60);
     double dpi = display::PlatformServices::current().screenDPI();
     screenDensity = dpi < 200 ? 1.0 : 2.0;

@@ -7,7 +7,6 @@
 
 namespace util {
 
-int32_t Settings::drawGridSize = -1;
 
 std::vector<std::string> Settings::get_availableFonts() {
     std::vector<std::string> all, embedded;

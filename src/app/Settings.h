@@ -1,6 +1,6 @@
 #pragma once
-// Process-wide editor settings: the sprite editor's last grid size and the
-// fonts available beside the embedded ones.
+// The fonts available beside the embedded ones. (The sprite editor's last
+// grid size is a program-wide field: BuilderState::drawGridSize.)
 
 #include <cstdint>
 #include <string>
@@ -10,9 +10,6 @@ namespace util {
 
 class Settings {
 public:
-    // Below 0: none chosen yet (the sprite editor picks its own default).
-    static int32_t drawGridSize;
-
     // Names of the fonts the platform knows beyond the embedded ones, in the
     // platform's order; each is logged "add font:".
     static std::vector<std::string> get_availableFonts();

@@ -38,6 +38,9 @@ ScaleMode BuilderState::scaleMode = ScaleMode::None_;
 std::function<double()> BuilderState::stageMouseX;
 std::function<double()> BuilderState::stageMouseY;
 std::function<void(const std::string&)> BuilderState::showConnectionAlert;
+std::function<void(const std::string&, const std::string&)> BuilderState::trackEvent;
+std::weak_ptr<display::EventDispatcher> BuilderState::modeEvents;
+int32_t BuilderState::drawGridSize = -1;
 std::function<void(const std::string&)> BuilderState::previewSound;
 std::function<std::shared_ptr<display::InteractiveObject>()> BuilderState::gameFocus;
 
@@ -78,6 +81,9 @@ void BuilderState::resetStatics() {
     stageMouseX = nullptr;
     stageMouseY = nullptr;
     showConnectionAlert = nullptr;
+    trackEvent = nullptr;
+    modeEvents.reset();
+    drawGridSize = -1;
     previewSound = nullptr;
     gameFocus = nullptr;
 }

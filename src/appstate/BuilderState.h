@@ -15,6 +15,7 @@
 class Grid;
 
 namespace display {
+class EventDispatcher;
 class InteractiveObject;
 }
 
@@ -55,7 +56,16 @@ struct BuilderState {
     static std::function<double()> stageMouseX;
     static std::function<double()> stageMouseY;
 
+    // The application controller as the source of "modeChanged" (set by the
+    // shell when it creates it); editors below the shell listen on it.
+    static std::weak_ptr<display::EventDispatcher> modeEvents;
+    // The grid size in pixels the last sprite editor of this run drew with;
+    // below 0 until one has (the editor then picks its own default).
+    static int32_t drawGridSize;
+
     // --- hooks the shell installs at start-up; unset, each does nothing ---
+    // Passes a usage event (category, action) to the host page's analytics.
+    static std::function<void(const std::string& category, const std::string& action)> trackEvent;
 
     // Shows the interface's "Connection Error." alert with the message (the
     // image loader's art that keeps failing).

@@ -142,7 +142,10 @@ public:
     ~Grid() override = default;
 
     // Back to the start size (between tests).
-    static void resetSize() { _size = 32; }
+    static void resetSize() {
+        _size = 32;
+        _modalLock = false;
+    }
 
     // --- the editor grid ---
 
@@ -175,8 +178,10 @@ public:
     display::Point& screenToCellPos(display::Point& point) const;
     bool get_enabled() const { return _enabled; }
     bool set_enabled(bool value);
-    bool get_modalLock() const { return _modalLock; }
-    bool set_modalLock(bool value);
+    // While set the grid and its tool bar ignore input: a modal editor (the
+    // sprite editor) is open over the level.
+    static bool get_modalLock() { return _modalLock; }
+    static bool set_modalLock(bool value);
     void showTutorial();
     void hideTutorial();
     void onLevelLoad();
@@ -276,6 +281,7 @@ private:
     static inline int32_t _editingLayer = 1;
     static inline int32_t _proxSize = 0;
     static inline int32_t _proxShape = 0;
+    static inline bool _modalLock = false;
     static inline std::function<void()> sizeHook;
     static inline std::function<int32_t(int32_t)> editingLayerHook;
     static inline std::function<void(bool)> proximityHook;
@@ -287,7 +293,6 @@ private:
     static void removeHint();
 
     bool _enabled = false;
-    bool _modalLock = false;
     std::shared_ptr<core::EntityClass> _clone;
     std::weak_ptr<display::EventDispatcher> _listenedSurface;
     std::shared_ptr<display::Timer> _hintTimer;

@@ -362,6 +362,7 @@ void Image::onVersionCheck(RESTClientEvent& event) {
     int32_t newVersion = event.response.is_number() ? util::toInt32Checked(event.response.get<double>()) : 0;
     LOG("Sprite version check complete. old: ", version, " new:", newVersion);
     events::VersionCheckEvent result(version != newVersion);
+    result.failed = event.get_type() == RESTClientEvent::FAILURE;
     dispatchEvent(result);
     if (versionRestClient) versionRestClient->cleanup();
     versionRestClient = nullptr;

@@ -1,5 +1,7 @@
 #include "assets/SoundList.h"
 
+#include <algorithm>
+
 #include "display/Assets.h"
 #include "server/RESTClient.h"
 #include "server/RESTClientEvent.h"
@@ -57,13 +59,35 @@ void SoundList::onList(server::RESTClientEvent& event) {
         Json* folder = uploadedFolder();
         if (folder && event.response.is_object() && event.response.contains("objects") &&
             event.response["objects"].is_array()) {
-            for (const auto& entry : event.response["objects"]) folder->push_back(entry);
+            for (const auto& entry : event.response["objects"])
+                if (entry.is_string() && validUploadName(entry.get<std::string>())) folder->push_back(entry);
         }
     } else {
         LOG("ERROR - no response from sound list");
     }
     display::Event complete(display::Event::COMPLETE);
     dispatchEvent(complete);
+}
+
+bool SoundList::validUploadName(const std::string& name) {
+    bool printable = std::all_of(name.begin(), name.end(), [](unsigned char c) {
+        return c >= 0x20 && c < 0x7F && c != '\\' && c != '?' && c != '#' && c != '%' && c != ':';
+    });
+    bool ok = !name.empty() && name.size() <= 255 && printable && name.front() != '/' &&
+              name.find("..") == std::string::npos;
+    if (!ok) {
+        // The name is outside text: log a short, printable form of it.
+        std::string shown = name.substr(0, 80);
+        for (char& c : shown)
+            if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) >= 0x7F) c = '?';
+        LOG("ERROR - refusing uploaded sound name:", shown);
+    }
+    return ok;
+}
+
+void SoundList::addUploaded(const std::string& name) {
+    if (!validUploadName(name)) return;
+    if (Json* folder = uploadedFolder()) folder->push_back(name);
 }
 
 void SoundList::deleteUploaded(const std::string& name) {

@@ -32,6 +32,13 @@ public:
     void fetchUploaded();
     void onList(server::RESTClientEvent& event);
     void deleteUploaded(const std::string& name);
+    // Appends a name to the uploaded sounds (a refused name is only logged).
+    void addUploaded(const std::string& name);
+    // Whether a name from the back end may stand for an uploaded sound: it goes
+    // into addresses, so only a plain relative name (printable ASCII, no "..",
+    // no leading "/", no scheme, no \ ? # %, at most 255 bytes) is taken.
+    // Logs "ERROR - refusing uploaded sound name:" otherwise.
+    static bool validUploadName(const std::string& name);
     int32_t uploadedCount() const;
     void dumpUploadedSounds() const;
 

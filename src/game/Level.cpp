@@ -1,5 +1,7 @@
 #include "game/Level.h"
 
+#include "widgets/WindowComponent.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <optional>
@@ -497,6 +499,8 @@ void Level::think(double t) {
                 if (i < emitters.size() && emitters[i] != emitter) --i;
             }
         if (BuilderState::live) logic::LiveMode::think(t);
+        // A local holder: the window may close (and clear the field) while it thinks.
+        if (auto window = drawWindow) window->think();
     }
 
     if (_debug && simulator) {

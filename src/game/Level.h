@@ -36,6 +36,9 @@ class ParticleEmitter;
 namespace display {
 class MouseEvent;
 }
+namespace widgets {
+class WindowComponent;
+}
 namespace server {
 class RESTClient;
 class RESTClientEvent;
@@ -117,6 +120,8 @@ public:
     std::vector<EntityPtr> deadList;
     // The visible part of the level in level coordinates.
     math::Bounds viewBounds;
+    // The sprite editor open over the level; its think() runs every processed frame.
+    std::shared_ptr<widgets::WindowComponent> drawWindow;
 
     int32_t get_id() const { return id; }
     bool get_loaded() const { return _loaded; }

@@ -81,6 +81,9 @@ public:
     virtual void onMouseGoDown(display::MouseEvent& e);
     // Dispatches "close".
     virtual void onClose(display::Event& e);
+    // The per-frame update of an editor window open over the level (the level
+    // calls it once per processed frame); nothing by default.
+    virtual void think() {}
     void onMinimize(display::Event& e);
 
     std::string className() const override { return "WindowComponent"; }

@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include "appstate/BuilderState.h"
+
 #include "util/Log.h"
 
 namespace {
 
 TEST(Settings, FontsBeyondTheEmbeddedOnes) {
-    EXPECT_EQ(util::Settings::drawGridSize, -1);
+    EXPECT_EQ(BuilderState::drawGridSize, -1);
     util::log::Capture cap;
     auto fonts = util::Settings::availableFontsOf({"DejaVu Sans", "D-DIN", "Liberation", "PF Ronda Seven"},
                                                   {"D-DIN", "PF Ronda Seven"});

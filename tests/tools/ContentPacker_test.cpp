@@ -175,6 +175,22 @@ TEST(ContentPacker, SoundsFontsAndIconsGoByTheRuntimesNames) {
         ASSERT_NE(bitmap, nullptr);
         EXPECT_EQ(bitmap->get_width(), 24);
     }
+    // The sprite editor's icons and ready-made pictures go by the addresses it asks for.
+    struct Picture {
+        const char* url;
+        int side;
+    };
+    for (const Picture& pic : {Picture{"/assets/icons/drawing/pencil.png", 16}, Picture{"/images/ps_neutral_med.png", 16},
+                               Picture{"/images/tutorial/player.png", 40}, Picture{"/images/tutorial/block.png", 56},
+                               Picture{"/assets/sprites/pixel-town/wood-v2.png", 32}}) {
+        const auto* file = p.findFile("assets/" + util::md5Hex(pic.url) + ".png");
+        ASSERT_NE(file, nullptr) << pic.url;
+        auto bitmap = decode(file->bytes);
+        ASSERT_NE(bitmap, nullptr);
+        EXPECT_EQ(bitmap->get_width(), pic.side) << pic.url;
+    }
+    for (const char* name : {"assets/icons/anim_play.png", "assets/icons/trash.png"})
+        EXPECT_NE(p.findFile(name), nullptr) << name;
     // The bread crumbs' check mark is opened by its package name, not fetched.
     const auto* ok = p.findFile("assets/icons/toolbar/ok.png");
     ASSERT_NE(ok, nullptr);

@@ -128,7 +128,7 @@ TEST_F(ChooserTest, SwatchOpensOnePickerInTheWholeProgram) {
     EXPECT_FALSE(second->popUp);
 
     // The picker's OK answers the chooser and gives the grid its window back.
-    first->popUp->set_newColor(0x123456);
+    first->popUp->updateNewSwatch(0x123456);
     auto picker = first->popUp;
     frame();
     auto ok = picker->get_okButton();
@@ -141,7 +141,7 @@ TEST_F(ChooserTest, SwatchOpensOnePickerInTheWholeProgram) {
     EXPECT_EQ(Grid::currentWindow.lock(), window);
     ASSERT_EQ(heard.size(), 1u);
     EXPECT_EQ(heard[0].color, 0x123456);
-    EXPECT_EQ(ui::imageeditor::ColorPicker::recentColors().back(), 0x123456);
+    EXPECT_EQ(ui::imageeditor::ColorPicker::savedColors.back(), 0x123456);
     clickSwatch(*second);
     EXPECT_TRUE(second->popUp);
 }

@@ -77,7 +77,7 @@ TEST_F(UIGallery, EveryPieceOnOneStage) {
     chooser->move(700, 330);
     frame();
     chooser->showColorPicker();
-    chooser->popUp->set_newColor(0xE8A500);
+    chooser->popUp->updateNewSwatch(0xE8A500);
 
     // The notification, the connection alert and a tooltip.
     auto growl = ui::Growl::create();

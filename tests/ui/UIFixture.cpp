@@ -11,6 +11,7 @@
 #include "ui/ColorChooserEnhanced.h"
 #include "ui/ConnectionAlert.h"
 #include "ui/imageeditor/ColorPicker.h"
+#include "ui/imageeditor/Swatch.h"
 #include "appstate/Grid.h"
 #include "ui/ToolTip.h"
 #include "widgets/AssetLoader.h"
@@ -31,7 +32,8 @@ void UITest::SetUp() {
 void UITest::TearDown() {
     ui::ToolTip::resetStatics();
     ui::ColorChooserEnhanced::resetStatics();
-    ui::imageeditor::ColorPicker::recentColors().clear();
+    ui::imageeditor::ColorPicker::resetStatics();
+    ui::imageeditor::Swatch::resetStatics();
     Grid::currentWindow.reset();
     tween::TweenManager::instance().reset();
     display::Timer::stopAll();

@@ -192,6 +192,16 @@ bool ContentPacker::read(const std::string& contentDir) {
 
     if (fs::exists(root / "sprites") && !readSprites((root / "sprites").string(), *game, classes)) return false;
     if (fs::exists(root / "icons") && !readIcons((root / "icons").string())) return false;
+    // Ready-made sprite packs: one folder of pictures per pack, read like icons.
+    if (fs::exists(root / "spritepacks")) {
+        std::vector<fs::path> packs;
+        std::error_code ec;
+        for (const auto& entry : fs::directory_iterator(root / "spritepacks", ec))
+            if (entry.is_directory()) packs.push_back(entry.path());
+        std::sort(packs.begin(), packs.end());
+        for (const auto& pack : packs)
+            if (!readIcons(pack.string())) return false;
+    }
     if (fs::exists(root / "audio.json") && !readAudio((root / "audio.json").string())) return false;
     if (fs::exists(root / "fonts.json") && !readFonts((root / "fonts.json").string())) return false;
 

@@ -12,6 +12,8 @@
 //   sprites/*.txt      one picture per class, with its animations (PixelArt.h)
 //   icons/*.txt        pictures fetched by address (PixelArt.h, "path"), or opened
 //                      from the package by name when the path starts "assets/"
+//   spritepacks/<pack>/*.txt  the sprite editor's ready-made pictures, one
+//                      folder per pack, each picture with its "path" (as icons)
 //   audio.json         {"sounds": [{"name", "type", "folder", wave settings (ToneSynth.h)}]}
 //                      (also answers the sound-list requests: every name, no uploads)
 //   fonts.json         {"fonts": [{"asset", "file"}], "bitmapFonts": [{"name", "file", "size", "mono"}]}

@@ -1,114 +1,132 @@
 #pragma once
-// The sprite editor's colour picker: a pop-up (never south of its target) that
-// shows the starting colour beside the colour being picked and confirms with
-// "OK": the colour joins the shared list of recent colours, the callback gets
-// it (with alpha enabled as 0xAARRGGBB, its alpha byte from `alpha`), and the
-// pop-up closes. Also the HSL conversions the sprite editor's palettes use.
+// The colour picker pop-up (never flipped below its target): a ring of hues, a
+// square of shades of the hue picked on the ring, the original and the new
+// swatch, an optional alpha slider, "OK" and a row of the colours confirmed
+// recently in any picker of the run.
 //
-// This build has the picker's frame and its confirmation; its hue ring,
-// saturation square and alpha slider belong to the sprite editor, which sets
-// the colour being picked through set_newColor and `alpha`.
+// A click on the ring only recolours the square; a click in the square picks
+// the new colour; "OK" (or a click on a recent colour) saves the colour among
+// the recent ones, calls the callback once and closes; a click on the original
+// swatch calls the callback with the opening colour and closes. Closing any
+// other way calls nothing. With alpha enabled the result is 0xAARRGGBB with the
+// slider's alpha; otherwise it is the colour as read from the picker's own
+// bitmaps, which carry no alpha (0x00RRGGBB).
+//
+// `buildGradients` must run once before the first picker (the shell runs it at
+// start-up); `hsvToRgb` and `rgbToHsv` are used by the asset model too.
 
-#include <algorithm>
 #include <array>
-#include <cmath>
-#include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <memory>
+#include <vector>
 
+#include "display/Matrix.h"
+#include "display/Rectangle.h"
 #include "ui/PopUp.h"
-#include "util/Numbers.h"
 
 namespace display {
+class Bitmap;
+class BitmapData;
+class DisplayObject;
+class MouseEvent;
 class Sprite;
-}
+}  // namespace display
 namespace widgets {
+class Panel;
 class PushButton;
-}
+class VUISlider;
+}  // namespace widgets
 
 namespace ui::imageeditor {
+
+class Palette;
 
 class ColorPicker : public ui::PopUp {
 public:
     using Callback = std::function<void(int32_t)>;
-    static constexpr size_t MAX_RECENT = 16;
-    static constexpr int32_t WIDTH = 180;
-    static constexpr int32_t HEIGHT = 110;
 
-    // The two integers are not used; the picker is built in the parent.
-    static std::shared_ptr<ColorPicker> create(const Parent& parent, int32_t unusedX, int32_t unusedY,
-                                               Callback callback, int32_t color, bool alphaEnabled);
+    // Side of the hue ring's bitmap; ring margin; ring thickness.
+    static constexpr int32_t SIZE = 300;
+    static constexpr int32_t PADDING = 20;
+    static constexpr int32_t THICK = 40;
+    static constexpr int32_t GAP = 10;
+    // Width added to SIZE for the window and the recent colours.
+    static constexpr int32_t PALETTE_W = 90;
+    static constexpr int32_t SWATCH_SIZE = 40;
+    // Side of the shade square and of the shared overlay.
+    static constexpr int32_t RECT_SIZE = 130;
+    static constexpr size_t MAX_SAVED_COLORS = 13;
 
-    // The colour being picked, 0xRRGGBB.
-    int32_t get_newColor() const { return _newColor; }
-    int32_t set_newColor(int32_t color);
-    int32_t get_startColor() const { return _startColor; }
-    bool get_alphaEnabled() const { return _alphaEnabled; }
-    // 0..255, used when alpha is enabled.
-    int32_t alpha = 255;
-    const std::shared_ptr<widgets::PushButton>& get_okButton() const { return _ok; }
+    // The 130 x 130 white-to-clear (left to right) and clear-to-black (top to
+    // bottom) overlay every picker lays over its hue; built by buildGradients.
+    static std::shared_ptr<display::BitmapData> overlay;
+    // Colours confirmed with OK, oldest first, no duplicates, for the run.
+    static std::vector<int32_t> savedColors;
 
-    // The "OK" button: recent colours, callback, close.
+    // x and y are not used: placement is the pop-up's (aim it with set_targetObject).
+    static std::shared_ptr<ColorPicker> create(const Parent& parent, int32_t x, int32_t y, Callback callback,
+                                               int32_t color, bool alphaEnabled);
+
+    std::shared_ptr<widgets::Panel> window;
+    std::shared_ptr<display::Sprite> circleHolder;
+    std::shared_ptr<display::Bitmap> circleBitmap;
+    std::shared_ptr<display::BitmapData> gradientMap;
+    Callback callback;
+    std::shared_ptr<display::Sprite> squareSprite;
+    std::shared_ptr<display::Sprite> originalSwatch;
+    std::shared_ptr<display::Sprite> newSwatch;
+    int32_t original = 0;
+    int32_t selected = 0;
+    bool alphaEnabled = false;
+    // 0 to 1.
+    double selectedAlpha = 1;
+    std::shared_ptr<widgets::VUISlider> alphaSlider;
+    std::shared_ptr<widgets::PushButton> okButton;
+    std::shared_ptr<Palette> palette;
+    std::shared_ptr<display::BitmapData> bmd;
+    display::Matrix mtx;
+    display::Rectangle clipRect{0, 0, 1, 1};
+    std::shared_ptr<display::Bitmap> gradient;
+
+    const std::shared_ptr<widgets::PushButton>& get_okButton() const { return okButton; }
+
+    void addChildren() override;
+    void updateAlpha(display::Event& event);
+    void updateOrigSwatch(int32_t color);
+    void updateNewSwatch(int32_t color);
+    void generateCircle();
+    // The shade square for a hue: the overlay composited over it.
+    void gradientRect(int32_t color);
+    void autoLayout();
+    void mouseDownCircle(display::MouseEvent& event);
+    void mouseDownRect(display::MouseEvent& event);
+    void mouseDownOrig(display::MouseEvent& event);
     void confirm(display::Event* event = nullptr);
+    // A recent colour's click: picks it and confirms.
+    void selectColor(int32_t color);
+    // RGB of the object's pixel at (x, y), drawn into the 1 x 1 scratch bitmap
+    // over what it held before.
+    int32_t getColor(display::DisplayObject& source, double x, double y);
 
-    // Recent colours shared by every picker, oldest first.
-    static std::deque<int32_t>& recentColors();
-
-    // ARGB of (hue in degrees, saturation, lightness, alpha); channels truncated.
-    static uint32_t hsvToRgb(double h, double s = 0.5, double l = 1, double a = 1) {
-        double hue = std::fmod(h, 360.0);
-        if (hue < 0) hue += 360;
-        if (!std::isfinite(hue)) hue = 0;
-        double sector = hue / 60.0;
-        s = std::clamp(s, 0.0, 1.0);
-        l = std::clamp(l, 0.0, 1.0);
-        double c = (1 - std::fabs(2 * l - 1)) * s;
-        double m = l - c / 2;
-        double x = c * (1 - std::fabs(std::fmod(sector, 2.0) - 1));
-        double r = 0, g = 0, b = 0;
-        if (sector < 1) { r = c; g = x; }
-        else if (sector < 2) { r = x; g = c; }
-        else if (sector < 3) { g = c; b = x; }
-        else if (sector < 4) { g = x; b = c; }
-        else if (sector < 5) { r = x; b = c; }
-        else { r = c; b = x; }
-        r = (r + m) * 255;
-        g = (g + m) * 255;
-        b = (b + m) * 255;
-        double alpha = std::floor(std::clamp(a, 0.0, 1.0) * 255 + 0.5);
-        double sum = alpha * 16777216.0 + std::trunc(r) * 65536 + std::trunc(g) * 256 + b;
-        return static_cast<uint32_t>(static_cast<int64_t>(std::trunc(sum)));
-    }
-
-    // [hue (whole degrees), saturation, lightness] of a colour; alpha ignored.
-    static std::array<double, 3> rgbToHsv(uint32_t c) {
-        double r = ((c >> 16) & 0xFF) / 255.0, g = ((c >> 8) & 0xFF) / 255.0, b = (c & 0xFF) / 255.0;
-        double mx = std::max({r, g, b}), mn = std::min({r, g, b});
-        double l = (mx + mn) / 2;
-        if (mx == mn) return {0, 0, l};
-        double d = mx - mn;
-        double s = d / (l > 0.5 ? 2 - mx - mn : mx + mn);
-        double h;
-        if (mx == r) h = (g - b) / d + (g < b ? 6 : 0);
-        else if (mx == g) h = (b - r) / d + 2;
-        else h = (r - g) / d + 4;
-        return {std::floor(h * 60 + 0.5), s, l};
-    }
+    static void buildGradients();
+    // Hue (degrees), saturation, lightness and alpha (each 0..1) to ARGB.
+    // Red and green are truncated; blue is added unrounded to the signed sum
+    // of the other channels and the total truncated toward zero, so with an
+    // alpha byte of 128 or more a fractional blue rounds up.
+    static uint32_t hsvToRgb(double h = 0, double s = 0.5, double l = 1, double a = 1);
+    // [hue in whole degrees, saturation, lightness]; alpha ignored.
+    static std::array<double, 3> rgbToHsv(uint32_t color);
+    // Appends the colour unless present, dropping the oldest beyond 13.
+    static void saveColor(int32_t color);
+    // Drops the recent colours and the overlay (between tests).
+    static void resetStatics();
 
     std::string className() const override { return "ColorPicker"; }
 
 private:
-    ColorPicker(Callback callback, int32_t color, bool alphaEnabled);
-    void paintSwatches();
-
-    Callback _callback;
-    int32_t _startColor;
-    int32_t _newColor;
-    bool _alphaEnabled;
-    std::shared_ptr<display::Sprite> _swatches;
-    std::shared_ptr<widgets::PushButton> _ok;
+    ColorPicker();
+    void fillSwatch(display::Sprite& swatch, int32_t color);
 };
 
 }  // namespace ui::imageeditor
