@@ -75,6 +75,12 @@ public:
     // `options` are done; then writes local storage and the screenshot.
     static int create(const std::map<std::string, std::string>* config, const std::vector<std::string>& args,
                       const Options& options);
+    // The message to stop with when the folder (empty: the current one) holds
+    // no packaged game; none when it does.
+    static std::optional<std::string> missingPackage(const std::string& root);
+    // Sends the full log to the log file in the user's state folder; the
+    // terminal keeps warnings, errors and the banner (everything if verbose).
+    static void startLog(bool verbose);
     // When the library has loaded: the document object goes on the stage.
     static void start(const std::shared_ptr<display::Stage>& stage);
 };

@@ -251,10 +251,14 @@ void World::dataLoadComplete(server::RESTClientEvent& event) {
 
 void World::showLoadFailure(const std::string& message, const Json& response, bool alert) {
     auto file = response.is_object() ? util::loose::readText(response, "file") : std::nullopt;
-    if (file)
+    // A damaged package is no connection problem, but the player must see it
+    // as much: the loading window that holds the message stays hidden.
+    if (file) {
         LOG("ERROR - ", message, ": the packaged file ", *file, " is not readable");
-    else if (alert)
+        ui::ConnectionAlert::create(message, "Damaged game data.", "The packaged file " + *file + " is damaged.");
+    } else if (alert) {
         ui::ConnectionAlert::create(message);
+    }
     loadFailure = message;
     if (loadingWindow) loadingWindow->set_title(message);
     if (loadingBar) loadingBar->set_visible(false);
