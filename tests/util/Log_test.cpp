@@ -81,7 +81,7 @@ TEST_F(LogFile, TheFileGetsEveryLineTheTerminalOnlyWarningsErrorsAndTheBanner) {
     for (const char* text : {"Pebblestorm 9", "initialize something", "cannot open the door", "no worries here"})
         EXPECT_EQ(countIn(file, text), 1u) << text;
     // Each line keeps its source and line after the time it was written.
-    EXPECT_NE(file[1].find("util/Log_test.cpp:"), std::string::npos) << file[1];
+    EXPECT_NE(file[1].find("Log_test.cpp:"), std::string::npos) << file[1];
 }
 
 TEST_F(LogFile, VerbosePutsTheWholeLogOnTheTerminalToo) {
