@@ -44,6 +44,10 @@ void SlicedRect::resize(double w, double h) {
     double s = _slices->size;
     double fx = (width - 2 * s) / s;
     double fy = (height - 2 * s) / s;
+    // The stretched pieces reach one pixel under the pieces drawn after them
+    // (right and below): scaled to a fraction of a pixel, a shared edge
+    // would otherwise let a column or row of pixels fall between the two.
+    double ox = fx + 1 / s, oy = fy + 1 / s;
     auto place = [](display::Tile& t, double x, double y, double sx, double sy) {
         t.x = x;
         t.y = y;
@@ -51,13 +55,13 @@ void SlicedRect::resize(double w, double h) {
         t.scaleY = sy;
     };
     place(*tileTL, 0, 0, 1, 1);
-    place(*tileTC, s, 0, fx, 1);
+    place(*tileTC, s, 0, ox, 1);
     place(*tileTR, width - s, 0, 1, 1);
-    place(*tileCL, 0, s, 1, fy);
-    place(*tileCC, s, s, fx, fy);
-    place(*tileCR, width - s, s, 1, fy);
+    place(*tileCL, 0, s, 1, oy);
+    place(*tileCC, s, s, ox, oy);
+    place(*tileCR, width - s, s, 1, oy);
     place(*tileBL, 0, height - s, 1, 1);
-    place(*tileBC, s, height - s, fx, 1);
+    place(*tileBC, s, height - s, ox, 1);
     place(*tileBR, width - s, height - s, 1, 1);
 }
 

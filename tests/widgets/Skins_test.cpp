@@ -51,10 +51,12 @@ TEST_F(SkinsTest, SlicedRectLaysOutCornersEdgesAndCentre) {
         display::Tile* tile;
         double x, y, sx, sy;
     } cases[] = {
-        {"TL", r.tileTL.get(), 0, 0, 1, 1},   {"TC", r.tileTC.get(), 8, 0, 10.5, 1},
-        {"TR", r.tileTR.get(), 92, 0, 1, 1},  {"CL", r.tileCL.get(), 0, 8, 1, 3},
-        {"CC", r.tileCC.get(), 8, 8, 10.5, 3}, {"CR", r.tileCR.get(), 92, 8, 1, 3},
-        {"BL", r.tileBL.get(), 0, 32, 1, 1},  {"BC", r.tileBC.get(), 8, 32, 10.5, 1},
+        // The stretched pieces reach one pixel (1/8 of a piece) under their
+        // right and lower neighbours, so no seam opens between them when scaled.
+        {"TL", r.tileTL.get(), 0, 0, 1, 1},   {"TC", r.tileTC.get(), 8, 0, 10.625, 1},
+        {"TR", r.tileTR.get(), 92, 0, 1, 1},  {"CL", r.tileCL.get(), 0, 8, 1, 3.125},
+        {"CC", r.tileCC.get(), 8, 8, 10.625, 3.125}, {"CR", r.tileCR.get(), 92, 8, 1, 3.125},
+        {"BL", r.tileBL.get(), 0, 32, 1, 1},  {"BC", r.tileBC.get(), 8, 32, 10.625, 1},
         {"BR", r.tileBR.get(), 92, 32, 1, 1},
     };
     for (const auto& c : cases) {
@@ -68,8 +70,8 @@ TEST_F(SkinsTest, SlicedRectLaysOutCornersEdgesAndCentre) {
     EXPECT_EQ(r.height, 30);
     EXPECT_EQ(r.tilemap->get_width(), 50);
     r.resize(16, 16);
-    EXPECT_EQ(r.tileCC->scaleX, 0);
-    EXPECT_EQ(r.tileCC->scaleY, 0);
+    EXPECT_EQ(r.tileCC->scaleX, 0.125);  // only the pixel under its neighbours
+    EXPECT_EQ(r.tileCC->scaleY, 0.125);
 }
 
 TEST_F(SkinsTest, CornersSquareOffAndSurviveASkinSwitch) {
