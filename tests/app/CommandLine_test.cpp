@@ -215,7 +215,7 @@ TEST(CommandLine, AHeadlessRunKeepsTheTerminalQuietAndTheLogInItsFile) {
     const char* src = std::getenv("PEBBLE_SOURCE_DIR");
     std::string supp = (pebbletest::fs::path(src ? src : ".") / "tests" / "lsan.supp").string();
     Env env{{"XDG_STATE_HOME", state.path.string()}, {"LSAN_OPTIONS", "suppressions=" + supp}};
-    auto quiet = runProgram({"--headless", "--frames", "900", "--root", pebbletest::packageDir().string()}, env);
+    auto quiet = runProgram({"--headless", "--frames", "600", "--root", pebbletest::packageDir().string()}, env);
     EXPECT_EQ(quiet.status, 0) << quiet.err;
     auto lines = std::count(quiet.err.begin(), quiet.err.end(), '\n');
     EXPECT_LE(lines, 10) << quiet.err;

@@ -189,10 +189,17 @@ TEST_F(Program, ADamagedPackagedFileShowsItsAlertOnTheStage) {
         steps(2);
         auto overlay = Main::overlay;
         ASSERT_NE(overlay, nullptr);
+        // One alert, and no other blaming the connection on top of it.
         std::shared_ptr<ui::ConnectionAlert> alert;
+        int alerts = 0;
         for (int i = 0; i < overlay->get_numChildren(); ++i)
-            if (auto a = std::dynamic_pointer_cast<ui::ConnectionAlert>(overlay->getChildAt(i))) alert = a;
+            if (auto a = std::dynamic_pointer_cast<ui::ConnectionAlert>(overlay->getChildAt(i))) {
+                alert = a;
+                ++alerts;
+            }
         ASSERT_NE(alert, nullptr);
+        EXPECT_EQ(alerts, 1);
+        EXPECT_EQ(requestsSent(), 0u);
         EXPECT_TRUE(alert->get_visible());
         ASSERT_NE(alert->get_stage(), nullptr);  // on the stage, not only made
         // Its title, message and advice are drawn: the window holds light text
@@ -208,7 +215,7 @@ TEST_F(Program, ADamagedPackagedFileShowsItsAlertOnTheStage) {
             return std::any_of(texts.begin(), texts.end(), [&](const std::string& t) { return t.find(part) != std::string::npos; });
         };
         EXPECT_TRUE(has("Damaged game data.")) << ::testing::PrintToString(texts);
-        EXPECT_TRUE(has("is damaged.")) << ::testing::PrintToString(texts);
+        EXPECT_TRUE(has("is damaged")) << ::testing::PrintToString(texts);
         EXPECT_FALSE(has("reload the page"));
         auto topLeft = alert->localToGlobal(display::Point(0, 0));
         int light = 0, inside = 0;

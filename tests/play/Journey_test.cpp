@@ -18,6 +18,7 @@
 
 #include "app/HudProbe.h"
 #include "app/ProgramFixture.h"
+#include "play/PlayFixture.h"
 #include "core/Entity.h"
 #include "core/EntityClass.h"
 #include "display/Clock.h"
@@ -33,26 +34,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class Journey : public pebbletest::Program {
+class Journey : public pebbletest::StoragePlay {
 protected:
-    void SetUp() override {
-        home = fs::temp_directory_path() / ("pebble-journey-" + std::to_string(::getpid()));
-        fs::remove_all(home);
-        fs::create_directories(home);
-        ::setenv("XDG_DATA_HOME", home.c_str(), 1);
-        restartStorage();
-    }
-    void TearDown() override {
-        pebbletest::Program::TearDown();
-        restartStorage();
-        ::unsetenv("XDG_DATA_HOME");
-        fs::remove_all(home);
-    }
-    static void restartStorage() {
-        display::SharedObject::resetForTests();
-        logic::logic::Storage::resetCacheForTests();
-    }
-
     // The program at its window (SDL's dummy display), full screen as a player
     // starts it; false when there is no video driver at all.
     bool start() {
@@ -80,16 +63,8 @@ protected:
         steps(2);
     }
 
-    std::vector<std::shared_ptr<core::Entity>> all(const std::string& className) const {
-        std::vector<std::shared_ptr<core::Entity>> out;
-        auto level = game::World::get_instance()->get_level();
-        if (!level) return out;
-        for (const auto& [key, e] : level->entities)
-            if (e->entityClass && e->entityClass->get_name() == std::optional<std::string>(className)) out.push_back(e);
-        return out;
-    }
     std::shared_ptr<core::Entity> player() const {
-        auto list = all("Player");
+        auto list = pebbletest::objectsOf("Player");
         return list.empty() ? nullptr : list[0];
     }
     std::string levelName() const {
@@ -167,7 +142,6 @@ protected:
         return nullptr;
     }
 
-    fs::path home;
 };
 
 TEST_F(Journey, AKeyboardPlayerGoesFromTheMeadowToTheRidgesLastAlertAndBack) {

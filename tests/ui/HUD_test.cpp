@@ -60,6 +60,7 @@ TEST_F(HUDTest, AScaledWindowHasNoSeamBetweenItsSkinsPieces) {
             for (int y = int(a.y) + 6; y < int(b.y) - 6; ++y)
                 for (int x = int(a.x) + 6; x < int(b.x) - 6; ++x) holes += rgb(x, y) != 0x202020u;
             EXPECT_EQ(holes, 0) << "scale " << scale << " offset " << offset;
+            if (holes) savePNG("seam_" + std::to_string(int(scale * 100)) + "_" + std::to_string(int(offset * 100)) + ".png");
             root->removeChild(holder);
         }
     }
