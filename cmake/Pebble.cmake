@@ -18,14 +18,15 @@ if(PEBBLE_FUZZ)
   set(PEBBLE_NO_COVERAGE -fno-sanitize=fuzzer-no-link)
 endif()
 
-# Adds every direct subfolder of DIR that has a CMakeLists.txt, in name order.
+# Adds every direct subfolder of DIR that has a CMakeLists.txt, in name order
+# (tests/support is added first, by hand).
 function(pebble_add_subdirs dir)
-  file(GLOB children LIST_DIRECTORIES true RELATIVE ${dir} ${dir}/*)
-  list(SORT children)
-  foreach(child IN LISTS children)
-    if(IS_DIRECTORY ${dir}/${child} AND EXISTS ${dir}/${child}/CMakeLists.txt
-       AND NOT "${dir}/${child}" STREQUAL "${CMAKE_SOURCE_DIR}/tests/support")
-      add_subdirectory(${dir}/${child})
+  file(GLOB lists ${dir}/*/CMakeLists.txt)
+  list(SORT lists)
+  foreach(list IN LISTS lists)
+    get_filename_component(child ${list} DIRECTORY)
+    if(NOT child STREQUAL "${CMAKE_SOURCE_DIR}/tests/support")
+      add_subdirectory(${child})
     endif()
   endforeach()
 endfunction()
@@ -80,3 +81,34 @@ if(PEBBLE_BENCH)
   find_package(benchmark REQUIRED)
 endif()
 find_package(PkgConfig REQUIRED)
+
+# pebble_module(LIBRARY [NO_UNITY] [NO_UNITY_FILES a.cpp ...])
+# Adds every .cpp of the current folder to LIBRARY, a library made of several
+# folders (its modules). In a unity build the folder's sources form one batch of
+# their own; NO_UNITY (or NO_UNITY_FILES for some of them) compiles them one by
+# one, for sources that still share file-private names.
+function(pebble_module lib)
+  cmake_parse_arguments(ARG "NO_UNITY" "" "NO_UNITY_FILES" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  target_sources(${lib} PRIVATE ${sources})
+  if(NOT ARG_NO_UNITY)
+    list(TRANSFORM ARG_NO_UNITY_FILES PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/)
+    set(grouped ${sources})
+    if(ARG_NO_UNITY_FILES)
+      list(REMOVE_ITEM grouped ${ARG_NO_UNITY_FILES})
+    endif()
+    file(RELATIVE_PATH group ${CMAKE_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+    set_source_files_properties(${grouped} TARGET_DIRECTORY ${lib} PROPERTIES UNITY_GROUP ${group})
+  endif()
+endfunction()
+
+# pebble_modular_library(NAME DEPS libs...): a library whose sources its folders
+# add with pebble_module; in a unity build each folder is one batch.
+function(pebble_modular_library name)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  add_library(${name} STATIC)
+  target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
+  target_compile_options(${name} PRIVATE ${PEBBLE_WARNINGS})
+  target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+  set_property(TARGET ${name} PROPERTY UNITY_BUILD_MODE GROUP)
+endfunction()

@@ -8,7 +8,7 @@
 
 #include "app/ApplicationMain.h"
 #include "app/Builder.h"
-#include "app/Config.h"
+#include "appstate/Config.h"
 #include "app/ProgramState.h"
 #include "server/RestUrl.h"
 #include "util/Json.h"

@@ -15,8 +15,8 @@
 #include <memory>
 #include <vector>
 
-#include "app/Builder.h"
-#include "app/ScaleMode.h"
+#include "appstate/BuilderState.h"
+#include "appstate/ScaleMode.h"
 #include "assets/Image.h"
 #include "core/Entity.h"
 #include "core/EntityClass.h"
@@ -55,10 +55,10 @@ struct Scene {
     std::shared_ptr<display::Stage> stage;
 
     Scene() {
-        Builder::mode = Builder::PLAY_MODE;
-        Builder::startupComplete = true;
-        Builder::FPS = 30;
-        Builder::scaleMode = ScaleMode::Letterbox;
+        BuilderState::mode = BuilderState::PLAY_MODE;
+        BuilderState::startupComplete = true;
+        BuilderState::FPS = 30;
+        BuilderState::scaleMode = ScaleMode::Letterbox;
         auto world = game::World::get_instance();
         world->paused = false;
         world->gravityY = 20;

@@ -8,8 +8,8 @@
 #include <random>
 #include <vector>
 
-#include "app/Builder.h"
-#include "app/ScaleMode.h"
+#include "appstate/BuilderState.h"
+#include "appstate/ScaleMode.h"
 #include "assets/Image.h"
 #include "core/Entity.h"
 #include "core/EntityClass.h"
@@ -33,7 +33,7 @@ struct Scene {
 
 Scene makeScene(int count, int viewW, int viewH) {
     util::log::setSink([](const std::string&) {});
-    Builder::scaleMode = ScaleMode::Letterbox;
+    BuilderState::scaleMode = ScaleMode::Letterbox;
     auto world = game::World::get_instance();
     world->_viewWidth = viewW;
     world->_viewHeight = viewH;

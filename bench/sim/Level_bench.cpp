@@ -9,7 +9,7 @@
 #include <memory>
 #include <vector>
 
-#include "app/Builder.h"
+#include "appstate/BuilderState.h"
 #include "assets/Image.h"
 #include "core/Entity.h"
 #include "core/EntityClass.h"
@@ -44,7 +44,7 @@ struct Scene {
 
     explicit Scene(int dynamicCount) {
         util::log::setSink([](const std::string&) {});
-        Builder::FPS = 30;
+        BuilderState::FPS = 30;
         game::World::get_instance()->gravityY = 10;
         world = std::make_shared<sim::NapeSim>();
         level->simulator = world;

@@ -18,7 +18,7 @@
 #include "display/Stage.h"
 #include "display/Surface.h"
 #include "support/CaptionFont.h"
-#include "ui/BitmapLabel.h"
+#include "widgets/BitmapLabel.h"
 #include "widgets/CheckBox.h"
 #include "widgets/ColorChooser.h"
 #include "widgets/ComboBox.h"

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "app/Config.h"
+#include "appstate/Config.h"
 #include "util/Log.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -13,7 +13,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/Builder.h"
+#include "appstate/BuilderState.h"
 #include "assets/Image.h"
 #include "core/BehaviorReader.h"
 #include "core/Entity.h"
@@ -33,7 +33,7 @@
 #include "sim/CollisionMerger.h"
 #include "sim/NapeSim.h"
 #include "util/Log.h"
-#include "util/NetworkRegistry.h"
+#include "server/NetworkRegistry.h"
 #include "util/UUID.h"
 
 namespace {
@@ -68,8 +68,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     util::log::Capture quiet;
     logic::components::Kinds::registerAll();
-    Builder::mode = Builder::PLAY_MODE;
-    Builder::startupComplete = true;
+    BuilderState::mode = BuilderState::PLAY_MODE;
+    BuilderState::startupComplete = true;
     auto world = game::World::get_instance();
     world->set_viewWidth(320);
     auto level = std::make_shared<game::Level>(7);

@@ -9,7 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/Builder.h"
+#include "appstate/BuilderState.h"
 #include "assets/Image.h"
 #include "core/Entity.h"
 #include "core/EntityClass.h"
@@ -26,8 +26,8 @@ void setUpOnce() {
     static bool done = false;
     if (done) return;
     done = true;
-    Builder::mode = Builder::PLAY_MODE;
-    Builder::startupComplete = true;
+    BuilderState::mode = BuilderState::PLAY_MODE;
+    BuilderState::startupComplete = true;
     auto world = game::World::get_instance();
     auto add = [&](int32_t id, int32_t layer, const char* persistence, int32_t cols, int32_t rows) {
         auto cls = core::EntityClass::create(std::make_shared<display::BitmapData>(8, 8, true, 0xFF00FF00), layer);

@@ -18,7 +18,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/Builder.h"
-#include "app/Config.h"
+#include "appstate/Config.h"
 #include "assets/Image.h"
 #include "core/BehaviorReader.h"
 #include "core/Entity.h"
@@ -37,8 +37,8 @@
 #include "logic/properties/PropertyKinds.h"
 #include "logic/triggers/Kinds.h"
 #include "model/BehaviorComponent.h"
-#include "server/MessageClasses.h"
-#include "ui/Workbench.h"
+#include "messages/MessageClasses.h"
+#include "logic/Workbench.h"
 #include "util/Log.h"
 #include "util/TagRegistry.h"
 

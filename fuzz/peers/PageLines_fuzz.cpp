@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "bridge/SocketBridge.h"
+#include "bridge/socket/SocketBridge.h"
 #include "util/Log.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -7,16 +7,16 @@
 #include <string>
 
 #include "serial/Serializer.h"
-#include "server/MessageClasses.h"
-#include "server/PeerMsgEvent.h"
-#include "server/PeerMsgKeypress.h"
-#include "server/PeerMsgMouseClick.h"
-#include "server/PeerMsgMouseMove.h"
-#include "server/PeerMsgSharedVal.h"
-#include "server/PeerMsgSpawn.h"
-#include "server/PeerMsgSpawnReq.h"
-#include "server/PeerMsgState.h"
-#include "server/PeerWire.h"
+#include "messages/MessageClasses.h"
+#include "messages/PeerMsgEvent.h"
+#include "messages/PeerMsgKeypress.h"
+#include "messages/PeerMsgMouseClick.h"
+#include "messages/PeerMsgMouseMove.h"
+#include "messages/PeerMsgSharedVal.h"
+#include "messages/PeerMsgSpawn.h"
+#include "messages/PeerMsgSpawnReq.h"
+#include "messages/PeerMsgState.h"
+#include "messages/PeerWire.h"
 
 namespace {
 

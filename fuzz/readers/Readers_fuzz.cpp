@@ -27,7 +27,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/Builder.h"
-#include "app/Config.h"
+#include "appstate/Config.h"
 #include "assets/Image.h"
 #include "core/Entity.h"
 #include "core/EntityClass.h"

@@ -8,7 +8,7 @@
 
 #include "serial/Serializer.h"
 #include "serial/enumSer/serial_PropTypeDesc.h"
-#include "server/MessageClasses.h"
+#include "messages/MessageClasses.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static bool ready = [] {

@@ -1,12 +1,11 @@
-// The controller's operations (the flags are in Builder.cpp). They reach the
-// world, its levels and the window, so they live in the program's shell
-// library rather than in the application library that every layer links.
+// The controller's operations (its flags are BuilderState's, in the
+// program-wide fields). They reach the world, its levels and the window.
 
 #include <cmath>
 
 #include "app/Builder.h"
 #include "app/BuildConfig.h"
-#include "app/Config.h"
+#include "appstate/Config.h"
 #include "app/Main.h"
 #include "app/UI.h"
 #include "app/Metrics.h"
@@ -34,15 +33,18 @@
 #include "server/RESTClient.h"
 #include "server/RESTClientEvent.h"
 #include "ui/BehaviorWindow.h"
-#include "ui/Grid.h"
+#include "appstate/Grid.h"
 #include "ui/Growl.h"
-#include "ui/KeyHandler.h"
+#include "logic/triggers/KeyHandler.h"
 #include "ui/ToolTip.h"
+#include "ui/ConnectionAlert.h"
+#include "assets/SoundLibrary.h"
+#include "assets/SoundType.h"
 #include "ui/hud/HUDWindow.h"
-#include "util/AssetLoader.h"
+#include "widgets/AssetLoader.h"
 #include "util/Log.h"
 #include "util/Numbers.h"
-#include "util/Profiler.h"
+#include "render/Profiler.h"
 #include "widgets/Style.h"
 
 namespace {
@@ -89,9 +91,24 @@ const char* const HOME_ICON = "/assets/icons/toolbar/buddha_white_24/home.png";
 
 }  // namespace
 
+std::weak_ptr<Builder> Builder::instance;
+std::optional<ScaleMode> Builder::_windowedScaleMode;
+
+void Builder::resetStatics() {
+    BuilderState::resetStatics();
+    instance.reset();
+    _windowedScaleMode.reset();
+}
+
 // --- construction and start-up ---
 
 std::shared_ptr<Builder> Builder::create() {
+    // The operations below the shell that lower layers ask for.
+    showConnectionAlert = [](const std::string& message) { ui::ConnectionAlert::show(message); };
+    previewSound = [](const std::string& sound) {
+        if (auto world = game::World::get_instance(); world->soundLib) world->soundLib->preview(sound, assets::SoundType::S3);
+    };
+    gameFocus = []() -> std::shared_ptr<display::InteractiveObject> { return game::World::get_instance(); };
     auto builder = std::make_shared<Builder>();
     builder->addChild(builder->background);
     mode = PLAY_MODE;

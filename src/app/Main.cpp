@@ -1,7 +1,7 @@
 #include "app/Main.h"
 
 #include "app/Builder.h"
-#include "util/NetworkDebugDraw.h"
+#include "server/NetworkDebugDraw.h"
 
 void Main::build(const std::shared_ptr<Main>& main) {
     overlay = std::make_shared<display::Sprite>();

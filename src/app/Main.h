@@ -5,15 +5,15 @@
 
 #include <memory>
 
+#include "appstate/MainState.h"
 #include "display/Sprite.h"
 
 class Builder;
 
-class Main : public display::Sprite {
+// The overlay itself (the topmost layer of the whole display tree) is
+// MainState's, so that layers below the shell can reach it.
+class Main : public display::Sprite, public MainState {
 public:
-    // The topmost layer of the whole display tree.
-    static std::shared_ptr<display::Sprite> overlay;
-
     // Builds the tree under `main`: the controller first, then the overlay.
     // The controller starts up while it is being added, when `main` is
     // already on the stage.

@@ -1,17 +1,14 @@
 #pragma once
-// Program-wide helpers of the editors' node panels: the bitmap-font names
-// offered for text, the "Any Object" item of object pickers, and the one
-// switch that shows or hides the system mouse pointer over the window (the
-// editor shows it when it opens; the Cursor node hides and shows it in play).
-//
-// All members are static and live for the whole run. toggleCursor remembers
-// the state it set, so repeated requests for the same state cost nothing.
+// The node panels' pickers of object classes, objects and fonts; the rest of
+// the program-wide interface helpers are UIState's (ui/UIState.h).
 
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "ui/UIState.h"
 
 namespace display {
 class DisplayObjectContainer;
@@ -22,21 +19,8 @@ class ComboBox;
 
 namespace util {
 
-class UI {
+class UI : public UIState {
 public:
-    // The item of an object picker that stands for any object of the class.
-    static const std::string ANY;
-    // Bitmap fonts offered for text, in the pickers' source order.
-    static const std::vector<std::string> FONTS;
-    static const std::vector<std::string> PIXEL_FONTS;
-    // Whether the pointer is shown; true at start, changed only by toggleCursor.
-    static bool cursorVisible;
-
-    // Shows (true) or hides the pointer; nothing on a platform without one or
-    // when the state is already the requested one.
-    static void toggleCursor(bool visible);
-    // The font picker's items: FONTS then PIXEL_FONTS, the whole run reversed.
-    static std::vector<std::string> fontPickerItems();
     // --- pickers of the node panels (built with the program's shell) ---
     // Ids: 0 stands for any object or no class, -1 for an id not given.
     using Parent = std::shared_ptr<display::DisplayObjectContainer>;
@@ -57,9 +41,6 @@ public:
     // The id of the chosen object (of class `entityClassId` when above 0), or 0.
     static int32_t extractSelectedEntityId(const Picker& entityPicker, int32_t entityClassId = 0);
     static Picker buildFontPicker(const Parent& parent, const std::optional<std::string>& fontName);
-
-    // Back to the start state (between tests); does not touch the pointer.
-    static void reset() { cursorVisible = true; }
 };
 
 }  // namespace util

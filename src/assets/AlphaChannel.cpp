@@ -4,7 +4,7 @@
 #include "core/EntityClass.h"
 #include "display/BitmapData.h"
 #include "display/ColorTransform.h"
-#include "ui/Grid.h"
+#include "appstate/Grid.h"
 #include "util/Log.h"
 #include "util/Numbers.h"
 

@@ -4,7 +4,7 @@
 #include <cctype>
 #include <random>
 
-#include "app/Builder.h"
+#include "appstate/BuilderState.h"
 #include "assets/Animation.h"
 #include "assets/SpriteSheet.h"
 #include "core/Entity.h"
@@ -20,7 +20,7 @@
 #include "server/RESTClientEvent.h"
 #include "server/Requests.h"
 #include "ui/ConnectionAlert.h"
-#include "ui/Grid.h"
+#include "appstate/Grid.h"
 #include "ui/imageeditor/ColorPicker.h"
 #include "util/Json.h"
 #include "util/Log.h"
@@ -179,7 +179,7 @@ bool Image::selectAnimation(const std::string& name, int32_t priority, bool loop
         currentAnimation = nullptr;
         return true;
     }
-    if (Builder::mode == Builder::PLAY_MODE && currentAnimation && currentAnimation->running &&
+    if (BuilderState::mode == BuilderState::PLAY_MODE && currentAnimation && currentAnimation->running &&
         currentAnimation->priority > priority)
         return true;
     auto next = animationByName(name);

@@ -1,7 +1,7 @@
 #include "assets/SoundLibrary.h"
 
-#include "app/Builder.h"
-#include "app/Config.h"
+#include "appstate/BuilderState.h"
+#include "appstate/Config.h"
 #include "assets/VantSound.h"
 #include "display/Assets.h"
 #include "display/IOErrorEvent.h"
@@ -35,7 +35,7 @@ void SoundLibrary::resetStatics() {
 
 void SoundLibrary::init() {
     if (!available.empty()) return;
-    if (Builder::playOnly) {
+    if (BuilderState::playOnly) {
         LOG("Skip sound list loading, no editor available");
     } else {
         LOG("load sound assets");
@@ -97,7 +97,7 @@ std::shared_ptr<VantSound> SoundLibrary::get(const std::string& location, bool i
 
 bool SoundLibrary::loadFromAppPackage(const std::string& location, const std::shared_ptr<VantSound>& sound,
                                       bool isMusic, SoundType type) {
-    if (!Builder::bundled) return false;
+    if (!BuilderState::bundled) return false;
     std::string key = util::md5Hex(hashSource(location, type)) + ".mp3" + ".ogg";
     if (location.find("http") != std::string::npos)
         LOG("use sound hash key as is:", location);

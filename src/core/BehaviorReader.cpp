@@ -17,7 +17,7 @@
 #include "logic/Port.h"
 #include "model/BehaviorComponent.h"
 #include "model/BehaviorHistory.h"
-#include "ui/Workbench.h"
+#include "logic/Workbench.h"
 #include "util/Log.h"
 #include "util/LooseJson.h"
 #include "util/UUID.h"

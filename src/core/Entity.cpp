@@ -4,7 +4,7 @@
 #include <cmath>
 #include <random>
 
-#include "app/Builder.h"
+#include "appstate/BuilderState.h"
 #include "assets/Animation.h"
 #include "assets/Image.h"
 #include "core/EntityClass.h"
@@ -24,12 +24,12 @@
 #include "server/RESTClientEvent.h"
 #include "sim/CollisionListenerRegistry.h"
 #include "sim/ISim.h"
-#include "ui/Grid.h"
-#include "util/Profiler.h"
+#include "appstate/Grid.h"
+#include "render/Profiler.h"
 #include "util/Log.h"
-#include "util/MailboxList.h"
-#include "util/MessageRegistry.h"
-#include "util/NetworkRegistry.h"
+#include "core/MailboxList.h"
+#include "core/MessageRegistry.h"
+#include "server/NetworkRegistry.h"
 #include "util/Numbers.h"
 
 namespace core {
@@ -138,7 +138,7 @@ std::shared_ptr<assets::Image> Entity::set_image(std::shared_ptr<assets::Image> 
 }
 
 bool Entity::get_canReset() const {
-    if (Builder::get_editing() || !entityClass) return true;
+    if (BuilderState::get_editing() || !entityClass) return true;
     return !isPersistent(*entityClass);
 }
 
@@ -652,7 +652,7 @@ void Entity::reset(bool rebuild, bool includeAncestors) {
     if (physics) physics->destroyed = false;
     updateNetworking();
     updateBounds();
-    if (!Builder::get_editing() && isPersistent(*cls)) {
+    if (!BuilderState::get_editing() && isPersistent(*cls)) {
         LOG("Skipping reset:", toString());
         return;
     }

@@ -28,7 +28,7 @@
 #include "logic/properties/ObjectValue.h"
 #include "math/Bounds.h"
 #include "math/Vector2D.h"
-#include "server/NetStateSource.h"
+#include "messages/NetStateSource.h"
 
 namespace assets {
 class Image;

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/Builder.h"
+#include "appstate/BuilderState.h"
 #include "assets/Animation.h"
 #include "assets/Image.h"
 #include "assets/SpriteSheet.h"
@@ -22,11 +22,11 @@
 #include "model/User.h"
 #include "server/RESTClient.h"
 #include "server/RESTClientEvent.h"
-#include "ui/Grid.h"
-#include "ui/Workbench.h"
+#include "appstate/Grid.h"
+#include "logic/Workbench.h"
 #include "util/Log.h"
 #include "util/LooseJson.h"
-#include "util/MailboxList.h"
+#include "core/MailboxList.h"
 #include "util/Numbers.h"
 #include "util/TagRegistry.h"
 

@@ -10,7 +10,7 @@
 #include "physics/Space.h"
 #include "server/MultiplayerController.h"
 #include "sim/NapeSim.h"
-#include "ui/Grid.h"
+#include "appstate/Grid.h"
 #include "util/Log.h"
 #include "util/Numbers.h"
 

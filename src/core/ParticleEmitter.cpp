@@ -18,8 +18,8 @@
 #include "server/MultiplayerController.h"
 #include "sim/NapeSim.h"
 #include "util/Log.h"
-#include "util/MessageRegistry.h"
-#include "util/NetworkRegistry.h"
+#include "core/MessageRegistry.h"
+#include "server/NetworkRegistry.h"
 #include "util/Numbers.h"
 #include "util/UUID.h"
 

@@ -1,6 +1,6 @@
 #include "core/Perms.h"
 
-#include "app/Builder.h"
+#include "appstate/BuilderState.h"
 #include "game/World.h"
 #include "ui/Growl.h"
 #include "util/LooseJson.h"
@@ -29,7 +29,7 @@ void Perms::handlePerms(const nlohmann::ordered_json* response) {
 
 bool Perms::get_canSave() {
     if (!initialized) return false;
-    if (perms <= 2 && Builder::mode == Builder::BUILD_MODE) {
+    if (perms <= 2 && BuilderState::mode == BuilderState::BUILD_MODE) {
         auto world = game::World::get_instance();
         if (world->growl) world->growl->flash();
         LOG("Cannot save, no permission");

@@ -5,7 +5,7 @@
 #include <optional>
 #include <set>
 
-#include "app/Builder.h"
+#include "appstate/BuilderState.h"
 #include "assets/Image.h"
 #include "core/Entity.h"
 #include "core/EntityClass.h"
@@ -24,13 +24,13 @@
 #include "server/RESTClient.h"
 #include "server/RESTClientEvent.h"
 #include "ui/ConnectionAlert.h"
-#include "ui/Grid.h"
+#include "appstate/Grid.h"
 #include "util/Json.h"
 #include "util/Log.h"
-#include "util/NetworkRegistry.h"
+#include "server/NetworkRegistry.h"
 #include "util/LooseJson.h"
 #include "util/Numbers.h"
-#include "util/Profiler.h"
+#include "render/Profiler.h"
 
 namespace game {
 
@@ -341,10 +341,10 @@ void Level::processEntityList(int32_t max) {
     if (world->multiplayer) world->multiplayer->onLevelLoaded();
     entityDataList.reset();
     _loaded = true;
-    if (renderSurface) renderSurface->set_spriteMode(Builder::mode == Builder::BUILD_MODE);
+    if (renderSurface) renderSurface->set_spriteMode(BuilderState::mode == BuilderState::BUILD_MODE);
     display::Event loaded(LOADED);
     dispatchEvent(loaded);
-    if (Builder::mode == Builder::BUILD_MODE) return;
+    if (BuilderState::mode == BuilderState::BUILD_MODE) return;
     if (simulator && simulator->collisionMerger) simulator->collisionMerger->buildColliders();
     world->play();
 }
@@ -438,7 +438,7 @@ void Level::think(double t) {
         return;
     }
 
-    if (loading || !_loaded || !Builder::startupComplete) {
+    if (loading || !_loaded || !BuilderState::startupComplete) {
         processEntityList(OBJECTS_PER_FRAME);
         return;
     }
@@ -450,7 +450,7 @@ void Level::think(double t) {
         util::Profiler::endPhysics();
     }
 
-    if (Builder::live || Builder::mode == Builder::PLAY_MODE) {
+    if (BuilderState::live || BuilderState::mode == BuilderState::PLAY_MODE) {
         util::Profiler::smart = static_cast<int32_t>(smartObjects.size());
         if (renderSurface) {
             const auto& view = renderSurface->viewRect;
@@ -492,7 +492,7 @@ void Level::think(double t) {
                 emitter->think(t);
                 if (i < emitters.size() && emitters[i] != emitter) --i;
             }
-        if (Builder::live) logic::LiveMode::think(t);
+        if (BuilderState::live) logic::LiveMode::think(t);
     }
 
     if (_debug && simulator) {
@@ -504,7 +504,7 @@ void Level::think(double t) {
         simulator->render();
     }
 
-    if (Builder::mode != Builder::BUILD_MODE && renderSurface) renderSurface->render();
+    if (BuilderState::mode != BuilderState::BUILD_MODE && renderSurface) renderSurface->render();
     newMouse.reset();
 }
 
@@ -737,8 +737,8 @@ void Level::reset(bool closePopUp) {
     auto me = selfLevel();
     if (renderSurface) {
         renderSurface->bgDirty();
-        renderSurface->set_spriteMode(Builder::mode == Builder::BUILD_MODE);
-        renderSurface->setMaskEnabled(Builder::mode == Builder::PLAY_MODE && Builder::live);
+        renderSurface->set_spriteMode(BuilderState::mode == BuilderState::BUILD_MODE);
+        renderSurface->setMaskEnabled(BuilderState::mode == BuilderState::PLAY_MODE && BuilderState::live);
     }
     auto risen = std::move(zombies);
     zombies = {};
@@ -779,7 +779,7 @@ void Level::buildBG() {
         g.drawRect(0, 0, w, h);
         g.endFill();
     }
-    if (auto stage = get_stage()) stage->set_color(Builder::scaleMode == ScaleMode::ExpandView ? bgColor : 0);
+    if (auto stage = get_stage()) stage->set_color(BuilderState::scaleMode == ScaleMode::ExpandView ? bgColor : 0);
 }
 
 bool Level::set_debug(bool value) {

@@ -27,7 +27,7 @@
 #include "render/IRenderSurface.h"
 #include "server/Requests.h"
 #include "sim/ISim.h"
-#include "util/MessageRegistry.h"
+#include "core/MessageRegistry.h"
 
 namespace core {
 class Entity;

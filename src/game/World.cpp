@@ -4,8 +4,8 @@
 #include <cmath>
 #include <vector>
 
-#include "app/Builder.h"
-#include "app/ScaleMode.h"
+#include "appstate/BuilderState.h"
+#include "appstate/ScaleMode.h"
 #include "assets/Image.h"
 #include "assets/SoundLibrary.h"
 #include "core/Entity.h"
@@ -28,19 +28,19 @@
 #include "server/RESTClientEvent.h"
 #include "server/Requests.h"
 #include "sim/NapeSim.h"
-#include "ui/Grid.h"
+#include "appstate/Grid.h"
 #include "ui/ConnectionAlert.h"
 #include "ui/Growl.h"
 #include "logic/hud/Label.h"
-#include "ui/BitmapLabel.h"
+#include "widgets/BitmapLabel.h"
 #include "ui/hud/HUDWindow.h"
 #include "widgets/Panel.h"
-#include "util/AssetLoader.h"
+#include "widgets/AssetLoader.h"
 #include "util/Json.h"
 #include "util/Log.h"
 #include "util/LooseJson.h"
 #include "util/Numbers.h"
-#include "util/Profiler.h"
+#include "render/Profiler.h"
 #include "widgets/Component.h"
 #include "widgets/Label.h"
 #include "widgets/ProgressBar.h"
@@ -66,7 +66,7 @@ void setGridSize(int32_t size) {
         LOG("grid size below 1 ignored:", size, ", cell size stays ", Grid::get_size());
         return;
     }
-    Builder::grid = std::make_shared<Grid>(size);
+    BuilderState::grid = std::make_shared<Grid>(size);
 }
 
 void dropListeners(const std::shared_ptr<server::RESTClient>& client, const std::shared_ptr<World>& world,
@@ -108,7 +108,7 @@ World::World()
     : loading(std::vector<std::shared_ptr<core::EntityClass>>()),
       library(std::make_shared<Library>()),
       soundLib(std::make_shared<assets::SoundLibrary>()),
-      targetFrameDelta(1 / Builder::FPS * 1000) {
+      targetFrameDelta(1 / BuilderState::FPS * 1000) {
     // The asset loader sits below the interface; the world gives it the real alert.
     ui::ConnectionAlert::opener() = [](const std::string& message) { ui::ConnectionAlert::create(message); };
 }
@@ -406,11 +406,11 @@ std::shared_ptr<Level> World::set_level(const std::shared_ptr<Level>& level) {
 }
 
 void World::onLevelLoad(display::Event& event) {
-    logic::Node::resetAll(Builder::startupComplete && Builder::mode == Builder::BUILD_MODE);
+    logic::Node::resetAll(BuilderState::startupComplete && BuilderState::mode == BuilderState::BUILD_MODE);
     if (auto level = event.targetAs<Level>())
         level->removeEventListener(Level::LOADED, selfWorld(), &World::onLevelLoad);
     if (multiplayer && currentLevel) multiplayer->notifyInLevel(currentLevel->id);
-    if (Builder::mode == Builder::BUILD_MODE) Grid::set_editingLayer(1);
+    if (BuilderState::mode == BuilderState::BUILD_MODE) Grid::set_editingLayer(1);
     initialLevelLoaded = true;
     // Each level starts the overlay with fresh figures.
     if (util::Profiler::enabled) {
@@ -520,12 +520,12 @@ void World::initWindows() {
 void World::align() {
     double sx = get_scaleX();
     double sy = get_scaleY();
-    double W = Builder::WIDTH;
-    double H = Builder::HEIGHT;
+    double W = BuilderState::WIDTH;
+    double H = BuilderState::HEIGHT;
     double x = (W - sx * _viewWidth) * 0.5;
     double y = (H - sy * _viewHeight) * 0.5;
     auto level = currentLevel;
-    if (Builder::scaleMode == ScaleMode::ExpandView) {
+    if (BuilderState::scaleMode == ScaleMode::ExpandView) {
         set_x(x);
         set_y(y);
         // The background starts at the stage's corner although the view is centred.
@@ -710,7 +710,7 @@ void World::screenShot() {
         LOG("no permission to update screenshot, skipping...");
         return;
     }
-    if (Builder::mode == Builder::BUILD_MODE) {
+    if (BuilderState::mode == BuilderState::BUILD_MODE) {
         LOG("cannot grab screenshot in build mode");
         return;
     }

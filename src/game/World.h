@@ -134,7 +134,7 @@ public:
     double curTimeSecs = 0;
     double prevTimeSecs = 0;
     double deltaTimeMS = 0;
-    // Milliseconds per game frame (1000 / Builder::FPS).
+    // Milliseconds per game frame (1000 / BuilderState::FPS).
     double targetFrameDelta = 0;
     int32_t skipped = 0;
 

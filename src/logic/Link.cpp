@@ -9,7 +9,7 @@
 #include "logic/Node.h"
 #include "logic/Port.h"
 #include "model/BehaviorComponent.h"
-#include "ui/Workbench.h"
+#include "logic/Workbench.h"
 #include "util/Log.h"
 
 namespace logic {

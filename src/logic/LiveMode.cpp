@@ -3,7 +3,7 @@
 #include "display/Clock.h"
 #include "logic/Link.h"
 #include "logic/Node.h"
-#include "ui/Workbench.h"
+#include "logic/Workbench.h"
 
 namespace logic {
 

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <unordered_set>
 
-#include "app/Builder.h"
+#include "appstate/BuilderState.h"
 #include "core/Entity.h"
 #include "core/EntityClass.h"
 #include "display/Clock.h"
@@ -16,7 +16,7 @@
 #include "logic/Port.h"
 #include "model/BehaviorComponent.h"
 #include "ui/BehaviorWindow.h"
-#include "ui/Workbench.h"
+#include "logic/Workbench.h"
 #include "util/Log.h"
 #include "util/LooseJson.h"
 #include "util/UUID.h"
@@ -201,7 +201,7 @@ bool Node::set_active(bool active) {
 void Node::trigger(const EntityPtr&, double) { LOG("not a trigger."); }
 
 void Node::watchAndTime(const EntityPtr& entity) {
-    if (Builder::live && ui::BehaviorWindow::watching(entity)) LiveMode::enableNode(shared_from_this());
+    if (BuilderState::live && ui::BehaviorWindow::watching(entity)) LiveMode::enableNode(shared_from_this());
     startProfile();
 }
 

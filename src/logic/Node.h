@@ -20,7 +20,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/Builder.h"
+#include "appstate/BuilderState.h"
 #include "logic/Port.h"
 #include "logic/Signal.h"
 #include "math/Vector2D.h"
@@ -139,7 +139,7 @@ public:
     // call it first: it serves the editor's live view and the node timing,
     // and in plain play tests two flags and does nothing else.
     virtual void evaluate(const EntityPtr& entity, int32_t, Value, const Text&, const List& = nullptr) {
-        if (Builder::live || timingEnabled) [[unlikely]]
+        if (BuilderState::live || timingEnabled) [[unlikely]]
             watchAndTime(entity);
     }
     // Fires one output: every link in order, each target run to its end first.

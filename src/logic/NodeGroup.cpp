@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "app/Builder.h"
+#include "appstate/BuilderState.h"
 #include "core/EntityClass.h"
 #include "display/Clock.h"
 #include "logic/Link.h"
@@ -11,7 +11,7 @@
 #include "logic/NodeGroupOutput.h"
 #include "logic/Port.h"
 #include "model/BehaviorComponent.h"
-#include "ui/Workbench.h"
+#include "logic/Workbench.h"
 #include "util/Json.h"
 #include "util/Log.h"
 #include "util/LooseJson.h"
@@ -100,8 +100,8 @@ void NodeGroup::initWorkbench() {
     childWorkbench->label = name;
     LOG("init child workbench - groupId:", _id, " name:", childWorkbench->name);
     // The panel that hosts the canvas leaves a margin around it.
-    ui::Workbench::widthDisplay = Builder::WIDTH - 32;
-    ui::Workbench::heightDisplay = Builder::HEIGHT - 52;
+    ui::Workbench::widthDisplay = BuilderState::WIDTH - 32;
+    ui::Workbench::heightDisplay = BuilderState::HEIGHT - 52;
 }
 
 void NodeGroup::updateGlobalMap() {

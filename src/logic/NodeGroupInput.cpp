@@ -3,7 +3,7 @@
 #include "logic/Link.h"
 #include "logic/NodeGroup.h"
 #include "logic/Port.h"
-#include "ui/Workbench.h"
+#include "logic/Workbench.h"
 #include "util/Log.h"
 
 namespace logic {

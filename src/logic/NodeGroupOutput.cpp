@@ -1,12 +1,12 @@
 #include "logic/NodeGroupOutput.h"
 
-#include "app/Builder.h"
+#include "appstate/BuilderState.h"
 #include "logic/LiveMode.h"
 #include "logic/Link.h"
 #include "logic/NodeGroup.h"
 #include "logic/Port.h"
 #include "ui/BehaviorWindow.h"
-#include "ui/Workbench.h"
+#include "logic/Workbench.h"
 #include "util/Log.h"
 
 namespace logic {
@@ -94,7 +94,7 @@ void NodeGroupOutput::evaluate(const EntityPtr& entity, int32_t index, Value val
     endProfile();
     // Straight to the nodes behind the bundle's port: the bundle takes no part.
     fire(port, entity, value, text, list);
-    if (Builder::live && ui::BehaviorWindow::watching(entity)) {
+    if (BuilderState::live && ui::BehaviorWindow::watching(entity)) {
         for (const auto& link : port->links) LiveMode::enableLink(link);
     }
 }

@@ -15,7 +15,7 @@
 #include "ui/ConnectionAlert.h"
 #include "util/Log.h"
 #include "util/LooseJson.h"
-#include "util/MailboxList.h"
+#include "core/MailboxList.h"
 
 namespace model {
 

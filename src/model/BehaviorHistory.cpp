@@ -12,7 +12,7 @@
 #include "logic/Port.h"
 #include "model/BehaviorComponent.h"
 #include "model/BehaviorStateCommand.h"
-#include "ui/Workbench.h"
+#include "logic/Workbench.h"
 #include "util/Log.h"
 #include "util/LooseJson.h"
 

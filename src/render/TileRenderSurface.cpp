@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/Builder.h"
-#include "app/ScaleMode.h"
+#include "appstate/BuilderState.h"
+#include "appstate/ScaleMode.h"
 #include "assets/Image.h"
 #include "core/Entity.h"
 #include "core/EntityClass.h"
@@ -17,7 +17,7 @@
 #include "game/Level.h"
 #include "game/World.h"
 #include "render/SceneGraph.h"
-#include "ui/Grid.h"
+#include "appstate/Grid.h"
 #include "util/Log.h"
 #include "util/Numbers.h"
 
@@ -116,8 +116,8 @@ std::shared_ptr<TileRenderSurface> TileRenderSurface::create() {
 TileRenderSurface::~TileRenderSurface() = default;
 
 void TileRenderSurface::computeViewRect() {
-    if (Builder::scaleMode == ScaleMode::ExpandView) {
-        viewRect = display::Rectangle(0, 0, Builder::WIDTH, Builder::HEIGHT);
+    if (BuilderState::scaleMode == ScaleMode::ExpandView) {
+        viewRect = display::Rectangle(0, 0, BuilderState::WIDTH, BuilderState::HEIGHT);
     } else {
         auto world = game::World::get_instance();
         viewRect = display::Rectangle(0, 0, world->_viewWidth, world->_viewHeight);

@@ -1,6 +1,6 @@
 #include "server/CloudVarsClient.h"
 
-#include "app/Builder.h"
+#include "appstate/BuilderState.h"
 #include "display/HTTPStatusEvent.h"
 #include "display/IOErrorEvent.h"
 #include "display/SecurityErrorEvent.h"
@@ -48,7 +48,7 @@ std::string CloudVarsClient::requestBody(int32_t gid, const std::string& key, in
 
 void CloudVarsClient::invoke(const std::string& action, const std::string& key, const Json& value) {
     LOG("CloudVarsClient invoke:", action);
-    std::string body = requestBody(Builder::gameId, key, game::World::get_instance()->authorId, value, action);
+    std::string body = requestBody(BuilderState::gameId, key, game::World::get_instance()->authorId, value, action);
     if (CLOUD_VARS_URL.empty()) {
         LOG("ERROR - cloud variables endpoint is not set, nothing sent");
         // Whoever asked waits for an answer: give the one an unreachable service gives.

@@ -1,6 +1,6 @@
 #include "server/ConnectionStates.h"
 
-#include "app/Builder.h"
+#include "appstate/BuilderState.h"
 #include "events/RtcEvent.h"
 #include "game/World.h"
 #include "server/MultiplayerController.h"
@@ -8,7 +8,7 @@
 #include "server/RESTClient.h"
 #include "server/RESTClientEvent.h"
 #include "util/Log.h"
-#include "util/NetworkDebugDraw.h"
+#include "server/NetworkDebugDraw.h"
 
 namespace server {
 
@@ -68,7 +68,7 @@ void ConnectingState::enter(model::FSMOwner owner) {
 void ConnectingState::loadConnectionInfo() {
     LOG("load Rtc connection info");
     auto self = shared_from_this();
-    client = RESTClient::create("rtc", Builder::gameId);
+    client = RESTClient::create("rtc", BuilderState::gameId);
     // The reply carries the signalling token and TURN credentials.
     client->verbose = false;
     client->addEventListener(RESTClientEvent::SUCCESS, self, &ConnectingState::onConnectionInfo);

@@ -1,15 +1,15 @@
 #include "server/HostStates.h"
 
-#include "app/Builder.h"
+#include "appstate/BuilderState.h"
 #include "core/Entity.h"
 #include "game/Level.h"
 #include "game/World.h"
 #include "server/HostController.h"
 #include "server/MultiplayerController.h"
-#include "server/PeerMsgState.h"
+#include "messages/PeerMsgState.h"
 #include "util/Log.h"
-#include "util/NetworkDebugDraw.h"
-#include "util/NetworkRegistry.h"
+#include "server/NetworkDebugDraw.h"
+#include "server/NetworkRegistry.h"
 
 namespace server {
 
@@ -74,7 +74,7 @@ void HostState::enter(model::FSMOwner) {
 
 void HostState::think(double dt, model::FSMOwner) {
     auto mpc = this->mpc.lock();
-    if (!mpc || mpc->levelPeers.empty() || Builder::get_editing()) return;
+    if (!mpc || mpc->levelPeers.empty() || BuilderState::get_editing()) return;
     pingAccumulator += dt;
     stateAccumulator += dt;
     sharedAccumulator += dt;

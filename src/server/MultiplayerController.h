@@ -31,7 +31,7 @@
 #include "model/FSM.h"
 #include "serial/Serializer.h"
 #include "server/PeerController.h"
-#include "server/PeerMsg.h"
+#include "messages/PeerMsg.h"
 
 namespace core {
 class Entity;

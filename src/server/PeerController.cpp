@@ -10,12 +10,12 @@
 #include "game/World.h"
 #include "model/SignalEvent.h"
 #include "server/MultiplayerController.h"
-#include "server/PeerMsgSpawn.h"
-#include "server/PeerWire.h"
+#include "messages/PeerMsgSpawn.h"
+#include "messages/PeerWire.h"
 #include "server/SignalServer.h"
 #include "util/Log.h"
-#include "util/NetworkDebugDraw.h"
-#include "util/NetworkRegistry.h"
+#include "server/NetworkDebugDraw.h"
+#include "server/NetworkRegistry.h"
 
 namespace server {
 

@@ -26,7 +26,7 @@
 #include "display/EventDispatcher.h"
 #include "serial/Serializer.h"
 #include "server/HostController.h"
-#include "server/PeerMsg.h"
+#include "messages/PeerMsg.h"
 
 namespace model {
 class SignalEvent;

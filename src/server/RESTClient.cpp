@@ -1,7 +1,7 @@
 #include "server/RESTClient.h"
 
-#include "app/Builder.h"
-#include "app/Config.h"
+#include "appstate/BuilderState.h"
+#include "appstate/Config.h"
 #include "display/Assets.h"
 #include "display/ByteArray.h"
 #include "display/HTTPStatusEvent.h"
@@ -81,7 +81,7 @@ bool RESTClient::invoke(const std::string& method, Json params_, std::optional<s
         return true;
     }
 
-    if (Builder::bundled) {
+    if (BuilderState::bundled) {
         std::string assetId = packagedReplyId(*built);
         std::string digest = assetId.substr(7, 32);
         LOG("check cache for key:", digest, " URL:", util::redactToken(*built));

@@ -1,12 +1,12 @@
 #include "server/SignalServer.h"
 
-#include "app/Builder.h"
+#include "appstate/BuilderState.h"
 #include "bridge/Bridge.h"
 #include "game/World.h"
 #include "model/SignalEvent.h"
 #include "model/User.h"
 #include "util/Log.h"
-#include "util/NetworkDebugDraw.h"
+#include "server/NetworkDebugDraw.h"
 #include "util/UUID.h"
 
 namespace server {
@@ -47,7 +47,7 @@ void SignalServer::connectWebsocket(const std::string&, const std::string&, Hand
         if (me && !args.empty() && args[0].is_string()) me->onWebsocketMsg(args[0].get<std::string>());
         return nlohmann::json();
     });
-    bridge::Bridge::call("rtcPubNub.signalConnect", Builder::gameId, game::World::get_instance()->get_maxPlayers(),
+    bridge::Bridge::call("rtcPubNub.signalConnect", BuilderState::gameId, game::World::get_instance()->get_maxPlayers(),
                          _localUser);
     util::NetworkDebugDraw::get_instance()->setSignalState("connect");
 }

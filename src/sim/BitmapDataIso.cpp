@@ -1,7 +1,7 @@
 #include "sim/BitmapDataIso.h"
 
 #include "display/BitmapData.h"
-#include "physics/BitmapPixels.h"
+#include "physics/display/BitmapPixels.h"
 
 namespace sim {
 

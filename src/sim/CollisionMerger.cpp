@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "app/Builder.h"
+#include "appstate/BuilderState.h"
 #include "assets/Image.h"
 #include "core/Entity.h"
 #include "core/EntityClass.h"
@@ -54,7 +54,7 @@ void CollisionMerger::entityColliderRect(const core::Entity& entity, display::Re
 }
 
 void CollisionMerger::reset() {
-    if (Builder::mode == Builder::BUILD_MODE)
+    if (BuilderState::mode == BuilderState::BUILD_MODE)
         destroyColliders();
     else
         buildColliders();

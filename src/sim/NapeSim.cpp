@@ -5,7 +5,7 @@
 #include <cmath>
 #include <exception>
 
-#include "app/Builder.h"
+#include "appstate/BuilderState.h"
 #include "assets/Image.h"
 #include "core/Entity.h"
 #include "core/EntityClass.h"
@@ -14,7 +14,7 @@
 #include "game/Level.h"
 #include "game/World.h"
 #include "physics/Circle.h"
-#include "physics/GraphicsCanvas.h"
+#include "physics/display/GraphicsCanvas.h"
 #include "physics/Polygon.h"
 #include "sim/BitmapDataIso.h"
 #include "sim/IsoBody.h"
@@ -243,7 +243,7 @@ void NapeSim::destroyPhysics(const std::shared_ptr<core::IPhysics>& physics) {
 
 void NapeSim::update() {
     try {
-        space->step(1.0 / Builder::FPS, 10, 10);
+        space->step(1.0 / BuilderState::FPS, 10, 10);
     } catch (const std::exception& e) {
         LOG("ERROR - simulation exception occurred: ", e.what());
     }

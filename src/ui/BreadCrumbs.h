@@ -16,7 +16,6 @@
 #include "display/ColorTransform.h"
 #include "display/Sprite.h"
 #include "ui/Segment.h"
-#include "ui/Workbench.h"
 
 namespace display {
 class MouseEvent;
@@ -35,8 +34,10 @@ public:
     // At (10, 10), no segments.
     static std::shared_ptr<BreadCrumbs> create();
 
-    // Open canvases, the top level first. Fewer than 2: false, nothing changed.
-    bool update(const std::vector<std::shared_ptr<Workbench>>& canvases) {
+    // Open canvases (the behaviour editor's workbenches, anything with a
+    // `label`), the top level first. Fewer than 2: false, nothing changed.
+    template <class Canvas>
+    bool update(const std::vector<std::shared_ptr<Canvas>>& canvases) {
         std::vector<std::string> labels;
         for (const auto& canvas : canvases) labels.push_back(canvas ? canvas->label : std::string());
         return updateLabels(labels);

@@ -6,11 +6,11 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/Main.h"
+#include "appstate/MainState.h"
 #include "display/DisplayObjectContainer.h"
 #include "display/Event.h"
 #include "events/BuilderEvent.h"
-#include "ui/Grid.h"
+#include "appstate/Grid.h"
 #include "ui/imageeditor/ColorPicker.h"
 #include "util/Log.h"
 #include "widgets/InputText.h"
@@ -55,7 +55,7 @@ void ColorChooserEnhanced::showColorPicker() {
     auto me = selfAs<ColorChooserEnhanced>();
     previousWin = Grid::currentWindow;
     std::weak_ptr<ColorChooserEnhanced> weak = me;
-    popUp = imageeditor::ColorPicker::create(Main::overlay, 300, 300, [weak](int32_t color) {
+    popUp = imageeditor::ColorPicker::create(MainState::overlay, 300, 300, [weak](int32_t color) {
         if (auto chooser = weak.lock()) chooser->colorSelected(color);
     }, get_value(), alphaEnabled);
     popUp->addEventListener(display::Event::REMOVED, me, &ColorChooserEnhanced::onPickerRemoved);

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/Builder.h"
-#include "app/Main.h"
+#include "appstate/BuilderState.h"
+#include "appstate/MainState.h"
 #include "display/Event.h"
 #include "display/Stage.h"
 #include "util/Log.h"
@@ -22,8 +22,8 @@ constexpr double CONFLICT_H = 155;
 
 std::shared_ptr<ConflictAlert> ConflictAlert::create(const std::string& message,
                                                      const std::vector<std::string>& captions) {
-    double s = std::max(Builder::screenDensity, 1.0);
-    double stageW = Builder::WIDTH, stageH = Builder::HEIGHT;
+    double s = std::max(BuilderState::screenDensity, 1.0);
+    double stageW = BuilderState::WIDTH, stageH = BuilderState::HEIGHT;
     if (auto stage = appStage()) {
         stageW = stage->get_stageWidth();
         stageH = stage->get_stageHeight();
@@ -31,7 +31,7 @@ std::shared_ptr<ConflictAlert> ConflictAlert::create(const std::string& message,
     double x0 = std::trunc((stageW / s - CONFLICT_W) * 0.5);
     double y0 = std::trunc((stageH / s - CONFLICT_H) * 0.5);
     std::shared_ptr<ConflictAlert> alert(new ConflictAlert());
-    alert->build(Main::overlay, x0 - 48, y0 - 48, -1);
+    alert->build(MainState::overlay, x0 - 48, y0 - 48, -1);
     alert->set_width(CONFLICT_W);
     alert->set_height(CONFLICT_H);
     std::weak_ptr<ConflictAlert> weak = alert;

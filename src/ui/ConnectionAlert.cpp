@@ -1,7 +1,7 @@
 #include "ui/ConnectionAlert.h"
 
-#include "app/Builder.h"
-#include "app/Main.h"
+#include "appstate/BuilderState.h"
+#include "appstate/MainState.h"
 #include "display/Event.h"
 #include "ui/CustomButton.h"
 #include "util/Log.h"
@@ -15,7 +15,7 @@ std::shared_ptr<ConnectionAlert> ConnectionAlert::create(const std::string& mess
     LOG(titleText, " ", message);
     shown().push_back(message);
     std::shared_ptr<ConnectionAlert> alert(new ConnectionAlert(message));
-    alert->build(Main::overlay, 0, 0, DEFAULT_COLOR);
+    alert->build(MainState::overlay, 0, 0, DEFAULT_COLOR);
     alert->setSize(360, 180);
     std::weak_ptr<ConnectionAlert> weak = alert;
     alert->_box = widgets::VBox::create(alert);
@@ -31,8 +31,8 @@ std::shared_ptr<ConnectionAlert> ConnectionAlert::create(const std::string& mess
         if (auto me = weak.lock()) me->onCancel(&e);
     }, 160, 32);
     alert->_box->move(16, 16);
-    alert->set_x(Builder::WIDTH * 0.5 - alert->get_width() * 0.5);
-    alert->set_y(Builder::HEIGHT * 0.5 - alert->get_height() * 0.5);
+    alert->set_x(BuilderState::WIDTH * 0.5 - alert->get_width() * 0.5);
+    alert->set_y(BuilderState::HEIGHT * 0.5 - alert->get_height() * 0.5);
     alert->_ok->set_x(90);
     return alert;
 }

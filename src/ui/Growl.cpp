@@ -1,15 +1,12 @@
 #include "ui/Growl.h"
 
-#include "app/Builder.h"
-#include "app/Config.h"
-#include "assets/SoundLibrary.h"
-#include "assets/SoundType.h"
+#include "appstate/BuilderState.h"
+#include "appstate/Config.h"
 #include "display/Assets.h"
 #include "display/Bitmap.h"
 #include "display/Loader.h"
 #include "display/Tilemap.h"
 #include "display/URLRequest.h"
-#include "game/World.h"
 #include "tween/DisplayTween.h"
 #include "ui/ToolTip.h"
 #include "util/Codec.h"
@@ -37,7 +34,7 @@ Growl::Growl() : HUDWindow("notification") {}
 // window without one.
 void Growl::loadLockIcon() {
     std::string id = "assets/" + util::md5Hex(LOCK_ICON) + ".png";
-    if (Builder::bundled && display::Assets::exists(id, display::AssetType::IMAGE)) {
+    if (BuilderState::bundled && display::Assets::exists(id, display::AssetType::IMAGE)) {
         _lockIcon = std::make_shared<display::Bitmap>(display::Assets::getBitmapData(id));
     } else if (auto base = util::Config::getKey(util::Config::ASSETS)) {
         auto loader = std::make_shared<display::Loader>();
@@ -68,8 +65,7 @@ std::shared_ptr<display::DisplayObject> Growl::get_background() const {
 
 void Growl::flash() {
     ++flashes;
-    if (auto world = game::World::get_instance(); world->soundLib)
-        world->soundLib->preview(NO_PERM_ALERT, assets::SoundType::S3);
+    if (BuilderState::previewSound) BuilderState::previewSound(NO_PERM_ALERT);
     auto background = get_background();
     if (!background) return;
     std::weak_ptr<Growl> weak = selfAs<Growl>();

@@ -6,9 +6,9 @@
 #include "display/Bitmap.h"
 #include "display/BitmapData.h"
 #include "display/Tilemap.h"
-#include "ui/BitmapLabel.h"
-#include "ui/Grid.h"
-#include "util/AssetLoader.h"
+#include "widgets/BitmapLabel.h"
+#include "appstate/Grid.h"
+#include "widgets/AssetLoader.h"
 #include "widgets/SlicedRect.h"
 #include "widgets/Style.h"
 

@@ -3,12 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/Builder.h"
+#include "appstate/BuilderState.h"
 #include "display/Point.h"
 #include "display/Shape.h"
 #include "display/Stage.h"
-#include "game/World.h"
-#include "ui/BitmapLabel.h"
+#include "widgets/BitmapLabel.h"
 #include "ui/PopUpPanel.h"
 #include "widgets/Panel.h"
 #include "widgets/PushButton.h"
@@ -59,9 +58,9 @@ void PopUp::addChildren() {
 void PopUp::set_targetObject(const std::shared_ptr<display::DisplayObject>& object) {
     if (!object) return;
     display::Point p = object->localToGlobal(display::Point(0, 0));
-    if (Builder::screenDensity > 1) {
-        p.x /= Builder::screenDensity;
-        p.y /= Builder::screenDensity;
+    if (BuilderState::screenDensity > 1) {
+        p.x /= BuilderState::screenDensity;
+        p.y /= BuilderState::screenDensity;
     }
     _target = display::Rectangle(p.x, p.y, object->get_width(), object->get_height());
     _targetObj = object;
@@ -77,7 +76,7 @@ void PopUp::updateLayout() {
     if (!_target) return;
     const display::Rectangle& T = *_target;
     double W = _width, H = _height;
-    double SW = Builder::WIDTH, SH = Builder::HEIGHT;
+    double SW = BuilderState::WIDTH, SH = BuilderState::HEIGHT;
     double x = popUpTrunc(T.x - W * 0.5 + T.width * 0.5);
     double y = popUpTrunc(T.y - (H + ARROW_H));
     direction = "north";
@@ -168,7 +167,7 @@ void PopUp::close(display::Event*) {
     auto me = selfAs<PopUp>();
     if (auto stage = get_stage()) {
         stage->set_stageFocusRect(false);
-        stage->set_focus(game::World::get_instance());
+        stage->set_focus(BuilderState::gameFocus ? BuilderState::gameFocus() : nullptr);
     }
     if (auto parent = get_parent()) parent->removeChild(me);
 }

@@ -4,7 +4,7 @@
 // which points at a target with a filled arrow (ARROW_H deep, ARROW_W wide).
 //
 // Setting targetObject or targetRect places the pop-up beside the target on the
-// first side that fits the logical stage (Builder::WIDTH x HEIGHT): north, then
+// first side that fits the logical stage (BuilderState::WIDTH x HEIGHT): north, then
 // east, west, south; where it is clamped to the stage the arrow shifts by the
 // same amount, so its apex stays on the target's edge. northOnly keeps it north
 // (no shifting at all); enableSouth off forbids south and the clamp at the top.

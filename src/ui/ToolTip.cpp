@@ -3,7 +3,7 @@
 #include <cmath>
 #include <vector>
 
-#include "app/Builder.h"
+#include "appstate/BuilderState.h"
 #include "bridge/Bridge.h"
 #include "display/Bitmap.h"
 #include "display/BitmapData.h"
@@ -20,7 +20,7 @@
 #include "display/Timer.h"
 #include "display/TimerEvent.h"
 #include "ui/IconButton.h"
-#include "util/AssetLoader.h"
+#include "widgets/AssetLoader.h"
 #include "util/Log.h"
 #include "widgets/Style.h"
 
@@ -261,7 +261,7 @@ void ToolTip::configureTip(const Object& object) {
     }
 
     display::Point origin = object->localToGlobal(display::Point(0, 0));
-    double density = Builder::screenDensity;
+    double density = BuilderState::screenDensity;
     double px = origin.x / density, py = origin.y / density;
     double w = object->get_width(), h = object->get_height();
     double textH = tf->get_textHeight();

@@ -3,7 +3,7 @@
 // message; resting the pointer on the object for SHOW_DELAY ms then shows one
 // shared speech bubble above it (or to its right), with an optional help
 // button when the tip names a help snippet. Everything is static: one text
-// field, one bubble sprite (`tip`, which the shell puts on Main::overlay) and
+// field, one bubble sprite (`tip`, which the shell puts on MainState::overlay) and
 // one help button serve every registered object, so only one tip shows at a
 // time.
 //

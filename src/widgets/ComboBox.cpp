@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/Builder.h"
-#include "app/Main.h"
+#include "appstate/BuilderState.h"
+#include "appstate/MainState.h"
 #include "display/KeyboardEvent.h"
 #include "display/MouseEvent.h"
 #include "display/Rectangle.h"
@@ -71,7 +71,7 @@ ComboBox::ComboBox(const std::string& defaultLabel, ListItemsPtr items, int32_t 
 
 ComboBox::~ComboBox() {
     // An open list must not outlive its combo box on the overlay.
-    if (_list && Main::overlay && _list->get_parent() == Main::overlay) Main::overlay->removeChild(_list);
+    if (_list && MainState::overlay && _list->get_parent() == MainState::overlay) MainState::overlay->removeChild(_list);
     if (timer) timer->stop();
 }
 
@@ -156,7 +156,7 @@ void ComboBox::onDropDown(display::Event&) {
         removeList();
         return;
     }
-    if (!Main::overlay) {
+    if (!MainState::overlay) {
         LOG("ERROR - no overlay to open the list on");
         _open = false;
         return;
@@ -165,14 +165,14 @@ void ComboBox::onDropDown(display::Event&) {
                             ? _height
                             : -(_numVisibleItems * _list->get_listItemHeight()));
     p = localToGlobal(p);
-    double density = Builder::screenDensity;
+    double density = BuilderState::screenDensity;
     if (density > 1) {
         p.x /= density;
         p.y /= density;
     }
     LOG("OPEN LIST at x:", p.x, " y:", p.y, " dens:", density);
     _list->move(p.x, p.y);
-    Main::overlay->addChild(_list);
+    MainState::overlay->addChild(_list);
     _dropDownButton->set_label("-");
     if (auto stage = appStage()) {
         _listenStage = stage;
@@ -186,7 +186,7 @@ void ComboBox::removeList() {
     auto stage = _listenStage.lock();
     if (stage) stage->removeEventListener(display::MouseEvent::CLICK, me, &ComboBox::onStageClick);
     if (!_list) return;
-    if (Main::overlay && _list->get_parent() == Main::overlay) Main::overlay->removeChild(_list);
+    if (MainState::overlay && _list->get_parent() == MainState::overlay) MainState::overlay->removeChild(_list);
     _dropDownButton->set_label("+");
     _open = false;
     if (stage) stage->removeEventListener(display::KeyboardEvent::KEY_DOWN, me, &ComboBox::onType);
@@ -216,7 +216,7 @@ void ComboBox::onStageClick(display::MouseEvent& e) {
     if (isOrIsInside(e.get_target(), _dropDownButton) || isOrIsInside(e.get_target(), _labelButton)) return;
     if (!_list) return;
     display::Rectangle area(_list->get_x(), _list->get_y() - 32, _list->get_width(), _list->get_height() + 32);
-    double density = std::max(Builder::screenDensity, 1.0);
+    double density = std::max(BuilderState::screenDensity, 1.0);
     if (area.contains(e.stageX / density, e.stageY / density)) return;
     removeList();
     e.stopImmediatePropagation();

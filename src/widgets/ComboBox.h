@@ -1,7 +1,7 @@
 #pragma once
 // The kit's drop-down chooser: a label button showing the choice (or the
 // default label) beside a square button showing "+" while closed and "-"
-// while open. Either button opens a List on Main::overlay, below the combo
+// while open. Either button opens a List on MainState::overlay, below the combo
 // box or above it; a row click, Enter, a click outside the list (it keeps a
 // 32-pixel margin above) or leaving the stage closes it. While open, typed
 // characters select the first item whose text starts with them (the term is

@@ -21,9 +21,9 @@
 // drawn (safely) in the next pass. Draw handlers may invalidate other widgets;
 // those are drawn later in the same pass.
 //
-// What the kit takes from the shell comes through these includes only:
-// app/Builder.h (screen density), app/Main.h (the overlay), ui/Grid.h (cell
-// size), ui/BitmapLabel.h (bitmap-font captions), platform/Application.h (the
+// What the kit takes from the program comes through the program-wide fields
+// only: appstate/BuilderState.h (screen density), appstate/MainState.h (the
+// overlay), appstate/Grid.h (cell size); and platform/Application.h (the
 // application's stage).
 
 #include <cstdint>

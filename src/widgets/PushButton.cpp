@@ -3,7 +3,7 @@
 #include "display/MouseEvent.h"
 #include "display/Stage.h"
 #include "display/Tilemap.h"
-#include "ui/BitmapLabel.h"
+#include "widgets/BitmapLabel.h"
 #include "widgets/SlicedRect.h"
 #include "widgets/Style.h"
 

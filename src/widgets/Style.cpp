@@ -6,11 +6,11 @@
 #include <utility>
 #include <vector>
 
-#include "app/Builder.h"
+#include "appstate/BuilderState.h"
 #include "display/BitmapData.h"
 #include "display/Font.h"
 #include "display/Shape.h"
-#include "ui/Grid.h"
+#include "appstate/Grid.h"
 #include "widgets/NineSlice.h"
 
 namespace widgets {
@@ -141,7 +141,7 @@ const std::string& Style::set_fontName(const std::string& name) {
 
 std::shared_ptr<display::BitmapData> Style::get_background() {
     if (backgroundTex) return backgroundTex;
-    double sized = std::trunc(Grid::get_size() * Builder::screenDensity);
+    double sized = std::trunc(Grid::get_size() * BuilderState::screenDensity);
     int size = std::isfinite(sized) ? static_cast<int>(std::clamp(sized, 0.0, 4096.0)) : 0;
     backgroundTex = std::make_shared<display::BitmapData>(size, size, false, 0xFFFFFFFF);
     auto shape = std::make_shared<display::Shape>();

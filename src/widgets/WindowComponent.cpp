@@ -3,7 +3,7 @@
 #include "display/MouseEvent.h"
 #include "display/Shape.h"
 #include "display/Stage.h"
-#include "ui/BitmapLabel.h"
+#include "widgets/BitmapLabel.h"
 #include "widgets/Panel.h"
 #include "widgets/PushButton.h"
 

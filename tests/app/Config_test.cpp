@@ -1,4 +1,4 @@
-#include "app/Config.h"
+#include "appstate/Config.h"
 
 #include <gtest/gtest.h>
 

@@ -17,7 +17,7 @@
 #include "logic/hud/Alert.h"
 #include "logic/hud/Bar.h"
 #include "logic/hud/Label.h"
-#include "ui/BitmapLabel.h"
+#include "widgets/BitmapLabel.h"
 #include "ui/hud/HUDButton.h"
 #include "ui/hud/HUDProgressBar.h"
 

@@ -12,7 +12,7 @@
 
 #include "app/ApplicationMain.h"
 #include "app/Builder.h"
-#include "app/Config.h"
+#include "appstate/Config.h"
 #include "app/Main.h"
 #include "app/ManifestResources.h"
 #include "assets/SoundLibrary.h"
@@ -28,12 +28,12 @@
 #include "model/User.h"
 #include "platform/Application.h"
 #include "ui/BehaviorWindow.h"
-#include "ui/ControllerHandler.h"
-#include "ui/Grid.h"
-#include "ui/KeyHandler.h"
-#include "util/AssetLoader.h"
+#include "logic/triggers/ControllerHandler.h"
+#include "appstate/Grid.h"
+#include "logic/triggers/KeyHandler.h"
+#include "widgets/AssetLoader.h"
 #include "util/Log.h"
-#include "util/NetworkRegistry.h"
+#include "server/NetworkRegistry.h"
 #include "util/TagRegistry.h"
 
 namespace pebbletest {

@@ -7,7 +7,7 @@
 #include "core/Entity.h"
 #include "core/EntityClass.h"
 #include "display/BitmapData.h"
-#include "ui/Grid.h"
+#include "appstate/Grid.h"
 #include "util/Log.h"
 
 namespace {

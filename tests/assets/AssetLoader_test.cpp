@@ -1,8 +1,8 @@
-#include "util/AssetLoader.h"
+#include "widgets/AssetLoader.h"
 
 #include <gtest/gtest.h>
 
-#include "app/Builder.h"
+#include "appstate/BuilderState.h"
 #include "display/BitmapData.h"
 #include "display/Clock.h"
 #include "display/Timer.h"
@@ -22,6 +22,11 @@ std::string pngOf(uint32_t argb) {
 }
 
 struct AssetLoaderTest : backend::BackendFixture {
+    void SetUp() override {
+        BackendFixture::SetUp();
+        // The alert the shell shows for art that keeps failing.
+        BuilderState::showConnectionAlert = [](const std::string& message) { ui::ConnectionAlert::show(message); };
+    }
     void TearDown() override {
         AssetLoader::resetStatics();
         BackendFixture::TearDown();
@@ -120,7 +125,7 @@ TEST_F(AssetLoaderTest, FailureIsRetriedOnceThenReadsRed) {
     http.reply("/missing.png", 404, "no");
     int done = 0, failed = 0;
     auto loader = make(&done, &failed);
-    Builder::playOnly = true;
+    BuilderState::playOnly = true;
     util::log::Capture cap;
     loader->enqueue("/missing.png", "miss");
     loader->load();
@@ -135,7 +140,7 @@ TEST_F(AssetLoaderTest, FailureIsRetriedOnceThenReadsRed) {
 
     // The tag has failed once: a later failure under it is not retried, and
     // in the full editor the alert opens 5 s later.
-    Builder::playOnly = false;
+    BuilderState::playOnly = false;
     display::Timer::stopAll();  // no alert an earlier test left pending
     display::Clock::useManual(0);
     // Alerts pending from earlier failures (the world's captions find no font here) are not this test's.

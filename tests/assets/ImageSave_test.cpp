@@ -25,7 +25,7 @@ struct ImageSaveTest : backend::BackendFixture {
 
     void SetUp() override {
         BackendFixture::SetUp();
-        Builder::bundled = false;
+        BuilderState::bundled = false;
         core::Perms::setCanSave(true);
         game::World::get_instance()->id = 42;
         ui::ConnectionAlert::shown().clear();

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/Builder.h"
+#include "appstate/BuilderState.h"
 #include "assets/Animation.h"
 #include "assets/SpriteSheet.h"
 #include "core/Entity.h"
@@ -10,7 +10,7 @@
 #include "display/BitmapData.h"
 #include "display/Tileset.h"
 #include "events/EntityClassEvent.h"
-#include "ui/Grid.h"
+#include "appstate/Grid.h"
 #include "ui/imageeditor/ColorPicker.h"
 #include "util/Log.h"
 #include "util/TagRegistry.h"
@@ -35,7 +35,7 @@ std::shared_ptr<Animation> anim(Image& image, const std::string& name, int frame
 
 struct ImageTest : ::testing::Test {
     void TearDown() override {
-        Builder::resetStatics();
+        BuilderState::resetStatics();
         Grid::resetSize();
         Image::resetStatics();
         util::TagRegistry::resetInstance();
@@ -81,7 +81,7 @@ TEST_F(ImageTest, SelectionPriorityInPlayMode) {
     auto image = imageOf(4, 4);
     auto a = anim(*image, "A", 3);
     auto b = anim(*image, "B", 3);
-    Builder::mode = Builder::PLAY_MODE;
+    BuilderState::mode = BuilderState::PLAY_MODE;
     ASSERT_TRUE(image->selectAnimation("A", 5, true, nullptr));
     a->running = true;
     a->step();
@@ -93,7 +93,7 @@ TEST_F(ImageTest, SelectionPriorityInPlayMode) {
     EXPECT_FALSE(a->running);
     EXPECT_EQ(a->get_currentFrame(), -1);
 
-    Builder::mode = Builder::BUILD_MODE;  // priorities are not compared while editing
+    BuilderState::mode = BuilderState::BUILD_MODE;  // priorities are not compared while editing
     b->running = true;
     EXPECT_TRUE(image->selectAnimation("A", 0, false, nullptr));
     EXPECT_EQ(image->currentAnimation, a);

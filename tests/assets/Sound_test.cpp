@@ -6,7 +6,7 @@
 
 #include <unistd.h>
 
-#include "app/Builder.h"
+#include "appstate/BuilderState.h"
 #include "assets/SoundLibrary.h"
 #include "assets/VantSound.h"
 #include "display/Assets.h"
@@ -149,7 +149,7 @@ TEST_F(SoundTest, RefusedPlaysAndLoadEvents) {
 }
 
 TEST_F(SoundTest, LocationsAndPackagedNames) {
-    Builder::playOnly = true;
+    BuilderState::playOnly = true;
     SoundLibrary lib;
     util::log::Capture cap;
     lib.init();
@@ -175,7 +175,7 @@ TEST_F(SoundTest, LocationsAndPackagedNames) {
 }
 
 TEST_F(SoundTest, GetTakesSoundsFromThePackageOnce) {
-    Builder::playOnly = true;
+    BuilderState::playOnly = true;
     SoundLibrary lib;
     lib.init();
     packageSound(SoundLibrary::packagedId("boom.ogg", SoundType::S3));
@@ -195,7 +195,7 @@ TEST_F(SoundTest, GetTakesSoundsFromThePackageOnce) {
 }
 
 TEST_F(SoundTest, MusicArrivesOnALaterFrame) {
-    Builder::playOnly = true;
+    BuilderState::playOnly = true;
     SoundLibrary lib;
     lib.init();
     packageSound(SoundLibrary::packagedId("song.ogg", SoundType::S3));

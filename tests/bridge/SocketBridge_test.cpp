@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "bridge/SocketBridge.h"
+#include "bridge/socket/SocketBridge.h"
 #include "util/Log.h"
 
 namespace {

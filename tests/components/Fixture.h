@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "app/Builder.h"
+#include "appstate/BuilderState.h"
 #include "assets/Image.h"
 #include "core/Entity.h"
 #include "core/EntityClass.h"
@@ -35,14 +35,14 @@
 #include "model/BehaviorComponent.h"
 #include "physics/Body.h"
 #include "render/IRenderSurface.h"
-#include "server/MessageClasses.h"
+#include "messages/MessageClasses.h"
 #include "sim/CollisionListenerRegistry.h"
 #include "sim/CollisionMerger.h"
 #include "sim/NapeSim.h"
-#include "ui/Grid.h"
-#include "ui/KeyHandler.h"
+#include "appstate/Grid.h"
+#include "logic/triggers/KeyHandler.h"
 #include "util/Log.h"
-#include "util/NetworkRegistry.h"
+#include "server/NetworkRegistry.h"
 #include "util/Numbers.h"
 #include "util/TagRegistry.h"
 #include "util/UUID.h"
@@ -98,10 +98,10 @@ public:
         core::ParticleEmitter::releasePool();
         ui::KeyHandler::resetForTests();
         Node::cleanupAll();
-        Builder::resetStatics();
-        Builder::mode = Builder::PLAY_MODE;
-        Builder::FPS = 30;
-        Builder::startupComplete = true;
+        BuilderState::resetStatics();
+        BuilderState::mode = BuilderState::PLAY_MODE;
+        BuilderState::FPS = 30;
+        BuilderState::startupComplete = true;
         Grid::resetSize();
         logic::components::View::shakeX = logic::components::View::shakeY = 0;
         logic::components::Ad::resetStatics();

@@ -3,7 +3,7 @@
 #include "Fixture.h"
 #include "logic/components/Mailbox.h"
 #include "logic/components/Message.h"
-#include "util/MailboxList.h"
+#include "core/MailboxList.h"
 
 namespace comptest {
 namespace {

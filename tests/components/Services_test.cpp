@@ -54,7 +54,7 @@ protected:
         SoundLibrary::assetPath = "https://a.invalid/assets/sound/";
         SoundLibrary::audioAssetPath = "https://s3.invalid/lib/";
         SoundLibrary::audioUploadAssetPath = "https://up.invalid";
-        Builder::bundled = true;
+        BuilderState::bundled = true;
         // The package holds the built-in "boom.ogg" and the legacy "loop.ogg".
         fs::create_directories(root / "manifest");
         std::ofstream(root / "tone.ogg", std::ios::binary) << toneWav();

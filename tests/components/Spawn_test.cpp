@@ -8,8 +8,8 @@
 #include "logic/components/Spawn2.h"
 #include "server/MultiplayerController.h"
 #include "server/PeerController.h"
-#include "server/PeerMsgSpawn.h"
-#include "server/PeerMsgSpawnReq.h"
+#include "messages/PeerMsgSpawn.h"
+#include "messages/PeerMsgSpawnReq.h"
 #include "support/ScriptedSession.h"
 
 namespace comptest {

@@ -21,7 +21,7 @@ struct BackEndTest : backend::BackendFixture {
     void SetUp() override {
         LevelFixture::resetStatics();
         BackendFixture::SetUp();
-        Builder::bundled = false;
+        BuilderState::bundled = false;
         level = std::make_shared<TestLevel>(7);
         auto world = game::World::get_instance();
         world->currentLevel = level;

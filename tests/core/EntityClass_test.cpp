@@ -9,7 +9,7 @@
 #include "model/BehaviorComponent.h"
 #include "util/Log.h"
 
-#include "ui/Workbench.h"
+#include "logic/Workbench.h"
 
 namespace coretest {
 namespace {

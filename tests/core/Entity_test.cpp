@@ -13,7 +13,7 @@
 #include "display/Tileset.h"
 #include "model/BehaviorComponent.h"
 #include "util/Log.h"
-#include "util/MailboxList.h"
+#include "core/MailboxList.h"
 
 namespace coretest {
 namespace {
@@ -424,7 +424,7 @@ TEST_F(EntityTest, ResetRestoresResettableObjectsOnly) {
     EXPECT_EQ(e->currentScale.x, 2);
     EXPECT_TRUE(trig->resets.empty());
 
-    Builder::mode = Builder::BUILD_MODE;  // in edit mode every object is reset
+    BuilderState::mode = BuilderState::BUILD_MODE;  // in edit mode every object is reset
     e->tile->blendMode = "add";
     e->runTimePos = math::Vector2D{1, 2};
     e->reset();
@@ -435,7 +435,7 @@ TEST_F(EntityTest, ResetRestoresResettableObjectsOnly) {
     EXPECT_FALSE(e->runTimePos);
     EXPECT_EQ(trig->resets, std::vector<std::string>{"kept"});
     EXPECT_TRUE(e->get_canReset());
-    Builder::mode = Builder::PLAY_MODE;
+    BuilderState::mode = BuilderState::PLAY_MODE;
     EXPECT_FALSE(e->get_canReset());
 }
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/Builder.h"
+#include "appstate/BuilderState.h"
 #include "assets/Image.h"
 #include "core/Entity.h"
 #include "core/EntityClass.h"
@@ -26,8 +26,8 @@
 #include "render/IRenderSurface.h"
 #include "sim/CollisionListenerRegistry.h"
 #include "sim/ISim.h"
-#include "ui/Grid.h"
-#include "util/NetworkRegistry.h"
+#include "appstate/Grid.h"
+#include "server/NetworkRegistry.h"
 #include "util/TagRegistry.h"
 #include "util/UUID.h"
 
@@ -140,7 +140,7 @@ public:
         sim::CollisionMerger::blacklistedEntityIds.clear();
         logic::logic::Global::resetForTests();
         core::Perms::setCanSave(false);
-        Builder::mode = Builder::PLAY_MODE;
+        BuilderState::mode = BuilderState::PLAY_MODE;
         Grid::resetSize();
         Grid::set_editingLayer(1);
         Entity::legacyOffsetX = 10;

@@ -1,10 +1,10 @@
-#include "util/MessageRegistry.h"
+#include "core/MessageRegistry.h"
 
 #include <gtest/gtest.h>
 
 #include "LevelStub.h"
 #include "util/Log.h"
-#include "util/MailboxList.h"
+#include "core/MailboxList.h"
 
 namespace coretest {
 namespace {

@@ -11,7 +11,7 @@
 #include "app/ProgramFixture.h"
 #include "display/BitmapTextField.h"
 #include "display/Stage.h"
-#include "ui/BitmapLabel.h"
+#include "widgets/BitmapLabel.h"
 #include "util/Log.h"
 
 namespace {

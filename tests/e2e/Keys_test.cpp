@@ -17,7 +17,7 @@
 #include "logic/Node.h"
 #include "logic/Port.h"
 #include "model/BehaviorComponent.h"
-#include "ui/KeyHandler.h"
+#include "logic/triggers/KeyHandler.h"
 #include "util/Numbers.h"
 
 namespace {

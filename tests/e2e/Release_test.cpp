@@ -10,7 +10,7 @@
 #include "core/EntityClass.h"
 #include "game/Level.h"
 #include "game/Library.h"
-#include "util/NetworkRegistry.h"
+#include "server/NetworkRegistry.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/Builder.h"
+#include "appstate/BuilderState.h"
 #include "assets/Image.h"
 #include "core/Entity.h"
 #include "core/EntityClass.h"
@@ -23,15 +23,15 @@
 #include "model/BehaviorComponent.h"
 #include "render/IRenderSurface.h"
 #include "server/BackendFixture.h"
-#include "server/MessageClasses.h"
+#include "messages/MessageClasses.h"
 #include "server/MultiplayerController.h"
 #include "server/RESTClient.h"
 #include "server/RestUrl.h"
 #include "sim/CollisionListenerRegistry.h"
 #include "sim/ISim.h"
 #include "ui/ConnectionAlert.h"
-#include "ui/Grid.h"
-#include "util/NetworkRegistry.h"
+#include "appstate/Grid.h"
+#include "server/NetworkRegistry.h"
 #include "util/TagRegistry.h"
 
 namespace leveltest {
@@ -98,8 +98,8 @@ struct LevelFixture : backend::BackendFixture {
             surfaces.push_back(s);
             return s;
         };
-        Builder::startupComplete = true;
-        Builder::mode = Builder::PLAY_MODE;
+        BuilderState::startupComplete = true;
+        BuilderState::mode = BuilderState::PLAY_MODE;
         world()->id = 1881875;
         world()->paused = true;
     }

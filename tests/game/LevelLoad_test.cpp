@@ -127,7 +127,7 @@ TEST_F(LevelLoad, PlacementFollowsTheGridLayoutVersionAndScaleKeys) {
 TEST_F(LevelLoad, EditModeFinishesWithoutStartingTheWorld) {
     addClass(5, "Rock");
     packageObjects(3, Json::array({record(1, 5, 0, 0)}));
-    Builder::mode = Builder::BUILD_MODE;
+    BuilderState::mode = BuilderState::BUILD_MODE;
     auto level = makeLevel(3);
     enter(level);
     EXPECT_TRUE(level->get_loaded());
@@ -163,7 +163,7 @@ TEST_F(LevelLoad, ErrorAndEmptyRepliesAlertAndLeaveTheLevelRetryable) {
 
 TEST_F(LevelLoad, AFailedRequestAlertsAndCanBeRetried) {
     addClass(5, "Rock");
-    Builder::bundled = false;
+    BuilderState::bundled = false;
     http.reply("/api/entity/3/for_level", 500, "boom");
     auto level = makeLevel(3);
     world()->set_level(level);
@@ -182,7 +182,7 @@ TEST_F(LevelLoad, AFailedRequestAlertsAndCanBeRetried) {
 }
 
 TEST_F(LevelLoad, LoadWhileLoadingIsRefused) {
-    Builder::bundled = false;
+    BuilderState::bundled = false;
     http.hold("/api/entity/3/for_level");
     auto level = makeLevel(3, "Cave");
     level->load();

@@ -163,7 +163,7 @@ TEST_F(LevelObjects, EditModeResetResurrectsEveryZombieAndSwitchesTheSurface) {
     auto persistent = place(keeper, 43);
     level->insert(persistent);
     level->despawn(persistent);
-    Builder::mode = Builder::BUILD_MODE;
+    BuilderState::mode = BuilderState::BUILD_MODE;
     level->reset(true);
     EXPECT_FALSE(persistent->zombie);
     EXPECT_EQ(level->entities.count(persistent->key), 1u);
@@ -190,7 +190,7 @@ TEST_F(LevelObjects, RemovalFailuresAreLogged) {
 
 TEST_F(LevelObjects, DestroyRemovesAsksTheBackEndAndCleansUp) {
     core::Perms::setCanSave(true);
-    Builder::bundled = false;
+    BuilderState::bundled = false;
     http.reply("/api/entity/42/destroy", 200, "{}", "application/json");
     auto rock = addClass(5, "Rock");
     auto e = place(rock, 42);
@@ -210,7 +210,7 @@ TEST_F(LevelObjects, BackgroundStageColourDebugAndMouseOnTheStage) {
     level->bgColor = 0x336699;
     surface->resizes = 0;
     for (auto [mode, colour] : {std::pair{ScaleMode::ExpandView, 0x336699u}, {ScaleMode::Letterbox, 0u}}) {
-        Builder::scaleMode = mode;
+        BuilderState::scaleMode = mode;
         level->buildBG();
         EXPECT_EQ(stage->get_color(), colour);
     }
@@ -240,7 +240,7 @@ TEST_F(LevelObjects, BackgroundStageColourDebugAndMouseOnTheStage) {
 struct LevelSaving : LevelFixture {
     void SetUp() override {
         LevelFixture::SetUp();
-        Builder::bundled = false;
+        BuilderState::bundled = false;
         core::Perms::setCanSave(true);
     }
 };

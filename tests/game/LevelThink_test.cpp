@@ -44,15 +44,15 @@ TEST_F(LevelThink, RegimesByModePauseAndStartUp) {
         bool live, paused, started;
         int updates, fired, renders;
     };
-    for (const Case& c : {Case{"play", Builder::PLAY_MODE, false, false, true, 1, 1, 1},
-                          Case{"paused play", Builder::PLAY_MODE, false, true, true, 0, 0, 1},
-                          Case{"edit", Builder::BUILD_MODE, false, false, true, 1, 0, 0},
-                          Case{"live edit", Builder::BUILD_MODE, true, false, true, 1, 1, 0},
-                          Case{"before start-up", Builder::PLAY_MODE, false, false, false, 0, 0, 0}}) {
+    for (const Case& c : {Case{"play", BuilderState::PLAY_MODE, false, false, true, 1, 1, 1},
+                          Case{"paused play", BuilderState::PLAY_MODE, false, true, true, 0, 0, 1},
+                          Case{"edit", BuilderState::BUILD_MODE, false, false, true, 1, 0, 0},
+                          Case{"live edit", BuilderState::BUILD_MODE, true, false, true, 1, 1, 0},
+                          Case{"before start-up", BuilderState::PLAY_MODE, false, false, false, 0, 0, 0}}) {
         SCOPED_TRACE(c.what);
-        Builder::mode = c.mode;
-        Builder::live = c.live;
-        Builder::startupComplete = c.started;
+        BuilderState::mode = c.mode;
+        BuilderState::live = c.live;
+        BuilderState::startupComplete = c.started;
         world()->paused = c.paused;
         sim->updates = 0;
         surface->renders = 0;
@@ -170,7 +170,7 @@ TEST_F(LevelThink, LiveHighlightsFadeOnTheLevelFrameOnlyInLivePlay) {
     display::Clock::useManual(1000);
     for (bool live : {false, true}) {
         SCOPED_TRACE(live ? "live" : "not live");
-        Builder::live = live;
+        BuilderState::live = live;
         logic::LiveMode::enableNode(trigger);
         ASSERT_EQ(logic::LiveMode::liveNodes.size(), 1u);
         level->think(1.5);
@@ -179,7 +179,7 @@ TEST_F(LevelThink, LiveHighlightsFadeOnTheLevelFrameOnlyInLivePlay) {
         EXPECT_EQ(logic::LiveMode::liveNodes.size(), live ? 0u : 1u);
         logic::LiveMode::reset();
     }
-    Builder::live = false;
+    BuilderState::live = false;
     display::Clock::useSystem();
 }
 

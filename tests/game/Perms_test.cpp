@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/Builder.h"
+#include "appstate/BuilderState.h"
 #include "core/Perms.h"
 #include "game/World.h"
 #include "ui/Growl.h"
@@ -16,7 +16,7 @@ protected:
     void TearDown() override { reset(); }
     static void reset() {
         core::Perms::reset();
-        Builder::mode = Builder::PLAY_MODE;
+        BuilderState::mode = BuilderState::PLAY_MODE;
         game::World::resetInstance();
     }
 };
@@ -73,7 +73,7 @@ TEST_F(PermsTest, RefusedSaveInEditModeFlashesTheNotification) {
     util::log::Capture cap;
     EXPECT_FALSE(core::Perms::get_canSave());
     EXPECT_EQ(flashes, 0);
-    Builder::mode = Builder::BUILD_MODE;
+    BuilderState::mode = BuilderState::BUILD_MODE;
     EXPECT_FALSE(core::Perms::get_canSave());
     EXPECT_EQ(flashes, 1);
     EXPECT_EQ(cap.count("Cannot save, no permission"), 1u);

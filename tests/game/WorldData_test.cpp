@@ -7,7 +7,7 @@
 #include "display/BitmapFont.h"
 #include "display/PNGCodec.h"
 #include "logic/hud/Label.h"
-#include "ui/BitmapLabel.h"
+#include "widgets/BitmapLabel.h"
 #include "widgets/Component.h"
 #include "events/ReloadDataEvent.h"
 #include "events/VersionCheckEvent.h"
@@ -23,7 +23,7 @@ struct WorldData : WorldFixture {
 
     void SetUp() override {
         WorldFixture::SetUp();
-        Builder::bundled = false;
+        BuilderState::bundled = false;
         world->id = 42;
         for (const char* type : {events::ReloadDataEvent::GAME_RELOAD_COMPLETE,
                                  events::ReloadDataEvent::LEVEL_RELOAD_COMPLETE,
@@ -197,11 +197,11 @@ TEST_F(WorldScreenshot, IsSkippedWithoutRightsInEditModeOrWithoutALevel) {
         bool hasLevel;
         const char* line;
     };
-    for (const Case& c : {Case{false, Builder::PLAY_MODE, true, "no permission to update screenshot, skipping..."},
-                          Case{true, Builder::BUILD_MODE, true, "cannot grab screenshot in build mode"},
-                          Case{true, Builder::PLAY_MODE, false, "can't take screen shot without stage && level"}}) {
+    for (const Case& c : {Case{false, BuilderState::PLAY_MODE, true, "no permission to update screenshot, skipping..."},
+                          Case{true, BuilderState::BUILD_MODE, true, "cannot grab screenshot in build mode"},
+                          Case{true, BuilderState::PLAY_MODE, false, "can't take screen shot without stage && level"}}) {
         core::Perms::setCanSave(c.rights);
-        Builder::mode = c.mode;
+        BuilderState::mode = c.mode;
         world->currentLevel = c.hasLevel ? level : nullptr;
         util::log::Capture cap;
         world->screenShot();

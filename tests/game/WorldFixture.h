@@ -13,7 +13,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/Builder.h"
+#include "appstate/BuilderState.h"
 #include "assets/Image.h"
 #include "core/Entity.h"
 #include "core/EntityClass.h"
@@ -26,11 +26,11 @@
 #include "game/World.h"
 #include "logic/Node.h"
 #include "server/BackendFixture.h"
-#include "server/MessageClasses.h"
+#include "messages/MessageClasses.h"
 #include "server/RestUrl.h"
 #include "ui/ConnectionAlert.h"
-#include "ui/Grid.h"
-#include "util/AssetLoader.h"
+#include "appstate/Grid.h"
+#include "widgets/AssetLoader.h"
 #include "util/Log.h"
 #include "util/TagRegistry.h"
 
@@ -91,7 +91,7 @@ struct WorldFixture : backend::BackendFixture {
         server::MessageClasses::registerAll();
         resetStatics();
         BackendFixture::SetUp();
-        Builder::mode = Builder::PLAY_MODE;
+        BuilderState::mode = BuilderState::PLAY_MODE;
         display::Clock::useManual(0);
         world = game::World::get_instance();
         core::EntityClass::imageLoader = [this](const std::string&, int32_t,
@@ -107,7 +107,7 @@ struct WorldFixture : backend::BackendFixture {
         world.reset();
         BackendFixture::TearDown();
         resetStatics();
-        Builder::resetStatics();
+        BuilderState::resetStatics();
     }
 
     std::string url(const std::string& path) const { return services() + path + "?auth_token=null"; }

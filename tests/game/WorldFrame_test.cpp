@@ -35,7 +35,7 @@ TEST_F(WorldFrame, FramesAreProcessedOnceTwentyMillisecondsHavePassed) {
              // No catch-up after a long frame; the next is measured from it.
              Case{30, {500, 510, 520}, {500, 520}},
          }) {
-        Builder::FPS = c.fps;
+        BuilderState::FPS = c.fps;
         game::World::resetInstance();
         world = game::World::get_instance();
         auto counted = countingLevel();
@@ -143,7 +143,7 @@ TEST_F(WorldFrame, SwitchingToNoLevelLeavesNone) {
 }
 
 TEST_F(WorldFrame, ALoadedLevelInEditModeEditsTheGameLayer) {
-    Builder::mode = Builder::BUILD_MODE;
+    BuilderState::mode = BuilderState::BUILD_MODE;
     Grid::set_editingLayer(0);
     auto next = countingLevel(2, 2);
     world->set_level(next);
@@ -169,7 +169,7 @@ TEST_F(WorldFrame, DeletingFromTheListClosesTheGapInTheOrdinals) {
 }
 
 TEST_F(WorldFrame, DeletingALevelOnTheBackEndDropsItOnlyOnSuccess) {
-    Builder::bundled = false;
+    BuilderState::bundled = false;
     for (int i = 1; i <= 3; ++i) world->levels.push_back(countingLevel(10 + i, i));
     http.reply("/api/level/12/delete", 200, "{}", "application/json");
     http.reply("/api/level/13/delete", 500, "no");
@@ -200,9 +200,9 @@ TEST_F(WorldView, AlignPlacesTheWorldAndTheBackgroundByScaleMode) {
                           Case{960, 640, ScaleMode::Letterbox, 0, 0, 0, 0},
                           Case{1200, 800, ScaleMode::ExpandView, 120, 80, -120, -80},
                           Case{1200, 800, ScaleMode::Letterbox, 120, 80, 0, 0}}) {
-        Builder::WIDTH = c.stageW;
-        Builder::HEIGHT = c.stageH;
-        Builder::scaleMode = c.mode;
+        BuilderState::WIDTH = c.stageW;
+        BuilderState::HEIGHT = c.stageH;
+        BuilderState::scaleMode = c.mode;
         auto level = countingLevel();
         level->bgLayer = std::make_shared<display::Sprite>();
         level->bgLayer->set_x(33);
@@ -221,8 +221,8 @@ TEST_F(WorldView, AlignPlacesTheWorldAndTheBackgroundByScaleMode) {
 }
 
 TEST_F(WorldView, WindowsAreCentredAndTheNotificationSitsInTheCorner) {
-    Builder::WIDTH = 1000;
-    Builder::HEIGHT = 600;
+    BuilderState::WIDTH = 1000;
+    BuilderState::HEIGHT = 600;
     world->align();
     EXPECT_EQ(world->get_originX(), 0);
     EXPECT_EQ(world->loadingWindow->get_x(), 400);

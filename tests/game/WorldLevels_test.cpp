@@ -23,7 +23,7 @@ struct WorldLevels : WorldFixture {
 
     void SetUp() override {
         WorldFixture::SetUp();
-        Builder::startupComplete = true;
+        BuilderState::startupComplete = true;
         world->addEventListener(game::World::COMPLETE, display::Listener([this](display::Event&) { ++completes; }));
     }
 

@@ -205,8 +205,8 @@ TEST_F(WorldLoad, LoadingAnotherGameUnloadsTheFirst) {
 }
 
 TEST_F(WorldLoad, ASecondLoadReplacesAFetchStillInFlight) {
-    Builder::bundled = false;
-    Builder::playOnly = true;  // no sound list request
+    BuilderState::bundled = false;
+    BuilderState::playOnly = true;  // no sound list request
     http.hold("/api/game/87/fetch");
     http.reply("/api/game/88/fetch", 200,
                Json{{"game", gameRecord(88, Json::array(), Json::array({levelRecord(5, "E", 1)}))}}.dump(),

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "app/Builder.h"
+#include "appstate/BuilderState.h"
 #include "game/Level.h"
 #include "game/World.h"
-#include "ui/Grid.h"
+#include "appstate/Grid.h"
 #include "util/Log.h"
 
 namespace {

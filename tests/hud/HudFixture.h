@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "LevelStub.h"
-#include "app/UI.h"
+#include "ui/UIState.h"
 #include "display/BitmapFont.h"
 #include "display/MouseEvent.h"
 #include "display/Sprite.h"
@@ -23,7 +23,7 @@
 #include "support/CaptionFont.h"
 #include "support/HeadlessStage.h"
 #include "support/SignalSink.h"
-#include "ui/BitmapLabel.h"
+#include "widgets/BitmapLabel.h"
 #include "util/Log.h"
 #include "widgets/Component.h"
 #include "widgets/Label.h"
@@ -57,7 +57,7 @@ protected:
         widgets::Label::resetFormat();
         ensureFonts();
         logic::hud::Kinds::registerAll();
-        util::UI::reset();
+        util::UIState::reset();
         level->uiLayer = std::make_shared<display::Sprite>();
         hs->stage().addChild(level->uiLayer);
         game::World::get_instance()->set_viewWidth(768);
@@ -72,7 +72,7 @@ protected:
         if (cls->behaviorComponent) cls->behaviorComponent->cleanup();
         logic::Node::cleanupAll();
         logic::hud::Label::bmLabelCache.clear();
-        util::UI::reset();
+        util::UIState::reset();
         widgets::Component::resetQueue();
         log.reset();
         hs.reset();

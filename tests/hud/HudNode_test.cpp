@@ -3,10 +3,10 @@
 
 #include "HudFixture.h"
 
-#include "app/Builder.h"
+#include "appstate/BuilderState.h"
 #include "display/PlatformServices.h"
 #include "logic/hud/Cursor.h"
-#include "ui/BitmapLabel.h"
+#include "widgets/BitmapLabel.h"
 
 namespace hudtest {
 namespace {
@@ -85,7 +85,7 @@ TEST_F(HudTest, DraggingInTheEditorStoresWholePixelsAndSavesOnlyWhenMoved) {
     cls->refreshUI();
     n->reset(true);
     frame();
-    Builder::mode = Builder::BUILD_MODE;
+    BuilderState::mode = BuilderState::BUILD_MODE;
     double w = n->comp->get_width(), h = n->comp->get_height();
     ASSERT_GT(w, 0);
     double px = 100 + w / 2, py = 100 + h / 2;
@@ -110,7 +110,7 @@ TEST_F(HudTest, PressesInPlayOnlyLog) {
     auto n = node<Label>(Label::PATH, &r);
     cls->refreshUI();
     frame();
-    Builder::mode = Builder::PLAY_MODE;
+    BuilderState::mode = BuilderState::PLAY_MODE;
     display::MouseEvent press(display::MouseEvent::MOUSE_DOWN);
     n->onMouseDownComp(press);
     EXPECT_TRUE(log->contains("ui node mouse down:"));
@@ -143,7 +143,7 @@ TEST_F(HudTest, CursorOnAndOffAreNotCountedAndResetShowsThePointer) {
                           Step{other, 0, true}}) {
         s.node->evaluate(nullptr, s.input, 1, std::nullopt);
         EXPECT_EQ(services.cursorVisible, s.visible);
-        EXPECT_EQ(util::UI::cursorVisible, s.visible);
+        EXPECT_EQ(util::UIState::cursorVisible, s.visible);
     }
     c->evaluate(nullptr, 1, 1, std::nullopt);
     logic::Node::resetAll(true);  // the editor opens
@@ -169,17 +169,17 @@ TEST_F(HudTest, CursorPassesSignalsOnUnchanged) {
 TEST_F(HudTest, ToggleCursorIgnoresRepeatsAndPlatformsWithoutAPointer) {
     auto& services = display::PlatformServices::current();
     services.supportsCursor = false;
-    util::UI::toggleCursor(false);
-    EXPECT_TRUE(util::UI::cursorVisible);
+    util::UIState::toggleCursor(false);
+    EXPECT_TRUE(util::UIState::cursorVisible);
     EXPECT_TRUE(services.cursorVisible);
     services.supportsCursor = true;
     services.cursorVisible = false;  // someone else hid it: a repeat of "shown" changes nothing
-    util::UI::toggleCursor(true);
+    util::UIState::toggleCursor(true);
     EXPECT_FALSE(services.cursorVisible);
 }
 
 TEST_F(HudTest, FontPickerListsPixelFontsFirstInReverse) {
-    auto items = util::UI::fontPickerItems();
+    auto items = util::UIState::fontPickerItems();
     ASSERT_EQ(items.size(), 89u);
     EXPECT_EQ(items.front(), "zombie");
     EXPECT_EQ(items[50], "04b09");

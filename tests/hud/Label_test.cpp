@@ -4,7 +4,7 @@
 #include "HudFixture.h"
 
 #include "display/BitmapTextField.h"
-#include "ui/BitmapLabel.h"
+#include "widgets/BitmapLabel.h"
 
 namespace hudtest {
 namespace {

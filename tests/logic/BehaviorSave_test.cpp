@@ -23,7 +23,7 @@ struct SaveTest : backend::BackendFixture {
     std::shared_ptr<model::BehaviorComponent> set;
     void SetUp() override {
         BackendFixture::SetUp();
-        Builder::bundled = false;
+        BuilderState::bundled = false;
         logictest::registerKinds();
         cls = core::EntityClass::create(nullptr, 1);
         set = std::make_shared<model::BehaviorComponent>(cls);

@@ -4,7 +4,7 @@
 #include "display/BitmapData.h"
 #include "logic/hud/UINode.h"
 #include "model/BehaviorComponent.h"
-#include "util/MailboxList.h"
+#include "core/MailboxList.h"
 
 namespace core {
 

@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "Probe.h"
-#include "app/Builder.h"
+#include "appstate/BuilderState.h"
 #include "core/EntityClass.h"
 #include "display/Clock.h"
 #include "logic/LiveMode.h"
@@ -18,7 +18,7 @@
 #include "logic/NodeGroupOutput.h"
 #include "logic/Port.h"
 #include "ui/BehaviorWindow.h"
-#include "ui/Workbench.h"
+#include "logic/Workbench.h"
 #include "model/BehaviorComponent.h"
 #include "util/Log.h"
 #include "util/UUID.h"
@@ -49,7 +49,7 @@ protected:
         logic::LiveMode::reset();
         logic::Node::timingEnabled = false;
         logic::Node::resetTiming();
-        Builder::live = false;
+        BuilderState::live = false;
         display::Clock::useSystem();
     }
 

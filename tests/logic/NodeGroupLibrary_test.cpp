@@ -12,7 +12,7 @@
 #include "model/BehaviorComponent.h"
 #include "server/BackendFixture.h"
 #include "ui/BehaviorWindow.h"
-#include "ui/Workbench.h"
+#include "logic/Workbench.h"
 #include "util/Codec.h"
 #include "util/Log.h"
 
@@ -25,7 +25,7 @@ struct LibraryTest : backend::BackendFixture {
     std::shared_ptr<core::EntityClass> cls;
     void SetUp() override {
         BackendFixture::SetUp();
-        Builder::bundled = false;
+        BuilderState::bundled = false;
         logictest::registerKinds();
         cls = core::EntityClass::create(nullptr, 1);
         cls->behaviorComponent = std::make_shared<model::BehaviorComponent>(cls);

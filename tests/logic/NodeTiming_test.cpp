@@ -61,7 +61,7 @@ TEST_F(GraphTest, LiveViewLightsWhatCarriedASignal) {
     a->evaluate(nullptr, 0, 1.0, std::nullopt);
     EXPECT_TRUE(logic::LiveMode::liveNodes.empty());
 
-    Builder::live = true;
+    BuilderState::live = true;
     a->evaluate(nullptr, 0, 1.0, std::nullopt);
     a->evaluate(nullptr, 0, 1.0, std::nullopt);
     EXPECT_EQ(logic::LiveMode::liveNodes.size(), 2u);  // each node listed once

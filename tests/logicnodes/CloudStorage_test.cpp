@@ -4,7 +4,7 @@
 #include <chrono>
 
 #include "DataFixture.h"
-#include "app/Builder.h"
+#include "appstate/BuilderState.h"
 #include "display/NetEngine.h"
 #include "game/World.h"
 #include "logic/logic/CloudStorage.h"
@@ -24,7 +24,7 @@ protected:
     void SetUp() override {
         DataTest::SetUp();
         server::CloudVarsClient::CLOUD_VARS_URL = http.url("/vars");
-        Builder::gameId = 1881875;
+        BuilderState::gameId = 1881875;
         game::World::get_instance()->authorId = 77;
         http.reply("/vars", 200, "41");
     }

@@ -20,7 +20,7 @@ protected:
         PropsTest::SetUp();
         logic::logic::Kinds::registerAll();
         logic::logic::RandomSource::script = nullptr;
-        Builder::live = false;
+        BuilderState::live = false;
         game::World::frame = 1;
     }
     void TearDown() override {

@@ -4,7 +4,7 @@
 #include <fstream>
 
 #include "DataFixture.h"
-#include "app/Builder.h"
+#include "appstate/BuilderState.h"
 #include "display/SharedObject.h"
 #include "logic/Link.h"
 #include "logic/Port.h"
@@ -26,7 +26,7 @@ protected:
         if (old) saved = old;
         ::setenv("XDG_DATA_HOME", dir.c_str(), 1);
         display::SharedObject::resetForTests();
-        Builder::gameId = 42;
+        BuilderState::gameId = 42;
         display::SharedObject::setWriteHookForTests([this](size_t written, size_t total) { flushes += written == total; });
     }
     void TearDown() override {

@@ -9,9 +9,9 @@
 #include "display/Sprite.h"
 #include "support/HeadlessStage.h"
 #include "display/Stage.h"
-#include "ui/KeyHandler.h"
+#include "logic/triggers/KeyHandler.h"
 #include "util/Log.h"
-#include "util/NetworkDebugDraw.h"
+#include "server/NetworkDebugDraw.h"
 #include "widgets/Label.h"
 
 namespace {

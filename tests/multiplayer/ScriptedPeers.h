@@ -14,18 +14,18 @@
 
 #include <unistd.h>
 
-#include "app/Config.h"
+#include "appstate/Config.h"
 #include "bridge/Bridge.h"
 #include "core/IPhysics.h"
 #include "display/Assets.h"
 #include "display/Clock.h"
 #include "model/User.h"
 #include "serial/Serializer.h"
-#include "server/MessageClasses.h"
+#include "messages/MessageClasses.h"
 #include "server/MultiplayerController.h"
-#include "server/PeerMsg.h"
-#include "server/PeerMsgPayload.h"
-#include "server/PeerWire.h"
+#include "messages/PeerMsg.h"
+#include "messages/PeerMsgPayload.h"
+#include "messages/PeerWire.h"
 #include "server/RESTClient.h"
 #include "server/RestUrl.h"
 #include "support/ScriptedBridge.h"

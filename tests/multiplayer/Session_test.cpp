@@ -10,12 +10,12 @@
 #include "logic/triggers/Keyboard.h"
 #include "server/ConnectionStates.h"
 #include "server/HostStates.h"
-#include "server/PeerMsgEvent.h"
-#include "server/PeerMsgKeypress.h"
-#include "server/PeerMsgSharedVal.h"
-#include "server/PeerMsgSpawn.h"
-#include "server/PeerMsgState.h"
-#include "ui/KeyHandler.h"
+#include "messages/PeerMsgEvent.h"
+#include "messages/PeerMsgKeypress.h"
+#include "messages/PeerMsgSharedVal.h"
+#include "messages/PeerMsgSpawn.h"
+#include "messages/PeerMsgState.h"
+#include "logic/triggers/KeyHandler.h"
 #include "widgets/Label.h"
 
 namespace mptest {
@@ -255,7 +255,7 @@ TEST_F(Play, SharedValuesSyncOnlyFromTheOwnerOfThePlayerObject) {
     EXPECT_EQ(util::NetworkRegistry::get_instance()->nodes["00000000000000aa"].values[copy->get_id()], 7);
 
     // While editing, a value is only recorded.
-    Builder::mode = 1;
+    BuilderState::mode = 1;
     int32_t before = shared->startVal;
     deliver(LOW, PeerMsg::SHARED_VAL, std::make_shared<server::PeerMsgSharedVal>(70, 0, 3));
     EXPECT_TRUE(take().empty());

@@ -17,7 +17,7 @@
 #include "display/ColorTransform.h"
 #include "display/Stage.h"
 #include "display/Tile.h"
-#include "ui/KeyHandler.h"
+#include "logic/triggers/KeyHandler.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "logic/properties/Animation.h"
 
 #include "PropsFixture.h"
-#include "app/Builder.h"
+#include "appstate/BuilderState.h"
 #include "assets/Animation.h"
 #include "assets/Image.h"
 #include "util/Log.h"
@@ -91,9 +91,9 @@ TEST_F(AnimationTest, StartWhileRunningDoesNothingAndRestartsOnceEnded) {
 }
 
 TEST_F(AnimationTest, PriorityDecidesWhileAnAnimationRunsInPlayMode) {
-    for (int32_t mode : {Builder::PLAY_MODE, Builder::BUILD_MODE}) {
+    for (int32_t mode : {BuilderState::PLAY_MODE, BuilderState::BUILD_MODE}) {
         SCOPED_TRACE(mode);
-        Builder::mode = mode;
+        BuilderState::mode = mode;
         auto a = animation("walk", {{"loop", true}, {"priority", 0}});
         auto b = animation("jump", {{"loop", true}, {"priority", 1}});
         auto e = place(cls);
@@ -104,7 +104,7 @@ TEST_F(AnimationTest, PriorityDecidesWhileAnAnimationRunsInPlayMode) {
         e->think(0);
         a->evaluate(e, 0, v(1), std::nullopt, nullptr);
         EXPECT_EQ(count(sent(a), 0), 2);  // "play" fires whether or not it won
-        EXPECT_EQ(showing(e), mode == Builder::PLAY_MODE ? "jump:0" : "walk:-1");
+        EXPECT_EQ(showing(e), mode == BuilderState::PLAY_MODE ? "jump:0" : "walk:-1");
     }
 }
 

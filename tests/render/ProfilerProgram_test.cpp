@@ -12,7 +12,7 @@
 #include "display/BitmapTextField.h"
 #include "game/Level.h"
 #include "game/World.h"
-#include "util/Profiler.h"
+#include "render/Profiler.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "util/Profiler.h"
+#include "render/Profiler.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +15,7 @@
 #include "display/BitmapTextField.h"
 #include "logic/Node.h"
 #include "display/Tile.h"
-#include "ui/BitmapLabel.h"
+#include "widgets/BitmapLabel.h"
 #include "ui/Spinner.h"
 #include "util/Log.h"
 #include "widgets/Style.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "app/Builder.h"
-#include "app/ScaleMode.h"
+#include "appstate/ScaleMode.h"
 #include "assets/Image.h"
 #include "core/Entity.h"
 #include "core/EntityClass.h"
@@ -17,8 +17,8 @@
 #include "display/Clock.h"
 #include "game/Level.h"
 #include "game/World.h"
-#include "ui/Grid.h"
-#include "util/Profiler.h"
+#include "appstate/Grid.h"
+#include "render/Profiler.h"
 #include "util/TagRegistry.h"
 
 namespace rendertest {

@@ -10,8 +10,8 @@
 #include <memory>
 #include <string>
 
-#include "app/Builder.h"
-#include "app/Config.h"
+#include "appstate/BuilderState.h"
+#include "appstate/Config.h"
 #include "display/BitmapData.h"
 #include "display/NetEngine.h"
 #include "game/World.h"
@@ -26,7 +26,7 @@ struct BackendFixture : ::testing::Test {
     void SetUp() override {
         setServices(http.url("/api"));
         game::World::get_instance()->user = std::make_shared<model::User>();
-        Builder::bundled = true;
+        BuilderState::bundled = true;
     }
 
     void TearDown() override {
@@ -35,7 +35,7 @@ struct BackendFixture : ::testing::Test {
         util::Config::reset();
         game::World::resetInstance();
         model::User::resetStatics();
-        Builder::resetStatics();
+        BuilderState::resetStatics();
     }
 
     std::string services() const { return _services; }

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/Builder.h"
+#include "appstate/BuilderState.h"
 #include "game/World.h"
 #include "server/BackendFixture.h"
 #include "server/RESTClientEvent.h"
@@ -22,7 +22,7 @@ struct CloudVarsTest : backend::BackendFixture {
     void SetUp() override {
         BackendFixture::SetUp();
         CloudVarsClient::CLOUD_VARS_URL = http.url("/vars");
-        Builder::gameId = 1881875;
+        BuilderState::gameId = 1881875;
         game::World::get_instance()->authorId = 77;
         setToken("signed-in-user-token");
         client = CloudVarsClient::create();

@@ -5,7 +5,7 @@
 #include <chrono>
 
 #include "server/BackendFixture.h"
-#include "app/Builder.h"
+#include "appstate/BuilderState.h"
 #include "model/User.h"
 #include "server/RESTClientEvent.h"
 #include "support/HttpServer.h"

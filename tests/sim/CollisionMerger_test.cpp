@@ -141,14 +141,14 @@ TEST_F(CollisionMergerTest, BuildAndDestroyHappenOnceAndLog) {
     world->collisionMerger->buildColliders();
     EXPECT_TRUE(cap.contains("do not rebuild colliders, we already have them"));
 
-    Builder::mode = Builder::BUILD_MODE;  // a reset while editing destroys them
+    BuilderState::mode = BuilderState::BUILD_MODE;  // a reset while editing destroys them
     world->collisionMerger->reset();
     EXPECT_TRUE(cap.contains("--- DESTROY MERGED COLLISIONS ---"));
     EXPECT_TRUE(world->space->bodies().empty());
     world->collisionMerger->destroyColliders();
     EXPECT_TRUE(cap.contains("do not re-destroy colliders, we already destroyed them"));
 
-    Builder::mode = Builder::PLAY_MODE;  // and a reset in play builds the same again
+    BuilderState::mode = BuilderState::PLAY_MODE;  // and a reset in play builds the same again
     world->collisionMerger->reset();
     EXPECT_EQ(world->space->bodies().size(), 1u);
 }

@@ -15,12 +15,12 @@ class LevelPhysicsTest : public SimFixture {
 protected:
     void SetUp() override {
         SimFixture::SetUp();
-        Builder::startupComplete = true;
+        BuilderState::startupComplete = true;
         game::World::get_instance()->library = std::make_shared<game::Library>();
     }
     void TearDown() override {
         core::ParticleEmitter::releasePool();
-        Builder::startupComplete = false;
+        BuilderState::startupComplete = false;
         SimFixture::TearDown();
     }
 

@@ -52,7 +52,7 @@ TEST_F(NapeSimTest, EachUpdateStepsOneFrameOfTheGameFrameRate) {
         double fps, dt;
     };
     for (const auto& c : {Case{60, 1.0 / 60}, Case{30, 1.0 / 30}, Case{1, 1}}) {
-        Builder::FPS = c.fps;
+        BuilderState::FPS = c.fps;
         double before = world->space->elapsed();
         world->update();
         EXPECT_NEAR(world->space->elapsed() - before, c.dt, 1e-9) << c.fps;

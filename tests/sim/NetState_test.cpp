@@ -8,7 +8,7 @@
 
 #include "display/Tile.h"
 #include "serial/Serializer.h"
-#include "server/PeerMsgState.h"
+#include "messages/PeerMsgState.h"
 
 using namespace simtest;
 

@@ -6,7 +6,7 @@
 #include "events/SpawnEvent.h"
 #include "game/Library.h"
 #include "server/MultiplayerController.h"
-#include "server/PeerMsgSpawn.h"
+#include "messages/PeerMsgSpawn.h"
 
 using namespace simtest;
 using core::Particle;

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "app/Builder.h"
+#include "appstate/BuilderState.h"
 #include "assets/Image.h"
 #include "core/Entity.h"
 #include "core/EntityClass.h"
@@ -20,13 +20,13 @@
 #include "display/BitmapData.h"
 #include "game/Level.h"
 #include "game/World.h"
-#include "server/MessageClasses.h"
+#include "messages/MessageClasses.h"
 #include "sim/CollisionListenerRegistry.h"
 #include "sim/CollisionMerger.h"
 #include "sim/NapeSim.h"
-#include "ui/Grid.h"
+#include "appstate/Grid.h"
 #include "util/Log.h"
-#include "util/NetworkRegistry.h"
+#include "server/NetworkRegistry.h"
 #include "util/TagRegistry.h"
 
 namespace simtest {
@@ -43,8 +43,8 @@ public:
         sim::CollisionListenerRegistry::resetInstance();
         sim::CollisionMerger::blacklistedEntityIds.clear();
         sim::NapeSim::_drag = 0.015;
-        Builder::mode = Builder::PLAY_MODE;
-        Builder::FPS = 30;
+        BuilderState::mode = BuilderState::PLAY_MODE;
+        BuilderState::FPS = 30;
         Grid::resetSize();
     }
 

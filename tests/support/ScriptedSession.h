@@ -17,17 +17,17 @@
 
 #include <unistd.h>
 
-#include "app/Builder.h"
-#include "app/Config.h"
+#include "appstate/BuilderState.h"
+#include "appstate/Config.h"
 #include "bridge/Bridge.h"
 #include "display/Assets.h"
 #include "game/World.h"
 #include "serial/Serializer.h"
-#include "server/MessageClasses.h"
+#include "messages/MessageClasses.h"
 #include "server/MultiplayerController.h"
-#include "server/PeerMsg.h"
-#include "server/PeerMsgPayload.h"
-#include "server/PeerWire.h"
+#include "messages/PeerMsg.h"
+#include "messages/PeerMsgPayload.h"
+#include "messages/PeerWire.h"
 #include "server/RESTClient.h"
 #include "support/ScriptedBridge.h"
 #include "util/Codec.h"
@@ -52,8 +52,8 @@ public:
         remotePeer = std::make_unique<serial::Serializer>();
         page = std::make_shared<ScriptedBridge>();
         bridge::Bridge::install(page);
-        Builder::gameId = 1881875;
-        Builder::bundled = true;
+        BuilderState::gameId = 1881875;
+        BuilderState::bundled = true;
         util::Config::loadText("<config><servicesURL>http://127.0.0.1:9/api</servicesURL></config>");
         game::World::get_instance()->_maxPlayers = 4;
         mpc = std::make_shared<server::MultiplayerController>();
@@ -79,7 +79,7 @@ public:
 
     // The back end's connection info, answered from the package.
     void packageRtcReply(const nlohmann::json& reply) {
-        auto client = server::RESTClient::create("rtc", Builder::gameId);
+        auto client = server::RESTClient::create("rtc", BuilderState::gameId);
         client->params = nullptr;  // as the connecting state invokes it
         auto url = client->URL("combined");
         ASSERT_TRUE(url);

@@ -5,13 +5,13 @@
 #include <fstream>
 #include <sstream>
 
-#include "app/Builder.h"
-#include "app/Config.h"
+#include "appstate/BuilderState.h"
+#include "appstate/Config.h"
 #include "assets/SoundLibrary.h"
 #include "display/Assets.h"
 #include "display/BitmapData.h"
 #include "display/BitmapFontData.h"
-#include "ui/BitmapLabel.h"
+#include "widgets/BitmapLabel.h"
 #include "model/User.h"
 #include "packer/ContentPacker.h"
 #include "server/RestUrl.h"

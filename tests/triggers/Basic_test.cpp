@@ -62,11 +62,11 @@ TEST_F(BasicTriggers, OnceFiresOncePerObjectAndResetsByPersistence) {
         int32_t mode;
         bool firesAgain;
     } rows[] = {
-        {"none", false, Builder::PLAY_MODE, true},   {"global", false, Builder::PLAY_MODE, false},
-        {"global", true, Builder::PLAY_MODE, true},  {"global", false, Builder::BUILD_MODE, true},
+        {"none", false, BuilderState::PLAY_MODE, true},   {"global", false, BuilderState::PLAY_MODE, false},
+        {"global", true, BuilderState::PLAY_MODE, true},  {"global", false, BuilderState::BUILD_MODE, true},
     };
     for (const auto& r : rows) {
-        Builder::mode = Builder::PLAY_MODE;
+        BuilderState::mode = BuilderState::PLAY_MODE;
         auto cls = makeClass(1, "C");
         cls->persistence = std::string(r.persistence);
         Node::Json rec = {{"resetOnLevelStart", r.resetOnLevelStart}};
@@ -76,8 +76,8 @@ TEST_F(BasicTriggers, OnceFiresOncePerObjectAndResetsByPersistence) {
         step();
         step();
         EXPECT_EQ(take(), (Strings{"s:0=1@a", "s:0=1@b"}));
-        Builder::mode = r.mode;
-        Node::resetAll(r.mode == Builder::BUILD_MODE);
+        BuilderState::mode = r.mode;
+        Node::resetAll(r.mode == BuilderState::BUILD_MODE);
         step();
         EXPECT_EQ(take().size(), r.firesAgain ? 2u : 0u) << r.persistence << r.resetOnLevelStart << r.mode;
         objects.clear();

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "app/Builder.h"
+#include "appstate/BuilderState.h"
 #include "assets/Image.h"
 #include "core/Entity.h"
 #include "core/EntityClass.h"
@@ -28,14 +28,14 @@
 #include "platform/Gamepad.h"
 #include "serial/Serializer.h"
 #include "support/ScriptedSession.h"
-#include "server/MessageClasses.h"
+#include "messages/MessageClasses.h"
 #include "server/MultiplayerController.h"
-#include "server/PeerMsgPayload.h"
-#include "ui/ControllerHandler.h"
-#include "ui/Grid.h"
-#include "ui/KeyHandler.h"
-#include "util/NetworkDebugDraw.h"
-#include "util/NetworkRegistry.h"
+#include "messages/PeerMsgPayload.h"
+#include "logic/triggers/ControllerHandler.h"
+#include "appstate/Grid.h"
+#include "logic/triggers/KeyHandler.h"
+#include "server/NetworkDebugDraw.h"
+#include "server/NetworkRegistry.h"
 #include "util/Numbers.h"
 #include "util/TagRegistry.h"
 
@@ -85,8 +85,8 @@ public:
         logic::triggers::MouseClick::resetForTests();
         logic::triggers::InView::viewInUse = false;
         logic::Node::cleanupAll();
-        Builder::resetStatics();
-        Builder::mode = Builder::PLAY_MODE;
+        BuilderState::resetStatics();
+        BuilderState::mode = BuilderState::PLAY_MODE;
         Grid::resetSize();
         Grid::onDeleteSelected = nullptr;
     }

@@ -9,8 +9,8 @@
 #include "logic/multiplayer/PlayerCount.h"
 #include "logic/multiplayer/SharedValue.h"
 #include "model/User.h"
-#include "server/PeerMsgEvent.h"
-#include "server/PeerMsgSharedVal.h"
+#include "messages/PeerMsgEvent.h"
+#include "messages/PeerMsgSharedVal.h"
 #include "util/Log.h"
 
 namespace triggertest {
@@ -49,16 +49,16 @@ TEST_F(Flow, FrameRateClampsAndSetsThePhysicsRate) {
     };
     auto fr = node("logic.gameflow.FrameRate");
     for (const auto& r : rows) {
-        Builder::FPS = 30;
+        BuilderState::FPS = 30;
         util::log::Capture cap;
         fr->evaluate(obj, 0, r.in, std::nullopt);
-        EXPECT_DOUBLE_EQ(Builder::FPS, r.fps);
+        EXPECT_DOUBLE_EQ(BuilderState::FPS, r.fps);
         EXPECT_EQ(take(), r.out[0] ? Strings{r.out} : Strings{});
         EXPECT_TRUE(cap.contains(r.log)) << r.log;
     }
     fr->evaluate(obj, 0, 60.0, std::nullopt);
     Node::resetAll(false);  // a level load or mode switch
-    EXPECT_DOUBLE_EQ(Builder::FPS, 30);
+    EXPECT_DOUBLE_EQ(BuilderState::FPS, 30);
 }
 
 TEST_F(Flow, PauseStopsTriggersOfClassesThatDoNotRunWhilePaused) {
@@ -304,7 +304,7 @@ TEST_F(Flow, SharedValueResetsKeepPersistentObjectsAndLiveEditingSetsValues) {
     Node::resetAll(false);
     EXPECT_EQ(shared->states.count(obj), 0u);
     EXPECT_EQ(shared->states[carried], 6);
-    Builder::live = true;
+    BuilderState::live = true;
     shared->set_startVal(9);
     EXPECT_EQ(shared->states[carried], 9);
 }

@@ -11,7 +11,7 @@
 #include "logic/triggers/Controller.h"
 #include "logic/triggers/Keyboard.h"
 #include "platform/Application.h"
-#include "server/PeerMsgKeypress.h"
+#include "messages/PeerMsgKeypress.h"
 #include "util/Log.h"
 
 namespace triggertest {
@@ -163,15 +163,15 @@ TEST_F(Keys, EditorAndDebugKeys) {
         const char* event;  // dispatched by the router, or ""
         bool deletes, fullscreen;
     } rows[] = {
-        {27, false, false, false, Builder::PLAY_MODE, "modeChange", false, false},
-        {27, false, false, true, Builder::PLAY_MODE, "", false, true},
-        {68, true, true, false, Builder::PLAY_MODE, "debugMode", false, false},
-        {68, true, false, false, Builder::PLAY_MODE, "", false, false},
-        {68, false, false, false, Builder::PLAY_MODE, "", false, false},
-        {69, true, false, false, Builder::PLAY_MODE, "ping", false, false},
-        {83, true, false, false, Builder::PLAY_MODE, "screenShot", false, false},
-        {8, false, false, false, Builder::BUILD_MODE, "", true, false},
-        {8, false, false, false, Builder::PLAY_MODE, "", false, false},
+        {27, false, false, false, BuilderState::PLAY_MODE, "modeChange", false, false},
+        {27, false, false, true, BuilderState::PLAY_MODE, "", false, true},
+        {68, true, true, false, BuilderState::PLAY_MODE, "debugMode", false, false},
+        {68, true, false, false, BuilderState::PLAY_MODE, "", false, false},
+        {68, false, false, false, BuilderState::PLAY_MODE, "", false, false},
+        {69, true, false, false, BuilderState::PLAY_MODE, "ping", false, false},
+        {83, true, false, false, BuilderState::PLAY_MODE, "screenShot", false, false},
+        {8, false, false, false, BuilderState::BUILD_MODE, "", true, false},
+        {8, false, false, false, BuilderState::PLAY_MODE, "", false, false},
     };
     for (const auto& r : rows) {
         std::vector<std::string> events;
@@ -180,8 +180,8 @@ TEST_F(Keys, EditorAndDebugKeys) {
         int deletes = 0, toggles = 0;
         Grid::onDeleteSelected = [&] { ++deletes; };
         ui::KeyHandler::toggleFullscreen = [&] { ++toggles; };
-        Builder::playOnly = r.playOnly;
-        Builder::mode = r.mode;
+        BuilderState::playOnly = r.playOnly;
+        BuilderState::mode = r.mode;
         stage->setModifiers(r.ctrl, false, r.shift);
         down(r.key);
         up(r.key);
@@ -195,7 +195,7 @@ TEST_F(Keys, EditorAndDebugKeys) {
 TEST_F(Keys, BackspaceNeverDeletesWhileATextFieldHasFocus) {
     int deletes = 0;
     Grid::onDeleteSelected = [&] { ++deletes; };
-    Builder::mode = Builder::BUILD_MODE;
+    BuilderState::mode = BuilderState::BUILD_MODE;
     auto field = std::make_shared<display::TextField>();
     stage->addChild(field);
     stage->set_focus(field);

@@ -10,7 +10,7 @@
 #include "logic/triggers/InView.h"
 #include "logic/triggers/MouseClick.h"
 #include "render/IRenderSurface.h"
-#include "server/PeerMsgMouseClick.h"
+#include "messages/PeerMsgMouseClick.h"
 #include "util/Log.h"
 
 namespace triggertest {

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "UIFixture.h"
-#include "app/Builder.h"
-#include "app/Main.h"
+#include "appstate/BuilderState.h"
+#include "appstate/MainState.h"
 #include "display/DisplayObjectContainer.h"
 #include "game/World.h"
 #include "model/BehaviorComponent.h"
@@ -26,8 +26,8 @@ protected:
     // The connection alerts on the overlay, bottom first.
     std::vector<std::shared_ptr<ui::ConnectionAlert>> alerts() const {
         std::vector<std::shared_ptr<ui::ConnectionAlert>> list;
-        for (int i = 0; i < Main::overlay->get_numChildren(); ++i)
-            if (auto alert = std::dynamic_pointer_cast<ui::ConnectionAlert>(Main::overlay->getChildAt(i)))
+        for (int i = 0; i < MainState::overlay->get_numChildren(); ++i)
+            if (auto alert = std::dynamic_pointer_cast<ui::ConnectionAlert>(MainState::overlay->getChildAt(i)))
                 list.push_back(alert);
         return list;
     }

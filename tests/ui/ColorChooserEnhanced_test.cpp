@@ -6,13 +6,13 @@
 #include <vector>
 
 #include "UIFixture.h"
-#include "app/Main.h"
+#include "appstate/MainState.h"
 #include "display/Event.h"
 #include "display/Listener.h"
 #include "display/MouseEvent.h"
 #include "events/BuilderEvent.h"
 #include "ui/ColorChooserEnhanced.h"
-#include "ui/Grid.h"
+#include "appstate/Grid.h"
 #include "ui/imageeditor/ColorPicker.h"
 #include "display/Sprite.h"
 #include "widgets/InputText.h"
@@ -121,7 +121,7 @@ TEST_F(ChooserTest, SwatchOpensOnePickerInTheWholeProgram) {
     clickSwatch(*first);
     ASSERT_TRUE(first->popUp);
     EXPECT_EQ(ColorChooserEnhanced::get_current(), first);
-    EXPECT_EQ(first->popUp->get_parent(), Main::overlay);
+    EXPECT_EQ(first->popUp->get_parent(), MainState::overlay);
     EXPECT_EQ(first->popUp->direction, "north");
     Grid::currentWindow.reset();  // the editor forgets its window while the picker is up
     clickSwatch(*second);
@@ -174,7 +174,7 @@ TEST_F(ChooserTest, APickerTakenAwayOtherwiseReleasesTheLock) {
     auto chooser = ColorChooserEnhanced::create(root);
     chooser->showColorPicker();
     ASSERT_TRUE(ColorChooserEnhanced::get_current());
-    Main::overlay->removeChild(chooser->popUp);
+    MainState::overlay->removeChild(chooser->popUp);
     EXPECT_FALSE(ColorChooserEnhanced::get_current());
     EXPECT_FALSE(chooser->popUp);
     auto other = ColorChooserEnhanced::create(root);

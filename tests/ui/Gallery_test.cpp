@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "UIFixture.h"
-#include "app/Main.h"
+#include "appstate/MainState.h"
 #include "display/BitmapData.h"
 #include "display/Sprite.h"
 #include "ui/ColorChooserEnhanced.h"
@@ -38,7 +38,7 @@ std::shared_ptr<display::BitmapData> ringIcon() {
 }
 
 TEST_F(UIGallery, EveryPieceOnOneStage) {
-    Main::overlay->addChild(ui::ToolTip::get_tip());
+    MainState::overlay->addChild(ui::ToolTip::get_tip());
 
     // The in-game HUD: a window holding a caption, a bar and a button.
     auto hud = ui::hud::HUDWindow::create(root, 20, 20, "");
@@ -68,7 +68,7 @@ TEST_F(UIGallery, EveryPieceOnOneStage) {
 
     // A confirm window beside a delete button, near the right edge.
     auto del = widgets::PushButton::create(root, 860, 40, "Delete", nullptr, 80, 24);
-    auto confirm = ui::ConfirmWindow::create(Main::overlay, 0, 0);
+    auto confirm = ui::ConfirmWindow::create(MainState::overlay, 0, 0);
     frame();
     confirm->set_targetObject(del);
 

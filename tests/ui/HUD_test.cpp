@@ -3,7 +3,7 @@
 #include "UIFixture.h"
 #include "display/MouseEvent.h"
 #include "display/Sprite.h"
-#include "ui/BitmapLabel.h"
+#include "widgets/BitmapLabel.h"
 #include "ui/hud/HUDButton.h"
 #include "ui/hud/HUDProgressBar.h"
 #include "ui/hud/HUDWindow.h"

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "UIFixture.h"
-#include "app/Builder.h"
-#include "app/Main.h"
+#include "appstate/BuilderState.h"
+#include "appstate/MainState.h"
 #include "display/Event.h"
 #include "display/Listener.h"
 #include "display/Sprite.h"
@@ -103,7 +103,7 @@ TEST_F(PopUpTest, DrawsItsBodyAndArrowAndHidesItsTitle) {
 }
 
 TEST_F(PopUpTest, DensityTwoAimsAtTheObjectsHalvedPosition) {
-    Builder::screenDensity = 2;
+    BuilderState::screenDensity = 2;
     auto object = std::make_shared<display::Sprite>();
     object->get_graphics().beginFill(0xFFFFFF);
     object->get_graphics().drawRect(0, 0, 40, 20);
@@ -160,7 +160,7 @@ TEST_F(PopUpTest, ConflictAlertIsCentredOnTheStageAndItsButtonsAnswerByPlace) {
     auto alert = ui::ConflictAlert::create("Someone else was updating these behaviors",
                                            {"Keep THEIR Changes", "Save MY Changes"});
     record(*alert, {ui::ConflictAlert::CONFLICT_OVERWRITE, ui::ConflictAlert::CONFLICT_REVERT});
-    EXPECT_EQ(alert->get_parent(), Main::overlay);
+    EXPECT_EQ(alert->get_parent(), MainState::overlay);
     EXPECT_EQ(alert->get_x(), 252);
     EXPECT_EQ(alert->get_y(), 194);
     EXPECT_EQ(alert->get_width(), 360);
@@ -189,7 +189,7 @@ protected:
 };
 
 TEST_F(DenseStage, ConflictAlertDividesTheStageByTheDensity) {
-    Builder::screenDensity = 2;
+    BuilderState::screenDensity = 2;
     auto alert = ui::ConflictAlert::create("m", {"a", "b"});
     EXPECT_EQ(alert->get_x(), 252);
     EXPECT_EQ(alert->get_y(), 194);

@@ -4,8 +4,8 @@
 #include <memory>
 
 #include "UIFixture.h"
-#include "app/Builder.h"
-#include "app/Main.h"
+#include "appstate/BuilderState.h"
+#include "appstate/MainState.h"
 #include "bridge/Bridge.h"
 #include "display/Event.h"
 #include "display/MouseEvent.h"
@@ -25,7 +25,7 @@ class ToolTipTest : public uitest::UITest {
 protected:
     void SetUp() override {
         UITest::SetUp();
-        Main::overlay->addChild(ToolTip::get_tip());
+        MainState::overlay->addChild(ToolTip::get_tip());
     }
     // A 40 x 20 white box at (x, y) on the root.
     std::shared_ptr<display::Sprite> box(double x, double y) {

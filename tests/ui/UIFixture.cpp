@@ -1,7 +1,7 @@
 #include "UIFixture.h"
 
-#include "app/Builder.h"
-#include "app/Main.h"
+#include "appstate/BuilderState.h"
+#include "appstate/MainState.h"
 #include "bridge/Bridge.h"
 #include "display/NetEngine.h"
 #include "display/Sprite.h"
@@ -11,18 +11,20 @@
 #include "ui/ColorChooserEnhanced.h"
 #include "ui/ConnectionAlert.h"
 #include "ui/imageeditor/ColorPicker.h"
-#include "ui/Grid.h"
+#include "appstate/Grid.h"
 #include "ui/ToolTip.h"
-#include "util/AssetLoader.h"
+#include "widgets/AssetLoader.h"
 
 namespace uitest {
 
 void UITest::SetUp() {
     WidgetTest::SetUp();
-    Builder::resetStatics();
+    BuilderState::resetStatics();
+    // As in the program, a closed pop-up gives the world the focus.
+    BuilderState::gameFocus = []() -> std::shared_ptr<display::InteractiveObject> { return game::World::get_instance(); };
     Grid::resetSize();
-    Main::overlay = std::make_shared<display::Sprite>();
-    hs->stage().addChild(Main::overlay);
+    MainState::overlay = std::make_shared<display::Sprite>();
+    hs->stage().addChild(MainState::overlay);
     ui::ConnectionAlert::shown().clear();
 }
 
@@ -37,8 +39,8 @@ void UITest::TearDown() {
     util::AssetLoader::resetStatics();
     display::NetEngine::instance().reset();
     bridge::Bridge::install(nullptr);
-    Main::overlay.reset();
-    Builder::resetStatics();
+    MainState::overlay.reset();
+    BuilderState::resetStatics();
     WidgetTest::TearDown();
 }
 

@@ -6,16 +6,16 @@
 #include <functional>
 
 #include "WidgetFixture.h"
-#include "app/Builder.h"
-#include "app/Config.h"
+#include "appstate/BuilderState.h"
+#include "appstate/Config.h"
 #include "bmfont/BitmapFontGenerator.h"
 #include "display/BitmapData.h"
 #include "display/BitmapFont.h"
 #include "display/BitmapTextField.h"
 #include "display/FrameServices.h"
 #include "support/HttpServer.h"
-#include "ui/BitmapLabel.h"
-#include "util/AssetLoader.h"
+#include "widgets/BitmapLabel.h"
+#include "widgets/AssetLoader.h"
 #include "widgets/Style.h"
 
 using ui::BitmapLabel;
@@ -243,12 +243,12 @@ class BitmapLabelLoadTest : public BitmapLabelTest {
 protected:
     void SetUp() override {
         BitmapLabelTest::SetUp();
-        Builder::bundled = false;
+        BuilderState::bundled = false;
         util::AssetLoader::resetStatics();
         util::Config::loadText("<c><assetURL>" + server.url("") + "</assetURL></c>");
     }
     void TearDown() override {
-        Builder::bundled = true;
+        BuilderState::bundled = true;
         util::AssetLoader::resetStatics();
         util::Config::reset();
         BitmapLabelTest::TearDown();

@@ -5,7 +5,7 @@
 #include "WidgetFixture.h"
 #include "display/MouseEvent.h"
 #include "display/Stage.h"
-#include "ui/BitmapLabel.h"
+#include "widgets/BitmapLabel.h"
 #include "widgets/CheckBox.h"
 #include "widgets/Label.h"
 #include "widgets/PushButton.h"

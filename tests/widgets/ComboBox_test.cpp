@@ -3,8 +3,8 @@
 #include <string>
 
 #include "WidgetFixture.h"
-#include "app/Builder.h"
-#include "app/Main.h"
+#include "appstate/BuilderState.h"
+#include "appstate/MainState.h"
 #include "display/MouseEvent.h"
 #include "display/Sprite.h"
 #include "widgets/ComboBox.h"
@@ -24,12 +24,12 @@ protected:
         WidgetTest::SetUp();
         overlay = std::make_shared<display::Sprite>();
         hs->stage().addChild(overlay);
-        Main::overlay = overlay;
-        Builder::screenDensity = 1;
+        MainState::overlay = overlay;
+        BuilderState::screenDensity = 1;
     }
     void TearDown() override {
-        Main::overlay = nullptr;
-        Builder::screenDensity = 1;
+        MainState::overlay = nullptr;
+        BuilderState::screenDensity = 1;
         WidgetTest::TearDown();
     }
 
@@ -139,7 +139,7 @@ TEST_F(ComboBoxTest, OpensAboveAndHonoursTheScreenDensity) {
     EXPECT_EQ(c->get_list()->get_y(), 250 - 192);
     c->removeList();
 
-    Builder::screenDensity = 2;
+    BuilderState::screenDensity = 2;
     auto d = ComboBox::create(root, 200, 100, "", listItemsOf({"a"}));
     clickButton(*d->get_labelButton());
     EXPECT_EQ(d->get_list()->get_x(), 100);

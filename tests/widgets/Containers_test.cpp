@@ -5,7 +5,7 @@
 #include "WidgetFixture.h"
 #include "display/MouseEvent.h"
 #include "display/Sprite.h"
-#include "ui/BitmapLabel.h"
+#include "widgets/BitmapLabel.h"
 #include "widgets/HBox.h"
 #include "widgets/Panel.h"
 #include "widgets/SlicedRect.h"

@@ -26,7 +26,7 @@
 #include "ui/PointerData.h"
 #include "ui/Spinner.h"
 #include "ui/TitleLabel.h"
-#include "ui/BitmapLabel.h"
+#include "widgets/BitmapLabel.h"
 #include "widgets/Label.h"
 #include "widgets/PushButton.h"
 #include "widgets/WindowComponent.h"

@@ -6,7 +6,7 @@
 #include "display/Event.h"
 #include "display/Listener.h"
 #include "support/CaptionFont.h"
-#include "ui/BitmapLabel.h"
+#include "widgets/BitmapLabel.h"
 #include "widgets/CheckBox.h"
 #include "widgets/Component.h"
 #include "widgets/Label.h"

@@ -6,7 +6,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "app/Config.h"
+#include "appstate/Config.h"
 #include "assets/SoundLibrary.h"
 #include "assets/SoundType.h"
 #include "bmfont/BitmapFontGenerator.h"

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "logic/components/Rows.h"
-#include "ui/KeyHandler.h"
+#include "logic/triggers/KeyHandler.h"
 #include "util/Log.h"
 #include "util/Numbers.h"
 

@@ -11,7 +11,7 @@
 #include <memory>
 #include <optional>
 
-#include "app/ScaleMode.h"
+#include "appstate/ScaleMode.h"
 #include "logic/Node.h"
 
 namespace logic::components {

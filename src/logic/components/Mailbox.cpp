@@ -2,7 +2,7 @@
 
 #include "core/EntityClass.h"
 #include "logic/components/Rows.h"
-#include "util/MailboxList.h"
+#include "core/MailboxList.h"
 
 namespace logic::components {
 

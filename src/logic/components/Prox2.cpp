@@ -11,7 +11,7 @@
 #include "game/World.h"
 #include "logic/components/Rows.h"
 #include "sim/NapeSim.h"
-#include "ui/Grid.h"
+#include "appstate/Grid.h"
 #include "util/Log.h"
 #include "util/Numbers.h"
 

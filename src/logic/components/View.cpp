@@ -8,7 +8,7 @@
 #include "game/World.h"
 #include "logic/components/Rows.h"
 #include "render/IRenderSurface.h"
-#include "ui/Grid.h"
+#include "appstate/Grid.h"
 #include "util/Log.h"
 #include "util/Numbers.h"
 

@@ -220,7 +220,7 @@ void ListBlock::evaluate(const EntityPtr& entity, int32_t index, Value value, co
 
 void ListBlock::reset(bool editing) {
     states.dropResettable();
-    if (Builder::live) setStatus();
+    if (BuilderState::live) setStatus();
     Node::reset(editing);
 }
 

@@ -72,7 +72,7 @@ void TextBlock::evaluate(const EntityPtr& entity, int32_t index, Value value, co
     switch (index) {
         case ADD: {
             own += textOf(value, text);
-            if (Builder::live) setStatus(own);
+            if (BuilderState::live) setStatus(own);
             const std::string sent = own;  // the graph behind may change the entry
             evaluateOutputs(entity, 0, std::nullopt, sent, nullptr);
             return;
@@ -110,7 +110,7 @@ void TextBlock::evaluate(const EntityPtr& entity, int32_t index, Value value, co
 
 void TextBlock::reset(bool) {
     states.dropResettable();
-    if (Builder::live) setStatus(_startVal);
+    if (BuilderState::live) setStatus(_startVal);
 }
 
 void TextBlock::resetEntity(const EntityPtr& entity) {

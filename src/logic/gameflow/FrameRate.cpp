@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "app/Builder.h"
+#include "appstate/BuilderState.h"
 #include "util/Log.h"
 
 namespace logic::gameflow {
@@ -37,10 +37,10 @@ void FrameRate::evaluate(const EntityPtr& entity, int32_t index, Value value, co
         v = 60;
     }
     LOG("New FPS:", v);
-    Builder::FPS = 30 / (v / 30);
+    BuilderState::FPS = 30 / (v / 30);
     evaluateOutputs(entity, 0, v, text, list);
 }
 
-void FrameRate::reset(bool) { Builder::FPS = 30; }
+void FrameRate::reset(bool) { BuilderState::FPS = 30; }
 
 }  // namespace logic::gameflow

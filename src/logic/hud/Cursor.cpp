@@ -1,6 +1,6 @@
 #include "logic/hud/Cursor.h"
 
-#include "app/UI.h"
+#include "ui/UIState.h"
 #include "util/Log.h"
 
 namespace logic::hud {
@@ -20,15 +20,15 @@ std::shared_ptr<Cursor> Cursor::create(const std::weak_ptr<core::EntityClass>& c
 
 void Cursor::evaluate(const EntityPtr& entity, int32_t index, Value value, const Text& text, const List& list) {
     Node::evaluate(entity, index, value, text, list);
-    if (index == 0) util::UI::toggleCursor(true);
-    else if (index == 1) util::UI::toggleCursor(false);
+    if (index == 0) util::UIState::toggleCursor(true);
+    else if (index == 1) util::UIState::toggleCursor(false);
     else LOG("Invalid index in Cursor:", index);
     if (index >= 0 && static_cast<size_t>(index) < outputs.size()) evaluateOutputs(entity, index, value, text, list);
     else endProfile();
 }
 
 void Cursor::reset(bool editing) {
-    util::UI::toggleCursor(true);
+    util::UIState::toggleCursor(true);
     Node::reset(editing);
     LOG("** RESET CURSOR **");
 }

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/Builder.h"
+#include "appstate/BuilderState.h"
 #include "assets/Image.h"
 #include "core/Entity.h"
 #include "core/EntityClass.h"
@@ -11,7 +11,7 @@
 #include "display/BitmapTextField.h"
 #include "logic/Port.h"
 #include "ui/BehaviorWindow.h"
-#include "ui/BitmapLabel.h"
+#include "widgets/BitmapLabel.h"
 #include "util/Log.h"
 #include "util/LooseJson.h"
 #include "util/Numbers.h"
@@ -214,7 +214,7 @@ void Label::evaluate(const EntityPtr& entity, int32_t index, Value value, const 
                                     : value ? util::numberToText(*value)
                                             : "null";
                 l->set_text(shown);
-                if (Builder::live && ui::BehaviorWindow::watching(entity)) set_status(shown);
+                if (BuilderState::live && ui::BehaviorWindow::watching(entity)) set_status(shown);
                 break;
             }
             case 1: {

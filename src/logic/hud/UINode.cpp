@@ -3,13 +3,13 @@
 #include <cmath>
 #include <limits>
 
-#include "app/Builder.h"
+#include "appstate/BuilderState.h"
 #include "core/Entity.h"
 #include "core/EntityClass.h"
 #include "display/MouseEvent.h"
 #include "display/Stage.h"
 #include "game/World.h"
-#include "ui/Grid.h"
+#include "appstate/Grid.h"
 #include "util/Log.h"
 
 namespace logic::hud {
@@ -104,7 +104,7 @@ Node::Json UINode::data(Json record, bool withState) const {
 
 void UINode::onMouseDownComp(display::MouseEvent& event) {
     LOG("ui node mouse down:", toString());
-    if (Builder::mode != Builder::BUILD_MODE || !comp) return;
+    if (BuilderState::mode != BuilderState::BUILD_MODE || !comp) return;
     startPos = math::Vector2D{comp->get_x(), comp->get_y()};
     auto stage = comp->get_stage();
     if (stage) {
@@ -121,7 +121,7 @@ void UINode::onMouseUpStage(display::MouseEvent& event) {
         stage->removeEventListener(display::MouseEvent::MOUSE_UP,
                                    std::static_pointer_cast<UINode>(shared_from_this()), &UINode::onMouseUpStage);
     _dragStage.reset();
-    if (Builder::mode != Builder::BUILD_MODE) return;
+    if (BuilderState::mode != BuilderState::BUILD_MODE) return;
     if (!comp) {
         LOG("ERROR - UINode onMouseUpStage called with null component!");
         return;

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "app/Builder.h"
+#include "appstate/BuilderState.h"
 #include "core/Entity.h"
 #include "core/EntityClass.h"
 #include "display/Clock.h"
@@ -145,7 +145,7 @@ void CloudStorage::evaluate(const EntityPtr& entity, int32_t index, ::logic::Val
         if (key.empty()) key = "<null>";
         LOG("New runtime key:", key);
         runtimeKey = key;
-        if (Builder::live) status = key;
+        if (BuilderState::live) status = key;
         endProfile();
         return;
     }

@@ -9,7 +9,7 @@
 #include "logic/Link.h"
 #include "logic/Port.h"
 #include "model/BehaviorComponent.h"
-#include "ui/Workbench.h"
+#include "logic/Workbench.h"
 #include "util/Log.h"
 #include "util/LooseJson.h"
 
@@ -167,7 +167,7 @@ void Global::evaluate(const EntityPtr& entity, int32_t index, ::logic::Value val
         return;
     }
     Held& held = entry->value;
-    const bool live = Builder::live;
+    const bool live = BuilderState::live;
 
     if (index == 1 || index == -1) {
         // "get": sends the value as the node's type reads it; the value stays.

@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "app/Builder.h"
+#include "appstate/BuilderState.h"
 #include "core/Entity.h"
 #include "logic/Node.h"
 #include "ui/BehaviorWindow.h"
@@ -29,7 +29,7 @@ public:
 
     // Whether per-object values of `entity` are shown on the node now: the
     // live view is on and the behaviour window watches no object or this one.
-    static bool liveFor(const EntityPtr& entity) { return Builder::live && ui::BehaviorWindow::watching(entity); }
+    static bool liveFor(const EntityPtr& entity) { return BuilderState::live && ui::BehaviorWindow::watching(entity); }
 
 protected:
     // A run-time object (negative id) calls onDespawn of the nodes in its

@@ -5,7 +5,7 @@
 
 #include "logic/Port.h"
 #include "logic/logic/RandomSource.h"
-#include "ui/Workbench.h"
+#include "logic/Workbench.h"
 #include "util/Log.h"
 #include "util/LooseJson.h"
 

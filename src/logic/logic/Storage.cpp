@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "app/Builder.h"
+#include "appstate/BuilderState.h"
 #include "display/SharedObject.h"
 #include "logic/Link.h"
 #include "logic/Port.h"
@@ -50,7 +50,7 @@ std::map<std::string, Storage::Stored> Storage::cache;
 void Storage::resetCacheForTests() { cache.clear(); }
 
 std::shared_ptr<display::SharedObject> Storage::store() {
-    return display::SharedObject::getLocal("vantrel_" + std::to_string(Builder::gameId));
+    return display::SharedObject::getLocal("vantrel_" + std::to_string(BuilderState::gameId));
 }
 
 void Storage::flushAtExit() {

@@ -1,7 +1,7 @@
 #include "logic/logic/Switch.h"
 
 #include "logic/Link.h"
-#include "ui/Workbench.h"
+#include "logic/Workbench.h"
 #include "util/LooseJson.h"
 
 namespace logic::logic {
@@ -65,7 +65,7 @@ void Switch::evaluate(const EntityPtr& entity, int32_t index, ::logic::Value val
     int32_t& state = *states.find(entity);
     if (index == 1 || index == 0) {
         state = index == 1 ? 1 : 0;
-        if (!Builder::playOnly && liveFor(entity)) updateIcon(state == 1);
+        if (!BuilderState::playOnly && liveFor(entity)) updateIcon(state == 1);
         endProfile();
         return;
     }

@@ -58,8 +58,8 @@ double Value::roundForMode(const ::logic::Value& value) const {
 
 double Value::set_startVal(double value) {
     _startVal = roundForMode(value);
-    if (Builder::playOnly) return _startVal;
-    if (Builder::live) states.forEach([&](const EntityPtr&, double& n) { n = _startVal; });
+    if (BuilderState::playOnly) return _startVal;
+    if (BuilderState::live) states.forEach([&](const EntityPtr&, double& n) { n = _startVal; });
     return _startVal;
 }
 

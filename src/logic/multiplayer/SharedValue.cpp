@@ -2,14 +2,14 @@
 
 #include <cmath>
 
-#include "app/Builder.h"
+#include "appstate/BuilderState.h"
 #include "core/Entity.h"
 #include "core/EntityClass.h"
 #include "game/World.h"
 #include "server/MultiplayerController.h"
 #include "util/Log.h"
 #include "util/LooseJson.h"
-#include "util/NetworkRegistry.h"
+#include "server/NetworkRegistry.h"
 #include "util/Numbers.h"
 #include "util/UUID.h"
 
@@ -55,7 +55,7 @@ std::shared_ptr<SharedValue> SharedValue::create(const std::weak_ptr<core::Entit
 
 int32_t SharedValue::set_startVal(int32_t value) {
     startVal = value;
-    if (Builder::live && !Builder::playOnly)
+    if (BuilderState::live && !BuilderState::playOnly)
         for (auto& [_, v] : states) v = value;
     return value;
 }

@@ -1,6 +1,6 @@
 #include "logic/properties/CustomProperty.h"
 
-#include "app/Builder.h"
+#include "appstate/BuilderState.h"
 #include "core/Entity.h"
 #include "core/EntityClass.h"
 #include "logic/Link.h"
@@ -87,7 +87,7 @@ bool CustomProperty::watching(const EntityPtr&) {
 }
 
 void CustomProperty::setLiveStatus(const std::string& text, bool anyObject, const EntityPtr& entity) {
-    if (!Builder::live) return;
+    if (!BuilderState::live) return;
     if (anyObject || watching(entity)) set_status(text);
 }
 
@@ -108,13 +108,13 @@ void CustomProperty::evaluate(const EntityPtr& entity, int32_t index, Value valu
         if (_dataType == 1) {
             std::string t = text ? *text : valueText(value);
             values[key] = t;
-            if (Builder::live) setLiveStatus(t, true, entity);
+            if (BuilderState::live) setLiveStatus(t, true, entity);
         } else if (_dataType == 2) {
             values[key] = value ? ObjectValue(*value) : ObjectValue();
-            if (Builder::live) setLiveStatus(valueText(value), true, entity);
+            if (BuilderState::live) setLiveStatus(valueText(value), true, entity);
         } else {
             values[key] = list;
-            if (Builder::live) setLiveStatus(joined(list), true, entity);
+            if (BuilderState::live) setLiveStatus(joined(list), true, entity);
         }
         // A set fires nothing, so its timing ends here.
         endProfile();
@@ -124,16 +124,16 @@ void CustomProperty::evaluate(const EntityPtr& entity, int32_t index, Value valu
     if (index == 1) {
         if (_dataType == 1) {
             const auto* t = stored ? std::get_if<std::string>(stored) : nullptr;
-            if (Builder::live) setLiveStatus(t ? *t : "empty", false, entity);
+            if (BuilderState::live) setLiveStatus(t ? *t : "empty", false, entity);
             evaluateOutputs(entity, 0, std::nullopt, t ? *t : std::string(), nullptr);
         } else if (_dataType == 2) {
             const auto* d = stored ? std::get_if<double>(stored) : nullptr;
-            if (Builder::live) setLiveStatus(d ? util::numberToText(*d) : "0", false, entity);
+            if (BuilderState::live) setLiveStatus(d ? util::numberToText(*d) : "0", false, entity);
             evaluateOutputs(entity, 0, d ? *d : 0.0, std::nullopt, nullptr);
         } else {
             const auto* l = stored ? std::get_if<List>(stored) : nullptr;
             List out = l && *l ? *l : std::make_shared<std::vector<ListItem>>();
-            if (Builder::live) setLiveStatus(l ? joined(*l) : "null", false, entity);
+            if (BuilderState::live) setLiveStatus(l ? joined(*l) : "null", false, entity);
             evaluateOutputs(entity, 0, std::nullopt, std::nullopt, out);
         }
         return;
@@ -145,13 +145,13 @@ void CustomProperty::evaluate(const EntityPtr& entity, int32_t index, Value valu
         const auto* t = stored ? std::get_if<std::string>(stored) : nullptr;
         std::string next = t ? *t + addend : addend;
         values[key] = next;
-        if (Builder::live) setLiveStatus(next, true, entity);
+        if (BuilderState::live) setLiveStatus(next, true, entity);
         evaluateOutputs(entity, 0, std::nullopt, next, nullptr);
     } else if (_dataType == 2) {
         const auto* d = stored ? std::get_if<double>(stored) : nullptr;
         Value next = d ? Value(*d + number(value)) : value;
         values[key] = next ? ObjectValue(*next) : ObjectValue();
-        if (Builder::live) setLiveStatus(valueText(next), false, entity);
+        if (BuilderState::live) setLiveStatus(valueText(next), false, entity);
         evaluateOutputs(entity, 0, next, std::nullopt, nullptr);
     } else {
         auto* l = stored ? std::get_if<List>(stored) : nullptr;
@@ -161,7 +161,7 @@ void CustomProperty::evaluate(const EntityPtr& entity, int32_t index, Value valu
         else
             target->emplace_back(text.value_or(""));
         values[key] = target;
-        if (Builder::live) setLiveStatus(joined(target), true, entity);
+        if (BuilderState::live) setLiveStatus(joined(target), true, entity);
         evaluateOutputs(entity, 0, std::nullopt, std::nullopt, target);
     }
 }
@@ -171,12 +171,12 @@ void CustomProperty::reset(bool editing) {
         if (auto e = weak.lock(); e && e->customProps) e->customProps->clear();
     entities.clear();
     Node::reset(editing);
-    if (Builder::live) set_status("");
+    if (BuilderState::live) set_status("");
 }
 
 void CustomProperty::resetEntity(const EntityPtr& entity) {
     if (entity && entity->customProps) entity->customProps->clear();
-    if (Builder::live && watching(entity)) set_status("");
+    if (BuilderState::live && watching(entity)) set_status("");
 }
 
 CustomProperty::Tuple CustomProperty::parseTuple(const std::string& tag) {

@@ -5,7 +5,7 @@
 #include "assets/Image.h"
 #include "core/Entity.h"
 #include "core/IPhysics.h"
-#include "ui/Grid.h"
+#include "appstate/Grid.h"
 #include "util/Log.h"
 #include "util/LooseJson.h"
 

@@ -6,7 +6,7 @@
 #include "display/Sprite.h"
 #include "game/Level.h"
 #include "game/World.h"
-#include "ui/Grid.h"
+#include "appstate/Grid.h"
 #include "util/Numbers.h"
 
 namespace logic::properties {

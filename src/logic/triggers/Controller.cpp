@@ -6,7 +6,7 @@
 #include "game/World.h"
 #include "logic/Port.h"
 #include "logic/triggers/SettingRows.h"
-#include "ui/ControllerHandler.h"
+#include "logic/triggers/ControllerHandler.h"
 #include "util/Log.h"
 
 namespace logic::triggers {

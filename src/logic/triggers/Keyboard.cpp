@@ -9,9 +9,9 @@
 #include "logic/Link.h"
 #include "logic/Port.h"
 #include "logic/triggers/SettingRows.h"
-#include "ui/KeyHandler.h"
+#include "logic/triggers/KeyHandler.h"
 #include "util/Log.h"
-#include "util/NetworkDebugDraw.h"
+#include "server/NetworkDebugDraw.h"
 
 namespace logic::triggers {
 

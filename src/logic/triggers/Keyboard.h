@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "logic/Node.h"
-#include "ui/IKeyHandler.h"
+#include "logic/triggers/IKeyHandler.h"
 
 namespace events {
 class DespawnEvent;

@@ -14,9 +14,9 @@
 #include "logic/Port.h"
 #include "logic/triggers/SettingRows.h"
 #include "server/MultiplayerController.h"
-#include "server/PeerMsgMouseClick.h"
+#include "messages/PeerMsgMouseClick.h"
 #include "util/Log.h"
-#include "util/NetworkRegistry.h"
+#include "server/NetworkRegistry.h"
 
 namespace logic::triggers {
 

@@ -7,7 +7,7 @@
 #include "game/Level.h"
 #include "game/World.h"
 #include "logic/triggers/SettingRows.h"
-#include "util/NetworkRegistry.h"
+#include "server/NetworkRegistry.h"
 
 namespace logic::triggers {
 

@@ -10,7 +10,7 @@
 #include "game/Level.h"
 #include "game/Library.h"
 #include "game/World.h"
-#include "ui/Grid.h"
+#include "appstate/Grid.h"
 #include "util/Log.h"
 
 namespace logic::triggers {

@@ -12,7 +12,7 @@
 #include "physics/Space.h"
 #include "sim/CollisionMerger.h"
 #include "sim/NapeSim.h"
-#include "ui/Grid.h"
+#include "appstate/Grid.h"
 #include "util/Log.h"
 
 namespace logic::triggers {

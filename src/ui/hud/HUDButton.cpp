@@ -5,7 +5,7 @@
 #include "display/MouseEvent.h"
 #include "display/Sprite.h"
 #include "display/Tilemap.h"
-#include "ui/BitmapLabel.h"
+#include "widgets/BitmapLabel.h"
 #include "widgets/SlicedRect.h"
 
 namespace ui::hud {

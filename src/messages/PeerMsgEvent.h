@@ -1,0 +1,30 @@
+#pragma once
+// An event between players: leaving or entering a level, or a shared object's removal.
+
+#include <cstdint>
+
+#include "messages/PeerMsgPayload.h"
+
+namespace server {
+
+class PeerMsgEvent : public PeerMsgPayload {
+public:
+    static int clid_;
+    static constexpr int32_t LEAVE_LVL = 2;
+    static constexpr int32_t IN_LVL = 3;
+    static constexpr int32_t DESPAWN = 4;
+
+    PeerMsgEvent(int32_t event, int32_t value);
+    explicit PeerMsgEvent(serial::Blank b) : PeerMsgPayload(b) {}
+
+    int32_t event = 0;
+    int32_t value = 0;
+
+    int getCLID() const override { return clid_; }
+    void serialize(serial::Serializer& s) override;
+    void unserialize(serial::Serializer& s) override;
+    std::shared_ptr<serial::Schema> getSerializeSchema() override;
+    std::string toString() const override;
+};
+
+}  // namespace server

@@ -1,0 +1,321 @@
+#include "server/NetworkRegistry.h"
+
+#include <algorithm>
+
+#include "appstate/BuilderState.h"
+#include "core/Entity.h"
+#include "core/EntityClass.h"
+#include "core/IPhysics.h"
+#include "game/World.h"
+#include "logic/Node.h"
+#include "logic/triggers/MouseClick.h"
+#include "serial/Serializer.h"
+#include "server/MultiplayerController.h"
+#include "messages/PeerMsg.h"
+#include "messages/PeerMsgSharedVal.h"
+#include "util/Log.h"
+
+namespace util {
+
+std::shared_ptr<NetworkRegistry>& NetworkRegistry::slot() {
+    static std::shared_ptr<NetworkRegistry> instance;
+    return instance;
+}
+
+std::shared_ptr<NetworkRegistry> NetworkRegistry::get_instance() {
+    auto& s = slot();
+    if (!s) s = std::make_shared<NetworkRegistry>();
+    return s;
+}
+
+void NetworkRegistry::resetInstance() { slot().reset(); }
+
+NetworkRegistry::NetworkRegistry() : serializer(std::make_shared<serial::Serializer>()) {}
+NetworkRegistry::~NetworkRegistry() = default;
+
+// --- networked objects ---
+
+void NetworkRegistry::registerEntity(const EntityPtr& e) {
+    if (!e) return;
+    entities.insert_or_assign(e->get_id(), e);
+    if (e->physics) e->physics->registerCallbacks();
+}
+
+void NetworkRegistry::unregisterEntity(const EntityPtr& e) {
+    if (!e) return;
+    auto it = entities.find(e->get_id());
+    if (it == entities.end() || it->second != e) {
+        // Never registered (or another object holds the id): still off the
+        // state lists, whose next state message would read it.
+        clearSharing(e);
+        if (e->physics && it == entities.end()) e->physics->unregisterCallbacks();
+        return;
+    }
+    entities.erase(it);
+    clearSharing(e);
+    if (e->physics) e->physics->unregisterCallbacks();
+    for (auto& [uuid, info] : nodes) {
+        auto v = info.values.find(e->get_id());
+        if (v == info.values.end()) continue;
+        LOG("... clean up shared node value:", v->second);
+        info.values.erase(v);
+    }
+}
+
+bool NetworkRegistry::isRegistered(const EntityPtr& e) const { return e && entities.count(e->get_id()) > 0; }
+
+void NetworkRegistry::clearSharing(const EntityPtr& e) {
+    if (auto it = std::find(sharedEntities.begin(), sharedEntities.end(), e); it != sharedEntities.end())
+        sharedEntities.erase(it);
+    if (auto it = std::find(pawnEntities.begin(), pawnEntities.end(), e); it != pawnEntities.end())
+        pawnEntities.erase(it);
+}
+
+void NetworkRegistry::setShared(const EntityPtr& e) {
+    if (!e) return;
+    LOG("register shared:", e->toString());
+    clearSharing(e);
+    sharedEntities.push_back(e);
+}
+
+void NetworkRegistry::setPawn(const EntityPtr& e) {
+    if (!e) return;
+    clearSharing(e);
+    pawnEntities.push_back(e);
+}
+
+// --- shared-value nodes ---
+
+void NetworkRegistry::registerNode(const std::string& uuid, const std::shared_ptr<logic::Node>& node,
+                                   std::function<void(int32_t)>) {
+    uuids.push_back(uuid);
+    NodeInfo info;
+    info.index = static_cast<int32_t>(uuids.size()) - 1;
+    info.node = node;
+    nodes.insert_or_assign(uuid, std::move(info));
+    sortIds();
+}
+
+void NetworkRegistry::sortIds() {
+    std::sort(uuids.begin(), uuids.end());
+    for (size_t i = 0; i < uuids.size(); ++i) {
+        auto it = nodes.find(uuids[i]);
+        if (it != nodes.end()) it->second.index = static_cast<int32_t>(i);
+    }
+}
+
+int32_t NetworkRegistry::idForNode(const std::string& uuid) const {
+    auto it = nodes.find(uuid);
+    if (it == nodes.end()) {
+        LOG("ERROR: no node found for uuid:", uuid);
+        return -1;
+    }
+    return it->second.index;
+}
+
+std::optional<int32_t> NetworkRegistry::getNodeValue(const std::string& uuid, int32_t entityId) {
+    auto it = nodes.find(uuid);
+    if (it == nodes.end()) {
+        LOG("ERROR: no node found for uuid:", uuid);
+        return std::nullopt;
+    }
+    auto v = it->second.values.find(entityId);
+    if (v != it->second.values.end()) return v->second;
+    LOG("No value found for eid:", entityId, " in node:", uuid);
+    dumpTables();
+    return std::nullopt;
+}
+
+void NetworkRegistry::updateNodeValue(int32_t entityId, const std::string& uuid, int32_t value) {
+    auto it = nodes.find(uuid);
+    if (it == nodes.end()) {
+        LOG("ERROR - attempted to update unregistered node!:", uuid);
+        return;
+    }
+    it->second.values[entityId] = value;
+    it->second.active = true;
+}
+
+std::shared_ptr<server::PeerMsg> NetworkRegistry::makeMessage(int32_t type,
+                                                             const std::shared_ptr<serial::Serializable>& payload) {
+    auto mp = game::World::get_instance()->multiplayer;
+    if (!mp) return nullptr;
+    auto msg = server::MultiplayerController::newMsg(type);
+    if (mp->serializer && payload) msg->data = mp->serializer->serialize(payload);
+    return msg;
+}
+
+void NetworkRegistry::sendNodeValue(int32_t entityId, const std::string& uuid, int32_t value, bool send,
+                                    const std::optional<std::string>& peerId) {
+    auto it = nodes.find(uuid);
+    if (it == nodes.end()) {
+        LOG("ERROR - attempted to send unregistered node!:", uuid);
+        return;
+    }
+    it->second.values[entityId] = value;
+    it->second.active = true;
+    if (!send) return;
+    auto mp = game::World::get_instance()->multiplayer;
+    if (!mp) return;
+    auto msg = server::MultiplayerController::newMsg(server::PeerMsg::SHARED_VAL);
+    msg->data = serializer->serialize(std::make_shared<server::PeerMsgSharedVal>(entityId, idForNode(uuid), value));
+    if (peerId)
+        mp->send(msg, *peerId, true);
+    else
+        mp->broadcast(msg, false);
+}
+
+void NetworkRegistry::handleSharedValueUpdate(const server::PeerMsgSharedVal& msg, std::optional<int32_t> eid,
+                                              const std::optional<std::string>& sender) {
+    handleSharedValueUpdate(msg.entity, msg.index, msg.value, eid, sender);
+}
+
+void NetworkRegistry::handleSharedValueUpdate(int32_t entity, int32_t index, int32_t value, std::optional<int32_t> eid,
+                                              const std::optional<std::string>& sender) {
+    int32_t id = eid.value_or(entity);
+    std::optional<std::string> uuid;
+    NodeInfo* info = nullptr;
+    if (index >= 0 && static_cast<size_t>(index) < uuids.size()) {
+        uuid = uuids[static_cast<size_t>(index)];
+        auto it = nodes.find(*uuid);
+        if (it != nodes.end()) info = &it->second;
+    }
+    auto found = entities.find(id);
+    if (found == entities.end() || !found->second) {
+        // A transient id that names no object here cannot be matched safely:
+        // any other object of the class may be the wrong one.
+        LOG("ERROR - entity not found in shared value update for id:", id);
+        dumpTables();
+        return;
+    }
+    auto target = found->second;
+    if (!info) {
+        LOG("ERROR - nodeInfo not found for uuid:", uuid.value_or("null"));
+        return;
+    }
+    // A player object's values belong to the player who owns it; an update
+    // from an unknown sender is refused.
+    if (target->get_isPawn() && (!sender || target->isMine || target->peerId != sender)) {
+        LOG("ERROR - shared value for a player object from a peer that does not own it, dropped. from:",
+            sender.value_or("null"), " entity:", id);
+        return;
+    }
+    info->values[id] = value;
+    info->active = true;
+    // While editing, the value is only recorded: the node's saved settings
+    // are the author's, not the network's.
+    if (BuilderState::mode == BuilderState::PLAY_MODE && info->node)
+        info->node->evaluate(target, -1, static_cast<double>(value), std::nullopt, nullptr);
+}
+
+void NetworkRegistry::syncAllNodes(const std::optional<std::string>& peerId) {
+    auto table = nodes;  // sending may log and dump, never change the tables; stay safe
+    for (const auto& [uuid, info] : table) {
+        if (!info.active) continue;
+        for (const auto& [eid, value] : info.values) {
+            auto it = entities.find(eid);
+            if (it == entities.end() || !it->second) {
+                LOG("ERROR - cannot find registered entity for SharedValue update:", eid);
+                continue;
+            }
+            const auto& e = it->second;
+            if (!e->get_isPawn() || e->isMine) sendNodeValue(eid, uuid, value, true, peerId);
+        }
+    }
+}
+
+void NetworkRegistry::syncMyNodes() {
+    auto table = nodes;
+    for (const auto& [uuid, info] : table) {
+        if (!info.active) continue;
+        for (const auto& [eid, value] : info.values) {
+            auto it = entities.find(eid);
+            if (it == entities.end() || !it->second) continue;
+            if (it->second->get_isPawn() && it->second->isMine) sendNodeValue(eid, uuid, value, true, std::nullopt);
+        }
+    }
+}
+
+void NetworkRegistry::deactivateNodes() {
+    for (auto& [uuid, info] : nodes) {
+        LOG("> DEACTIVATE shared node:", info.node ? info.node->toString() : std::string("null"));
+        info.active = false;
+        info.values.clear();
+    }
+}
+
+// --- pointers and clicks ---
+
+void NetworkRegistry::setNetMouseOut(int32_t x, int32_t y) {
+    netMouseOut = math::Vector2D{static_cast<double>(x), static_cast<double>(y)};
+    netMouseOutDirty = true;
+}
+
+void NetworkRegistry::setNetMouseIn(const std::string& peerId, int32_t x, int32_t y, int32_t sx, int32_t sy) {
+    auto it = netMouseIn.find(peerId);
+    if (it == netMouseIn.end()) {
+        netMouseIn.emplace(peerId, NetMouseInfo(x, y, sx, sy));
+        return;
+    }
+    auto& m = it->second;
+    m.targetX = x;
+    m.targetY = y;
+    m.sx = sx;
+    m.sy = sy;
+    m.dirty = true;
+}
+
+NetMouseInfo* NetworkRegistry::getNetMouseIn(const std::string& peerId) {
+    auto it = netMouseIn.find(peerId);
+    if (it == netMouseIn.end()) return nullptr;
+    auto& m = it->second;
+    m.x += (m.targetX - m.x) * 0.5;
+    m.y += (m.targetY - m.y) * 0.5;
+    double dx = m.targetX - m.x, dy = m.targetY - m.y;
+    if (dx > -1 && dx < 1 && dy > -1 && dy < 1) m.dirty = false;
+    return &m;
+}
+
+bool NetworkRegistry::isNetMouseInDirty() const {
+    return std::any_of(netMouseIn.begin(), netMouseIn.end(), [](const auto& kv) { return kv.second.dirty; });
+}
+
+bool NetworkRegistry::isPeerNetMouseInDirty(const std::string& peerId) const {
+    auto it = netMouseIn.find(peerId);
+    return it != netMouseIn.end() && it->second.dirty;
+}
+
+void NetworkRegistry::setNetClickIn(const std::string& peerId, int32_t event, bool global, int32_t entityId) {
+    LOG("process incoming mouse click from ", peerId, " - event:", event, " global:", global, " eid:", entityId);
+    netMouseClicks.insert_or_assign(peerId, NetClick{entityId, global, event});
+    ++logic::triggers::MouseClick::netClickEvents;
+    LOG("NCE:", logic::triggers::MouseClick::netClickEvents);
+}
+
+// --- diagnostics ---
+
+void NetworkRegistry::dumpEntities() {
+    LOG("***** NetworkRegistry entities *****");
+    for (const auto& [id, e] : entities) LOG("[", id, "] -> ", e ? e->toString() : std::string("null"));
+}
+
+void NetworkRegistry::dumpTables() {
+    LOG("********* begin dump *********");
+    LOG("*** ENTITIES ***");
+    for (const auto& [id, e] : entities) {
+        if (e && e->entityClass)
+            LOG(id, " => ", e->entityClass->get_name().value_or("null"));
+        else
+            LOG(id, " => NULL entityClass");
+    }
+    LOG("*** UUID TABLE ***");
+    for (size_t i = 0; i < uuids.size(); ++i) LOG("UUID:", uuids[i], " index:", i);
+    LOG("*** NODE TABLE ***");
+    for (const auto& [uuid, info] : nodes) {
+        LOG("key:", uuid, " index:", info.index);
+        for (const auto& [eid, v] : info.values) LOG("    ", eid, " -> ", v);
+    }
+    LOG("********* end dump *********");
+}
+
+}  // namespace util
