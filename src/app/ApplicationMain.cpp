@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <filesystem>
 
 #include "app/AppInfo.h"
 #include "app/CommandLine.h"
@@ -27,6 +28,7 @@
 #include "sim/NapeSim.h"
 #include "logic/triggers/ControllerHandler.h"
 #include "util/Log.h"
+#include "util/LogControl.h"
 #include "render/Profiler.h"
 #include "display/Clock.h"
 #include "expr/Builtins.h"
@@ -192,7 +194,13 @@ int ApplicationMain::create(const std::map<std::string, std::string>* config, co
                             const Options& options) {
     auto app = launch(config, args,
                       options.headless ? platform::Application::Mode::Headless : platform::Application::Mode::Windowed);
-    if (!app) return 1;
+    if (!app) {
+        if (!options.headless)
+            std::fputs("pebblestorm: no display could be opened, so there is no window to play in "
+                       "(--headless runs without one)\n",
+                       stderr);
+        return 1;
+    }
     // Nobody sees a headless run: a failed start ends it at once.
     if (startFailed && options.headless) return 1;
     // A headless run of a given number of frames goes as fast as it can; every
@@ -216,12 +224,19 @@ int ApplicationMain::main(int argc, char** argv) {
         std::fputs(parsed.err.c_str(), stderr);
         return parsed.status;
     }
+    const auto& o = parsed.options;
+    // Without its package the program has nothing to play: say so before
+    // anything starts, instead of a connection error inside a running window.
+    if (auto missing = missingPackage(o.root.value_or(""))) {
+        std::fputs(missing->c_str(), stderr);
+        return 2;
+    }
+    startLog(o.verbose);
     platform::Application::stopOnSignals();
-    LOG("==== ", app::AppInfo::banner(), " ====");
+    LOG_BANNER("==== ", app::AppInfo::banner(), " ====");
     // One program-wide random source (formulas, the Random node), seeded once
     // per run so that games do not replay the same numbers every time.
     expr::Builtins::seedRandom(static_cast<uint32_t>(static_cast<uint64_t>(display::Clock::wallTimeMs())));
-    const auto& o = parsed.options;
     Options options;
     options.headless = o.headless;
     options.frames = o.frames;
@@ -230,5 +245,28 @@ int ApplicationMain::main(int argc, char** argv) {
     if (o.metrics) util::Profiler::enabled = true;
     std::map<std::string, std::string> config;
     if (o.root) config["rootPath"] = *o.root;
-    return create(config.empty() ? nullptr : &config, o.windowArgs, options);
+    int code = create(config.empty() ? nullptr : &config, o.windowArgs, options);
+    util::log::closeFile();
+    return code;
+}
+
+std::optional<std::string> ApplicationMain::missingPackage(const std::string& root) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    fs::path folder = root.empty() ? fs::current_path(ec) : fs::path(root);
+    if (fs::is_regular_file(folder / ManifestResources::MANIFEST, ec)) return std::nullopt;
+    std::string shown = folder.string();
+    while (shown.size() > 1 && shown.back() == '/') shown.pop_back();
+    return util::str("pebblestorm: no packaged game in ", shown, " (", ManifestResources::MANIFEST, " not found)\n");
+}
+
+void ApplicationMain::startLog(bool verbose) {
+    util::log::FileOptions file;
+    file.folder = util::log::stateFolder();
+    file.verbose = verbose;
+    std::string error;
+    if (file.folder.empty())
+        LOG("WARNING - no folder for the log file (neither XDG_STATE_HOME nor HOME is set): logging to the terminal");
+    else if (!util::log::openFile(file, error))
+        LOG("WARNING - ", error, ": logging to the terminal");
 }

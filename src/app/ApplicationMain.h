@@ -75,6 +75,12 @@ public:
     // `options` are done; then writes local storage and the screenshot.
     static int create(const std::map<std::string, std::string>* config, const std::vector<std::string>& args,
                       const Options& options);
+    // The message to stop with when the folder (empty: the current one) holds
+    // no packaged game; none when it does.
+    static std::optional<std::string> missingPackage(const std::string& root);
+    // Sends the full log to the log file in the user's state folder; the
+    // terminal keeps warnings, errors and the banner (everything if verbose).
+    static void startLog(bool verbose);
     // When the library has loaded: the document object goes on the stage.
     // False (logged, and said on the stage) when that failed: the run then
     // ends with a status other than 0.

@@ -533,7 +533,9 @@ void Builder::toggleFullscreen(std::optional<ScaleMode> mode_, std::optional<boo
         if (stage) stage->set_displayState(display::StageDisplayState::FULL_SCREEN_INTERACTIVE);
     } else {
         if (!_windowedScaleMode) _windowedScaleMode = scaleMode;
-        scaleMode = ScaleMode::None_;
+        // The editor works on the unscaled stage; a player keeps the whole
+        // stage in view, letterboxed in the window as it was on the screen.
+        if (mode != PLAY_MODE) scaleMode = ScaleMode::None_;
         LOG("fullscreen OFF");
         if (stage) stage->set_displayState(display::StageDisplayState::NORMAL);
         setWindowResizable(false);

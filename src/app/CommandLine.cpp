@@ -6,6 +6,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <sstream>
 
 #include "app/AppInfo.h"
@@ -66,6 +67,11 @@ const CLI::Validator FRAME_RATE(
 const CLI::Validator PNG_FILE(
     [](std::string& s) -> std::string {
         if (!endsWithPng(s)) return "screenshots are written as PNG only: give a file name ending in .png";
+        // Checked now rather than after the whole run.
+        std::filesystem::path folder = std::filesystem::path(s).parent_path();
+        std::error_code ec;
+        if (!folder.empty() && !std::filesystem::is_directory(folder, ec))
+            return "the folder " + folder.string() + " does not exist";
         return {};
     },
     "");
@@ -103,6 +109,7 @@ CommandLine::Result CommandLine::parse(int argc, const char* const* argv) {
         ->type_name("FILE.png")
         ->check(PNG_FILE);
     app.add_flag("--metrics", o.metrics, "Show the performance overlay");
+    app.add_flag("--verbose", o.verbose, "Print the whole log on standard error too (it always goes to the log file)");
     app.add_option("--root", root, "Folder of the packaged game (default: the current folder)")
         ->type_name("DIR")
         ->check(NOT_EMPTY);

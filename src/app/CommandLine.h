@@ -27,6 +27,8 @@ public:
         // A PNG of the last frame is written here.
         std::string screenshot;
         bool metrics = false;
+        // The whole log on standard error, not only warnings and errors.
+        bool verbose = false;
         // The folder the packaged game is read from, ending in "/".
         std::optional<std::string> root;
         // The window's options in the form the window settings read

@@ -18,7 +18,7 @@ void ManifestResources::init(const std::map<std::string, std::string>* config) {
     }
     rootPath = root;
     // The fonts are files of the package, so the library comes first.
-    if (display::Assets::registerLibrary("default", "manifest/default.json", root))
+    if (display::Assets::registerLibrary("default", MANIFEST, root))
         preloadLibraries.push_back("default");
     else
         preloadLibraryNames.push_back("default");

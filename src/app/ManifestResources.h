@@ -9,6 +9,8 @@
 
 class ManifestResources {
 public:
+    // The package's manifest, relative to its root folder.
+    static constexpr const char* MANIFEST = "manifest/default.json";
     // Libraries already available when the preloader starts (by name).
     static std::vector<std::string> preloadLibraries;
     // Libraries the preloader still has to load.

@@ -2,15 +2,30 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <alsa/asoundlib.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstdarg>
+#include <cstdio>
 
 #include "util/Log.h"
 
 namespace display {
 namespace {
+
+// The sound library's own complaints (no card in a container, a missing
+// plug-in) go to the log like every other line instead of straight to the
+// terminal.
+void alsaToLog(const char* file, int line, const char* function, int, const char* format, ...) {
+    char text[512];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    LOG("sound library: ", file ? file : "?", ":", line, " (", function ? function : "?", ") ", text);
+}
 
 // Written by the frame thread when a sound starts; read by the audio thread.
 std::atomic<uint32_t> g_startedGen[SoundMixer::CHANNELS];
@@ -55,6 +70,7 @@ SoundMixer& SoundMixer::instance() {
 bool SoundMixer::ensureOpen() {
     if (_open) return true;
     if (_failed) return false;
+    snd_lib_error_set_handler(&alsaToLog);
     bool opened = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0 && Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) == 0;
     if (!opened) {
         // No sound device (a server, a container): play silently on SDL's dummy

@@ -193,6 +193,9 @@ void World::dataLoadComplete(server::RESTClientEvent& event) {
     if (!fetched) {
         LOG("Error: FAILED TO LOAD GAME DATA");
         showLoadFailure("Unable to load game", response, false);
+        // A damaged package has nothing more to offer: the stand-in level
+        // would only ask the network for its objects and blame the connection.
+        if (response.is_object() && response.contains("file")) return;
     } else {
         const Json& game = response["game"];
         LOG("game data loaded:", readText(game, "name").value_or("null"));
@@ -260,10 +263,14 @@ void World::dataLoadComplete(server::RESTClientEvent& event) {
 
 void World::showLoadFailure(const std::string& message, const Json& response, bool alert) {
     auto file = response.is_object() ? util::loose::readText(response, "file") : std::nullopt;
-    if (file)
+    // A damaged package is no connection problem, but the player must see it
+    // as much: the loading window that holds the message stays hidden.
+    if (file) {
         LOG("ERROR - ", message, ": the packaged file ", *file, " is not readable");
-    else if (alert)
+        ui::ConnectionAlert::create(message, "Damaged game data.", "A packaged file is damaged: see the log.");
+    } else if (alert) {
         ui::ConnectionAlert::create(message);
+    }
     loadFailure = message;
     if (loadingWindow) loadingWindow->set_title(message);
     if (loadingBar) loadingBar->set_visible(false);

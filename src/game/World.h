@@ -217,7 +217,8 @@ public:
     // A load that failed for good: while the loading window is up it takes the
     // message as its title and loses its bar, so the user sees the end instead of
     // "Loading..." for ever. A reply read from a packaged file names that file in
-    // the log; otherwise `alert` opens the connection alert.
+    // the log and opens the alert for damaged game data; otherwise `alert`
+    // opens the connection alert.
     void showLoadFailure(const std::string& message, const Json& response, bool alert);
     // The message shown once a load failed; the loading window then stays up.
     std::optional<std::string> loadFailure;

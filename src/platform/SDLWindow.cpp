@@ -84,6 +84,15 @@ std::unique_ptr<SDLWindow> SDLWindow::open(const WindowSettings& s) {
         LOG("ERROR - cannot start the video system: ", SDL_GetError());
         return nullptr;
     }
+    // Without a display the video system falls back to a driver that shows
+    // nothing: a window nobody sees is no window, unless that driver was asked for.
+    std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    if ((driver == "offscreen" || driver == "dummy") && !(asked && std::string(asked).find(driver) != std::string::npos)) {
+        LOG("ERROR - no display: the video system found only its \"", driver, "\" driver");
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER);
+        return nullptr;
+    }
     Uint32 flags = SDL_WINDOW_SHOWN;
     if (s.allowHighDPI) flags |= SDL_WINDOW_ALLOW_HIGHDPI;
     if (s.alwaysOnTop) flags |= SDL_WINDOW_ALWAYS_ON_TOP;

@@ -272,7 +272,14 @@ void Profiler::build(const std::shared_ptr<display::BitmapData>& atlas) {
     }
 
     std::shared_ptr<display::Sprite> parent = parentProvider ? parentProvider() : nullptr;
-    if (!parent) parent = std::dynamic_pointer_cast<display::Sprite>(game::World::get_instance());
+    if (!parent) {
+        auto world = game::World::get_instance();
+        parent = std::dynamic_pointer_cast<display::Sprite>(world);
+        // A game's HUD keeps its labels and bars in the top corners of the
+        // view (the packaged game's coins and health at the left, the level's
+        // name at the right): the overlay goes in the middle, clear of them.
+        if (world) display->set_x(std::trunc(world->get_viewWidth() * 0.5));
+    }
     if (parent) parent->addChild(display);
     display->addEventListener(display::Event::ENTER_FRAME, self, &Profiler::onEnterFrame, false, 0, true);
     visible = true;

@@ -28,10 +28,10 @@ std::shared_ptr<SignalServer> SignalServer::create() {
 
 SignalServer::SignalServer() {
     if (model::User::id > 0) {
-        _localUser = "u" + std::to_string(model::User::id) + "_" + util::UUID::uuid();
+        _localUser = util::str("u", model::User::id, "_", util::UUID::uuid());
         LOG("user id:", _localUser);
     } else {
-        _localUser = "u" + util::UUID::uuid();
+        _localUser = util::str("u", util::UUID::uuid());
         LOG("generating new user id:", _localUser);
     }
 }

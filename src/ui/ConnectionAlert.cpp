@@ -10,8 +10,9 @@
 
 namespace ui {
 
-std::shared_ptr<ConnectionAlert> ConnectionAlert::create(const std::string& message) {
-    LOG("Connection Error. ", message);
+std::shared_ptr<ConnectionAlert> ConnectionAlert::create(const std::string& message, const std::string& titleText,
+                                                         const std::string& advice) {
+    LOG(titleText, " ", message);
     shown().push_back(message);
     std::shared_ptr<ConnectionAlert> alert(new ConnectionAlert(message));
     alert->build(MainState::overlay, 0, 0, DEFAULT_COLOR);
@@ -19,13 +20,13 @@ std::shared_ptr<ConnectionAlert> ConnectionAlert::create(const std::string& mess
     std::weak_ptr<ConnectionAlert> weak = alert;
     alert->_box = widgets::VBox::create(alert);
     alert->_box->set_spacing(20);
-    auto title = widgets::Label::create(alert->_box, 0, 0, TITLE_TEXT);
+    auto title = widgets::Label::create(alert->_box, 0, 0, titleText);
     title->set_scaleX(2);
     title->set_scaleY(2);
     auto lines = widgets::VBox::create(alert->_box);
     lines->set_spacing(0);
     widgets::Label::create(lines, 0, 0, message)->setSize(400, 32);
-    widgets::Label::create(lines, 0, 0, ADVICE_TEXT)->setSize(400, 32);
+    widgets::Label::create(lines, 0, 0, advice)->setSize(400, 32);
     alert->_ok = CustomButton::create(alert->_box, 0, 10, "OK", [weak](display::Event& e) {
         if (auto me = weak.lock()) me->onCancel(&e);
     }, 160, 32);

@@ -29,7 +29,9 @@ public:
     static constexpr const char* ADVICE_TEXT = "Please check your connection and reload the page.";
 
     // Builds the alert on MainState::overlay (on nothing when there is no overlay) and logs its message.
-    static std::shared_ptr<ConnectionAlert> create(const std::string& message);
+    // A failure that is not the connection's (a damaged packaged file) gives its own title and advice.
+    static std::shared_ptr<ConnectionAlert> create(const std::string& message, const std::string& title = TITLE_TEXT,
+                                                   const std::string& advice = ADVICE_TEXT);
 
     // The click of "OK": out of its parent.
     void onCancel(display::Event* event = nullptr);

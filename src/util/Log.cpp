@@ -3,8 +3,16 @@
 #include "util/LogText.h"
 
 #include <algorithm>
+#include <spdlog/logger.h>
+#include <spdlog/sinks/rotating_file_sink.h>
+#include <spdlog/sinks/stdout_sinks.h>
+
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <mutex>
 
 #include "util/Redact.h"
 
@@ -25,6 +33,131 @@ Sink& observer() {
     static Sink watcher;
     return watcher;
 }
+
+spdlog::level::level_enum spdLevel(Level level) {
+    switch (level) {
+        case Level::Error: return spdlog::level::err;
+        case Level::Warning: return spdlog::level::warn;
+        case Level::Info: break;
+    }
+    return spdlog::level::info;
+}
+
+// The default output: standard error alone, or the log file with standard
+// error for what matters. Repeats of one line within a second are counted and
+// written as one line when the run of repeats ends.
+class Output {
+public:
+    void write(const std::string& text, Level level, bool banner) {
+        std::lock_guard lock(_mutex);
+        auto now = std::chrono::steady_clock::now();
+        if (text == _last && now - _shownAt < std::chrono::seconds(1)) {
+            ++_repeats;
+            return;
+        }
+        writeRepeats();
+        _last = text;
+        _lastLevel = level;
+        _shownAt = now;
+        emit(text, level, banner);
+    }
+
+    bool open(const FileOptions& options, std::string& error) {
+        namespace fs = std::filesystem;
+        std::error_code ec;
+        fs::create_directories(options.folder, ec);
+        if (ec) {
+            error = "cannot create the log folder " + options.folder + ": " + ec.message();
+            return false;
+        }
+        try {
+            auto file = std::make_shared<spdlog::sinks::rotating_file_sink_mt>(
+                (fs::path(options.folder) / options.name).string(), options.maxBytes, options.keptFiles);
+            file->set_pattern("%Y-%m-%d %H:%M:%S.%e %v");
+            auto terminal = std::make_shared<spdlog::sinks::stderr_sink_mt>();
+            terminal->set_pattern("%v");
+            terminal->set_level(options.verbose ? spdlog::level::trace : spdlog::level::warn);
+            auto logger = std::make_shared<spdlog::logger>("pebblestorm", spdlog::sinks_init_list{file, terminal});
+            logger->set_level(spdlog::level::trace);
+            logger->flush_on(spdlog::level::warn);
+            std::lock_guard lock(_mutex);
+            writeRepeats();
+            _logger = std::move(logger);
+            _terminal = std::move(terminal);
+        } catch (const std::exception& e) {
+            error = "cannot open the log file in " + options.folder + ": " + e.what();
+            return false;
+        }
+        return true;
+    }
+
+    void close() {
+        std::lock_guard lock(_mutex);
+        writeRepeats();
+        if (_logger) _logger->flush();
+        _logger.reset();
+        _terminal.reset();
+        _last.clear();
+    }
+
+    void flush() {
+        std::lock_guard lock(_mutex);
+        writeRepeats();
+        if (_logger) _logger->flush();
+    }
+
+private:
+    void writeRepeats() {
+        if (_repeats == 0) return;
+        emit(_last + " (repeated " + std::to_string(_repeats) + " times)", _lastLevel, false);
+        _repeats = 0;
+    }
+
+    void emit(const std::string& text, Level level, bool banner) {
+        if (!_logger) {
+            std::fputs(text.c_str(), stderr);
+            std::fputc('\n', stderr);
+            return;
+        }
+        _logger->log(spdLevel(level), "{}", text);
+        // The banner shows even when the terminal takes only warnings.
+        if (banner && !_terminal->should_log(spdlog::level::info)) {
+            std::fputs(text.c_str(), stderr);
+            std::fputc('\n', stderr);
+        }
+    }
+
+    std::mutex _mutex;
+    std::shared_ptr<spdlog::logger> _logger;
+    std::shared_ptr<spdlog::sinks::stderr_sink_mt> _terminal;
+    std::string _last;
+    Level _lastLevel = Level::Info;
+    std::chrono::steady_clock::time_point _shownAt;
+    size_t _repeats = 0;
+};
+
+Output& output() {
+    static Output out;
+    return out;
+}
+
+bool startsWith(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
+
+void writeLine(const char* file, int line, std::string_view message, bool banner) {
+    std::string text;
+    text.reserve(message.size() + 48);
+    text.append(sourceName(file));
+    text.push_back(':');
+    text.append(std::to_string(line));
+    text.append(": ");
+    text.append(message);
+    text = util::redactToken(text);
+    if (auto& watcher = observer()) watcher(text);
+    if (auto& sink = currentSink())
+        sink(text);
+    else
+        output().write(text, levelOf(message), banner);
+}
 }  // namespace
 
 std::string_view sourceName(const char* file) {
@@ -35,23 +168,12 @@ std::string_view sourceName(const char* file) {
     return pos == std::string_view::npos ? path : path.substr(pos + 1);
 }
 
-void write(const char* file, int line, std::string_view message) {
-    std::string text;
-    text.reserve(message.size() + 48);
-    text.append(sourceName(file));
-    text.push_back(':');
-    text.append(std::to_string(line));
-    text.append(": ");
-    text.append(message);
-    text = util::redactToken(text);
-    if (auto& watcher = observer()) watcher(text);
-    auto& sink = currentSink();
-    if (sink) {
-        sink(text);
-    } else {
-        std::fputs(text.c_str(), stderr);
-        std::fputc('\n', stderr);
-    }
+Level levelOf(std::string_view message) {
+    for (std::string_view p : {"ERROR", "Error", "error"})
+        if (startsWith(message, p)) return Level::Error;
+    for (std::string_view p : {"WARN", "Warning", "warning"})
+        if (startsWith(message, p)) return Level::Warning;
+    return message.find("ERROR") != std::string_view::npos ? Level::Error : Level::Info;
 }
 
 std::string shown(std::string_view text, size_t max) {
@@ -80,12 +202,29 @@ std::string shown(std::string_view text, size_t max) {
     return out;
 }
 
+void write(const char* file, int line, std::string_view message) { writeLine(file, line, message, false); }
+
+void announce(const char* file, int line, std::string_view message) { writeLine(file, line, message, true); }
+
 void setSink(Sink sink) { currentSink() = std::move(sink); }
 
 bool debugEnabled() { return debugFlag(); }
 void setDebugEnabled(bool on) { debugFlag() = on; }
 
 void setObserver(Sink watcher) { observer() = std::move(watcher); }
+
+std::string stateFolder() {
+    const char* state = std::getenv("XDG_STATE_HOME");
+    // A relative value is to be ignored, as if it were unset.
+    if (state && state[0] == '/') return (std::filesystem::path(state) / "pebblestorm").string();
+    const char* home = std::getenv("HOME");
+    if (home && home[0]) return (std::filesystem::path(home) / ".local" / "state" / "pebblestorm").string();
+    return {};
+}
+
+bool openFile(const FileOptions& options, std::string& error) { return output().open(options, error); }
+void closeFile() { output().close(); }
+void flush() { output().flush(); }
 
 Capture::Capture() : _previous(currentSink()) {
     currentSink() = [this](const std::string& line) { _lines.push_back(line); };

@@ -24,10 +24,12 @@ SlicedRect::SlicedRect(std::shared_ptr<NineSlice> slices) : _slices(std::move(sl
     // Nearest sampling: a painted skin's edge and centre tiles are uniform along the
     // axis they stretch on, so it is exact, and far cheaper per frame than bilinear.
     tilemap = std::make_shared<display::Tilemap>(100, 100, _slices->tileset, false);
-    std::shared_ptr<display::Tile>* tiles[9] = {&tileTL, &tileTC, &tileTR, &tileCL, &tileCC,
-                                                &tileCR, &tileBL, &tileBC, &tileBR};
-    int32_t ids[9] = {_slices->rectTL, _slices->rectTC, _slices->rectTR, _slices->rectCL, _slices->rectCC,
-                      _slices->rectCR, _slices->rectBL, _slices->rectBC, _slices->rectBR};
+    // Drawn from the middle out: the centre, then the edges, then the corners,
+    // each reaching under the pieces drawn after it (see resize).
+    std::shared_ptr<display::Tile>* tiles[9] = {&tileCC, &tileTC, &tileCL, &tileCR, &tileBC,
+                                                &tileTL, &tileTR, &tileBL, &tileBR};
+    int32_t ids[9] = {_slices->rectCC, _slices->rectTC, _slices->rectCL, _slices->rectCR, _slices->rectBC,
+                      _slices->rectTL, _slices->rectTR, _slices->rectBL, _slices->rectBR};
     for (int i = 0; i < 9; ++i) {
         *tiles[i] = std::make_shared<display::Tile>(ids[i], 0, 0, 1, 1);
         tilemap->addTile(*tiles[i]);
@@ -44,6 +46,10 @@ void SlicedRect::resize(double w, double h) {
     double s = _slices->size;
     double fx = (width - 2 * s) / s;
     double fy = (height - 2 * s) / s;
+    // The stretched pieces reach one pixel further on each stretched side,
+    // under the pieces drawn after them: scaled to a fraction of a pixel, a
+    // shared edge would otherwise let a row or column fall between the two.
+    double ox = fx + 2 / s, oy = fy + 2 / s;
     auto place = [](display::Tile& t, double x, double y, double sx, double sy) {
         t.x = x;
         t.y = y;
@@ -51,13 +57,13 @@ void SlicedRect::resize(double w, double h) {
         t.scaleY = sy;
     };
     place(*tileTL, 0, 0, 1, 1);
-    place(*tileTC, s, 0, fx, 1);
+    place(*tileTC, s - 1, 0, ox, 1);
     place(*tileTR, width - s, 0, 1, 1);
-    place(*tileCL, 0, s, 1, fy);
-    place(*tileCC, s, s, fx, fy);
-    place(*tileCR, width - s, s, 1, fy);
+    place(*tileCL, 0, s - 1, 1, oy);
+    place(*tileCC, s - 1, s - 1, ox, oy);
+    place(*tileCR, width - s, s - 1, 1, oy);
     place(*tileBL, 0, height - s, 1, 1);
-    place(*tileBC, s, height - s, fx, 1);
+    place(*tileBC, s - 1, height - s, ox, 1);
     place(*tileBR, width - s, height - s, 1, 1);
 }
 

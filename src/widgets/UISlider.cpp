@@ -54,7 +54,7 @@ std::string UISlider::formatValue(double v, int32_t p) {
     std::string text = util::numberToText(util::roundToInt(v * m) / m);
     size_t dot = text.find('.');
     if (dot == std::string::npos) {
-        if (p > 0) text += "." + std::string(size_t(p), '0');
+        if (p > 0) text.append(".").append(size_t(p), '0');
     } else {
         size_t decimals = text.size() - dot - 1;
         if (decimals < size_t(std::max(p, 0))) text.append(size_t(p) - decimals, '0');

@@ -110,10 +110,10 @@ TEST_F(Program, FullScreenOffAndOnKeepsTheScaleMode) {
     EXPECT_TRUE(cap.contains("==== TOGGLE FULLSCREEN ==== mode:null"));
     EXPECT_TRUE(cap.contains("fullscreen OFF"));
     EXPECT_EQ(stage->get_displayState(), display::StageDisplayState::NORMAL);
-    EXPECT_EQ(Builder::scaleMode, ScaleMode::None_);
+    // A player keeps the whole stage in view, letterboxed in the window.
+    EXPECT_EQ(Builder::scaleMode, ScaleMode::Letterbox);
     EXPECT_FALSE(app->get_window().get_resizable());
-    // The resize that follows shows the world unscaled.
-    EXPECT_DOUBLE_EQ(game::World::get_instance()->get_scaleX(), 1);
+    EXPECT_DOUBLE_EQ(game::World::get_instance()->get_scaleX(), 0.5);
 
     Builder::toggleFullscreen();
     EXPECT_TRUE(cap.contains("fullscreen ON"));
@@ -130,6 +130,16 @@ TEST_F(Program, FullScreenOffAndOnKeepsTheScaleMode) {
     Builder::toggleFullscreen(std::nullopt, false);
     Builder::toggleFullscreen(std::nullopt, true);
     EXPECT_EQ(Builder::scaleMode, ScaleMode::Zoom);
+
+    // The editor works on the unscaled stage: leaving full screen there shows
+    // the world at its own size, and coming back gives the scale mode back.
+    Builder::mode = Builder::BUILD_MODE;
+    Builder::toggleFullscreen(std::nullopt, false);
+    EXPECT_EQ(Builder::scaleMode, ScaleMode::None_);
+    EXPECT_DOUBLE_EQ(game::World::get_instance()->get_scaleX(), 1);
+    Builder::toggleFullscreen(std::nullopt, true);
+    EXPECT_EQ(Builder::scaleMode, ScaleMode::Zoom);
+    Builder::mode = Builder::PLAY_MODE;
 
     Builder::live = true;
     util::log::Capture refused;

@@ -7,10 +7,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <fstream>
+#include <optional>
+#include <utility>
 #include <thread>
 
 #include "app/ProgramFixture.h"
@@ -98,13 +101,24 @@ struct Run {
     std::string out, err;
 };
 
-// Runs the program with the arguments; its standard output and error are kept.
-Run runProgram(const std::vector<std::string>& args) {
+// Changes to the program's environment: a value to set, or none to unset.
+using Env = std::vector<std::pair<std::string, std::optional<std::string>>>;
+
+// Runs the program with the arguments (in `cwd` when given); its standard
+// output and error are kept.
+Run runProgram(const std::vector<std::string>& args, const Env& env = {}, const std::string& cwd = "") {
     auto dir = pebbletest::fs::temp_directory_path() / ("pebble-cli-" + std::to_string(getpid()));
     pebbletest::fs::create_directories(dir);
     std::string program = (pebbletest::packageDir().parent_path() / "src/app/pebblestorm").string();
     pid_t pid = fork();
     if (pid == 0) {
+        for (const auto& [name, value] : env) {
+            if (value)
+                setenv(name.c_str(), value->c_str(), 1);
+            else
+                unsetenv(name.c_str());
+        }
+        if (!cwd.empty() && chdir(cwd.c_str()) != 0) _exit(126);
         std::freopen((dir / "out").c_str(), "w", stdout);
         std::freopen((dir / "err").c_str(), "w", stderr);
         std::vector<char*> argv{const_cast<char*>(program.c_str())};
@@ -142,6 +156,87 @@ TEST(CommandLine, TheProgramPrintsHelpAndRefusesBadValuesBeforeStarting) {
         EXPECT_NE(r.err.find("pebblestorm: "), std::string::npos) << args[0] << r.err;
         EXPECT_EQ(r.err.find("Vantrel app startup"), std::string::npos) << args[0];
     }
+}
+
+// The log file of a run whose state folder is `state`.
+std::string logOf(const pebbletest::fs::path& state) {
+    std::ifstream in(state / "pebblestorm" / "pebblestorm.log");
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// A folder of its own for a test, removed when it ends.
+struct Scratch {
+    explicit Scratch(const std::string& name)
+        : path(pebbletest::fs::temp_directory_path() / ("pebble-" + name + "-" + std::to_string(getpid()))) {
+        pebbletest::fs::remove_all(path);
+        pebbletest::fs::create_directories(path);
+    }
+    ~Scratch() { pebbletest::fs::remove_all(path); }
+    pebbletest::fs::path path;
+};
+
+TEST(CommandLine, WithoutAPackageTheProgramSaysSoAndStopsBeforeStarting) {
+    Scratch empty("no-package");
+    auto named = runProgram({"--headless", "--frames", "5", "--root", empty.path.string() + "/"});
+    EXPECT_EQ(named.status, 2);
+    EXPECT_EQ(named.err, "pebblestorm: no packaged game in " + empty.path.string() +
+                             " (manifest/default.json not found)\n");
+    // Run from a folder without one, as a player double-clicking the program might.
+    auto here = runProgram({"--headless", "--frames", "5"}, {}, empty.path.string());
+    EXPECT_EQ(here.status, 2);
+    EXPECT_EQ(here.err, "pebblestorm: no packaged game in " + empty.path.string() +
+                            " (manifest/default.json not found)\n");
+    EXPECT_FALSE(pebbletest::fs::exists(empty.path / "pebblestorm"));
+}
+
+TEST(CommandLine, AScreenshotIntoAMissingFolderIsRefusedAtStart) {
+    auto r = CommandLine::parse({"--screenshot", "/nonexistent-pebble-folder/shot.png"});
+    ASSERT_TRUE(r.stop);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("/nonexistent-pebble-folder does not exist"), std::string::npos) << r.err;
+    EXPECT_FALSE(CommandLine::parse({"--screenshot", "shot.png"}).stop);
+    auto run = runProgram({"--headless", "--root", pebbletest::packageDir().string(), "--screenshot",
+                           "/nonexistent-pebble-folder/shot.png"});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.err.find("Vantrel app startup"), std::string::npos);  // refused before the run
+}
+
+TEST(CommandLine, WithoutADisplayTheProgramSaysSoAndFails) {
+    auto r = runProgram({"--windowed", "--frames", "5", "--root", pebbletest::packageDir().string()},
+                        {{"DISPLAY", std::nullopt}, {"WAYLAND_DISPLAY", std::nullopt}, {"SDL_VIDEODRIVER", std::nullopt}});
+    EXPECT_NE(r.status, 0);
+    EXPECT_NE(r.err.find("pebblestorm: no display could be opened"), std::string::npos) << r.err;
+}
+
+// A headless run says little on the terminal; its log file in the state
+// folder has the whole log.
+TEST(CommandLine, AHeadlessRunKeepsTheTerminalQuietAndTheLogInItsFile) {
+    Scratch state("quiet");
+    const char* src = std::getenv("PEBBLE_SOURCE_DIR");
+    std::string supp = (pebbletest::fs::path(src ? src : ".") / "tests" / "lsan.supp").string();
+    Env env{{"XDG_STATE_HOME", state.path.string()}, {"LSAN_OPTIONS", "suppressions=" + supp}};
+    auto quiet = runProgram({"--headless", "--frames", "600", "--root", pebbletest::packageDir().string()}, env);
+    EXPECT_EQ(quiet.status, 0) << quiet.err;
+    auto lines = std::count(quiet.err.begin(), quiet.err.end(), '\n');
+    EXPECT_LE(lines, 10) << quiet.err;
+    EXPECT_EQ(quiet.err.rfind("core/", 0), std::string::npos);
+    EXPECT_NE(quiet.err.find("==== Pebblestorm 1.1.0"), std::string::npos) << quiet.err;
+    std::string log = logOf(state.path);
+    for (const char* text : {"==== Pebblestorm 1.1.0", "Vantrel app startup", "** Game Loaded **", "=== PLAY MODE ==="})
+        EXPECT_NE(log.find(text), std::string::npos) << text;
+    // Waiting for a multiplayer session that never comes is noted once, not every frame.
+    size_t waits = 0;
+    for (size_t at = log.find("initialize playercount node"); at != std::string::npos;
+         at = log.find("initialize playercount node", at + 1))
+        ++waits;
+    EXPECT_EQ(waits, 1u);
+
+    pebbletest::fs::remove_all(state.path / "pebblestorm");
+    auto verbose =
+        runProgram({"--headless", "--frames", "60", "--verbose", "--root", pebbletest::packageDir().string()}, env);
+    EXPECT_EQ(verbose.status, 0);
+    EXPECT_NE(verbose.err.find("Vantrel app startup"), std::string::npos);
+    EXPECT_NE(logOf(state.path).find("Vantrel app startup"), std::string::npos);
 }
 
 // A paced run stopped by SIGTERM ends at the next frame, reports 128 + 15 and

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <fstream>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "app/ProgramFixture.h"
 #include "display/BitmapData.h"
@@ -10,10 +14,13 @@
 #include "ui/hud/HUDWindow.h"
 #include "widgets/Label.h"
 #include "widgets/Style.h"
+#include "ui/ConnectionAlert.h"
+#include "display/Point.h"
 
 namespace {
 
 using pebbletest::Program;
+namespace fs = std::filesystem;
 
 // Whether the lines appear in this order (others may come between).
 bool inOrder(const util::log::Capture& cap, const std::vector<std::string>& texts) {
@@ -179,6 +186,70 @@ TEST_F(Program, AnEmbeddedStartStillEndsInPlay) {
     EXPECT_TRUE(cap.contains("mode override in config file."));
     EXPECT_TRUE(Builder::embedded);
     EXPECT_TRUE(playing());
+}
+
+// A damaged packaged level or game record: the player sees an alert on the
+// stage that names the damaged file, instead of a black stage and a hidden title.
+TEST_F(Program, ADamagedPackagedFileShowsItsAlertOnTheStage) {
+    for (const char* start : {"[{\"entity\":{\"id\":201", "{\"game\":"}) {
+        SCOPED_TRACE(start);
+        auto root = copyPackage([](std::optional<std::string>&) {});
+        std::vector<fs::path> damaged;
+        for (const auto& entry : fs::directory_iterator(root / "assets")) {
+            if (entry.path().extension() != ".json") continue;
+            std::ifstream in(entry.path());
+            std::string text(std::istreambuf_iterator<char>(in), {});
+            if (text.rfind(start, 0) == 0) damaged.push_back(entry.path());
+        }
+        ASSERT_FALSE(damaged.empty());
+        for (const auto& file : damaged) std::ofstream(file, std::ios::trunc) << "{\"broken\": [1, 2";
+        launch(root, {}, 90);
+        EXPECT_FALSE(playing());
+        steps(2);
+        auto overlay = Main::overlay;
+        ASSERT_NE(overlay, nullptr);
+        // One alert, and no other blaming the connection on top of it.
+        std::shared_ptr<ui::ConnectionAlert> alert;
+        int alerts = 0;
+        for (int i = 0; i < overlay->get_numChildren(); ++i)
+            if (auto a = std::dynamic_pointer_cast<ui::ConnectionAlert>(overlay->getChildAt(i))) {
+                alert = a;
+                ++alerts;
+            }
+        ASSERT_NE(alert, nullptr);
+        EXPECT_EQ(alerts, 1);
+        EXPECT_EQ(requestsSent(), 0u);
+        EXPECT_TRUE(alert->get_visible());
+        ASSERT_NE(alert->get_stage(), nullptr);  // on the stage, not only made
+        // Its title, message and advice are drawn: the window holds light text
+        // pixels on its dark ground.
+        std::vector<std::string> texts;
+        std::function<void(const display::DisplayObject&)> collect = [&](const display::DisplayObject& o) {
+            if (auto l = dynamic_cast<const widgets::Label*>(&o)) texts.push_back(l->get_text());
+            if (auto c = dynamic_cast<const display::DisplayObjectContainer*>(&o))
+                for (int i = 0; i < c->get_numChildren(); ++i) collect(*c->getChildAt(i));
+        };
+        collect(*alert);
+        auto has = [&](const std::string& part) {
+            return std::any_of(texts.begin(), texts.end(), [&](const std::string& t) { return t.find(part) != std::string::npos; });
+        };
+        EXPECT_TRUE(has("Damaged game data.")) << ::testing::PrintToString(texts);
+        EXPECT_TRUE(has("is damaged")) << ::testing::PrintToString(texts);
+        EXPECT_FALSE(has("reload the page"));
+        auto topLeft = alert->localToGlobal(display::Point(0, 0));
+        int light = 0, inside = 0;
+        for (int y = int(topLeft.y) + 4; y < int(topLeft.y + alert->get_height()) - 4 && y < 320; ++y)
+            for (int x = int(topLeft.x) + 4; x < int(topLeft.x + alert->get_width()) - 4 && x < 768; ++x) {
+                if (x < 0 || y < 0) continue;
+                uint32_t c = pixel(x, y);
+                ++inside;
+                light += ((c >> 16) & 0xFF) > 180 && ((c >> 8) & 0xFF) > 180 && (c & 0xFF) > 180;
+            }
+        EXPECT_GT(inside, 1000);
+        EXPECT_GT(light, 100);
+        app->writeScreenshot(std::string("build/damaged_") + (start[0] == '[' ? "level" : "game") + ".png");
+        TearDown();
+    }
 }
 
 }  // namespace

@@ -81,8 +81,8 @@ TEST_F(WorldLoad, PackagedRepliesEnterTheFirstLevelOnceAndNotByTheEmptyPath) {
     EXPECT_EQ(http.requestCount(), 0u);
 }
 
-// A damaged packaged file ends the load where the user can see it, and the log
-// names the file instead of blaming the connection.
+// A damaged packaged file ends the load where the user can see it, with an
+// alert of its own, and the log names the file instead of blaming the connection.
 TEST_F(WorldLoad, AnUnreadablePackagedRecordEndsOnItsMessageInTheLoadingWindow) {
     const std::string junk = std::string("\x93\x07{\xff", 4) + std::string(1, '\0') + "garbage[";
     struct Case {
@@ -105,7 +105,8 @@ TEST_F(WorldLoad, AnUnreadablePackagedRecordEndsOnItsMessageInTheLoadingWindow) 
         EXPECT_FALSE(world->loadingBar->get_visible());
         EXPECT_TRUE(cap.contains(std::string(c.message) + ": the packaged file "));
         EXPECT_FALSE(cap.contains("Connection Error"));
-        EXPECT_TRUE(ui::ConnectionAlert::shown().empty());
+        // The player sees it too: the loading window with its title stays hidden.
+        EXPECT_EQ(ui::ConnectionAlert::shown(), std::vector<std::string>{c.message});
     }
     // Loading again starts over from "Loading...".
     packageGame(91, gameRecord(91, Json::array(), Json::array({levelRecord(602, "Next", 1)})));

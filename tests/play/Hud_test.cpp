@@ -16,6 +16,7 @@
 
 #include "app/HudProbe.h"
 #include "app/ProgramFixture.h"
+#include "play/PlayFixture.h"
 #include "app/UI.h"
 #include "display/PlatformServices.h"
 #include "display/SharedObject.h"
@@ -27,29 +28,11 @@ namespace {
 namespace fs = std::filesystem;
 constexpr uint32_t KEY_RIGHT = 39, KEY_SPACE = 32;
 
-class HudPlay : public pebbletest::Program {
+class HudPlay : public pebbletest::StoragePlay {
 protected:
-    void SetUp() override {
-        const char* old = std::getenv("XDG_DATA_HOME");
-        if (old) oldHome = old;
-        home = fs::temp_directory_path() / ("pebble-hud-" + std::to_string(::getpid()));
-        fs::remove_all(home);
-        fs::create_directories(home);
-        ::setenv("XDG_DATA_HOME", home.c_str(), 1);
-        restartStorage();
-    }
     void TearDown() override {
-        pebbletest::Program::TearDown();
-        restartStorage();
+        pebbletest::StoragePlay::TearDown();
         util::UI::reset();
-        if (oldHome) ::setenv("XDG_DATA_HOME", oldHome->c_str(), 1);
-        else ::unsetenv("XDG_DATA_HOME");
-        fs::remove_all(home);
-    }
-    // What a new process would find: nothing cached, the file read again.
-    static void restartStorage() {
-        display::SharedObject::resetForTests();
-        logic::logic::Storage::resetCacheForTests();
     }
 
     // The label node drawn in this text colour.
@@ -139,8 +122,6 @@ protected:
         return best;
     }
 
-    fs::path home;
-    std::optional<std::string> oldHome;
     std::vector<std::string> alertsSeen;
     bool cursorShownAtAlert = false;
     bool alertCentred = false;

@@ -10,6 +10,7 @@
 
 #include "app/HudProbe.h"
 #include "app/ProgramFixture.h"
+#include "play/PlayFixture.h"
 #include "assets/SoundLibrary.h"
 #include "assets/VantSound.h"
 #include "core/Entity.h"
@@ -25,13 +26,8 @@ constexpr uint32_t KEY_LEFT = 37, KEY_RIGHT = 39, KEY_SPACE = 32;
 
 class Ridge : public pebbletest::Program {
 protected:
-    std::vector<std::shared_ptr<core::Entity>> all(const std::string& className) const {
-        std::vector<std::shared_ptr<core::Entity>> out;
-        auto level = game::World::get_instance()->get_level();
-        if (!level) return out;
-        for (const auto& [key, e] : level->entities)
-            if (e->entityClass && e->entityClass->get_name() == std::optional<std::string>(className)) out.push_back(e);
-        return out;
+    static std::vector<std::shared_ptr<core::Entity>> all(const std::string& className) {
+        return pebbletest::objectsOf(className);
     }
     std::shared_ptr<core::Entity> find(const std::string& className) const {
         auto list = all(className);

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "app/Builder.h"
+#include "app/HudProbe.h"
 #include "app/ProgramFixture.h"
 #include "display/Sprite.h"
 #include "display/BitmapTextField.h"
@@ -28,6 +29,27 @@ protected:
         pebbletest::Program::TearDown();
     }
 };
+
+// The overlay hides none of the packaged game's HUD: its labels and its bar
+// stay clear of it, on the stage as drawn.
+TEST_F(OverlayInProgram, LeavesThePackagedGamesHudInView) {
+    launch();
+    ASSERT_TRUE(playing());
+    steps(2);
+    auto p = Profiler::get_instance();
+    ASSERT_TRUE(p->display);
+    auto stage = app->get_stage();
+    auto overlay = p->display->getBounds(stage.get());
+    int checked = 0;
+    auto clear = [&](const std::shared_ptr<display::DisplayObject>& comp, const std::string& what) {
+        if (!comp || !comp->get_visible()) return;
+        ++checked;
+        EXPECT_FALSE(overlay.intersects(comp->getBounds(stage.get()))) << what;
+    };
+    for (auto& l : pebbletest::hudNodes<logic::hud::Label>()) clear(l->comp, l->get_text());
+    for (auto& b : pebbletest::hudNodes<logic::hud::Bar>()) clear(b->comp, "health bar");
+    EXPECT_GE(checked, 5);
+}
 
 TEST_F(OverlayInProgram, ShownWhilePlayingAndFedByTheLevel) {
     launch();

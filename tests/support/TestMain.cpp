@@ -3,9 +3,13 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include <unistd.h>
 
 #include "util/Log.h"
 #include "util/LogControl.h"
@@ -54,11 +58,17 @@ std::vector<std::string>& leaks() {
 // over every line the whole run logged that no secret reached the log.
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
+    // Log files of the programs the tests start go to a folder of this run,
+    // never into the user's own state folder.
+    char state[] = "/tmp/pebble-state-XXXXXX";
+    if (::mkdtemp(state)) ::setenv("XDG_STATE_HOME", state, 1);
     util::log::setObserver([](const std::string& line) {
         if (leaksSecret(line)) leaks().push_back(line);
     });
     int status = RUN_ALL_TESTS();
     util::log::setObserver(nullptr);
+    std::error_code ignored;
+    std::filesystem::remove_all(state, ignored);
     if (!leaks().empty()) {
         std::fprintf(stderr, "SECRET IN LOG: %zu line(s) logged a token or password value:\n", leaks().size());
         for (const auto& line : leaks()) std::fprintf(stderr, "  %s\n", line.c_str());

@@ -39,6 +39,33 @@ TEST_F(HUDTest, WindowShowsARoundedBoxBelowItsHiddenTitleBarInItsColour) {
     EXPECT_EQ(child->localToGlobal(display::Point(0, 0)).y, 120);
 }
 
+// Drawn scaled at an odd place, as the game's alerts are at full-screen or
+// half size, the skin's stretched middle meets its edges without a seam.
+TEST_F(HUDTest, AScaledWindowHasNoSeamBetweenItsSkinsPieces) {
+    for (double scale : {0.5, 1.0666666666666667, 1.5}) {
+        for (double offset : {0.0, 0.25, 0.5, 0.75}) {
+            auto holder = std::make_shared<display::Sprite>();
+            root->addChild(holder);
+            holder->set_scaleX(scale);
+            holder->set_scaleY(scale);
+            holder->set_x(100.5 + offset);
+            holder->set_y(80.25 + offset);
+            auto window = HUDWindow::create(holder, 3, 0, "hidden title");
+            window->setSize(237, 110);
+            frame();
+            // Every pixel well inside the panel has the window's colour.
+            auto a = window->get_panel()->localToGlobal(display::Point(0, 0));
+            auto b = window->get_panel()->localToGlobal(display::Point(237, 90));
+            int holes = 0;
+            for (int y = int(a.y) + 6; y < int(b.y) - 6; ++y)
+                for (int x = int(a.x) + 6; x < int(b.x) - 6; ++x) holes += rgb(x, y) != 0x202020u;
+            EXPECT_EQ(holes, 0) << "scale " << scale << " offset " << offset;
+            if (holes) savePNG("seam_" + std::to_string(int(scale * 100)) + "_" + std::to_string(int(offset * 100)) + ".png");
+            root->removeChild(holder);
+        }
+    }
+}
+
 TEST_F(HUDTest, ButtonSizesItselfToItsCaption) {
     int clicks = 0;
     auto button = HUDButton::create(root, 50, 50, "OK", [&](display::Event&) { ++clicks; });

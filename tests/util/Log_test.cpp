@@ -3,9 +3,172 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "util/LogControl.h"
 #include "util/Redact.h"
 
 namespace {
+
+namespace fs = std::filesystem;
+
+// A log file in a folder of its own, removed afterwards; standard error is
+// captured while it is open.
+class LogFile : public ::testing::Test {
+protected:
+    void SetUp() override {
+        folder = fs::temp_directory_path() / ("pebble-log-" + std::to_string(::getpid()));
+        fs::remove_all(folder);
+    }
+    void TearDown() override {
+        util::log::closeFile();
+        fs::remove_all(folder);
+    }
+    void open(bool verbose = false, size_t maxBytes = size_t(1) << 20) {
+        util::log::FileOptions options;
+        options.folder = (folder / "state").string();
+        options.verbose = verbose;
+        options.maxBytes = maxBytes;
+        options.keptFiles = 2;
+        std::string error;
+        ASSERT_TRUE(util::log::openFile(options, error)) << error;
+    }
+    std::vector<std::string> fileLines(const std::string& name = "pebblestorm.log") {
+        util::log::flush();
+        std::ifstream in(folder / "state" / name);
+        std::vector<std::string> lines;
+        for (std::string line; std::getline(in, line);) lines.push_back(line);
+        return lines;
+    }
+    static size_t countIn(const std::vector<std::string>& lines, const std::string& text) {
+        size_t n = 0;
+        for (const auto& l : lines) n += l.find(text) != std::string::npos;
+        return n;
+    }
+    static std::vector<std::string> split(const std::string& text) {
+        std::vector<std::string> lines;
+        size_t at = 0;
+        for (size_t nl; (nl = text.find('\n', at)) != std::string::npos; at = nl + 1) lines.push_back(text.substr(at, nl - at));
+        return lines;
+    }
+    fs::path folder;
+};
+
+TEST_F(LogFile, TheFileGetsEveryLineTheTerminalOnlyWarningsErrorsAndTheBanner) {
+    ::testing::internal::CaptureStderr();
+    open();
+    LOG_BANNER("==== Pebblestorm 9 ====");
+    LOG("initialize something");
+    LOG("WARNING - low on pebbles");
+    LOG("Warning: two of them");
+    LOG("ERROR - cannot open the door");
+    LOG("Error: no key");
+    LOG("HOST ERROR! peer gone");
+    LOG("no worries here");
+    util::log::closeFile();
+    auto terminal = split(::testing::internal::GetCapturedStderr());
+    ASSERT_EQ(terminal.size(), 6u) << ::testing::PrintToString(terminal);
+    EXPECT_NE(terminal[0].find("==== Pebblestorm 9 ===="), std::string::npos);
+    EXPECT_NE(terminal[1].find(": WARNING - low on pebbles"), std::string::npos);
+    EXPECT_NE(terminal[5].find("HOST ERROR! peer gone"), std::string::npos);
+    auto file = fileLines();
+    ASSERT_EQ(file.size(), 8u);
+    for (const char* text : {"Pebblestorm 9", "initialize something", "cannot open the door", "no worries here"})
+        EXPECT_EQ(countIn(file, text), 1u) << text;
+    // Each line keeps its source and line after the time it was written.
+    EXPECT_NE(file[1].find("Log_test.cpp:"), std::string::npos) << file[1];
+}
+
+TEST_F(LogFile, VerbosePutsTheWholeLogOnTheTerminalToo) {
+    ::testing::internal::CaptureStderr();
+    open(true);
+    LOG("initialize something");
+    LOG("ERROR - and a failure");
+    util::log::closeFile();
+    auto terminal = split(::testing::internal::GetCapturedStderr());
+    ASSERT_EQ(terminal.size(), 2u);
+    EXPECT_NE(terminal[0].find(": initialize something"), std::string::npos);
+    EXPECT_EQ(fileLines().size(), 2u);
+}
+
+TEST_F(LogFile, ALineRepeatedWithinASecondIsFoldedButTheObserverSeesEveryOne) {
+    size_t observed = 0;
+    util::log::setObserver([&](const std::string& line) { observed += line.find("same again") != std::string::npos; });
+    ::testing::internal::CaptureStderr();
+    open();
+    for (int i = 0; i < 50; ++i) LOG("ERROR - same again");
+    LOG("something else");
+    for (int i = 0; i < 3; ++i) LOG("ERROR - same again");
+    util::log::closeFile();
+    util::log::setObserver(nullptr);
+    EXPECT_EQ(observed, 53u);
+    auto terminal = split(::testing::internal::GetCapturedStderr());
+    EXPECT_EQ(terminal.size(), 4u) << ::testing::PrintToString(terminal);
+    auto file = fileLines();
+    ASSERT_EQ(file.size(), 5u) << ::testing::PrintToString(file);
+    EXPECT_NE(file[1].find(": ERROR - same again (repeated 49 times)"), std::string::npos) << file[1];
+    EXPECT_NE(file[2].find("something else"), std::string::npos);
+    // The repeats after another line are a run of their own, written when the file closes.
+    EXPECT_NE(file[4].find("same again (repeated 2 times)"), std::string::npos) << file[4];
+}
+
+TEST_F(LogFile, TheFileRotatesWithinItsBound) {
+    open(false, 4096);
+    for (int i = 0; i < 2000; ++i) LOG("line ", i, " of a long run, with some words to fill it up");
+    util::log::closeFile();
+    uintmax_t total = 0;
+    size_t files = 0;
+    for (const auto& entry : fs::directory_iterator(folder / "state")) {
+        total += entry.file_size();
+        ++files;
+    }
+    EXPECT_EQ(files, 3u);  // the current file and the two kept
+    EXPECT_LE(total, 3u * 4096u);
+    auto last = fileLines();
+    ASSERT_FALSE(last.empty());
+    EXPECT_NE(last.back().find("line 1999 of"), std::string::npos);
+}
+
+TEST_F(LogFile, ACaptureStillSeesEveryLineUnfolded) {
+    open();
+    util::log::Capture cap;
+    for (int i = 0; i < 5; ++i) LOG("initialize playercount node");
+    EXPECT_EQ(cap.count("initialize playercount node"), 5u);
+}
+
+TEST(Log, StateFolderFollowsXdgStateHomeOrHome) {
+    std::string savedState = std::getenv("XDG_STATE_HOME") ? std::getenv("XDG_STATE_HOME") : "";
+    std::string savedHome = std::getenv("HOME") ? std::getenv("HOME") : "";
+    ::setenv("XDG_STATE_HOME", "/var/tmp/st", 1);
+    EXPECT_EQ(util::log::stateFolder(), "/var/tmp/st/pebblestorm");
+    ::setenv("XDG_STATE_HOME", "relative/not/used", 1);
+    ::setenv("HOME", "/home/pat", 1);
+    EXPECT_EQ(util::log::stateFolder(), "/home/pat/.local/state/pebblestorm");
+    ::unsetenv("XDG_STATE_HOME");
+    EXPECT_EQ(util::log::stateFolder(), "/home/pat/.local/state/pebblestorm");
+    ::setenv("HOME", savedHome.c_str(), 1);
+    if (savedState.empty())
+        ::unsetenv("XDG_STATE_HOME");
+    else
+        ::setenv("XDG_STATE_HOME", savedState.c_str(), 1);
+}
+
+TEST(Log, LevelIsReadFromHowTheMessageBegins) {
+    using util::log::Level;
+    struct Case {
+        const char* message;
+        Level level;
+    } cases[] = {{"ERROR - x", Level::Error},       {"Error: x", Level::Error},     {"error x", Level::Error},
+                 {"HOST ERROR! y", Level::Error},   {"WARNING - x", Level::Warning}, {"Warning: x", Level::Warning},
+                 {"WARN x", Level::Warning},        {"MISSING CLASS!", Level::Info}, {"no errors here", Level::Info}};
+    for (const auto& c : cases) EXPECT_EQ(util::log::levelOf(c.message), c.level) << c.message;
+}
 
 TEST(Log, LineCarriesSourceFileAndLine) {
     util::log::Capture cap;

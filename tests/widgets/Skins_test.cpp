@@ -51,10 +51,12 @@ TEST_F(SkinsTest, SlicedRectLaysOutCornersEdgesAndCentre) {
         display::Tile* tile;
         double x, y, sx, sy;
     } cases[] = {
-        {"TL", r.tileTL.get(), 0, 0, 1, 1},   {"TC", r.tileTC.get(), 8, 0, 10.5, 1},
-        {"TR", r.tileTR.get(), 92, 0, 1, 1},  {"CL", r.tileCL.get(), 0, 8, 1, 3},
-        {"CC", r.tileCC.get(), 8, 8, 10.5, 3}, {"CR", r.tileCR.get(), 92, 8, 1, 3},
-        {"BL", r.tileBL.get(), 0, 32, 1, 1},  {"BC", r.tileBC.get(), 8, 32, 10.5, 1},
+        // The stretched pieces reach one pixel (1/8 of a piece) further on
+        // each stretched side, under the pieces drawn after them.
+        {"TL", r.tileTL.get(), 0, 0, 1, 1},   {"TC", r.tileTC.get(), 7, 0, 10.75, 1},
+        {"TR", r.tileTR.get(), 92, 0, 1, 1},  {"CL", r.tileCL.get(), 0, 7, 1, 3.25},
+        {"CC", r.tileCC.get(), 7, 7, 10.75, 3.25}, {"CR", r.tileCR.get(), 92, 7, 1, 3.25},
+        {"BL", r.tileBL.get(), 0, 32, 1, 1},  {"BC", r.tileBC.get(), 7, 32, 10.75, 1},
         {"BR", r.tileBR.get(), 92, 32, 1, 1},
     };
     for (const auto& c : cases) {
@@ -68,8 +70,11 @@ TEST_F(SkinsTest, SlicedRectLaysOutCornersEdgesAndCentre) {
     EXPECT_EQ(r.height, 30);
     EXPECT_EQ(r.tilemap->get_width(), 50);
     r.resize(16, 16);
-    EXPECT_EQ(r.tileCC->scaleX, 0);
-    EXPECT_EQ(r.tileCC->scaleY, 0);
+    EXPECT_EQ(r.tileCC->scaleX, 0.25);  // only what lies under its neighbours
+    EXPECT_EQ(r.tileCC->scaleY, 0.25);
+    // The middle is drawn first, the corners last.
+    EXPECT_EQ(r.tilemap->getTileAt(0), r.tileCC);
+    EXPECT_EQ(r.tilemap->getTileAt(8), r.tileBR);
 }
 
 TEST_F(SkinsTest, CornersSquareOffAndSurviveASkinSwitch) {

@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "core/Entity.h"
+#include "display/KeyboardEvent.h"
+#include "display/Stage.h"
 #include "display/TextField.h"
 #include "game/World.h"
 #include "ui/hud/HUDButton.h"
@@ -195,6 +197,7 @@ void Alert::evaluate(const EntityPtr& entity, int32_t index, Value value, const 
         LOG("Alert open");
         w->set_visible(true);
         center();
+        listenToKeys(true);
         endProfile();
     } else if (index == 1) {
         LOG("Alert close");
@@ -205,7 +208,27 @@ void Alert::evaluate(const EntityPtr& entity, int32_t index, Value value, const 
     }
 }
 
+void Alert::keyDown(display::KeyboardEvent& event) {
+    if (!open || (event.keyCode != 13 && event.keyCode != 32)) return;
+    if (auto w = window(); !w || !w->get_visible()) return;
+    close(&event);
+}
+
+void Alert::listenToKeys(bool on) {
+    auto self = std::static_pointer_cast<Alert>(weak_from_this().lock());
+    if (!self) return;
+    if (auto stage = _keyStage.lock()) stage->removeEventListener(display::KeyboardEvent::KEY_DOWN, self, &Alert::keyDown);
+    _keyStage.reset();
+    if (!on) return;
+    auto w = window();
+    auto stage = w ? w->get_stage() : nullptr;
+    if (!stage) return;
+    stage->addEventListener(display::KeyboardEvent::KEY_DOWN, self, &Alert::keyDown, false, 0, true);
+    _keyStage = stage;
+}
+
 void Alert::close(display::Event* event) {
+    listenToKeys(false);
     UINode::close(event);
     if (comp) comp->set_visible(false);
     if (open) {
@@ -221,6 +244,7 @@ void Alert::close(display::Event* event) {
 }
 
 void Alert::reset(bool) {
+    listenToKeys(false);
     if (auto w = window()) {
         w->set_visible(false);
         w->set_buttonMode(true);

@@ -2,7 +2,8 @@
 // The Alert node: a small window over the game with a header, a message and
 // one button. "show" opens it for the object that sent the signal (further
 // "show"s wait until it closes); the button, or "hide", closes it and sends
-// "click" for that object with the value that opened it. The game keeps
+// "click" for that object with the value that opened it; so do Enter and
+// Space while it is open, for a player without a mouse. The game keeps
 // running while the window is open. A reset closes it without a "click".
 //
 // A window rebuilt while it is open (its class's HUD was taken off the level
@@ -15,6 +16,10 @@
 
 #include "logic/hud/UINode.h"
 
+namespace display {
+class KeyboardEvent;
+class Stage;
+}  // namespace display
 namespace widgets {
 class Label;
 class VBox;
@@ -67,6 +72,11 @@ public:
     void destroyComponent() override;
 
 private:
+    // Enter or Space answers the open window.
+    void keyDown(display::KeyboardEvent& event);
+    void listenToKeys(bool on);
+
+    std::weak_ptr<display::Stage> _keyStage;
     std::optional<std::string> headerText = std::string("Title Message");
     std::optional<std::string> messageText = std::string("Body Message");
     std::optional<std::string> okText = std::string("Button Message");

@@ -25,12 +25,13 @@ ValueCodec::Stored ValueCodec::fromJson(const Json& field) {
     auto list = std::make_shared<std::vector<ListItem>>();
     list->reserve(field.size());
     for (const auto& item : field) {
+        // Built in place: a moved temporary makes g++ -O2 warn of an unset string.
         if (item.is_number())
-            list->push_back(item.get<double>());
+            list->emplace_back(std::in_place_type<double>, item.get<double>());
         else if (item.is_string())
-            list->push_back(item.get<std::string>());
+            list->emplace_back(std::in_place_type<std::string>, item.get_ref<const std::string&>());
         else
-            list->push_back(dump(item));
+            list->emplace_back(std::in_place_type<std::string>, dump(item));
     }
     return {Json(), list};
 }

@@ -28,7 +28,8 @@ std::shared_ptr<PlayerCount> PlayerCount::create(const std::weak_ptr<core::Entit
 
 void PlayerCount::initialize() {
     if (initialized) return;
-    LOG("initialize playercount node");
+    if (!initializeNoted) LOG("initialize playercount node");
+    initializeNoted = true;
     auto mp = game::World::get_instance()->multiplayer;
     if (!mp || !mp->peerController) return;
     auto me = std::static_pointer_cast<PlayerCount>(shared_from_this());

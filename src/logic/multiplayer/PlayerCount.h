@@ -21,6 +21,9 @@ public:
 
     int32_t playerCount = 1;
     bool initialized = false;
+    // The start of initialisation is logged once, not on every frame that
+    // waits for a multiplayer session.
+    bool initializeNoted = false;
     bool levelOnly = false;
 
     void initialize();
