@@ -36,8 +36,11 @@ public:
 
     // Open canvases (the behaviour editor's workbenches, anything with a
     // `label`), the top level first. Fewer than 2: false, nothing changed.
-    template <class Canvas>
-    bool update(const std::vector<std::shared_ptr<Canvas>>& canvases) {
+    struct Canvas {
+        std::string label;
+    };
+    template <class C = Canvas>
+    bool update(const std::vector<std::shared_ptr<C>>& canvases) {
         std::vector<std::string> labels;
         for (const auto& canvas : canvases) labels.push_back(canvas ? canvas->label : std::string());
         return updateLabels(labels);
