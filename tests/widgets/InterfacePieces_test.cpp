@@ -228,17 +228,12 @@ TEST_F(BreadCrumbsTest, ThreeCanvasesStackEachNewSegmentBehindAndShiftLaterLabel
               std::trunc(bar->segments[0]->sprite->get_width() - 26));
 }
 
-// Anything with a label stands for a canvas here; the kit's tests link no engine.
-struct LabelledCanvas {
-    std::string label;
-};
-
 TEST_F(BreadCrumbsTest, FewerThanTwoCanvasesChangeNothingAndRepeatsDoNotDuplicate) {
     ASSERT_TRUE(bar->updateLabels({"Top", "Inner"}));
     auto first = bar->segments;
     EXPECT_FALSE(bar->updateLabels({"Top"}));
     EXPECT_FALSE(bar->updateLabels({}));
-    EXPECT_FALSE(bar->update(std::vector<std::shared_ptr<LabelledCanvas>>{}));
+    EXPECT_FALSE(bar->update({}));
     EXPECT_EQ(bar->segments, first);
     ASSERT_TRUE(bar->updateLabels({"Top", "Inner"}));
     EXPECT_EQ(bar->get_numChildren(), 2);
