@@ -175,9 +175,11 @@ std::shared_ptr<DisplayObject> DisplayObjectContainer::hitTestDeepest(double sx,
     for (auto it = kids.rbegin(); it != kids.rend(); ++it) {
         if (*it == get_mask()) continue;
         // A container that takes no pointer input, for itself or its children,
-        // lets the pointer through to what lies below it (an overlay that only shows).
+        // lets the pointer through to what lies below it (an overlay that only
+        // shows), unless this container claims its children's area as its own
+        // (a check box's label belongs to the box).
         if (auto c = std::dynamic_pointer_cast<DisplayObjectContainer>(*it);
-            c && !c->get_mouseEnabled() && !c->get_mouseChildren())
+            c && get_mouseChildren() && !c->get_mouseEnabled() && !c->get_mouseChildren())
             continue;
         if (auto hit = (*it)->hitTestDeepest(sx, sy, m)) return hit;
     }
