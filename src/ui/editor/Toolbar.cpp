@@ -60,15 +60,15 @@ void Toolbar::addButtons(display::Event&) {
     version->set_alpha(0.4);
     toolBox = widgets::HBox::create(get_content());
     std::weak_ptr<Toolbar> weak = self;
-    auto make = [&](const ButtonSpec& spec, void (Toolbar::*handler)(display::Event&), bool inRow) {
-        auto button = IconButton::create(inRow ? toolBox : nullptr, loader->getBitmapData(spec.tag), 0, 0, spec.label,
+    auto make = [&](const ButtonSpec& kind, void (Toolbar::*handler)(display::Event&), bool inRow) {
+        auto button = IconButton::create(inRow ? toolBox : nullptr, loader->getBitmapData(kind.tag), 0, 0, kind.label,
                                          [weak, handler](display::Event& e) {
                                              if (auto bar = weak.lock()) (bar.get()->*handler)(e);
                                          },
                                          false);
         button->highlightOnRollover = false;
         button->highlightTextColor = static_cast<uint32_t>(widgets::Style::HIGHLIGHT1);
-        ToolTip::addTip(button, spec.tip, TipPos::Top, true);
+        ToolTip::addTip(button, kind.tip, TipPos::Top, true);
         return button;
     };
     playBtn = make({"play", "Play", "play test this game"}, &Toolbar::play, true);

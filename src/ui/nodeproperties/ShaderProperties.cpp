@@ -121,14 +121,14 @@ void ShaderProperties::syncType() {
     if (!entry) LOG("Error - unknown shader in select:", node->get_type());
     const auto& settings = node->settings;
     for (size_t i = 0; entry && i < entry->rows.size(); ++i) {
-        const auto& spec = entry->rows[i];
-        labels[i]->set_text(spec.caption);
+        const auto& field = entry->rows[i];
+        labels[i]->set_text(field.caption);
         settingsVBox->addChild(hboxes[i]);
         auto& stepper = steppers[i];
-        stepper->set_minimum(spec.min);
-        stepper->set_maximum(spec.max);
-        if (spec.step) stepper->set_step(*spec.step);
-        if (spec.decimals) stepper->set_labelPrecision(*spec.decimals);
+        stepper->set_minimum(field.min);
+        stepper->set_maximum(field.max);
+        if (field.step) stepper->set_step(*field.step);
+        if (field.decimals) stepper->set_labelPrecision(*field.decimals);
         stepper->set_value(i < settings.size() ? settings[i] : 0);
     }
     requestLayout();
