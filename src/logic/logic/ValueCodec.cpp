@@ -55,7 +55,14 @@ ValueCodec::Json ValueCodec::toJson(const List& list) {
 }
 
 std::string ValueCodec::textForm(const Stored& v) {
-    if (v.list) return "[" + ::logic::joinList(v.list, ",") + "]";
+    if (v.list) {
+        // Appended piece by piece: g++ 12 warns (falsely) about the overlap
+        // of a prefix inserted into a temporary.
+        std::string out = "[";
+        out += ::logic::joinList(v.list, ",");
+        out += ']';
+        return out;
+    }
     if (v.json.is_string()) return v.json.get<std::string>();
     if (v.json.is_number()) return util::numberToText(v.json.get<double>());
     return dump(v.json);
