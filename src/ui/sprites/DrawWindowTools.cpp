@@ -15,6 +15,7 @@
 #include "events/BuilderEvent.h"
 #include "ui/ColorChooserEnhanced.h"
 #include "ui/Cursor.h"
+#include "appstate/BuilderState.h"
 #include "appstate/Grid.h"
 #include "ui/IconButton.h"
 #include "ui/imageeditor/EditableBitmap.h"

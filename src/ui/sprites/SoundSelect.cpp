@@ -12,6 +12,7 @@
 #include "assets/SoundLibrary.h"
 #include "assets/SoundList.h"
 #include "assets/SoundType.h"
+#include "display/Bitmap.h"
 #include "display/Graphics.h"
 #include "display/MouseEvent.h"
 #include "display/Sprite.h"
