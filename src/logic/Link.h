@@ -11,6 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "logic/Signal.h"
 #include "math/Vector2D.h"
 #include "render/TriList.h"
 
@@ -96,6 +97,10 @@ public:
     void indicateNumber(double value);
     void indicateString(const std::optional<std::string>& text);
     void indicate();
+    // The live view of one signal through the link: its value (else its text,
+    // else the list's length, else "null") on the indicator, the live look,
+    // and a live-view entry.
+    void showSignal(const Value& value, const Text& text, const List& list);
     // Live highlight on and off.
     void activate();
     void deactivate();

@@ -12,6 +12,7 @@
 #include "display/Shape.h"
 #include "display/Stage.h"
 #include "logic/Link.h"
+#include "logic/LiveMode.h"
 #include "logic/Node.h"
 #include "logic/Port.h"
 #include "math/Path.h"
@@ -380,6 +381,19 @@ void Link::indicate() {
     bgShape->set_width(w);
     bgShapeL->set_x(bgShape->get_x() + 10);
     bgShapeR->set_x(bgShape->get_x() + bgShape->get_width() - 10);
+}
+
+void Link::showSignal(const Value& value, const Text& text, const List& list) {
+    if (value)
+        indicateNumber(value.value_or(0.0));
+    else if (text)
+        indicateString(text);
+    else if (list)
+        indicateString("[" + std::to_string(list->size()) + "]");
+    else
+        indicateString(std::string("null"));
+    activate();
+    LiveMode::enableLink(shared_from_this());
 }
 
 void Link::activate() {

@@ -228,7 +228,7 @@ bool Node::set_active(bool active) {
 void Node::trigger(const EntityPtr&, double) { LOG("not a trigger."); }
 
 void Node::watchAndTime(const EntityPtr& entity) {
-    if (BuilderState::live && ui::BehaviorWindow::watching(entity)) LiveMode::enableNode(shared_from_this());
+    if (BuilderState::live && ui::BehaviorWindow::watching(entity)) showHighlight();
     startProfile();
 }
 

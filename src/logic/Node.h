@@ -172,9 +172,11 @@ public:
     // Fires one output: every link in order, each target run to its end first.
     void evaluateOutputs(const EntityPtr& entity, int32_t index, Value value, const Text& text, const List& list) {
         endProfile();
-        if (!cleanedUp && index >= 0 && static_cast<size_t>(index) < outputs.size() && outputs[index]) [[likely]]
+        if (!cleanedUp && index >= 0 && static_cast<size_t>(index) < outputs.size() && outputs[index]) [[likely]] {
+            if (BuilderState::live) [[unlikely]]
+                showOutputLive(*outputs[index], entity, value, text, list);
             fire(outputs[index], entity, value, text, list);
-        else
+        } else
             noOutput(index);
     }
 
@@ -227,6 +229,8 @@ public:
     bool _renderable = false;
     std::shared_ptr<util::AssetLoader> tileLoader;
     std::shared_ptr<util::AssetLoader> iconLoader;
+    // Loads the picture showIcon puts in.
+    std::shared_ptr<util::AssetLoader> pictureLoader;
     std::shared_ptr<widgets::SlicedRect> slicedRect;
     std::shared_ptr<display::Tilemap> fontTilemap;
     std::shared_ptr<display::BitmapTextField> nameTF;
@@ -253,6 +257,12 @@ public:
     const std::optional<std::string>& get_status() const { return _status; }
     // Line breaks become blanks, at most 19 characters are shown.
     const std::optional<std::string>& set_status(const std::optional<std::string>& value);
+    // The status text, or the empty text when there is none.
+    std::string statusText() const { return _status.value_or(""); }
+    // Run-time values go on the node only while the editor shows them live.
+    void setStatusIfLive(const std::optional<std::string>& value) {
+        if (BuilderState::live) set_status(value);
+    }
     // The active skin, or the resting one.
     void indicateSelected(bool selected);
     // The active skin and a live-view entry.
@@ -268,6 +278,19 @@ public:
     static uint32_t get_nextColor();
     // The text the title shows: the tag when there is one, else the name.
     std::string titleText() const;
+    // The icon upside down or upright, centred on the body (the on/off look
+    // of two-state nodes); nothing before the icon is there.
+    void flipIcon(bool upsideDown);
+    // Replaces the icon's picture by the packaged icon `file` once loaded.
+    void showIcon(const std::string& file);
+    // Takes a port's pin and label off the node and its canvas (a port the
+    // kind removed); the port itself is the kind's to clean up.
+    void dropPortView(const std::shared_ptr<Port>& port);
+    // The title shows the current name or tag (after a kind renamed itself).
+    void showTitle();
+    // Shows every pin at rest, in the look of its port's data type (after
+    // the kind retyped ports).
+    void recolorPins();
 
     // --- pointer on the canvas (NodeInteraction.cpp) ---
     // One position of a dragged node, before or after the drag.
@@ -385,6 +408,10 @@ private:
     void noOutput(int32_t index) const;
     // The base evaluate's work while the editor is live or nodes are timed.
     void watchAndTime(const EntityPtr& entity);
+    // The live view of a signal leaving by `port`, when the node is on a
+    // canvas on the stage and the object is the one watched: the active
+    // skin and the signal on each of the port's links.
+    void showOutputLive(const Port& port, const EntityPtr& entity, Value value, const Text& text, const List& list);
 
     // The parts of fire off its common path: a firing refused (the cascade
     // already stopped, no port, the nesting limit reached, which stops it, or

@@ -181,12 +181,9 @@ bool removePort(NodeGroup& g, std::vector<std::shared_ptr<Port>>& list, const st
         return false;
     }
     auto port = *it;
+    g.dropPortView(port);
     port->cleanup();
     list.erase(it);
-    if (auto canvas = g.workbench.lock()) {
-        auto& shown = port->flow ? canvas->inputPorts : canvas->outputPorts;
-        shown.erase(std::remove(shown.begin(), shown.end(), port), shown.end());
-    }
     for (size_t i = 0; i < list.size(); ++i) {
         list[i]->index = static_cast<int32_t>(i);
         const std::string& id = list[i]->updateId(g.get_id(), static_cast<int32_t>(i));

@@ -1,5 +1,7 @@
 #include "logic/NodeGroupInput.h"
 
+#include "display/BitmapTextField.h"
+
 #include "logic/Link.h"
 #include "logic/NodeGroup.h"
 #include "logic/Port.h"
@@ -44,7 +46,13 @@ void NodeGroupInput::updateGroupLabel() {
         LOG("ERROR! cannot update group textField - port is null!");
         return;
     }
-    port->name = get_tag().value_or("").substr(0, LABEL_MAX);
+    const std::string label = get_tag().value_or("").substr(0, LABEL_MAX);
+    if (port->textField) {
+        LOG("** SET PORT LABEL:", get_tag().value_or(""), " port:", port->toString());
+        port->textField->set_text(label);
+    } else {
+        port->name = label;
+    }
 }
 
 int32_t NodeGroupInput::set_dataType(int32_t type) {
@@ -54,10 +62,14 @@ int32_t NodeGroupInput::set_dataType(int32_t type) {
     }
     _dataType = type >= 1 && type <= 4 ? type : 2;
     if (!outputs.empty() && outputs[0]) outputs[0]->dataType = _dataType;
+    recolorPins();
     if (NodeGroup::exists(get_group())) {
         auto group = NodeGroup::byId(get_group());
         for (const auto& p : group->inputs)
-            if (portId && p->get_id() == *portId) p->dataType = _dataType;
+            if (portId && p->get_id() == *portId) {
+                p->dataType = _dataType;
+                p->setColor(Port::rectId);
+            }
     } else {
         LOG("Error! missing nodegroup in NGI Datatype");
     }

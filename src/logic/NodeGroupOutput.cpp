@@ -1,5 +1,9 @@
 #include "logic/NodeGroupOutput.h"
 
+#include <vector>
+
+#include "display/BitmapTextField.h"
+
 #include "appstate/BuilderState.h"
 #include "logic/LiveMode.h"
 #include "logic/Link.h"
@@ -53,7 +57,15 @@ void NodeGroupOutput::updateGroupLabel() {
         LOG("Error - missing outputPort in NodeGroupOutput.updateGroupLabel()");
         return;
     }
-    port->name = get_tag().value_or("").substr(0, LABEL_MAX);
+    const std::string label = get_tag().value_or("").substr(0, LABEL_MAX);
+    if (auto& field = port->textField) {
+        // Right-aligned: it ends 6 pixels left of the pin.
+        field->set_text(label);
+        field->set_x(static_cast<int32_t>(port->offset.x - (field->get_textWidth() + 6)));
+        field->set_y(static_cast<int32_t>(port->offset.y - 5));
+    } else {
+        port->name = label;
+    }
 }
 
 std::shared_ptr<Port> NodeGroupOutput::set_outputPort(const std::shared_ptr<Port>& port) {
@@ -62,13 +74,19 @@ std::shared_ptr<Port> NodeGroupOutput::set_outputPort(const std::shared_ptr<Port
     _dataType = normalType(_dataType);
     if (!inputs.empty() && inputs[0]) inputs[0]->dataType = _dataType;
     if (port) port->dataType = _dataType;
+    recolorPins();
+    if (port) port->setColor(Port::rectId);
     return port;
 }
 
 int32_t NodeGroupOutput::set_dataType(int32_t type) {
     _dataType = normalType(type);
     if (!inputs.empty() && inputs[0]) inputs[0]->dataType = _dataType;
-    if (auto port = _outputPort.lock()) port->dataType = _dataType;
+    recolorPins();
+    if (auto port = _outputPort.lock()) {
+        port->dataType = _dataType;
+        port->setColor(Port::rectId);
+    }
     return _dataType;
 }
 
@@ -95,7 +113,9 @@ void NodeGroupOutput::evaluate(const EntityPtr& entity, int32_t index, Value val
     // Straight to the nodes behind the bundle's port: the bundle takes no part.
     fire(port, entity, value, text, list);
     if (BuilderState::live && ui::BehaviorWindow::watching(entity)) {
-        for (const auto& link : port->links) LiveMode::enableLink(link);
+        flicker();
+        for (const auto& link : std::vector(port->links))
+            if (link) link->showSignal(value, text, list);
     }
 }
 

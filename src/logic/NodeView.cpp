@@ -10,6 +10,7 @@
 #include "display/BitmapTextField.h"
 #include "display/Bitmap.h"
 #include "display/Event.h"
+#include "display/Listener.h"
 #include "display/MouseEvent.h"
 #include "display/Rectangle.h"
 #include "display/Tile.h"
@@ -23,6 +24,7 @@
 #include "logic/Port.h"
 #include "widgets/BitmapLabel.h"
 #include "logic/Workbench.h"
+#include "ui/BehaviorWindow.h"
 #include "widgets/AssetLoader.h"
 #include "util/Log.h"
 #include "widgets/NineSlicedBitmap.h"
@@ -71,6 +73,18 @@ std::shared_ptr<display::BitmapTextField> makeText(const std::shared_ptr<display
     auto field = display::BitmapTextField::create(font, text, map);
     field->set_size(widgets::Style::BITMAP_FONT_SIZE);
     return field;
+}
+
+// Only a picture the loader really has: a missing icon leaves the holder
+// empty rather than showing the loader's stand-in square.
+std::shared_ptr<display::BitmapData> loadedPicture(const std::shared_ptr<util::AssetLoader>& loader,
+                                                   const std::string& tag) {
+    if (loader && loader->loaded) {
+        auto it = loader->loaded->find(tag);
+        if (it != loader->loaded->end()) return it->second;
+    }
+    auto cached = util::AssetLoader::cachedAssets.find(tag);
+    return cached != util::AssetLoader::cachedAssets.end() ? cached->second : nullptr;
 }
 
 double spacing(int32_t bodyHeight, size_t n) {
@@ -261,17 +275,8 @@ void Node::addImage(display::Event&) {
     if (!sprite) return;
     icon = std::make_shared<display::Sprite>();
     sprite->addChild(icon);
-    // Only a bitmap the loader really has: a missing icon leaves the holder empty.
-    std::shared_ptr<display::BitmapData> bitmap;
-    if (iconLoader && iconLoader->loaded) {
-        auto it = iconLoader->loaded->find(iconName);
-        if (it != iconLoader->loaded->end()) bitmap = it->second;
-    }
-    if (!bitmap) {
-        auto cached = util::AssetLoader::cachedAssets.find(iconName);
-        if (cached != util::AssetLoader::cachedAssets.end()) bitmap = cached->second;
-    }
-    if (bitmap) icon->addChild(std::make_shared<display::Bitmap>(bitmap, "auto", false));
+    if (auto bitmap = loadedPicture(iconLoader, iconName))
+        icon->addChild(std::make_shared<display::Bitmap>(bitmap, "auto", false));
     alignIcon();
     icon->set_alpha(0.8);
 }
@@ -280,6 +285,53 @@ void Node::alignIcon() {
     if (!icon) return;
     icon->set_x(FULL_WIDTH / 2.0 - icon->get_width() / 2);
     icon->set_y(HEADER_H + bodyHeight / 2.0 - icon->get_height() / 2);
+}
+
+void Node::flipIcon(bool upsideDown) {
+    if (BuilderState::playOnly || !icon) return;
+    const double middle = HEADER_H + bodyHeight / 2.0;
+    const double h = icon->get_height();
+    icon->set_scaleY(upsideDown ? -1 : 1);
+    icon->set_y(upsideDown ? middle + h / 2 - 2 : middle - h / 2);
+}
+
+void Node::showIcon(const std::string& file) {
+    if (!icon) return;
+    pictureLoader = util::AssetLoader::create();
+    std::weak_ptr<Node> weak = weak_from_this();
+    pictureLoader->addEventListener(
+        util::AssetLoader::LOAD_COMPLETE,
+        display::Listener([weak, file](display::Event&) {
+            auto self = weak.lock();
+            if (!self || !self->icon) return;
+            self->icon->removeChildren();
+            if (auto bitmap = loadedPicture(self->pictureLoader, file))
+                self->icon->addChild(std::make_shared<display::Bitmap>(bitmap, "auto", true));
+        }));
+    pictureLoader->enqueue(std::string(BEHAVIOR_PATH) + file, file, true);
+    pictureLoader->load();
+}
+
+void Node::dropPortView(const std::shared_ptr<Port>& port) {
+    if (!port) return;
+    if (port->tile && slicedRect) slicedRect->tilemap->removeTile(port->tile);
+    port->tile.reset();
+    if (port->textField) port->textField->dispose();
+    port->textField.reset();
+    if (auto canvas = workbench.lock()) {
+        for (auto* list : {&canvas->inputPorts, &canvas->outputPorts})
+            list->erase(std::remove(list->begin(), list->end(), port), list->end());
+    }
+}
+
+void Node::showTitle() {
+    if (nameTF) nameTF->set_text(titleText());
+}
+
+void Node::recolorPins() {
+    for (const auto* ports : {&inputs, &outputs})
+        for (const auto& port : *ports)
+            if (port) port->setColor(Port::rectId);
 }
 
 void Node::nudgeTiles() {
@@ -331,6 +383,18 @@ void Node::showHighlight() {
         draw();
     }
     LiveMode::enableNode(shared_from_this());
+}
+
+void Node::showOutputLive(const Port& port, const EntityPtr& entity, Value value, const Text& text,
+                          const List& list) {
+    auto canvas = workbench.lock();
+    if (!sprite || !canvas || !canvas->sprite->get_stage() || !ui::BehaviorWindow::watching(entity)) return;
+    if (slicedRect) {
+        slicedRect->set_slices(nineSliceActive);
+        draw();
+    }
+    for (const auto& link : std::vector(port.links))
+        if (link) link->showSignal(value, text, list);
 }
 
 void Node::flicker() {

@@ -166,7 +166,7 @@ TEST_F(Sounds, TheRecordDecidesTheKindAndTheStatus) {
     for (auto& r : rows) {
         auto fx = effect(r.settings);
         EXPECT_EQ(fx->soundType, r.kind) << r.settings.dump();
-        EXPECT_EQ(fx->status, r.status) << r.settings.dump();
+        EXPECT_EQ(fx->statusText(), r.status) << r.settings.dump();
     }
     auto noVolume = node<SoundEffect>(hero, SoundEffect::PATH, Json{{"inputCount", 3}, {"outputCount", 3}});
     EXPECT_EQ(noVolume->get_volume(), 0);

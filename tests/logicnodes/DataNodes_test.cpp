@@ -57,6 +57,25 @@ TEST_F(DataTest, RandomBoundsPerObjectAndReset) {
     EXPECT_EQ(n->data()["max"], 10);
 }
 
+TEST_F(DataTest, RandomShowsItsRangeAndLiveBoundsOfTheWatchedObject) {
+    Json r = record(3, 1, {{"min", 2}, {"max", 7}});
+    auto n = node<Random>(Random::PATH, &r);
+    EXPECT_EQ(n->statusText(), "2-7");
+    auto a = place(cls, 0, 0, 1, "a");
+    n->evaluate(a, 1, v(4), std::nullopt, nullptr);  // not live: the range stays
+    EXPECT_EQ(n->statusText(), "2-7");
+    BuilderState::live = true;
+    n->evaluate(a, 1, v(4), std::nullopt, nullptr);
+    EXPECT_EQ(n->statusText(), "4-7");
+    n->evaluate(a, 2, v(9.8), std::nullopt, nullptr);  // beside the node's own minimum
+    EXPECT_EQ(n->statusText(), "2-9");
+    n->resetEntity(a);
+    EXPECT_EQ(n->statusText(), "2-7");
+    n->min = -1;
+    n->syncState();  // after undo or redo
+    EXPECT_EQ(n->statusText(), "-1-7");
+}
+
 TEST_F(DataTest, RandomDefaultSourceStaysInRange) {
     Random::resetSourceForTests();
     std::vector<int> seen(11);

@@ -60,7 +60,7 @@ TEST_F(ExpressionTest, FormulasAndResultRules) {
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.formula) + " v" + std::to_string(c.version));
         auto n = expression(c.formula, c.version);
-        EXPECT_TRUE(n->errorMessage.empty()) << n->errorMessage;
+        EXPECT_FALSE(n->errorMessage) << *n->errorMessage;
         EXPECT_EQ(run(n, c.in), c.out);
     }
 }
@@ -96,7 +96,7 @@ TEST_F(ExpressionTest, RunTimeFailuresSendZero) {
         auto n = expression(c.formula);
         util::log::Capture log;
         EXPECT_EQ(run(n, {1, 2}), 0);
-        EXPECT_EQ(n->errorMessage.rfind(c.message, 0), 0u) << n->errorMessage;
+        EXPECT_EQ(n->errorMessage.value_or("").rfind(c.message, 0), 0u) << n->errorMessage.value_or("");
         EXPECT_TRUE(log.contains("ERROR:Unknown error:"));
     }
 }
@@ -156,7 +156,7 @@ TEST_F(ExpressionTest, ABadTextIsCompiledOnceAndTheLogGetsItsBeginningOnly) {
     auto thrower = expression("var s = 'x'; while (s.length < 65536) s = s + s; throw s");
     log.clear();
     EXPECT_EQ(run(thrower, {}), 0);
-    EXPECT_EQ(thrower->errorMessage.size(), std::string("Unknown error:").size() + 65536);
+    EXPECT_EQ(thrower->errorMessage.value_or("").size(), std::string("Unknown error:").size() + 65536);
     for (const auto& line : log.lines()) EXPECT_LT(line.size(), 400u);
     EXPECT_EQ(log.count("(65550 bytes)"), 1u);
 }
@@ -212,7 +212,7 @@ TEST_F(ExpressionTest, InputsReachEveryFormulaTheNodeIsGiven) {
     for (const auto& step : steps) {
         SCOPED_TRACE(step.formula);
         n->set_expression(step.formula);
-        EXPECT_TRUE(n->errorMessage.empty()) << n->errorMessage;
+        EXPECT_FALSE(n->errorMessage) << *n->errorMessage;
         EXPECT_EQ(run(n, {}, e), step.out);
     }
     n->interp = std::make_unique<expr::Interp>(Expression::limits());

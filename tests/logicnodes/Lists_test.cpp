@@ -81,7 +81,7 @@ TEST_F(ListsTest, NumberListSignalsReadAndChangeTheObjectsList) {
     EXPECT_TRUE(cap.contains("join with string:-"));
     EXPECT_TRUE(cap.contains("unknown input in list block"));
     EXPECT_EQ(join(n->get_startVal()), "[1,2]");  // the start list is never changed
-    EXPECT_EQ(n->status, "1,2");
+    EXPECT_EQ(n->statusText(), "1,2");
 }
 
 TEST_F(ListsTest, TextListDiffersInItemsFindAndSharingTheSetList) {
@@ -128,7 +128,7 @@ TEST_F(ListsTest, ListsStartFromTheStartListPerObjectAndPersistentObjectsKeepThe
     auto empty = node<ListBlock>(NumberList::PATH, &bare);
     ASSERT_TRUE(empty->get_startVal());
     EXPECT_TRUE(empty->get_startVal()->empty());
-    EXPECT_EQ(empty->status, "[empty]");
+    EXPECT_EQ(empty->statusText(), "[empty]");
     EXPECT_EQ(n->data(Json::object(), true)["startVal"], Json({1.0, 2.0}));
 }
 
@@ -248,7 +248,7 @@ TEST_F(ListsTest, ListModifyInsertsRemovesAndReplacesInTheSharedList) {
 TEST_F(ListsTest, ListModifyCopiesWhenAskedAndExplainsWhatItCannotDo) {
     Json rm = record(3, 1, {{"mode", 1}, {"copy", true}});
     auto modify = node<ListModify>(ListModify::PATH, &rm);
-    EXPECT_EQ(modify->status, "Copy & Insert");
+    EXPECT_EQ(modify->statusText(), "Copy & Insert");
     auto e = place(cls);
     util::log::Capture cap;
     modify->evaluate(e, 2, 9, none);
@@ -271,7 +271,7 @@ TEST_F(ListsTest, ListModifyCopiesWhenAskedAndExplainsWhatItCannotDo) {
     noMode->evaluate(e, 2, 9, none);
     EXPECT_TRUE(cap.contains("Error! Invalid MODIFY mode found:0"));
     EXPECT_EQ(join(sent(noMode).back().list), "[1,2]");
-    EXPECT_EQ(noMode->status, "Unknown");
+    EXPECT_EQ(noMode->statusText(), "Unknown");
 
     // A huge position is refused rather than growing the list without end.
     Json rr = record(3, 1, {{"mode", 3}});
@@ -341,7 +341,7 @@ TEST_F(ListsTest, ShuffleMovesEveryItemAndCopyLeavesTheSenderAlone) {
         order->evaluate(place(cls), 0, 1, none, l);
         EXPECT_EQ(join(sent(order)[0].list), r < 0.5 ? "[1,2]" : "[2,1]");
         EXPECT_EQ(join(l), "[1,2]");
-        EXPECT_EQ(order->status, "Copy & Shuffle");
+        EXPECT_EQ(order->statusText(), "Copy & Shuffle");
     }
 }
 

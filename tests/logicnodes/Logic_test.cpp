@@ -66,7 +66,7 @@ TEST_F(LogicNodesTest, GateTypeDecidesTheTickAndTheRecordKeepsIt) {
     EXPECT_FALSE(gate->get_active());
     gate->set_gateType(GateType::NOR);
     EXPECT_TRUE(gate->get_active());
-    EXPECT_EQ(gate->status, "NOR");
+    EXPECT_EQ(gate->statusText(), "NOR");
     gate->set_gateType(std::nullopt);
     EXPECT_EQ(gate->get_gateType(), GateType::NOR);
     EXPECT_EQ(gate->data()["gateType"], "NOR");
@@ -111,7 +111,7 @@ TEST_F(LogicNodesTest, FilterComparesEachObjectsNumber) {
 TEST_F(LogicNodesTest, FilterValueIsPerObjectAndABadModeIsRefused) {
     Json r = {{"gateVal", 5}, {"mode", "greater than"}, {"inputCount", 2}, {"outputCount", 2}};
     auto f = node<Filter>(Filter::PATH, &r);
-    EXPECT_EQ(f->status, "greater than 5");
+    EXPECT_EQ(f->statusText(), "greater than 5");
     auto a = place(cls, 0, 0, 1, "a"), b = place(cls, 0, 0, 2, "b");
     f->evaluate(a, 1, 10, none);
     EXPECT_TRUE(sent(f).empty());

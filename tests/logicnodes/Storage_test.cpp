@@ -184,9 +184,9 @@ TEST_F(StorageTest, TypeChangesRenameRetypeAndDropTypedLinks) {
     EXPECT_EQ(n->inputs[0]->dataType, 1);
     EXPECT_EQ(n->outputs[0]->dataType, 1);
     EXPECT_EQ(n->data()["dataType"], 1);
-    EXPECT_EQ(node<Storage>(Storage::PATH)->status, "");
+    EXPECT_EQ(node<Storage>(Storage::PATH)->statusText(), "");
     n->set_storageKey("");
-    EXPECT_EQ(n->status, "key not set");
+    EXPECT_EQ(n->statusText(), "key not set");
 }
 
 }  // namespace

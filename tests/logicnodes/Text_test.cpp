@@ -93,7 +93,7 @@ TEST_F(TextTest, StatusShowsTheStartTextAndRecordsWithoutOneStartEmpty) {
     };
     for (const Case& c : {Case{"Hi", "Hi"}, Case{" ", "\" \""}, Case{"", "empty"}}) {
         auto n = text(c.start);
-        EXPECT_EQ(n->status, c.status);
+        EXPECT_EQ(n->statusText(), c.status);
     }
     Json bare = record(5, 2);
     auto n = node<TextBlock>(TextBlock::PATH, &bare);

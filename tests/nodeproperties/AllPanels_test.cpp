@@ -1,10 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "PanelFixture.h"
 #include "appstate/Grid.h"
+#include "display/Point.h"
+#include "ui/IconButton.h"
 #include "ui/GridPreviews.h"
 #include "widgets/TextArea.h"
 #include "widgets/VBox.h"
@@ -114,6 +119,46 @@ TEST_F(AllPanels, EveryPanelIsAtLeastTheButtonRowWideAndEndsWithIt) {
         ASSERT_GE(n, 2) << kind.path;
         EXPECT_EQ(panel.vBox->getChildAt(n - 1), panel.notes) << kind.path;
         host->remove();
+    }
+}
+
+// Every panel on pages of the stage, side by side as the pop-up shows them;
+// each page is saved for a look, and every panel's Help button face shows
+// (nothing drawn over it, nothing off the page).
+TEST_F(AllPanels, EveryPanelInPictures) {
+    const size_t count = std::size(KINDS);
+    size_t i = 0;
+    for (int page = 0; i < count; ++page) {
+        std::vector<std::unique_ptr<PanelHost>> hosts;
+        double x = 10, y = 10, rowHeight = 0;
+        for (; i < count; ++i) {
+            auto host = open(makeNode(KINDS[i].path));
+            auto& panel = *host->panel;
+            frame();
+            if (x + panel.get_width() > 950) {
+                x = 10;
+                y += rowHeight + 20;
+                rowHeight = 0;
+            }
+            if (y + panel.get_height() > 630 && !hosts.empty()) {
+                host->remove();
+                break;
+            }
+            panel.move(x, y);
+            x += std::max(240.0, panel.get_width() + 20);
+            rowHeight = std::max(rowHeight, panel.get_height());
+            hosts.push_back(std::move(host));
+        }
+        frame();
+        frame();
+        savePNG("nodeproperties_all_" + std::to_string(page) + ".png");
+        const uint32_t ground = rgb(2, 636);
+        for (const auto& host : hosts) {
+            auto& button = *host->panel->helpButton;
+            display::Point p = button.localToGlobal({button.get_width() - 6, button.get_height() - 5});
+            EXPECT_NE(rgb(int(p.x), int(p.y)), ground) << host->panel->className();
+            host->remove();
+        }
     }
 }
 

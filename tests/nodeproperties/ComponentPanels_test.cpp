@@ -301,6 +301,7 @@ TEST_F(ComponentPanels, PositionRadioAndCheckBoxWriteBoth) {
 TEST_F(ComponentPanels, SoundPicksAndAddressesReachTheNodeAndOnlyWebAddressesAreFetched) {
     // Stand-in for the sprite editor's sound picker: a dispatcher the test picks through.
     auto picker = std::make_shared<display::EventDispatcher>();
+    const auto realPicker = SoundEffectProperties::openSoundPicker;
     SoundEffectProperties::openSoundPicker = [picker](const auto&) { return picker; };
     game::World::get_instance()->soundLib = std::make_shared<assets::SoundLibrary>();
     auto sound = make<logic::components::SoundEffect>(logic::components::SoundEffect::PATH);
@@ -322,7 +323,7 @@ TEST_F(ComponentPanels, SoundPicksAndAddressesReachTheNodeAndOnlyWebAddressesAre
     EXPECT_FALSE(sound->get_url());
     host->close();
     EXPECT_FALSE(sound->errorMessage);
-    SoundEffectProperties::openSoundPicker = nullptr;
+    SoundEffectProperties::openSoundPicker = realPicker;
 }
 
 TEST(SoundNames, UserPrefixIsStripped) {
@@ -330,7 +331,7 @@ TEST(SoundNames, UserPrefixIsStripped) {
         const char* name;
         const char* shown;
     } cases[] = {{"u/boing", "boing"}, {"boing", "boing"}, {"u/a u/b", "a "}, {"", ""}};
-    for (const auto& c : cases) EXPECT_EQ(SoundEffectProperties::stripUserPrefix(c.name), c.shown) << c.name;
+    for (const auto& c : cases) EXPECT_EQ(logic::components::SoundEffect::stripUserPrefix(c.name), c.shown) << c.name;
 }
 
 }  // namespace

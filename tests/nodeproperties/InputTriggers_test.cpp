@@ -76,7 +76,7 @@ TEST_F(InputPanels, KeyboardLearnsTheNextKeyWithItsModifierInTheTextOnly) {
         hs->stage().setModifiers(false, false, false);
         EXPECT_EQ(panel->label->get_text(), c.label);
         EXPECT_EQ(key->get_keyCode(), c.stored);
-        EXPECT_EQ(key->status, KeyboardProperties::codeToString(c.stored));
+        EXPECT_EQ(key->statusText(), KeyboardProperties::codeToString(c.stored));
         EXPECT_TRUE(panel->button->get_enabled());
         // One key per click: the next press changes nothing.
         press(90);

@@ -210,7 +210,7 @@ TEST_F(AnimationTest, RecordsPickADefaultAndUpgradeLegacyPlayAll) {
     Json bare = record(3, 2);
     auto n = node<Animation>(Animation::PATH, &bare);
     EXPECT_EQ(n->animationName, "blink");  // the first name in the sprite's order
-    EXPECT_EQ(n->status, "blink");
+    EXPECT_EQ(n->statusText(), "blink");
     EXPECT_TRUE(cls->dynamicRender);
     EXPECT_TRUE(n->inputs[1]->passThrough);
     EXPECT_FALSE(n->inputs[2]->passThrough);

@@ -80,7 +80,7 @@ TEST_F(ExtractorTest, ABodyIsReadWhereItIs) {
 
 TEST_F(ExtractorTest, ChoosingAPropertyTypesTheOutputAndStatus) {
     auto n = node<Extractor>(Extractor::PATH);
-    EXPECT_EQ(n->status, "this x");
+    EXPECT_EQ(n->statusText(), "this x");
     EXPECT_EQ(n->get_prop(), "x");
     auto sink = std::make_shared<logic::Link>();
     auto other = node<Extractor>(Extractor::PATH);
@@ -95,7 +95,7 @@ TEST_F(ExtractorTest, ChoosingAPropertyTypesTheOutputAndStatus) {
 
     n->targetId = -2;
     n->updateStatus();
-    EXPECT_EQ(n->status, "other name");
+    EXPECT_EQ(n->statusText(), "other name");
     auto e = place(cls, 0, 0, 5, "me");
     n->outputs[0]->links.clear();
     auto again = std::make_shared<logic::Link>();

@@ -74,7 +74,7 @@ TEST_F(ShaderTest, TheTypeShapesTheInputs) {
         for (size_t i = 0; i < c.inputs.size(); ++i) EXPECT_EQ(*n->inputs[i]->name, c.inputs[i]);
         // Links go only when the number of inputs changes.
         EXPECT_EQ(n->inputs[0]->links.size(), c.inputs.size() == 2 ? 1u : 0u);
-        EXPECT_EQ(n->status, c.type);
+        EXPECT_EQ(n->statusText(), c.type);
         EXPECT_EQ(n->outputs.size(), 2u);
     }
     auto n = shaderNode("blur", 1, {{"settings", {100}}});

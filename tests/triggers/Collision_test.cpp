@@ -105,7 +105,7 @@ TEST_F(Contacts, AClassTargetMatchesDescendantsAndTwoContactsOfOneClassFireOnce)
     auto a = place(gold, 2, "a", 100, 140);
     auto b = place(coin, 3, "b", 100, 140);
     auto n = collision({{"targetClassId", 20}, {"targetEntityId", 0}, {"collisionFilter", 15}, {"delay", 0}});
-    EXPECT_EQ(n->status, "Coin");
+    EXPECT_EQ(n->statusText(), "Coin");
     me->collide(a, 3);
     me->collide(b, 3);
     step();
@@ -173,7 +173,7 @@ TEST_F(Contacts, ACallbackForACleanedObjectRecordsNothingAndClassesWithoutCollis
     EXPECT_FALSE(me->hasCollisions);
 
     n->validate();
-    EXPECT_EQ(n->errorMessage, "");
+    EXPECT_FALSE(n->errorMessage);
     cls->collides = false;
     n->validate();
     EXPECT_EQ(n->errorMessage, "This object has disabled collisions, so Collision will not trigger");

@@ -40,14 +40,21 @@ std::shared_ptr<Attachment> Attachment::create(const std::weak_ptr<core::EntityC
 
 int32_t Attachment::set_entityClassId(int32_t id) {
     if (id <= 0) {
+        set_status("");
         _entityClassId = 0;
         attachmentClass.reset();
         return id;
     }
     _entityClassId = id;
     auto library = game::World::get_instance()->library;
-    attachmentClass = library ? library->byId(id) : nullptr;
-    if (attachmentClass.expired()) LOG("ERROR: no attachment class found");
+    auto found = library ? library->byId(id) : nullptr;
+    attachmentClass = found;
+    if (found) {
+        set_status(found->get_name().value_or(""));
+    } else {
+        LOG("ERROR: no attachment class found");
+        set_status("none");
+    }
     return id;
 }
 

@@ -1,7 +1,10 @@
 #include "logic/components/Emitter.h"
 
 #include "core/Entity.h"
+#include "core/EntityClass.h"
 #include "core/ParticleEmitter.h"
+#include "game/Library.h"
+#include "game/World.h"
 #include "logic/components/Rows.h"
 #include "util/Log.h"
 #include "util/Numbers.h"
@@ -26,7 +29,18 @@ std::shared_ptr<Emitter> Emitter::create(const std::weak_ptr<core::EntityClass>&
     n->setup(record, 2, 1);
     n->serializable(record, settings);
     resetOnToggleMode[n] = true;
+    if (auto found = n->particleClass()) n->set_status(found->get_name().value_or(""));
     return n;
+}
+
+std::shared_ptr<core::EntityClass> Emitter::particleClass() const {
+    auto library = game::World::get_instance()->library;
+    return library ? library->byId(entityClassId) : nullptr;
+}
+
+void Emitter::syncState() {
+    auto found = particleClass();
+    set_status(found ? found->get_name().value_or("") : std::string());
 }
 
 void Emitter::evaluate(const EntityPtr& entity, int32_t index, Value value, const Text& text, const List& list) {

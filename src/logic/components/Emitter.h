@@ -46,6 +46,10 @@ public:
                   const List& list = nullptr) override;
     void reset(bool editing) override;
     void resetEntity(const EntityPtr& entity) override;
+    // The status line names the particle class (empty when there is none).
+    void syncState() override;
+    // The particle class in the library, or none.
+    std::shared_ptr<core::EntityClass> particleClass() const;
 };
 
 }  // namespace logic::components

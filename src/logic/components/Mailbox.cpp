@@ -23,7 +23,7 @@ std::shared_ptr<Mailbox> Mailbox::create(const std::weak_ptr<core::EntityClass>&
 }
 
 void Mailbox::enter() {
-    // The status line of the editor shows the name.
+    set_status(msg);
     auto cls = entityClass.lock();
     if (!msg.empty() && cls && cls->mailboxes)
         cls->mailboxes->addMailboxForMessage(msg, std::static_pointer_cast<Mailbox>(shared_from_this()));

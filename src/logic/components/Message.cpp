@@ -30,6 +30,7 @@ std::shared_ptr<Message> Message::create(const std::weak_ptr<core::EntityClass>&
     n->inputNames = {"send"};
     n->setup(record, 1, 0);
     n->serializable(record, settings);
+    n->set_status(n->msg);
     return n;
 }
 

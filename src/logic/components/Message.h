@@ -36,6 +36,8 @@ public:
 
     void evaluate(const EntityPtr& entity, int32_t index, Value value, const Text& text,
                   const List& list = nullptr) override;
+    // The status line shows the message name again (after undo or redo).
+    void syncState() override { set_status(msg); }
     // One log line with the settings.
     void dumpState() const;
 

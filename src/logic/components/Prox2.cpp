@@ -8,6 +8,7 @@
 #include "core/EntityClass.h"
 #include "core/IPhysics.h"
 #include "game/Level.h"
+#include "game/Library.h"
 #include "game/World.h"
 #include "logic/components/Rows.h"
 #include "sim/NapeSim.h"
@@ -61,6 +62,7 @@ std::shared_ptr<Prox2> Prox2::create(const std::weak_ptr<core::EntityClass>& cls
     if (record && record->is_object() && record->contains("targetEntityId"))
         n->set_targetEntityId(util::loose::toInt((*record)["targetEntityId"]));
     resetOnToggleMode[n] = true;
+    n->updateStatus();
     if (!n->firstObject && !n->nearestOnly && !n->allObjects) {
         LOG("Missing Prox state - default to firstObject");
         n->firstObject = true;
@@ -71,13 +73,21 @@ std::shared_ptr<Prox2> Prox2::create(const std::weak_ptr<core::EntityClass>& cls
 int32_t Prox2::set_targetEntityId(int32_t id) {
     _targetEntityId = id;
     if (id > 0) sim::CollisionMerger::blacklistedEntityIds[id] = true;
+    updateStatus();
     return id;
 }
 
 int32_t Prox2::set_targetClassId(int32_t id) {
     _targetEntityId = 0;
     _targetClassId = id;
+    updateStatus();
     return id;
+}
+
+void Prox2::updateStatus() {
+    auto library = game::World::get_instance()->library;
+    auto cls = library ? library->byId(_targetClassId) : nullptr;
+    set_status(cls ? cls->get_name().value_or("") : std::string());
 }
 
 bool Prox2::validateTarget(const EntityPtr& e) const {

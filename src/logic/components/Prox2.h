@@ -50,6 +50,8 @@ public:
     int32_t get_targetClassId() const { return _targetClassId; }
     // Choosing a class forgets the chosen object.
     int32_t set_targetClassId(int32_t id);
+    // The status line names the target class (empty when there is none).
+    void updateStatus();
 
     bool get_active() const override { return true; }
     void evaluate(const EntityPtr& entity, int32_t index, Value value, const Text& text,

@@ -82,7 +82,7 @@ const OptText& SoundEffect::set_url(const OptText& address) {
         set_sound(std::nullopt);
         set_soundName(std::nullopt);
         set_soundURL(std::nullopt);
-        status = *address;
+        set_status(*address);
         soundType = assets::SoundType::URL;
     }
     return _url;
@@ -91,18 +91,18 @@ const OptText& SoundEffect::set_url(const OptText& address) {
 const OptText& SoundEffect::set_soundName(const OptText& value) {
     _soundName = value;
     if (!value) {
-        status.clear();
+        set_status("");
         return _soundName;
     }
     LOG("determine sound type from name:", *value);
     if (getUserPrefix(*value)) {
         LOG("This is an uploaded S3 url");
         soundType = assets::SoundType::Upload;
-        status = stripUserPrefix(*value);
+        set_status(stripUserPrefix(*value));
     } else {
         LOG("This is a built in S3 url");
         soundType = assets::SoundType::S3;
-        status = *value;
+        set_status(*value);
     }
     set_sound(std::nullopt);
     set_url(std::nullopt);

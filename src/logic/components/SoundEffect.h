@@ -50,8 +50,6 @@ public:
     display::SoundTransform transform;
     // Object (held weakly: its class owns this node) -> the sound played for it last.
     std::map<std::weak_ptr<core::Entity>, Playing, std::owner_less<std::weak_ptr<core::Entity>>> states;
-    // The status line under the node in the editor.
-    std::string status;
 
     const std::optional<std::string>& get_sound() const { return _sound; }
     const std::optional<std::string>& set_sound(const std::optional<std::string>& tag);

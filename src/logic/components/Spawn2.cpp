@@ -48,8 +48,14 @@ int32_t Spawn2::set_entityClassId(int32_t id) {
     }
     _entityClassId = id;
     auto library = game::World::get_instance()->library;
-    spawnClass = library ? library->byId(id) : nullptr;
-    if (spawnClass.expired()) LOG("WARN: no spawn class found (possibly from load order)");
+    auto found = library ? library->byId(id) : nullptr;
+    spawnClass = found;
+    if (found) {
+        set_status(found->get_name().value_or(""));
+    } else {
+        LOG("WARN: no spawn class found (possibly from load order)");
+        set_status("none");
+    }
     return id;
 }
 

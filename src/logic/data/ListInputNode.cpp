@@ -14,6 +14,8 @@ void ListInputNode::onLinkChanged(const std::shared_ptr<Link>& link, int32_t cha
         list.dataType = Port::ANY_LIST;
         name = plainName;
         untyped();
+        showTitle();
+        recolorPins();
         return;
     }
     auto out = link->output.lock();
@@ -31,6 +33,8 @@ void ListInputNode::onLinkChanged(const std::shared_ptr<Link>& link, int32_t cha
     else if (t == Port::TEXT_LIST)
         name = "Text " + plainName;
     typed(t, change != 0);
+    showTitle();
+    recolorPins();
 }
 
 }  // namespace logic::data

@@ -18,9 +18,6 @@ public:
     static std::shared_ptr<Link> create(const std::weak_ptr<core::EntityClass>& cls, const Json* record);
 
     std::optional<std::string> url;
-    // Shown on the node by the editor until the user closes it.
-    std::optional<std::string> errorMessage;
-
     void evaluate(const EntityPtr& entity, int32_t index, Value value, const Text& text,
                   const List& list = nullptr) override;
     void reset(bool editing) override;

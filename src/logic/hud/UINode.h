@@ -43,13 +43,6 @@ public:
     // Saved position of the component's origin on the user-interface layer.
     int32_t comp_x = 0;
     int32_t comp_y = 0;
-    // The status caption the behaviour editor shows on the node.
-    std::string status;
-    // Also the status line of the node on the canvas.
-    void set_status(const std::string& text) {
-        status = text;
-        Node::set_status(text);
-    }
 
     // Builds the shared part of the component: hand cursor, the one press
     // listener, placement at the saved position.

@@ -13,6 +13,7 @@
 #include "logic/logic/ValueCodec.h"
 #include "server/CloudVarsClient.h"
 #include "server/RESTClientEvent.h"
+#include "ui/BehaviorWindow.h"
 #include "util/LooseJson.h"
 #include "util/Log.h"
 #include "util/Numbers.h"
@@ -95,7 +96,7 @@ std::shared_ptr<CloudStorage> CloudStorage::create(const std::weak_ptr<core::Ent
     n->serializable(record, settings);
     n->isTrigger = true;
     n->_active = true;
-    n->status = n->_storageKey;
+    n->set_status(n->_storageKey);
     n->runtimeKey = n->_storageKey;
     return n;
 }
@@ -103,7 +104,7 @@ std::shared_ptr<CloudStorage> CloudStorage::create(const std::weak_ptr<core::Ent
 const std::string& CloudStorage::set_storageKey(const std::optional<std::string>& key) {
     _storageKey = key.value_or("");
     runtimeKey = _storageKey;
-    status = _storageKey;
+    set_status(_storageKey);
     return _storageKey;
 }
 
@@ -115,6 +116,8 @@ int32_t CloudStorage::set_dataType(int32_t type) {
         outputs[0]->dataType = type;
         outputs[1]->dataType = type;
     }
+    showTitle();
+    recolorPins();
     return type;
 }
 
@@ -145,7 +148,7 @@ void CloudStorage::evaluate(const EntityPtr& entity, int32_t index, ::logic::Val
         if (key.empty()) key = "<null>";
         LOG("New runtime key:", key);
         runtimeKey = key;
-        if (BuilderState::live) status = key;
+        if (BuilderState::live && ui::BehaviorWindow::watching(entity)) set_status(key);
         endProfile();
         return;
     }
@@ -348,7 +351,7 @@ void CloudStorage::reset(bool) {
     }
     dropPending();
     runtimeKey = _storageKey;
-    status = _storageKey;
+    set_status(_storageKey);
 }
 
 void CloudStorage::resetEntity(const EntityPtr& entity) {

@@ -77,8 +77,6 @@ public:
 
     std::string runtimeKey = "My Cloud Value";
     std::map<EntityKey, std::shared_ptr<server::CloudVarsClient>, std::owner_less<EntityKey>> clients;
-    std::string errorMessage;
-    std::string status;
 
     const std::string& get_storageKey() const { return _storageKey; }
     const std::string& set_storageKey(const std::optional<std::string>& key);

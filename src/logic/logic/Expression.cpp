@@ -9,7 +9,10 @@
 #include "expr/Bytes.h"
 #include "expr/Exception.h"
 #include "expr/Parser.h"
+#include "display/BitmapTextField.h"
+#include "logic/NodePopup.h"
 #include "logic/Port.h"
+#include "logic/Workbench.h"
 #include "logic/logic/Numeric.h"
 #include "util/LooseJson.h"
 #include "util/Log.h"
@@ -85,6 +88,7 @@ std::shared_ptr<Expression> Expression::create(const std::weak_ptr<core::EntityC
         auto t = record->find("tag");
         if (t != record->end()) n->set_tag(util::loose::toText(*t));
     }
+    n->set_status(n->expr);
     n->fixNames();
     return n;
 }
@@ -93,12 +97,14 @@ std::optional<std::string> Expression::set_expression(const std::optional<std::s
     LOG("SET EXPR:", text ? forLog(*text) : std::string("null"));
     _failed = true;
     _failedText = text;
+    set_status(text && !text->empty() ? *text : std::string("empty"));
     if (!text) {
         LOG("um, not going to bother compiling null...");
         return text;
     }
     expr = text;
-    errorMessage.clear();
+    if (errorPopup) errorPopup->closeAndClear();
+    errorMessage.reset();
     _slotGeneration = 0;
     try {
         expr::Parser parser;
@@ -115,10 +121,12 @@ std::optional<std::string> Expression::set_expression(const std::optional<std::s
             LOG("Unknown exception : ", forLog(e.text()));
             errorMessage = "Unknown error:" + e.text();
         }
+        if (sprite) displayErrors();
         return text;
     } catch (const std::exception& e) {
         LOG("Error message : ", forLog(e.what()));
         errorMessage = e.what();
+        if (sprite) displayErrors();
         return text;
     }
     _failed = false;
@@ -134,6 +142,7 @@ int32_t Expression::set_params(int32_t n) {
     while (static_cast<int32_t>(inputs.size()) > n) {
         auto port = inputs.back();
         inputs.pop_back();
+        dropPortView(port);
         port->cleanup();
     }
     auto self = shared_from_this();
@@ -147,6 +156,11 @@ int32_t Expression::set_params(int32_t n) {
     inputCount = n + 1;
     bodyHeight = std::max(MIN_HEIGHT, SEGMENT_H * 2 + SEGMENT_H * std::max(inputCount, outputCount));
     fixNames();
+    if (sprite) {
+        // New pins and labels, the body's new height, links to the moved pins.
+        makeRenderable(true);
+        if (auto canvas = workbench.lock()) canvas->renderLinks();
+    }
     return n;
 }
 
@@ -155,6 +169,7 @@ void Expression::fixNames() {
         auto& port = inputs[i];
         const bool last = i + 1 == inputs.size();
         port->name = last ? "eval" : UPPER[std::min<size_t>(i, 5)];
+        if (port->textField) port->textField->set_text(*port->name);
         port->passThrough = last;
         port->index = static_cast<int32_t>(i);
         port->updateId(get_id(), static_cast<int32_t>(i));
@@ -224,6 +239,7 @@ void Expression::evaluate(const EntityPtr& entity, int32_t index, ::logic::Value
         }
         if (!program) {
             errorMessage = "Invalid expression found";
+            displayErrors();
             endProfile();
             return;
         }
@@ -232,6 +248,7 @@ void Expression::evaluate(const EntityPtr& entity, int32_t index, ::logic::Value
     const uint64_t granted = Node::grantFormulaSteps(perRun);
     if (granted == 0) {
         errorMessage = "Unknown error:Step limit of the frame exceeded";
+        displayErrors();
         evaluateOutputs(entity, 0, 0.0, std::nullopt, nullptr);
         return;
     }
@@ -252,7 +269,8 @@ void Expression::evaluate(const EntityPtr& entity, int32_t index, ::logic::Value
     if (failure) {
         number = 0;
         errorMessage = "Unknown error:" + *failure;
-        LOG("ERROR:", forLog(errorMessage));
+        displayErrors();
+        LOG("ERROR:", forLog(*errorMessage));
     }
     evaluateOutputs(entity, 0, number, std::nullopt, nullptr);
 }

@@ -46,8 +46,6 @@ public:
     std::array<double, 6> defaults{};
     // 1: the result is cut to a 32-bit integer; any other value keeps it real.
     int32_t version = 1;
-    // The message of the last compile or run failure (shown by the editor).
-    std::string errorMessage;
     std::map<std::weak_ptr<core::Entity>, std::array<double, 6>, std::owner_less<std::weak_ptr<core::Entity>>> states;
 
     const std::optional<std::string>& get_expression() const { return expr; }

@@ -23,8 +23,8 @@ public:
     int32_t initialState = 0;
     EntityStates<int32_t> states;
 
-    // The flipped icon; drawn with the behaviour editor.
-    void updateIcon(bool) {}
+    // The icon upside down while the shown object is at out1.
+    void updateIcon(bool atFirst) { flipIcon(atFirst); }
 
     void evaluate(const EntityPtr& entity, int32_t index, ::logic::Value value, const Text& text,
                   const List& list = nullptr) override;

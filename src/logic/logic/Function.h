@@ -31,6 +31,8 @@ public:
     const std::string& get_mode() const { return _mode; }
     // A name outside `modes` is refused with a log line.
     std::string set_mode(const std::string& mode);
+    // The status line shows the mode.
+    void updateStatus() { set_status(_mode); }
     // The result for one input under the current mode.
     int32_t compute(double x) const;
 

@@ -26,6 +26,13 @@ std::shared_ptr<Gate> Gate::create(const std::weak_ptr<core::EntityClass>& cls, 
     return n;
 }
 
+void Gate::updateIcon() { showIcon(typeName(_gateType) + ".png"); }
+
+void Gate::addImage(display::Event& event) {
+    Node::addImage(event);
+    updateIcon();
+}
+
 std::string Gate::typeName(GateType type) {
     const auto i = static_cast<int32_t>(type);
     return i >= 0 && i < 6 ? NAMES[i] : "AND";

@@ -55,8 +55,9 @@ public:
     // "AND", "OR", ...; and back (none for a name that is none of them).
     static std::string typeName(GateType type);
     static std::optional<GateType> typeNamed(const std::string& name);
-    // The picture of the type; drawn with the behaviour editor.
-    void updateIcon() {}
+    // The icon shows the picture of the type once the node is drawn.
+    void updateIcon();
+    void addImage(display::Event& event) override;
 
     // Reads "gateType" only; an unknown name keeps the AND gate (logged).
     void serializable(const Json* record, std::span<const Setting> settings) override;

@@ -283,10 +283,10 @@ void Global::reset(bool editing) {
     if (version == 2) {
         if (!editing) return;
         entry->value = std::monostate{};
-        status.clear();
+        set_status("");
     } else {
         entry->value = ::logic::Value(0);
-        if (editing) status.clear();
+        if (editing) set_status("");
     }
 }
 

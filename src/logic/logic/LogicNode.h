@@ -19,16 +19,9 @@ class LogicNode : public Node {
 public:
     using Node::Node;
 
-    // The caption under the node in the behaviour editor.
-    std::string status;
-    // A null text leaves the caption as it was; the node's status line on
-    // the canvas follows.
-    const std::string& set_status(const Text& text) {
-        if (text) {
-            status = *text;
-            Node::set_status(status);
-        }
-        return status;
+    // The caption under the node: a null text leaves it as it was.
+    void set_status(const Text& text) {
+        if (text) Node::set_status(text);
     }
 
     // Whether per-object values of `entity` are shown on the node now: the

@@ -39,8 +39,13 @@ std::shared_ptr<Random> Random::create(const std::weak_ptr<core::EntityClass>& c
     n->setup(record, 3, 1);
     resetOnToggleMode[n] = true;
     n->serializable(record, settings);
+    n->showRange(n->min, n->max);
     return n;
 }
+
+void Random::showRange(int32_t lo, int32_t hi) { set_status(std::to_string(lo) + "-" + std::to_string(hi)); }
+
+void Random::syncState() { showRange(min, max); }
 
 int32_t Random::generate(int32_t lo, int32_t hi) {
     double r = source();
@@ -54,6 +59,8 @@ void Random::evaluate(const EntityPtr& entity, int32_t index, ::logic::Value val
         auto it = states.find(entity);
         if (it == states.end()) it = states.emplace(entity, Bounds{min, max}).first;
         (index == 1 ? it->second.min : it->second.max) = n;
+        // The node's own other bound beside the new one.
+        if (BuilderState::live) index == 1 ? showRange(n, max) : showRange(min, n);
         endProfile();
         return;
     }
@@ -67,8 +74,14 @@ void Random::evaluate(const EntityPtr& entity, int32_t index, ::logic::Value val
     evaluateOutputs(entity, 0, double(generate(lo, hi)), std::nullopt, nullptr);
 }
 
-void Random::reset(bool) { states.clear(); }
+void Random::reset(bool) {
+    states.clear();
+    if (BuilderState::live) showRange(min, max);
+}
 
-void Random::resetEntity(const EntityPtr& entity) { states.erase(entity); }
+void Random::resetEntity(const EntityPtr& entity) {
+    states.erase(entity);
+    if (liveFor(entity)) showRange(min, max);
+}
 
 }  // namespace logic::logic

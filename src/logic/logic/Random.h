@@ -8,11 +8,11 @@
 #include <map>
 #include <memory>
 
-#include "logic/Node.h"
+#include "logic/logic/LogicNode.h"
 
 namespace logic::logic {
 
-class Random : public Node {
+class Random : public LogicNode {
 public:
     static constexpr const char* PATH = "logic.logic.Random";
 
@@ -21,7 +21,7 @@ public:
     static std::function<double()> source;
     static void resetSourceForTests();
 
-    using Node::Node;
+    using LogicNode::LogicNode;
     static std::shared_ptr<Random> create(const std::weak_ptr<core::EntityClass>& cls, const Json* record);
 
     struct Bounds {
@@ -42,6 +42,9 @@ public:
                   const List& list = nullptr) override;
     void reset(bool editing) override;
     void resetEntity(const EntityPtr& entity) override;
+    void syncState() override;
+    // The status line: the two bounds joined by "-".
+    void showRange(int32_t lo, int32_t hi);
 };
 
 }  // namespace logic::logic

@@ -72,13 +72,13 @@ std::shared_ptr<Storage> Storage::create(const std::weak_ptr<core::EntityClass>&
     n->outputNames = {"done"};
     n->setup(record, 2, 1);
     n->serializable(record, settings);
-    n->status = n->_storageKey.value_or("");
+    n->set_status(n->_storageKey.value_or(""));
     return n;
 }
 
 const std::optional<std::string>& Storage::set_storageKey(const std::optional<std::string>& key) {
     _storageKey = key;
-    status = key && !key->empty() ? *key : "key not set";
+    set_status(key && !key->empty() ? *key : "key not set");
     return _storageKey;
 }
 
@@ -88,6 +88,8 @@ int32_t Storage::set_dataType(int32_t type) {
     if (!inputs.empty()) inputs[0]->dataType = type;
     if (!outputs.empty()) outputs[0]->dataType = type;
     name = nameFor(type);
+    showTitle();
+    recolorPins();
     return type;
 }
 

@@ -53,8 +53,6 @@ public:
     // Deletes the links of "save" and "done" before a change of type.
     void invalidateLinks(int32_t newType);
 
-    // What the node shows under itself in the editor.
-    std::string status;
 
     void evaluate(const EntityPtr& entity, int32_t index, ::logic::Value value, const Text& text,
                   const List& list = nullptr) override;

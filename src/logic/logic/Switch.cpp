@@ -1,8 +1,13 @@
 #include "logic/logic/Switch.h"
 
+#include <string>
+
+#include "display/Lib.h"
 #include "logic/Link.h"
 #include "logic/Workbench.h"
 #include "util/LooseJson.h"
+#include "widgets/RadioButton.h"
+#include "widgets/SimpleSprite.h"
 
 namespace logic::logic {
 
@@ -28,6 +33,29 @@ std::shared_ptr<Switch> Switch::create(const std::weak_ptr<core::EntityClass>& c
     return n;
 }
 
+bool Switch::get_on() const { return BuilderState::live && onBtn ? onBtn->get_selected() : _startVal == 1; }
+
+void Switch::updateIcon(bool on) {
+    if (BuilderState::playOnly || !icon) return;
+    flipIcon(on);
+    if (onBtn) onBtn->set_selected(on);
+}
+
+void Switch::makeRenderable(bool force) {
+    Node::makeRenderable(force);
+    if (!sprite) return;
+    const bool selected = BuilderState::live && onBtn ? onBtn->get_selected() : _startVal == 1;
+    if (onBtn && onBtn->get_parent()) onBtn->get_parent()->removeChild(onBtn);
+    onBtn = widgets::RadioButton::create(sprite, FULL_WIDTH / 2.0 - 7, 18, "", selected);
+    onBtn->set_scaleX(0.6);
+    onBtn->set_scaleY(0.6);
+    onBtn->set_groupName("switch-" + std::to_string(display::Lib::getTimer()));
+    onBtn->set_enabled(false);
+    onBtn->set_alpha(1);
+}
+
+void Switch::syncState() { updateIcon(BuilderState::live && onBtn ? onBtn->get_selected() : _startVal == 1); }
+
 bool Switch::set_on(bool on) {
     _startVal = on ? 1 : 0;
     reset(true);
@@ -40,6 +68,7 @@ int32_t Switch::set_dataType(int32_t type) {
     _dataType = type;
     if (inputs.size() > 2) inputs[2]->dataType = type;
     if (!outputs.empty()) outputs[0]->dataType = type;
+    recolorPins();
     return _dataType;
 }
 

@@ -11,6 +11,10 @@
 #include "logic/logic/EntityStates.h"
 #include "logic/logic/LogicNode.h"
 
+namespace widgets {
+class RadioButton;
+}
+
 namespace logic::logic {
 
 class Switch : public LogicNode {
@@ -24,7 +28,11 @@ public:
     int32_t _startVal = 0;
     EntityStates<int32_t> states;
 
-    bool get_on() const { return _startVal == 1; }
+    // The on/off mark on the node (it cannot be clicked); made when drawn.
+    std::shared_ptr<widgets::RadioButton> onBtn;
+
+    // In the live view the state shown for the watched object.
+    bool get_on() const;
     // Changes the start state; every object that may start over does so.
     bool set_on(bool on);
     int32_t get_dataType() const { return _dataType; }
@@ -32,8 +40,10 @@ public:
     int32_t set_dataType(int32_t type);
     // Before a change of type: deletes every link of "in" and "out".
     void invalidateLinks(int32_t type);
-    // The flipped icon and radio button; drawn with the behaviour editor.
-    void updateIcon(bool) {}
+    // On: the icon upside down and the mark set; off: upright and clear.
+    void updateIcon(bool on);
+    void makeRenderable(bool force = false) override;
+    void syncState() override;
 
     void evaluate(const EntityPtr& entity, int32_t index, ::logic::Value value, const Text& text,
                   const List& list = nullptr) override;

@@ -1,12 +1,16 @@
 #include "logic/logic/Value.h"
 
 #include <cmath>
+#include <cstdio>
 #include <vector>
 
 #include "core/Entity.h"
 #include "util/LooseJson.h"
 #include "util/Log.h"
 #include "util/Numbers.h"
+#include "widgets/BitmapLabel.h"
+#include "widgets/SimpleSprite.h"
+#include "widgets/Style.h"
 
 namespace logic::logic {
 
@@ -60,6 +64,7 @@ double Value::set_startVal(double value) {
     _startVal = roundForMode(value);
     if (BuilderState::playOnly) return _startVal;
     if (BuilderState::live) states.forEach([&](const EntityPtr&, double& n) { n = _startVal; });
+    if (numberLabel) setNumberText(_startVal);
     return _startVal;
 }
 
@@ -71,8 +76,10 @@ void Value::evaluate(const EntityPtr& entity, int32_t index, ::logic::Value valu
     if (index == 2) {
         double& n = states.getOr(entity, _startVal);
         n = roundMode == ROUND_NONE ? n + v : roundForMode(n + v);
+        if (numberLabel && liveFor(entity)) setNumberText(n);
     } else if (index == 0) {
         states.set(entity, roundForMode(v));
+        if (numberLabel && liveFor(entity)) setNumberText(*states.find(entity));
         endProfile();
         return;
     }
@@ -83,12 +90,40 @@ void Value::evaluate(const EntityPtr& entity, int32_t index, ::logic::Value valu
 
 void Value::onDespawn(const EntityPtr& entity) { states.erase(entity); }
 
-void Value::reset(bool) { states.dropResettable(); }
+void Value::reset(bool) {
+    states.dropResettable();
+    if (BuilderState::live) setNumberText(_startVal);
+}
 
 void Value::resetEntity(const EntityPtr& entity) {
     if (double* n = states.find(entity)) *n = _startVal;
 }
 
 void Value::syncState() { set_tag(get_tag() ? get_tag() : std::optional<std::string>("")); }
+
+void Value::makeRenderable(bool) {
+    Node::makeRenderable(false);
+    LOG("makeRenderable Number");
+    if (numberLabel || !sprite) return;
+    LOG("makeRenderable Number set startval:", _startVal);
+    numberLabel = ui::BitmapLabel::create(sprite, util::numberToText(_startVal), nullptr, false);
+    numberLabel->set_autoSize(true);
+    numberLabel->set_textAlign("center");
+    numberLabel->set_color(static_cast<uint32_t>(widgets::Style::NODE_LABEL));
+    numberLabel->set_size(2);
+    numberLabel->set_y(28);
+    setNumberText(_startVal);
+    numberLabel->set_x(FULL_WIDTH / 2.0);
+}
+
+void Value::setNumberText(double x) {
+    if (!sprite || !numberLabel) return;
+    char text[32];
+    std::snprintf(text, sizeof text, "%.15g", x);
+    const bool large = std::char_traits<char>::length(text) < 6;
+    numberLabel->set_text(text);
+    numberLabel->set_size(large ? 2 : 1);
+    numberLabel->set_y(large ? 28 : 38);
+}
 
 }  // namespace logic::logic

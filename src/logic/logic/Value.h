@@ -2,7 +2,8 @@
 // The Number node: one number per placed object, starting at the node's start
 // value. "set" stores a number, "+" adds to it and sends the sum, "get" sends
 // the current number. A rounding mode can make every stored number whole.
-// The number drawn on the node comes with the behaviour editor.
+// On the canvas the node shows its start value, and in the live view the
+// number of the watched object.
 
 #include <cstdint>
 #include <map>
@@ -12,6 +13,10 @@
 
 #include "logic/logic/EntityStates.h"
 #include "logic/logic/LogicNode.h"
+
+namespace ui {
+class BitmapLabel;
+}
 
 namespace logic::logic {
 
@@ -29,6 +34,8 @@ public:
     int32_t roundMode = ROUND_NONE;
     // Each object's current number; no entry until it was given one.
     EntityStates<double> states;
+    // The number drawn on the node; made when the node is drawn.
+    std::shared_ptr<ui::BitmapLabel> numberLabel;
 
     double get_startVal() const { return _startVal; }
     // Stored rounded by the mode in force; in the live view every object
@@ -43,6 +50,9 @@ public:
     void reset(bool editing) override;
     void resetEntity(const EntityPtr& entity) override;
     void syncState() override;
+    void makeRenderable(bool force = false) override;
+    // Shows x on the node ("%.15g"): five characters or fewer large, more small.
+    void setNumberText(double x);
 
 private:
     double _startVal = 0;

@@ -23,7 +23,7 @@ void PlayerCheck::validate() {
     if (!cls || cls->get_replicationPolicy() != 2)
         errorMessage = "This block only works with multiplayer: Player objects";
     else
-        errorMessage.clear();
+        errorMessage.reset();
 }
 
 void PlayerCheck::evaluate(const EntityPtr& entity, int32_t index, Value value, const Text& text, const List& list) {

@@ -15,8 +15,6 @@ public:
     using Node::Node;
     static std::shared_ptr<PlayerCheck> create(const std::weak_ptr<core::EntityClass>& cls, const Json* record);
 
-    std::string errorMessage;
-
     void validate() override;
     void evaluate(const EntityPtr& entity, int32_t index, Value value, const Text& text,
                   const List& list = nullptr) override;

@@ -22,15 +22,6 @@ class PropertyNode : public Node {
 public:
     using Node::Node;
 
-    // The node's status caption.
-    std::string status;
-
-    // Also the status line of the node on the canvas.
-    void set_status(const std::string& text) {
-        status = text;
-        Node::set_status(text);
-    }
-
     // A signal's value as a number: none reads as 0 (NaN stays NaN).
     static double number(const Value& value) { return value.value_or(0.0); }
     // Truncation toward zero; NaN and infinities give 0, the rest wraps to 32 bits.

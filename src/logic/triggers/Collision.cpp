@@ -72,25 +72,25 @@ void Collision::validate() {
     if (cls && !cls->collides)
         errorMessage = "This object has disabled collisions, so Collision will not trigger";
     else
-        errorMessage.clear();
+        errorMessage.reset();
 }
 
 void Collision::syncState() {
     LOG("syncState - class:", targetClassId, " entity:", targetEntityId);
     if (targetEntityId > 0) sim::CollisionMerger::blacklistedEntityIds[targetEntityId] = true;
     if (targetClassId >= 1) {
-        if (auto cls = classById(targetClassId)) status = cls->get_name().value_or("");
+        if (auto cls = classById(targetClassId)) set_status(cls->get_name().value_or(""));
     } else {
         targetEntityId = 0;
         collideWithEntity = false;
-        status = "Any";
+        set_status("Any");
     }
     if (targetEntityId >= 1) {
         collideWithEntity = targetClassId >= 1;
         auto level = game::World::get_instance()->currentLevel;
         if (collideWithEntity && level)
             for (const auto& [_, e] : level->entities)
-                if (e && e->get_id() == targetEntityId) status = e->name;
+                if (e && e->get_id() == targetEntityId) set_status(e->name);
     } else {
         collideWithEntity = false;
     }

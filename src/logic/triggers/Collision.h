@@ -45,8 +45,6 @@ public:
     int32_t ordinal = 0;
     std::weak_ptr<core::Entity> cachedEntity;
     int32_t targetId = 0;
-    std::string status;
-    std::string errorMessage;
 
     int32_t get_targetClassId() const { return targetClassId; }
     int32_t set_targetClassId(int32_t id);

@@ -81,14 +81,14 @@ int32_t Controller::set_buttonId(int32_t id) {
     buttonId = id;
     _active = false;
     if (id >= 0 && id <= 5)
-        status = axisNames[id];
+        set_status(axisNames[id]);
     else if (isButton(id))
-        status = btnNames[id - 6];
+        set_status(btnNames[id - 6]);
     else if (id == CONNECTED) {
-        status = "Connected";
+        set_status("Connected");
         _active = true;
     } else if (id >= DISCONNECTED)
-        status = "Disconnected";
+        set_status("Disconnected");
     // A record's port counts were read already; a changed id brings its ports.
     if (!outputs.empty()) fitPorts();
     return id;

@@ -41,8 +41,6 @@ public:
     bool sentConnected = false;
     std::map<int, double> stickPos;
     State state;
-    // The name shown for the event id.
-    std::string status;
 
     int32_t get_buttonId() const { return buttonId; }
     int32_t set_buttonId(int32_t id);

@@ -54,7 +54,7 @@ int32_t Keyboard::set_keyCode(int32_t key) {
     ui::KeyHandler::unregister(me, networkEnabled);
     _keyCode = key;
     ui::KeyHandler::register_(me, networkEnabled);
-    status = display::Keyboard::codeToString(key);
+    set_status(display::Keyboard::codeToString(key));
     retypeOutputs();
     return key;
 }

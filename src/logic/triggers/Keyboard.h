@@ -38,8 +38,6 @@ public:
     bool repeats = false;
     int32_t delay = 0;
     int32_t ticks = 0;
-    // The key's name as the node shows it ("Any", "Spacebar", "A").
-    std::string status;
     bool remoteActive = false;
     // The key value for which "down" last fired, per object; an entry means
     // the key is down for that object.

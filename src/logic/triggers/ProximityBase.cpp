@@ -43,7 +43,7 @@ int32_t ProximityBase::set_targetEntityId(int32_t id) {
 void ProximityBase::updateStatus() {
     auto world = game::World::get_instance();
     auto cls = world->library ? world->library->byId(targetClassId) : nullptr;
-    if (cls) status = cls->get_name().value_or("");
+    if (cls) set_status(cls->get_name().value_or(""));
 }
 
 bool ProximityBase::matches(const core::Entity& entity) const {

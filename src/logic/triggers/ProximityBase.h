@@ -31,7 +31,6 @@ public:
 
     // The object found by the current check.
     EntityPtr targetObject;
-    std::string status;
 
     int32_t get_targetClassId() const { return targetClassId; }
     // Choosing a class forgets the target object.

@@ -70,6 +70,7 @@ void Timer::checkAutoActivate(const std::shared_ptr<Link>& link, int32_t change)
         }
     }
     if (autoStart) _active = true;
+    setStatusIfLive(std::string(autoStart ? "auto start" : "manual start"));
 }
 
 Node::Json Timer::data(Json record, bool withState) const {

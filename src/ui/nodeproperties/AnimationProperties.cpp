@@ -45,6 +45,7 @@ void AnimationProperties::animationSelectHandler() {
     std::string chosen = shownItem(*animPicker);
     if (chosen.empty()) return;
     node->animationName = chosen;
+    node->set_status(chosen);
 }
 
 void AnimationProperties::commit() {

@@ -73,6 +73,7 @@ void EmitterProperties::commit() {
     if (auto id = Pickers::selectedClassId(picker)) node->entityClassId = *id;
     picker->removeList();
     if (touched) update();
+    if (auto cls = node->particleClass()) node->set_status(cls->get_name().value_or(""));
 }
 
 }  // namespace ui::nodeproperties

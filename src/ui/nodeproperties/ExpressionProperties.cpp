@@ -58,6 +58,7 @@ void ExpressionProperties::step() {
 void ExpressionProperties::commit() {
     commitTag(tagText->get_text());
     if (!expr->get_text().empty()) node->set_expression(expr->get_text());
+    node->set_status(expr->get_text().empty() ? std::string("empty") : expr->get_text());
 }
 
 }  // namespace ui::nodeproperties

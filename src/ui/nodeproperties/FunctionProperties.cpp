@@ -24,6 +24,7 @@ void FunctionProperties::commit() {
     std::string chosen = shownItem(*mode);
     if (!chosen.empty()) node->set_mode(chosen);
     mode->removeList();
+    node->updateStatus();
 }
 
 }  // namespace ui::nodeproperties

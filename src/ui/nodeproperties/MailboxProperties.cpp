@@ -23,7 +23,11 @@ void MailboxProperties::populate() {
     labelValue = addInput(node->msg, on(&MailboxProperties::update), nullptr, 116, 32);
 }
 
-void MailboxProperties::update() { touched = true; }
+void MailboxProperties::update() {
+    touched = true;
+    // The mailbox keeps its registered name until the panel commits.
+    node->set_status(labelValue->get_text());
+}
 
 void MailboxProperties::commit() {
     if (touched) node->updateMessage(labelValue->get_text());

@@ -46,6 +46,7 @@ void MessageProperties::markTouched() { touched = true; }
 void MessageProperties::update() {
     touched = true;
     node->msg = labelValue->get_text();
+    node->set_status(node->msg);
     if (contacted->get_selected()) {
         entityClassPicker->set_selectedIndex(-1);
         entityPicker->set_selectedIndex(-1);
@@ -60,6 +61,7 @@ void MessageProperties::commit() {
     entityClassPicker->removeList();
     if (!touched) return;
     node->sendToEntity = false;
+    node->set_status(labelValue->get_text());
     node->msg = labelValue->get_text();
     if (auto classId = Pickers::selectedClassId(entityClassPicker)) node->targetClassId = *classId;
     if (auto objectId = Pickers::selectedObjectId(entityPicker)) {

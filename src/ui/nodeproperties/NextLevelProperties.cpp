@@ -28,7 +28,10 @@ void NextLevelProperties::populate() {
 
 void NextLevelProperties::commit() {
     std::string chosen = shownItem(*picker);
-    if (!chosen.empty()) node->levelName = chosen;
+    if (!chosen.empty()) {
+        node->levelName = chosen;
+        node->set_status(chosen);
+    }
     picker->removeList();
 }
 

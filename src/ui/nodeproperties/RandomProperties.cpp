@@ -22,8 +22,18 @@ void RandomProperties::populate() {
     stepperMax = addStepper(node->max, std::nullopt, std::nullopt, on(&RandomProperties::stepMax));
 }
 
-void RandomProperties::stepMin() { node->min = util::toInt32(stepperMin->get_value()); }
+void RandomProperties::stepMin() {
+    node->min = util::toInt32(stepperMin->get_value());
+    showRange();
+}
 
-void RandomProperties::stepMax() { node->max = util::toInt32(stepperMax->get_value()); }
+void RandomProperties::stepMax() {
+    node->max = util::toInt32(stepperMax->get_value());
+    showRange();
+}
+
+void RandomProperties::showRange() {
+    node->showRange(util::toInt32(stepperMin->get_value()), util::toInt32(stepperMax->get_value()));
+}
 
 }  // namespace ui::nodeproperties

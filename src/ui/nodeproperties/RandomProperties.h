@@ -22,6 +22,8 @@ public:
     void populate() override;
     void stepMin();
     void stepMax();
+    // The node shows the two steppers' numbers as its range.
+    void showRange();
 
     std::string className() const override { return "RandomProperties"; }
 

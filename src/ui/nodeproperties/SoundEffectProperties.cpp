@@ -12,6 +12,7 @@
 #include "display/Sprite.h"
 #include "events/SoundSelectEvent.h"
 #include "game/World.h"
+#include "ui/sprites/SoundSelect.h"
 #include "util/Log.h"
 #include "util/Numbers.h"
 #include "widgets/CheckBox.h"
@@ -27,14 +28,6 @@ namespace ui::nodeproperties {
 std::shared_ptr<SoundEffectProperties> SoundEffectProperties::create(
     const std::shared_ptr<logic::components::SoundEffect>& node) {
     return make<SoundEffectProperties>(node, "Sound");
-}
-
-std::string SoundEffectProperties::stripUserPrefix(const std::string& name) {
-    auto start = name.find("u/");
-    if (start == std::string::npos) return name;
-    start += 2;
-    auto end = name.find("u/", start);
-    return name.substr(start, end == std::string::npos ? std::string::npos : end - start);
 }
 
 void SoundEffectProperties::populate() {
@@ -74,7 +67,7 @@ void SoundEffectProperties::playSound() {
         case SoundType::S3:
         case SoundType::Upload: {
             std::string name = node->get_soundName().value_or("");
-            openPicker->set_label(node->soundType == SoundType::Upload ? stripUserPrefix(name) : name);
+            openPicker->set_label(node->soundType == SoundType::Upload ? logic::components::SoundEffect::stripUserPrefix(name) : name);
             soundName = node->get_soundName();
             soundURL = node->get_soundURL();
             preview(node->get_soundURL(), node->soundType);
@@ -86,6 +79,11 @@ void SoundEffectProperties::playSound() {
             return;
     }
 }
+
+SoundEffectProperties::PickerOpener SoundEffectProperties::openSoundPicker =
+    [](const std::shared_ptr<display::DisplayObjectContainer>&) -> std::shared_ptr<display::EventDispatcher> {
+    return ui::SoundSelect::open();
+};
 
 void SoundEffectProperties::pickSound() {
     if (!openSoundPicker || !MainState::overlay) {
@@ -106,7 +104,7 @@ void SoundEffectProperties::pickSound() {
 }
 
 void SoundEffectProperties::soundSelected(events::SoundSelectEvent& e) {
-    std::string shown = stripUserPrefix(e.soundName);
+    std::string shown = logic::components::SoundEffect::stripUserPrefix(e.soundName);
     LOG("Got sound selected event - name:", e.soundName, " url:", e.soundURL, " display: '", shown, "'");
     openPicker->set_label(shown);
     soundName = e.soundName;
@@ -132,6 +130,7 @@ void SoundEffectProperties::commit() {
         selectWindow->removeEventListener(events::SoundSelectEvent::SOUND_SELECTED,
                                           display::Listener(selectWindow, "soundSelected", nullptr));
     node->validate();
+    node->displayErrors();
     if (auto library = game::World::get_instance()->soundLib) library->stopPreview();
 }
 

@@ -6,9 +6,8 @@
 // node's sound when the panel opens and on every release of the volume slider;
 // the sound library fetches only http(s) addresses and packaged sounds.
 //
-// The sound picker belongs to the sprite editor; it is reached through
-// `openSoundPicker`, which that editor installs. Until it does, "Choose Sound"
-// only logs.
+// "Choose Sound" opens the sound picker (ui::SoundSelect) through
+// `openSoundPicker`, which tests replace.
 
 #include <memory>
 #include <string>
@@ -37,7 +36,7 @@ public:
     // "SoundSelected" (events::SoundSelectEvent) for each pick.
     using PickerOpener = std::function<std::shared_ptr<display::EventDispatcher>(
         const std::shared_ptr<display::DisplayObjectContainer>& parent)>;
-    static inline PickerOpener openSoundPicker;
+    static PickerOpener openSoundPicker;
 
     std::shared_ptr<widgets::PushButton> openPicker;
     std::shared_ptr<widgets::InputText> url;
@@ -54,8 +53,6 @@ public:
     void onVolumeUpdate();
     void playSound();
     void soundSelected(events::SoundSelectEvent& e);
-    // The part of a name after its "u/" prefix (up to a further "u/").
-    static std::string stripUserPrefix(const std::string& name);
 
     std::string className() const override { return "SoundEffectProperties"; }
 

@@ -19,6 +19,7 @@
 #include "display/TextField.h"
 #include "events/SoundSelectEvent.h"
 #include "game/World.h"
+#include "logic/components/SoundEffect.h"
 #include "math/GridUtils.h"
 #include "math/Vector2D.h"
 #include "server/RESTClient.h"
@@ -46,20 +47,6 @@ namespace {
 std::shared_ptr<assets::SoundLibrary> soundLibrary() {
     const auto& world = game::World::get_instance();
     return world ? world->soundLib : nullptr;
-}
-
-std::vector<std::string> splitOn(const std::string& text, const std::string& sep) {
-    std::vector<std::string> out;
-    size_t start = 0;
-    while (true) {
-        size_t at = text.find(sep, start);
-        if (at == std::string::npos) {
-            out.push_back(text.substr(start));
-            return out;
-        }
-        out.push_back(text.substr(start, at - start));
-        start = at + sep.size();
-    }
 }
 }  // namespace
 
@@ -384,17 +371,13 @@ std::string SoundSelect::filenameFromPath(const std::string& path) {
     return file.substr(0, file.find('.'));
 }
 
+// The sound node reads names by the same rule, so both live with it.
 std::string SoundSelect::stripUserPrefix(const std::string& name) {
-    auto pieces = splitOn(name, "u/");
-    return pieces.size() == 1 ? name : pieces[1];
+    return logic::components::SoundEffect::stripUserPrefix(name);
 }
 
 std::optional<std::string> SoundSelect::getUserPrefix(const std::string& name) {
-    auto pieces = splitOn(name, "/");
-    if (pieces.size() < 2) return std::nullopt;
-    if (!pieces[0].empty() && pieces[0].back() == 'u') return pieces[0];
-    LOG("prefix found, but not a valid user:", pieces[0]);
-    return std::nullopt;
+    return logic::components::SoundEffect::getUserPrefix(name);
 }
 
 // --- uploads and deletion ---

@@ -1,13 +1,13 @@
-// The editor pickers over a small library and level: which classes and
-// objects they offer, what they select, and what their readers answer.
+// The panels' class and object pickers over a small library and level: which
+// classes and objects they offer, what they select, and what they read back.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
+#include <vector>
 
-#include "app/ProgramState.h"
-#include "app/UI.h"
 #include "assets/Image.h"
 #include "core/Entity.h"
 #include "core/EntityClass.h"
@@ -17,15 +17,19 @@
 #include "game/Level.h"
 #include "game/Library.h"
 #include "game/World.h"
+#include "ui/UIState.h"
+#include "ui/nodeproperties/Pickers.h"
 #include "util/Log.h"
 #include "widgets/ComboBox.h"
 #include "widgets/Component.h"
+#include "widgets/ListValue.h"
 
 namespace {
 
 using core::EntityClass;
+using ui::nodeproperties::Pickers;
 
-class Pickers : public ::testing::Test {
+class PickersTest : public ::testing::Test {
 protected:
     void SetUp() override {
         world = game::World::get_instance();
@@ -48,7 +52,7 @@ protected:
         for (auto& e : made) e->cleanup();
         made.clear();
         widgets::Component::resetQueue();
-        pebbletest::resetProgramState();
+        game::World::resetInstance();
     }
     std::shared_ptr<EntityClass> addClass(int32_t id, const std::string& name, int layer) {
         auto cls = EntityClass::create(std::make_shared<display::BitmapData>(32, 32, true, 0xFF00FF00), layer);
@@ -67,10 +71,15 @@ protected:
         else (ui ? level->uiEntities : level->entities)[e->key] = e;
         made.push_back(e);
     }
-    static std::vector<std::string> items(const util::UI::Picker& p) {
+    static std::string label(const widgets::ListValue& v) {
+        auto record = v.record();
+        const auto* l = record ? record->find("label") : nullptr;
+        return l ? l->toText() : std::string();
+    }
+    static std::vector<std::string> labels(const Pickers::Picker& p) {
         std::vector<std::string> out;
         if (auto list = p->get_items())
-            for (const auto& v : *list) out.push_back(v.toText());
+            for (const auto& v : *list) out.push_back(label(v));
         return out;
     }
 
@@ -81,63 +90,58 @@ protected:
     std::shared_ptr<display::Sprite> panel = std::make_shared<display::Sprite>();
 };
 
-TEST_F(Pickers, ClassPickerListsGameClassesThenInterfaceClassesAndNeverBackground) {
-    auto p = util::UI::buildEntityClassPicker(panel);
-    EXPECT_EQ(items(p), (std::vector<std::string>{"Apple", "hero", "zebra", "Timer", "score"}));
+TEST_F(PickersTest, ClassPickerListsGameClassesThenInterfaceClassesAndNeverBackground) {
+    auto p = Pickers::classPicker(panel, -1, -1);
+    EXPECT_EQ(labels(p), (std::vector<std::string>{"Apple", "hero", "zebra", "Timer", "score"}));
     EXPECT_TRUE(p->get_selectedItem().isNone());
-    EXPECT_EQ(util::UI::extractSelectedClassId(p), 0);
+    EXPECT_EQ(Pickers::selectedClassId(p), std::nullopt);
 
-    auto any = util::UI::buildEntityClassPicker(panel, -1, 0, "Any Type");
-    EXPECT_EQ(items(any).front(), "Any Type");
-    EXPECT_EQ(util::UI::extractSelectedClassId(any), 0);
+    auto any = Pickers::classPicker(panel, -1, 0, Pickers::ANY_TYPE);
+    EXPECT_EQ(labels(any).front(), "Any Type");
 
     // Through an object's id; a background object is never found.
-    auto byObject = util::UI::buildEntityClassPicker(panel, 13);
-    EXPECT_EQ(byObject->get_selectedItem().toText(), "Apple");
-    EXPECT_EQ(util::UI::extractSelectedClassId(byObject), 2);
-    EXPECT_TRUE(util::UI::buildEntityClassPicker(panel, 15)->get_selectedItem().isNone());
+    auto byObject = Pickers::classPicker(panel, 13, -1);
+    EXPECT_EQ(label(byObject->get_selectedItem()), "Apple");
+    EXPECT_EQ(Pickers::selectedClassId(byObject), 2);
+    EXPECT_TRUE(Pickers::classPicker(panel, 15, -1)->get_selectedItem().isNone());
 
-    auto levelOnly = util::UI::buildEntityClassPicker(panel, -1, 1, "Select Type", true);
-    auto names = items(levelOnly);
+    auto levelOnly = Pickers::classPicker(panel, -1, 1, "Select Type", true);
+    auto names = labels(levelOnly);
     EXPECT_EQ(std::count(names.begin(), names.end(), "hero"), 1);  // two objects, listed once
     EXPECT_EQ(std::count(names.begin(), names.end(), "zebra"), 0);
-    EXPECT_EQ(util::UI::extractSelectedClassId(levelOnly), 1);
+    EXPECT_EQ(Pickers::selectedClassId(levelOnly), 1);
 }
 
-TEST_F(Pickers, ObjectPickerFollowsItsClassPicker) {
+TEST_F(PickersTest, ObjectPickerFollowsItsClassPicker) {
     util::log::Capture cap;
-    auto classes = util::UI::buildEntityClassPicker(panel, -1, 1);
-    auto objects = util::UI::buildEntityPicker(true, classes, 12);
-    EXPECT_EQ(items(objects), (std::vector<std::string>{"Any Object", "alice", "Bob"}));
-    EXPECT_EQ(objects->get_selectedItem().toText(), "alice");
+    auto classes = Pickers::classPicker(panel, -1, 1);
+    auto objects = Pickers::objectPicker(true, classes, 12);
+    EXPECT_EQ(labels(objects), (std::vector<std::string>{"Any Object", "alice", "Bob"}));
+    EXPECT_EQ(label(objects->get_selectedItem()), "alice");
     EXPECT_TRUE(objects->get_enabled());
-    EXPECT_EQ(util::UI::extractSelectedEntityId(objects), 12);
-    EXPECT_EQ(util::UI::extractSelectedEntityId(objects, 2), 0);
-    EXPECT_TRUE(cap.contains("Names match, but classes DON'T! ..."));
+    EXPECT_EQ(Pickers::selectedObjectId(objects), 12);
     EXPECT_FALSE(cap.contains("Error - object not found:"));
 
     // The user picks another class: the box's choice, then its "select".
-    classes->set_selectedItem(widgets::ListValue("Apple"));
+    classes->set_selectedIndex(0);
     display::Event select("select");
     classes->dispatchEvent(select);
-    EXPECT_EQ(items(objects), (std::vector<std::string>{"Any Object", "Red"}));
-    EXPECT_EQ(objects->get_selectedItem().toText(), "Any Object");
-    EXPECT_TRUE(cap.contains("Error - object not found:-1"));
-    EXPECT_EQ(util::UI::extractSelectedEntityId(objects), 0);
+    EXPECT_EQ(labels(objects), (std::vector<std::string>{"Any Object", "Red"}));
+    EXPECT_EQ(label(objects->get_selectedItem()), "Any Object");
+    EXPECT_EQ(Pickers::selectedObjectId(objects), 0);
 
-    auto strict = util::UI::buildEntityPicker(false, classes, 99);
+    auto strict = Pickers::objectPicker(false, classes, 99);
+    EXPECT_TRUE(cap.contains("Error - object not found:99"));
     EXPECT_TRUE(cap.contains("Error - no object found, and ANY not available!"));
     EXPECT_TRUE(strict->get_selectedItem().isNone());
-    EXPECT_FALSE(strict->get_enabled());
+    EXPECT_EQ(Pickers::selectedObjectId(strict), std::nullopt);
 }
 
-TEST_F(Pickers, FontPickerSelectsTheGivenFont) {
-    auto none = util::UI::buildFontPicker(panel, std::nullopt);
-    EXPECT_EQ(items(none).size(), 89u);
-    EXPECT_EQ(items(none).front(), "zombie");
-    EXPECT_TRUE(none->get_selectedItem().isNone());
-    auto chosen = util::UI::buildFontPicker(panel, std::string("oduda"));
-    EXPECT_EQ(chosen->get_selectedItem().toText(), "oduda");
+TEST_F(PickersTest, FontChoicesStartWithTheFirstListAndHoldBoth) {
+    const auto& fonts = util::UIState::fontPickerItems();
+    EXPECT_EQ(fonts.size(), 89u);
+    EXPECT_EQ(fonts.front(), "zombie");
+    EXPECT_NE(std::find(fonts.begin(), fonts.end(), "oduda"), fonts.end());
 }
 
 }  // namespace
