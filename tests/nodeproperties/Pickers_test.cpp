@@ -123,7 +123,7 @@ TEST_F(PickersTest, ObjectPickerFollowsItsClassPicker) {
     EXPECT_FALSE(cap.contains("Error - object not found:"));
 
     // The user picks another class: the box's choice, then its "select".
-    classes->set_selectedIndex(0);
+    classes->set_selectedItem(classes->get_items()->front());
     display::Event select("select");
     classes->dispatchEvent(select);
     EXPECT_EQ(labels(objects), (std::vector<std::string>{"Any Object", "Red"}));

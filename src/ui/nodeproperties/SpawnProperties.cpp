@@ -35,6 +35,11 @@ void SpawnProperties::populate() {
     addLabel("Spawn Y:", 80, 32, captions);
     xStepper = addStepper(node->spawnX, std::nullopt, std::nullopt, nullptr, fields);
     yStepper = addStepper(node->spawnY, std::nullopt, std::nullopt, nullptr, fields);
+    // A column does not announce its new size: the row lays out once both
+    // are filled, as the first draw pass would.
+    captions->draw();
+    fields->draw();
+    row->draw();
 }
 
 void SpawnProperties::commit() {
