@@ -4,6 +4,7 @@
 
 #include "appstate/BuilderState.h"
 #include "core/EntityClass.h"
+#include "display/BitmapTextField.h"
 #include "display/Clock.h"
 #include "logic/Link.h"
 #include "logic/NodeGroupInput.h"
@@ -121,6 +122,7 @@ void NodeGroup::updateLibrary() {
 void NodeGroup::updateName(const std::string& newName) {
     name = newName;
     if (childWorkbench) childWorkbench->label = newName;
+    if (nameTF) nameTF->set_text(newName);
 }
 
 bool NodeGroup::shown() const {

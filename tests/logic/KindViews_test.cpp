@@ -290,6 +290,9 @@ TEST_F(KindViewTest, BundleInputRetypesAndLabelsTheBundlesPort) {
     in->set_tag(std::string("speedy!"));
     in->syncState();
     EXPECT_EQ(g->inputs[0]->textField->get_text(), "speedy");
+    // The bundle's panel renames it: the title follows.
+    g->updateName("Mover");
+    EXPECT_EQ(g->nameTF->get_text(), "Mover");
     // Removed with its node, the port leaves no pin behind on the bundle.
     const int tiles = g->slicedRect->tilemap->get_numTiles();
     in->cleanup();

@@ -112,6 +112,7 @@ int32_t Global::set_dataType(int32_t type) {
     for (auto* port : {inputs.size() > 0 ? inputs[0].get() : nullptr, inputs.size() > 2 ? inputs[2].get() : nullptr,
                        outputs.empty() ? nullptr : outputs[0].get()})
         if (port) port->dataType = type;
+    recolorPins();
     return _dataType;
 }
 

@@ -68,6 +68,7 @@ int32_t CustomProperty::set_dataType(int32_t type) {
     for (auto* port : {inputs.size() > 0 ? inputs[0].get() : nullptr, inputs.size() > 2 ? inputs[2].get() : nullptr,
                        outputs.size() > 0 ? outputs[0].get() : nullptr})
         if (port) port->dataType = _dataType;
+    recolorPins();
     return _dataType;
 }
 

@@ -78,6 +78,7 @@ int32_t Extractor::set_dataType(int32_t type) {
         auto links = outputs[0]->links;
         for (const auto& link : links) link->cleanup();
     }
+    recolorPins();
     return _dataType;
 }
 
