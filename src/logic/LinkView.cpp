@@ -388,8 +388,14 @@ void Link::showSignal(const Value& value, const Text& text, const List& list) {
         indicateNumber(value.value_or(0.0));
     else if (text)
         indicateString(text);
-    else if (list)
-        indicateString("[" + std::to_string(list->size()) + "]");
+    else if (list) {
+        // Appended piece by piece: g++ 12 warns falsely about a prefix put
+        // before a temporary.
+        std::string count = "[";
+        count += std::to_string(list->size());
+        count += ']';
+        indicateString(count);
+    }
     else
         indicateString(std::string("null"));
     activate();
