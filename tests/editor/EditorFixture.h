@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <cmath>
@@ -31,9 +33,40 @@
 #include "ui/editor/Grid.h"
 #include "ui/editor/Toolbar.h"
 #include "util/Log.h"
+#include "assets/Image.h"
+#include "game/Level.h"
+#include "game/World.h"
 #include "widgets/WheelMenu.h"
 
 namespace editortest {
+
+// A placed object of the layer (0 background, 1 game, 2 user interface) with
+// a picture at least 8 px wide.
+inline std::shared_ptr<core::Entity> firstObject(int layerMap = 1) {
+    auto level = game::World::get_instance()->get_level();
+    const auto& map = layerMap == 0 ? level->bgEntities : (layerMap == 2 ? level->uiEntities : level->entities);
+    for (const auto& [key, e] : map)
+        if (e && e->get_image() && e->imageWrapper && e->get_image()->get_width() >= 8) return e;
+    return nullptr;
+}
+
+// The stage point at the middle of an object's picture.
+inline display::Point middleOf(const std::shared_ptr<core::Entity>& e) {
+    auto image = e->get_image();
+    return image->localToGlobal(display::Point(image->get_width() / image->get_scaleX() / 2,
+                                               image->get_height() / image->get_scaleY() / 2));
+}
+
+// A cell that is empty in the game layer, near the top left of the view.
+inline std::pair<int, int> emptyCell(int fromX = 1, int fromY = 1) {
+    auto level = game::World::get_instance()->get_level();
+    for (int y = fromY; y < fromY + 6; ++y)
+        for (int x = fromX; x < fromX + 12; ++x)
+            if (!level->cellContents(x, y) && !level->cellContents(x + 1, y) && !level->cellContents(x + 2, y))
+                return {x, y};
+    return {fromX, fromY};
+}
+
 
 class Editor : public pebbletest::Program {
 protected:
@@ -90,6 +123,22 @@ protected:
     void click(double x, double y) {
         press(x, y);
         release(x, y);
+    }
+    // A click in the middle of the object.
+    void clickOn(const std::shared_ptr<display::DisplayObject>& object) {
+        auto bounds = object->getBounds(nullptr);
+        double x = bounds.x + bounds.width / 2, y = bounds.y + bounds.height / 2;
+        move(x, y);
+        click(x, y);
+        steps(2);
+    }
+    // Writes the frame as a PNG under the build folder (to look at by hand).
+    void screenshot(const std::string& name) {
+        steps(20);
+        auto dir = std::filesystem::path(std::getenv("PEBBLE_BINARY_DIR") ? std::getenv("PEBBLE_BINARY_DIR") : "/tmp") /
+                   "editor-shots";
+        std::filesystem::create_directories(dir);
+        app->writeScreenshot((dir / (name + ".png")).string());
     }
     // Chooses a wheel menu's segment as a user does: release over it.
     void choose(const std::shared_ptr<widgets::WheelMenu>& menu, int index) {

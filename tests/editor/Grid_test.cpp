@@ -10,6 +10,7 @@
 #include "game/Level.h"
 #include "game/World.h"
 #include "render/IRenderSurface.h"
+#include "logic/hud/Label.h"
 #include "ui/editor/EntityWindow.h"
 #include "widgets/InputText.h"
 #include "widgets/Label.h"
@@ -18,30 +19,9 @@ namespace {
 
 using editortest::Editor;
 
-std::shared_ptr<core::Entity> firstObject(int layerMap = 1) {
-    auto level = game::World::get_instance()->get_level();
-    const auto& map = layerMap == 0 ? level->bgEntities : (layerMap == 2 ? level->uiEntities : level->entities);
-    for (const auto& [key, e] : map)
-        if (e && e->get_image() && e->imageWrapper && e->get_image()->get_width() >= 8) return e;
-    return nullptr;
-}
-
-// The stage point at the middle of an object's picture.
-display::Point middleOf(const std::shared_ptr<core::Entity>& e) {
-    auto image = e->get_image();
-    return image->localToGlobal(display::Point(image->get_width() / image->get_scaleX() / 2,
-                                               image->get_height() / image->get_scaleY() / 2));
-}
-
-// A cell that is empty in the game layer, near the top left of the view.
-std::pair<int, int> emptyCell(int fromX = 1, int fromY = 1) {
-    auto level = game::World::get_instance()->get_level();
-    for (int y = fromY; y < fromY + 6; ++y)
-        for (int x = fromX; x < fromX + 12; ++x)
-            if (!level->cellContents(x, y) && !level->cellContents(x + 1, y) && !level->cellContents(x + 2, y))
-                return {x, y};
-    return {fromX, fromY};
-}
+using editortest::emptyCell;
+using editortest::firstObject;
+using editortest::middleOf;
 
 TEST(GridCells, SnappingFollowsTheWorldOffsetAndRoundsDownLeftOfThePhase) {
     struct Case {
@@ -343,6 +323,54 @@ TEST_F(Editor, TheScaleHandleScalesBySnappedCellsAndSavesOnRelease) {
     int id = entity->get_id();
     std::string path = id > 0 ? "/api/entity/" + std::to_string(id) + "/update" : "/api/entity/new";
     EXPECT_TRUE(pumpUntil([&] { return !requestsTo(path).empty(); }));
+}
+
+TEST_F(Editor, DraggingAHudComponentHidesTheCellCursorUntilItIsDropped) {
+    util::log::Capture cap;
+    open();
+    EXPECT_TRUE(cap.contains("flashui"));  // each HUD node made says so
+    // A label shown on the level's user-interface layer (the HUD's score).
+    std::shared_ptr<logic::hud::UINode> node;
+    for (const auto& cls : game::World::get_instance()->library->get_allFG())
+        for (const auto& [n, shown] : cls->uiElements)
+            if (shown && std::dynamic_pointer_cast<logic::hud::Label>(n) && n->comp && n->comp->get_stage() &&
+                n->comp->get_visible() && n->comp->get_width() > 8 && !node)
+                node = n;
+    ASSERT_TRUE(node);
+    auto bounds = node->comp->getBounds(nullptr);
+    double x = bounds.x + bounds.width / 2, y = bounds.y + bounds.height / 2;
+    move(x, y);
+    ASSERT_TRUE(grid()->cursor->get_visible());
+    press(x, y);
+    EXPECT_FALSE(grid()->cursor->get_visible());
+    move(x + 30, y + 20);
+    EXPECT_FALSE(grid()->cursor->get_visible());
+    release(x + 30, y + 20);
+    EXPECT_TRUE(grid()->cursor->get_visible());
+    EXPECT_FALSE(grid()->createMenu->get_visible());
+}
+
+TEST_F(Editor, TheEditMenusDeleteDestroysTheObjectAndItsCancelOnlyDeselects) {
+    open();
+    auto entity = firstObject();
+    ASSERT_TRUE(entity);
+    auto p = middleOf(entity);
+    move(p.x, p.y, 2);
+    ASSERT_EQ(grid()->selectedEntity, entity);
+    click(p.x, p.y);
+    choose(grid()->editMenu, 1);  // Cancel
+    EXPECT_FALSE(grid()->selectedEntity);
+    EXPECT_TRUE(entity->imageWrapper);
+    EXPECT_FALSE(grid()->createMenu->get_visible());  // the choosing release opens nothing
+    move(p.x, Builder::HEIGHT - 10);  // out of the object and back onto it
+    move(p.x, p.y, 2);
+    ASSERT_EQ(grid()->selectedEntity, entity);
+    click(p.x, p.y);
+    choose(grid()->editMenu, 2);  // Delete
+    EXPECT_FALSE(grid()->selectedEntity);
+    EXPECT_FALSE(entity->imageWrapper);
+    if (int id = entity->get_id(); id > 0)
+        EXPECT_TRUE(pumpUntil([&] { return !requestsTo("/api/entity/" + std::to_string(id) + "/destroy").empty(); }));
 }
 
 }  // namespace

@@ -87,6 +87,8 @@ public:
     // A save was asked for while "new" was pending: send one update after it.
     bool saveAfterReply = false;
     bool built = false;
+    // The closing steps have run (they run once).
+    bool closed = false;
 
     std::shared_ptr<widgets::HBox> columns;
     std::shared_ptr<IconButton> imageBtn, deleteButton, behaviorsButton, addButton;
