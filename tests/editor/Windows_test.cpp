@@ -211,6 +211,7 @@ TEST_F(Windows, LevelsWindowSavesEditedLevelsOnceOnCloseAndAddsANewLevel) {
     open();
     auto world = game::World::get_instance();
     ASSERT_GE(world->levels.size(), 2u);
+    util::log::Capture icons;
     clickOn(bar()->levelsBtn);
     auto levels = std::dynamic_pointer_cast<ui::LevelsWindow>(bar()->currentPop);
     ASSERT_TRUE(levels);
@@ -220,6 +221,7 @@ TEST_F(Windows, LevelsWindowSavesEditedLevelsOnceOnCloseAndAddsANewLevel) {
     EXPECT_EQ(levels->set_page(99), 0);
     screenshot("levels");
     expectFace(levels, "levels");
+    EXPECT_FALSE(icons.contains("null bitmap found"));  // the rows' bins are packaged
     // The stepper refuses values out of range without a request.
     auto stepper = levels->steppers[0];
     stepper->set_value(0);
@@ -438,8 +440,11 @@ TEST_F(Windows, DeleteAllAsksFirstThenTakesTheClassOutOfTheLevelAndTheLibraryOnl
     ASSERT_GT(countOf(), 0);
     // Without the right to save nothing goes, locally or on the back end.
     core::Perms::setCanSave(false);
+    util::log::Capture icons;
     auto window = openFromLibrary(cls);
     ASSERT_TRUE(window);
+    steps(5);
+    EXPECT_FALSE(icons.contains("null bitmap found")) << "every icon of the window is packaged";
     clickOn(window->deleteButton);
     ASSERT_TRUE(window->confirmPop);
     EXPECT_EQ(window->confirmPop->get_parent(), MainState::overlay);

@@ -201,7 +201,7 @@ void EntityWindow::buildUI() {
     behaviorsButton = IconButton::create(buttons, std::string("/assets/icons/circuit.png"), 0, 0, "Behaviors",
                                          on(&EntityWindow::editBehavior), true, 12, 16, 152, 40);
     if (!entity && !isNew) {
-        deleteButton = IconButton::create(buttons, std::string("/assets/icons/trash.png"), 0, 0, "Delete All",
+        deleteButton = IconButton::create(buttons, std::string(TRASH_ICON), 0, 0, "Delete All",
                                           on(&EntityWindow::confirmDelete), true, 20, 16, 152, 40);
         addButton = IconButton::create(buttons, std::string("/assets/icons/entity_add.png"), 0, 0, "Add to Level",
                                        on(&EntityWindow::clone), true, 20, 16, 152, 40);

@@ -57,6 +57,8 @@ class IconButton;
 
 class EntityWindow : public PopUp {
 public:
+    // The bin of every delete button of the level editor (a packaged file).
+    static constexpr const char* TRASH_ICON = "assets/icons/trash.png";
     static constexpr int32_t WINDOW_W = 378;
     static constexpr int32_t WINDOW_H = 457;
 
