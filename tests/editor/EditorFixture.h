@@ -27,6 +27,7 @@
 #include "ui/CustomButton.h"
 #include "ui/IconButton.h"
 #include "widgets/HBox.h"
+#include "widgets/Label.h"
 #include "widgets/Style.h"
 #include "support/HttpServer.h"
 #include "ui/ConnectionAlert.h"
@@ -86,6 +87,9 @@ protected:
 
     // Launches, then opens the editor (edit mode) with saving allowed.
     void open(std::vector<std::string> args = {}) {
+        // Labels take their text format from the theme of the first label
+        // made: start as the program does, not from an earlier test's label.
+        widgets::Label::resetFormat();
         launch(pebbletest::packageDir(), args);
         ASSERT_TRUE(playing());
         Builder::playOnly = false;
