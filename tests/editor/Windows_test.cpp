@@ -135,7 +135,14 @@ TEST_F(Windows, TheLayerChooserDisablesTheEditedLayerAndFadesTheOthers) {
     EXPECT_NEAR(layers[2]->get_alpha(), 0.2, 1e-9);
     EXPECT_NEAR(level->uiLayer->get_alpha(), 0.1, 1e-9);
     EXPECT_TRUE(bar()->bgLayerHint->get_visible());
+    EXPECT_DOUBLE_EQ(bar()->bgLayerHint->get_alpha(), 1);
     EXPECT_FALSE(bar()->fgLayerHint->get_visible());
+    // Five seconds later the hint fades out within a few frames.
+    steps(5000 * 60 / 1000 - 30 - 10);
+    EXPECT_TRUE(bar()->bgLayerHint->get_visible());
+    steps(15);
+    EXPECT_FALSE(bar()->bgLayerHint->get_visible());
+    EXPECT_DOUBLE_EQ(bar()->bgLayerHint->get_alpha(), 0);
     clickOn(bar()->layersBtn);
     chooser = std::dynamic_pointer_cast<ui::SelectLayerWindow>(bar()->currentPop);
     ASSERT_TRUE(chooser);
