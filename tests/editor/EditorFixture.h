@@ -144,6 +144,15 @@ protected:
         std::filesystem::create_directories(dir);
         app->writeScreenshot((dir / (name + ".png")).string());
     }
+    // Hovers the object (the grid selects it) and clicks it: true when the
+    // edit menu opened for it.
+    bool openEditMenu(const std::shared_ptr<core::Entity>& entity) {
+        auto p = middleOf(entity);
+        move(p.x, p.y, 2);
+        if (grid()->selectedEntity != entity) return false;
+        click(p.x, p.y);
+        return grid()->editMenu->get_visible();
+    }
     // Chooses a wheel menu's segment as a user does: release over it.
     void choose(const std::shared_ptr<widgets::WheelMenu>& menu, int index) {
         ASSERT_TRUE(menu->get_visible());

@@ -225,11 +225,7 @@ TEST_F(Editor, ACloneStrokePaintsEmptyCellsAndSavesThemInOneRequest) {
     http.reply("/api/entity/clone", 200, R"({"ids":[11,12]})", "application/json");
     auto entity = firstObject();
     ASSERT_TRUE(entity);
-    auto from = middleOf(entity);
-    move(from.x, from.y, 2);
-    ASSERT_EQ(grid()->selectedEntity, entity);
-    click(from.x, from.y);
-    ASSERT_TRUE(grid()->editMenu->get_visible());
+    ASSERT_TRUE(openEditMenu(entity));
     choose(grid()->editMenu, 3);
     ASSERT_EQ(grid()->get_clone(), entity->entityClass);
     EXPECT_TRUE(grid()->cursorChild);
@@ -303,9 +299,7 @@ TEST_F(Editor, TheScaleHandleScalesBySnappedCellsAndSavesOnRelease) {
     http.reply("/api/entity/new", 200, R"({"id":901})", "application/json");
     auto entity = firstObject();
     ASSERT_TRUE(entity);
-    auto from = middleOf(entity);
-    move(from.x, from.y, 2);
-    click(from.x, from.y);
+    ASSERT_TRUE(openEditMenu(entity));
     choose(grid()->editMenu, 0);  // Edit: the class window and the handle
     ASSERT_TRUE(grid()->scaleHandle->get_visible());
     auto h = grid()->scaleHandle->localToGlobal(display::Point(6, 6));
@@ -354,18 +348,13 @@ TEST_F(Editor, TheEditMenusDeleteDestroysTheObjectAndItsCancelOnlyDeselects) {
     open();
     auto entity = firstObject();
     ASSERT_TRUE(entity);
-    auto p = middleOf(entity);
-    move(p.x, p.y, 2);
-    ASSERT_EQ(grid()->selectedEntity, entity);
-    click(p.x, p.y);
+    ASSERT_TRUE(openEditMenu(entity));
     choose(grid()->editMenu, 1);  // Cancel
     EXPECT_FALSE(grid()->selectedEntity);
     EXPECT_TRUE(entity->imageWrapper);
     EXPECT_FALSE(grid()->createMenu->get_visible());  // the choosing release opens nothing
-    move(p.x, Builder::HEIGHT - 10);  // out of the object and back onto it
-    move(p.x, p.y, 2);
-    ASSERT_EQ(grid()->selectedEntity, entity);
-    click(p.x, p.y);
+    move(middleOf(entity).x, Builder::HEIGHT - 10);  // out of the object and back onto it
+    ASSERT_TRUE(openEditMenu(entity));
     choose(grid()->editMenu, 2);  // Delete
     EXPECT_FALSE(grid()->selectedEntity);
     EXPECT_FALSE(entity->imageWrapper);

@@ -49,8 +49,7 @@ TEST_F(Previews, TheScaleHandleSnapsWithinFivePixelsOfACellAndStopsAtATenth) {
     http.reply("/api/entity/new", 200, R"({"id":903})", "application/json");
     auto entity = hoverObject();
     ASSERT_TRUE(entity);
-    auto p = middleOf(entity);
-    click(p.x, p.y);
+    ASSERT_TRUE(openEditMenu(entity));
     choose(grid()->editMenu, 0);
     ASSERT_TRUE(grid()->scaleHandle->get_visible());
     auto h = grid()->scaleHandle->localToGlobal(display::Point(6, 6));

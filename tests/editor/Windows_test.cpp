@@ -401,10 +401,7 @@ TEST_F(Windows, EditingAClassByPointerSendsOneUpdateWithItsNewPhysics) {
     auto cls = entity->entityClass;
     std::string path = "/api/entity_class/" + std::to_string(cls->get_id()) + "/update";
     http.reply(path, 200, R"({"id":)" + std::to_string(cls->get_id()) + R"(,"version":5})", "application/json");
-    auto p = editortest::middleOf(entity);
-    move(p.x, p.y, 2);
-    ASSERT_EQ(grid()->selectedEntity, entity);
-    click(p.x, p.y);
+    ASSERT_TRUE(openEditMenu(entity));
     choose(grid()->editMenu, 0);
     auto window = std::dynamic_pointer_cast<ui::EntityWindow>(Grid::currentWindow.lock());
     ASSERT_TRUE(window);
