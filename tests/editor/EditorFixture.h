@@ -153,6 +153,16 @@ protected:
         click(p.x, p.y);
         return grid()->editMenu->get_visible();
     }
+    // Clicks into a text input, selects all of it (ctrl+A) and types the text.
+    void typeInto(const std::shared_ptr<display::DisplayObject>& input, const std::string& text) {
+        clickOn(input);
+        stage().setModifiers(true, false, false);
+        stage().handleKeyDown(65, 'a');
+        stage().handleKeyUp(65, 'a');
+        stage().setModifiers(false, false, false);
+        stage().handleTextInput(text);
+        steps(1);
+    }
     // Chooses a wheel menu's segment as a user does: release over it.
     void choose(const std::shared_ptr<widgets::WheelMenu>& menu, int index) {
         ASSERT_TRUE(menu->get_visible());

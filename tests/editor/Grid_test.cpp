@@ -89,10 +89,10 @@ TEST_F(Editor, HoverShowsTheCursorFrameOverEmptyCellsAndTheCellNumbers) {
 }
 
 TEST_F(Editor, CreatingAnObjectSendsTheClassThenTheObjectAndItsSprite) {
-    open();
+    open({"--windowed", "--size", "960x640"});  // room for the class window
     http.reply("/api/entity_class/new", 200, R"({"id":77,"version":1})", "application/json");
     http.reply("/api/entity/new", 200, R"({"id":501})", "application/json");
-    auto [cx, cy] = emptyCell();
+    auto [cx, cy] = emptyCell(4, 5);  // below the HUD
     auto p = cellCentre(cx, cy);
     move(p.x, p.y);
     click(p.x, p.y);
@@ -104,10 +104,15 @@ TEST_F(Editor, CreatingAnObjectSendsTheClassThenTheObjectAndItsSprite) {
     EXPECT_EQ(window->get_title().value_or(""), "New Game Object");
     EXPECT_FALSE(Grid::hint);
     EXPECT_TRUE(window->isNew);
-    window->entityName->set_text("Rock 1");
-    window->nameUpdate(*std::make_shared<display::Event>("change"));
-    window->entityClassName->set_text("Rock");
-    window->onOK(*std::make_shared<display::Event>("click"));
+    steps(2);
+    typeInto(window->entityName, "Rock 1");
+    EXPECT_EQ(window->entity->name, "Rock 1");  // every keystroke reaches the object
+    typeInto(window->entityClassName, "Rock");
+    screenshot("new-object");
+    EXPECT_TRUE(window->get_entityClassDirty());
+    EXPECT_TRUE(window->get_parent());  // clicks inside the window leave it open
+    EXPECT_TRUE(requestsTo("/api/entity_class/new").empty());  // nothing sent before OK
+    clickOn(window->okButton);
     EXPECT_FALSE(window->get_parent());
     ASSERT_TRUE(pumpUntil([&] { return !requestsTo("/api/entity/new").empty(); }));
     pumpFor(200);
