@@ -24,6 +24,7 @@
 #include "widgets/NumericStepper.h"
 #include "widgets/PushButton.h"
 #include "widgets/UISlider.h"
+#include "widgets/VBox.h"
 
 namespace {
 
@@ -476,6 +477,47 @@ TEST_F(Windows, DeleteAllAsksFirstThenTakesTheClassOutOfTheLevelAndTheLibraryOnl
     std::string path = "/api/entity_class/" + std::to_string(id) + "/destroy";
     ASSERT_TRUE(pumpUntil([&] { return !requestsTo(path).empty(); }));
     EXPECT_EQ(requestsTo(path)[0].query.find("entity_class["), std::string::npos) << requestsTo(path)[0].query;
+}
+
+TEST_F(Windows, ReorderAndLevelDeleteAskTheRightFirstAndADeleteRebuildsTheRows) {
+    open();
+    auto world = game::World::get_instance();
+    ASSERT_GE(world->levels.size(), 3u);
+    clickOn(bar()->levelsBtn);
+    auto levels = std::dynamic_pointer_cast<ui::LevelsWindow>(bar()->currentPop);
+    ASSERT_TRUE(levels);
+    auto a = world->levels[1], b = world->levels[2];
+    int ordA = a->ordinal, ordB = b->ordinal;
+    size_t count = world->levels.size();
+    // Clicks the middle of a row's bin (its 32 x 32 face; the last control of the row).
+    auto clickBin = [&](int row) {
+        auto r = std::dynamic_pointer_cast<display::DisplayObjectContainer>(levels->levelHolder->getChildAt(row));
+        auto p = r->getChildAt(r->get_numChildren() - 1)->localToGlobal(display::Point(16, 16));
+        move(p.x, p.y);
+        click(p.x, p.y);
+        steps(2);
+    };
+    core::Perms::setCanSave(false);
+    levels->steppers[1]->set_value(ordB);
+    levels->setOrdinal(levels->steppers[1], a);
+    EXPECT_EQ(a->ordinal, ordA);
+    EXPECT_FALSE(levels->levelRestClient);
+    clickBin(2);
+    ASSERT_TRUE(levels->confirmPop);
+    clickOn(levels->confirmPop->deleteButton);
+    pumpFor(100);
+    EXPECT_EQ(http.requestCount(), 0u);
+    EXPECT_EQ(world->levels.size(), count);
+    // With the right: "delete" for the level, then the rows without it.
+    core::Perms::setCanSave(true);
+    std::string path = "/api/level/" + std::to_string(b->id) + "/delete";
+    http.reply(path, 200, "{}", "application/json");
+    clickBin(2);
+    clickOn(levels->confirmPop->deleteButton);
+    ASSERT_TRUE(pumpUntil([&] { return world->levels.size() == count - 1; }));
+    EXPECT_EQ(requestsTo(path).size(), 1u);
+    EXPECT_EQ(levels->levelRows, static_cast<int>(count - 1));
+    EXPECT_EQ(a->ordinal, ordA);
 }
 
 }  // namespace
