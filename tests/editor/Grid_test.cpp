@@ -7,6 +7,7 @@
 #include "EditorFixture.h"
 #include "assets/Image.h"
 #include "display/Shape.h"
+#include "display/Stage.h"
 #include "game/Level.h"
 #include "game/World.h"
 #include "render/IRenderSurface.h"
