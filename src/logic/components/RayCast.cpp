@@ -70,13 +70,13 @@ void RayCast::evaluate(const EntityPtr& entity, int32_t index, Value value, cons
 
 void RayCast::reset(bool) { entities.clear(); }
 
-void RayCast::resetEntity(const EntityPtr& entity) {
-    if (entity) entities.erase(entity->get_id());
-}
-
 void RayCast::cleanup(Json* removedNodes, Json* removedLinks) {
     Node::cleanup(removedNodes, removedLinks);
     ui::GridPreviews::rayCastIndicator(0, 0);
+}
+
+void RayCast::resetEntity(const EntityPtr& entity) {
+    if (entity) entities.erase(entity->get_id());
 }
 
 }  // namespace logic::components
