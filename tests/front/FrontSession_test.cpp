@@ -1,0 +1,274 @@
+// Scripted sessions of the whole program with play-only off: the splash at
+// start-up, the home menu behind sign-in and registration against a loopback
+// back end, and the release notes when the editor opens.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "app/ProgramFixture.h"
+#include "display/BitmapData.h"
+#include "display/Event.h"
+#include "display/NetEngine.h"
+#include "display/Stage.h"
+#include "support/HttpServer.h"
+#include "ui/front/AuthScreen.h"
+#include "ui/front/HomeScreen.h"
+#include "ui/front/ReleaseNotes.h"
+#include "ui/front/SplashScreen.h"
+#include "ui/IconButton.h"
+#include "widgets/HBox.h"
+#include "widgets/InputText.h"
+#include "widgets/Label.h"
+#include "widgets/PushButton.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class FrontSession : public pebbletest::Program {
+protected:
+    test::HttpServer http;
+
+    void TearDown() override {
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (app && display::NetEngine::instance().inFlight() > 0 && std::chrono::steady_clock::now() < deadline) {
+            display::NetEngine::instance().poll();
+            app->step();
+        }
+        pebbletest::Program::TearDown();
+    }
+
+    std::shared_ptr<Builder> builder() const { return Builder::instance.lock(); }
+    display::Stage& stage() { return *app->get_stage(); }
+
+    // The package's configuration with the back end on loopback.
+    void servicesOnLoopback() {
+        std::ifstream in(pebbletest::packageDir() / util::Config::FILE);
+        std::string config((std::istreambuf_iterator<char>(in)), {});
+        auto from = config.find("<servicesURL>"), to = config.find("</servicesURL>");
+        ASSERT_NE(from, std::string::npos);
+        config.replace(from, to - from, "<servicesURL>" + http.url("/api"));
+        util::Config::loadText(config);
+    }
+
+    // Plays the packaged game, then leaves it for the home menu (the home button's click).
+    void goHome() {
+        launch();
+        ASSERT_TRUE(playing());
+        Builder::playOnly = false;
+        servicesOnLoopback();
+        display::Event click("click");
+        builder()->goHome(click);
+        ASSERT_TRUE(builder()->homeScreen);
+    }
+
+    bool pumpUntil(const std::function<bool()>& done) {
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (!done() && std::chrono::steady_clock::now() < deadline) {
+            display::NetEngine::instance().poll();
+            app->step();
+        }
+        return done();
+    }
+
+    void clickOn(const display::DisplayObject& object) {
+        auto r = object.getBounds(app->get_stage().get());
+        double x = r.x + r.width / 2, y = r.y + r.height / 2;
+        stage().handleMouseMove(x, y);
+        stage().handleMouseDown(x, y);
+        stage().handleMouseUp(x, y);
+        steps(1);
+    }
+    void typeInto(const widgets::InputText& field, const std::string& text) {
+        clickOn(field);
+        stage().handleTextInput(text);
+        steps(1);
+    }
+
+    void screenshot(const std::string& name) {
+        const char* dir = std::getenv("PEBBLE_BINARY_DIR");
+        fs::path out = fs::path(dir ? dir : ".") / "screenshots";
+        fs::create_directories(out);
+        auto png = app->frame().encodePNG(app->frame().get_rect());
+        std::ofstream(out / (name + ".png"), std::ios::binary).write(reinterpret_cast<const char*>(png.data()),
+                                                                     static_cast<std::streamsize>(png.size()));
+    }
+
+    size_t requestsTo(const std::string& path) const {
+        size_t n = 0;
+        for (const auto& r : http.requests()) n += r.path == path;
+        return n;
+    }
+    // Whether any pixel of the object's on-stage rectangle shows the colour.
+    bool shows(const display::DisplayObject& object, uint32_t rgb) {
+        auto r = object.getBounds(app->get_stage().get());
+        for (int y = static_cast<int>(r.y); y < r.y + r.height; ++y)
+            for (int x = static_cast<int>(r.x); x < r.x + r.width; ++x)
+                if ((pixel(x, y) & 0xFFFFFF) == rgb) return true;
+        return false;
+    }
+};
+
+TEST_F(FrontSession, TheSplashCoversLoadingOutsidePlayModeAndGivesWayToTheGame) {
+    // A start outside play mode: the world takes the splash as its loading screen.
+    auto root = copyPackage([](std::optional<std::string>& config) {
+        config->insert(config->rfind("</config>"), "<mode>play</mode>\n");
+    });
+    util::log::Capture cap;
+    launch(root, {}, 0);
+    auto world = game::World::get_instance();
+    ASSERT_TRUE(world->splash);
+    auto splash = std::dynamic_pointer_cast<ui::SplashScreen>(world->splash);
+    ASSERT_TRUE(splash);
+    EXPECT_TRUE(builder()->contains(splash.get()));
+    steps(6);
+    EXPECT_TRUE(builder()->contains(splash.get()));
+    // Dark background, ribbon on it, logo in the middle.
+    EXPECT_EQ(pixel(2, 2) & 0xFFFFFF, 0x202020u);
+    EXPECT_EQ(pixel(384 - 96 + 9, 160 - 24 + 5) & 0xFFFFFF, 0xECEFF4u);
+    screenshot("session_splash");
+    for (int i = 0; i < 600 && !playing(); ++i) app->step();
+    ASSERT_TRUE(playing());
+    EXPECT_TRUE(splash->complete);
+    EXPECT_FALSE(builder()->contains(splash.get()));
+    EXPECT_FALSE(world->splash);
+    EXPECT_FALSE(ui::SplashScreen::canvas);
+    // The game came once the splash had finished.
+    auto lines = cap.lines();
+    auto at = [&](const std::string& text) {
+        for (size_t i = 0; i < lines.size(); ++i)
+            if (lines[i].find(text) != std::string::npos) return i;
+        return lines.size();
+    };
+    EXPECT_LT(at("splash screen complete."), at("** Game Loaded **"));
+    EXPECT_LT(at("** Game Loaded **"), lines.size());
+}
+
+TEST_F(FrontSession, ThePlayOnlyProgramShowsNoSplashAndNoHomeMenu) {
+    launch();
+    ASSERT_TRUE(playing());
+    EXPECT_FALSE(game::World::get_instance()->splash);
+    ASSERT_TRUE(Builder::playOnly);
+    display::Event click("click");
+    builder()->goHome(click);
+    EXPECT_FALSE(builder()->homeScreen);
+    EXPECT_EQ(http.requestCount(), 0u);
+}
+
+TEST_F(FrontSession, SignInFromTheHomeMenu) {
+    http.reply("/api/users/get_id", 200, "0", "application/json");
+    http.reply("/api/users/sign_in.json", 200, R"({"user":{"id":31,"authentication_token":"tok-31-secret"}})",
+               "application/json");
+    util::log::Capture cap;
+    goHome();
+    auto home = builder()->homeScreen;
+    EXPECT_FALSE(builder()->contains(game::World::get_instance().get()));
+    ASSERT_TRUE(pumpUntil([&] { return home->authScreen && home->authScreen->get_visible(); }));
+    steps(2);
+    auto auth = home->authScreen;
+    EXPECT_TRUE(auth->loginForm->get_visible());
+    screenshot("session_sign_in");
+    auth->loginEmail->set_text("");
+    auth->loginPass->set_text("");
+    typeInto(*auth->loginEmail, "ana@example.org");
+    typeInto(*auth->loginPass, "s3cret-pw");
+    EXPECT_EQ(auth->loginEmail->get_text(), "ana@example.org");
+    EXPECT_EQ(auth->loginPass->get_text(), "s3cret-pw");
+    clickOn(*auth->loginSubmit);
+    ASSERT_TRUE(pumpUntil([&] { return home->state == HomeScreen::STATE_MENU; }));
+    EXPECT_EQ(model::User::id, 31);
+    ASSERT_EQ(requestsTo("/api/users/sign_in.json"), 1u);
+    EXPECT_EQ(http.requests().back().body, "user%5Bemail%5D=ana%40example.org&user%5Bpassword%5D=s3cret-pw");
+    // The menu fades in over two seconds.
+    steps(150);
+    EXPECT_FALSE(auth->get_visible());
+    EXPECT_DOUBLE_EQ(home->hBox->get_alpha(), 1);
+    EXPECT_TRUE(shows(*home->newBtn, 0xA3BE8C));  // the plus of "New Game"
+    screenshot("session_home_menu");
+    EXPECT_FALSE(cap.contains("s3cret-pw"));
+    EXPECT_FALSE(cap.contains("tok-31-secret"));
+}
+
+TEST_F(FrontSession, RegisterFromTheHomeMenu) {
+    http.reply("/api/users/get_id", 200, "0", "application/json");
+    http.reply("/api/users.json", 200, R"({"user":{"id":32,"authentication_token":"t32"}})", "application/json");
+    http.reply("/api/users/sign_in.json", 200, R"({"user":{"id":32,"authentication_token":"t32"}})",
+               "application/json");
+    goHome();
+    auto home = builder()->homeScreen;
+    ASSERT_TRUE(pumpUntil([&] { return home->authScreen && home->authScreen->get_visible(); }));
+    steps(2);
+    auto auth = home->authScreen;
+    clickOn(*auth->switchToReg);
+    ASSERT_TRUE(auth->regForm->get_visible());
+    typeInto(*auth->regUser, "ana");
+    typeInto(*auth->regEmail, "ana@example.org");
+    typeInto(*auth->regPass, "pw-9");
+    typeInto(*auth->regConfirm, "pw-9");
+    EXPECT_EQ(auth->regUser->get_text(), "ana");
+    EXPECT_TRUE(auth->regPass->get_password());
+    screenshot("session_register");
+    clickOn(*auth->regSubmit);
+    ASSERT_TRUE(pumpUntil([&] { return home->state == HomeScreen::STATE_MENU; }));
+    EXPECT_EQ(requestsTo("/api/users.json"), 1u);
+    EXPECT_EQ(requestsTo("/api/users/sign_in.json"), 1u);
+    EXPECT_EQ(model::User::id, 32);
+}
+
+TEST_F(FrontSession, TheReleaseNotesFollowTheEditorForAUserBehindThisBuild) {
+    http.reply("/api/release_notes/3144.json", 200,
+               R"({"version":3144,"date":"2026-12-01","prev":3100,"notes":"Welcome back.","updates":["Front screens"],"bugfixes":["Fewer crashes"]})",
+               "application/json");
+    http.reply("/api/users/3144/update_latest_version", 200, "{}", "application/json");
+    launch();
+    ASSERT_TRUE(playing());
+    Builder::playOnly = false;
+    servicesOnLoopback();
+    model::User::id = 5;
+    model::User::last_client_version = 3000;
+    util::log::Capture cap;
+    builder()->toggleMode();
+    ASSERT_EQ(Builder::mode, Builder::BUILD_MODE);
+    EXPECT_TRUE(cap.contains("check version out of date, display release notes"));
+    steps(60);  // a second: not yet
+    EXPECT_FALSE(ui::ReleaseNotes::open);
+    ASSERT_TRUE(pumpUntil([] { return ui::ReleaseNotes::open; }));
+    auto notes = builder()->rn;
+    ASSERT_TRUE(notes);
+    EXPECT_FALSE(Grid::instance->get_enabled());
+    ASSERT_TRUE(pumpUntil([&] { return !notes->fetching; }));
+    steps(2);
+    EXPECT_EQ(notes->textArea->get_text(),
+              "Welcome back.\n\n====== UPDATES ======\n\n* Front screens\n\n\n====== BUG FIXES ======\n\n* Fewer crashes\n\n");
+    screenshot("session_release_notes");
+    clickOn(*notes->okBtn);
+    EXPECT_FALSE(ui::ReleaseNotes::open);
+    EXPECT_TRUE(Grid::instance->get_enabled());
+    ASSERT_TRUE(pumpUntil([&] { return requestsTo("/api/users/3144/update_latest_version") == 1; }));
+    // Once per run.
+    builder()->toggleMode();
+    builder()->toggleMode();
+    steps(150);
+    EXPECT_FALSE(ui::ReleaseNotes::open);
+    EXPECT_EQ(requestsTo("/api/release_notes/3144.json"), 1u);
+}
+
+TEST_F(FrontSession, ReleaseNotesWaitingWhenPlayStartsAreNotShown) {
+    launch();
+    ASSERT_TRUE(playing());
+    servicesOnLoopback();
+    model::User::id = 5;
+    util::log::Capture cap;
+    builder()->toggleMode();
+    builder()->toggleMode();  // back to play before the 2000 ms are up
+    steps(150);
+    EXPECT_FALSE(ui::ReleaseNotes::open);
+    EXPECT_TRUE(cap.contains("Don't open while playing"));
+}
+
+}  // namespace
