@@ -24,6 +24,12 @@ void FrontTest::SetUp() {
 }
 
 void FrontTest::TearDown() {
+    // Requests still on their way finish first: a client keeps itself alive until its answer.
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (display::NetEngine::instance().inFlight() > 0 && std::chrono::steady_clock::now() < deadline) {
+        display::NetEngine::instance().poll();
+        frame();
+    }
     ui::ReleaseNotes::resetStatics();
     ui::SplashScreen::cleanup();
     model::User::resetStatics();

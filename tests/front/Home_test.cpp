@@ -143,6 +143,7 @@ TEST_F(HomeTest, ATokenCheckThatFailsBeforeTheIconsShowsSignInOnceTheyArrive) {
     util::log::Capture cap;
     home->updateLayout();  // a resize before the icons only logs
     EXPECT_TRUE(cap.contains("Update layout state:auth"));
+    backend.http.stop();  // the held icon request ends
 }
 
 }  // namespace

@@ -72,7 +72,7 @@ TEST_F(ReleaseNotesTest, BodyTextTable) {
 
 TEST_F(ReleaseNotesTest, PagingSendsOneRequestAtATime) {
     backend.http.reply(NOTES_PATH, 200, R"({"version":3144,"next":3150,"prev":0})", "application/json");
-    backend.http.hold("/api/release_notes/3150.json");
+    backend.http.reply("/api/release_notes/3150.json", 200, R"({"version":3150})", "application/json");
     open();
     ASSERT_TRUE(settle([&] { return !notes->fetching; }));
     EXPECT_TRUE(notes->nextBtn->get_enabled());
