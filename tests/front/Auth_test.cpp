@@ -10,6 +10,7 @@
 #include "game/World.h"
 #include "model/User.h"
 #include "ui/front/AuthScreen.h"
+#include "ui/front/LoginWindow.h"
 #include "util/Log.h"
 #include "widgets/InputText.h"
 #include "widgets/Label.h"
@@ -220,6 +221,22 @@ TEST_F(AuthTest, UpdateLayoutCentresTheScaledScreenOnItsTarget) {
     EXPECT_EQ(screen->get_y(), std::trunc((60 - h) * 0.5));
     screen->updateLayout(nullptr);
     EXPECT_EQ(screen->get_x(), std::trunc((311 - w) * 0.5));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(AuthTest, TheLoginWindowOnlyLaysOutItsForm) {
+    auto window = ui::LoginWindow::create(root, 10, 10);
+    frame();
+    EXPECT_EQ(window->get_width(), 200);
+    EXPECT_EQ(window->get_height(), 200);
+    EXPECT_TRUE(window->pass->get_password());
+    EXPECT_EQ(window->submit->get_label(), "Log In");
+    EXPECT_EQ(window->user->get_text(), "");
+    clickOn(*window->submit);  // no handler: nothing happens
+    EXPECT_EQ(backend.http.requestCount(), 0u);
 }
 
 }  // namespace

@@ -20,7 +20,10 @@
 #include "ui/front/HomeScreen.h"
 #include "ui/front/ReleaseNotes.h"
 #include "ui/front/SplashScreen.h"
+#include "display/Surface.h"
+#include "ui/CustomButton.h"
 #include "ui/IconButton.h"
+#include "widgets/Text.h"
 #include "widgets/HBox.h"
 #include "widgets/InputText.h"
 #include "widgets/Label.h"
@@ -94,9 +97,7 @@ protected:
         const char* dir = std::getenv("PEBBLE_BINARY_DIR");
         fs::path out = fs::path(dir ? dir : ".") / "screenshots";
         fs::create_directories(out);
-        auto png = app->frame().encodePNG(app->frame().get_rect());
-        std::ofstream(out / (name + ".png"), std::ios::binary).write(reinterpret_cast<const char*>(png.data()),
-                                                                     static_cast<std::streamsize>(png.size()));
+        EXPECT_TRUE(app->frame().writePNG((out / (name + ".png")).string()));
     }
 
     size_t requestsTo(const std::string& path) const {

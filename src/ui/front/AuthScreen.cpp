@@ -25,9 +25,9 @@
 
 namespace {
 
-// The kit's input fields start empty-sized; the forms use the kit's usual field size.
+// The kit's input fields start without a size: one line of the body face, 100 wide.
 constexpr double AUTH_FIELD_W = 100;
-constexpr double AUTH_FIELD_H = 16;
+constexpr double AUTH_FIELD_H = 22;
 
 std::shared_ptr<widgets::InputText> authField(const std::shared_ptr<widgets::VBox>& box, const std::string& text) {
     auto field = widgets::InputText::create(box, 0, 0, text);
@@ -47,22 +47,6 @@ std::shared_ptr<widgets::Label> authError(const std::shared_ptr<widgets::VBox>& 
     auto label = widgets::Label::create(box, 0, 0, "");
     label->get_textField()->set_textColor(AuthScreen::ERROR_COLOR);
     return label;
-}
-
-// The user id of a sign-in or registration reply, when it carries one.
-std::optional<int32_t> replyUserId(const server::Json& reply) {
-    if (!reply.is_object() || !reply.contains("user") || !reply["user"].is_object()) return std::nullopt;
-    const auto& user = reply["user"];
-    if (!user.contains("id")) return std::nullopt;
-    const auto& id = user["id"];
-    if (id.is_number()) return util::toInt32Checked(id.get<double>());
-    if (id.is_string()) {
-        const std::string& text = id.get_ref<const std::string&>();
-        char* end = nullptr;
-        double v = std::strtod(text.c_str(), &end);
-        if (end != text.c_str()) return util::toInt32Checked(v);
-    }
-    return std::nullopt;
 }
 
 }  // namespace
@@ -145,6 +129,36 @@ void AuthScreen::blankUser(display::Event&) { blankText(*regUser, "username"); }
 void AuthScreen::blankEmail(display::Event&) { blankText(*regEmail, "email"); }
 void AuthScreen::blankPass(display::Event&) { blankText(*regPass, "password", true); }
 void AuthScreen::blankConfirm(display::Event&) { blankText(*regConfirm, "confirm password", true); }
+
+std::optional<int32_t> AuthScreen::replyUserId(const server::Json& reply) {
+    if (!reply.is_object() || !reply.contains("user") || !reply["user"].is_object()) return std::nullopt;
+    const auto& user = reply["user"];
+    if (!user.contains("id")) return std::nullopt;
+    const auto& id = user["id"];
+    if (id.is_number()) return util::toInt32Checked(id.get<double>());
+    if (id.is_string()) {
+        const std::string& text = id.get_ref<const std::string&>();
+        char* end = nullptr;
+        double v = std::strtod(text.c_str(), &end);
+        if (end != text.c_str()) return util::toInt32Checked(v);
+    }
+    return std::nullopt;
+}
+
+std::string AuthScreen::registrationMessage(const server::Json& failure) {
+    std::string message = "Register attempt failed.";
+    if (!failure.is_object() || !failure.contains("json") || !failure["json"].is_object()) return message;
+    const auto& json = failure["json"];
+    if (!json.contains("errors") || !json["errors"].is_object()) return message;
+    // Each field overwrites the one before: the last field listed is shown.
+    for (const auto& [field, messages] : json["errors"].items()) {
+        std::string first;
+        if (messages.is_array() && !messages.empty())
+            first = messages[0].is_string() ? messages[0].get<std::string>() : messages[0].dump();
+        message = field + " " + first;
+    }
+    return message;
+}
 
 bool AuthScreen::safeForCredentials(const std::string& servicesURL) {
     std::string url = servicesURL;
@@ -272,16 +286,6 @@ void AuthScreen::regFail(server::RESTClientEvent& event) {
     auto keep = std::static_pointer_cast<AuthScreen>(shared_from_this());
     LOG("Register Failed.");
     regSubmit->set_enabled(true);
-    regError->set_text("Register attempt failed.");
-    const auto& response = event.response;
-    if (response.is_object() && response.contains("json") && response["json"].is_object() &&
-        response["json"].contains("errors") && response["json"]["errors"].is_object()) {
-        for (const auto& [field, messages] : response["json"]["errors"].items()) {
-            std::string first;
-            if (messages.is_array() && !messages.empty())
-                first = messages[0].is_string() ? messages[0].get<std::string>() : messages[0].dump();
-            regError->set_text(field + " " + first);
-        }
-    }
+    regError->set_text(registrationMessage(event.response));
     detachClient();
 }

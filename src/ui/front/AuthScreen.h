@@ -17,7 +17,10 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
+
+#include <nlohmann/json.hpp>
 
 #include "display/Sprite.h"
 
@@ -84,6 +87,11 @@ public:
     // Whether credentials may go to this services address: https, or plain
     // http to this machine (127.0.0.1, localhost, [::1]).
     static bool safeForCredentials(const std::string& servicesURL);
+    // The user id of a sign-in or registration reply ("user"."id"), when it carries one.
+    static std::optional<int32_t> replyUserId(const nlohmann::ordered_json& reply);
+    // What a refused registration shows: the last field of the reply's "errors"
+    // with its first message, else "Register attempt failed.".
+    static std::string registrationMessage(const nlohmann::ordered_json& failure);
 
     std::string className() const override { return "AuthScreen"; }
 
