@@ -247,6 +247,12 @@ TEST_F(FrontSession, TheReleaseNotesFollowTheEditorForAUserBehindThisBuild) {
     EXPECT_EQ(notes->textArea->get_text(),
               "Welcome back.\n\n====== UPDATES ======\n\n* Front screens\n\n\n====== BUG FIXES ======\n\n* Fewer crashes\n\n");
     screenshot("session_release_notes");
+    // The whole window, "OK" included, lies on the 768 x 320 stage.
+    auto r = notes->getBounds(app->get_stage().get());
+    EXPECT_GE(r.y, 0);
+    EXPECT_LE(r.y + r.height, 320);
+    EXPECT_GE(r.x, 0);
+    EXPECT_LE(r.x + r.width, 768);
     clickOn(*notes->okBtn);
     EXPECT_FALSE(ui::ReleaseNotes::open);
     EXPECT_TRUE(Grid::instance->get_enabled());

@@ -1,5 +1,6 @@
 #include "ui/front/ReleaseNotes.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "appstate/BuilderState.h"
@@ -61,6 +62,16 @@ std::shared_ptr<ReleaseNotes> ReleaseNotes::create() {
     notes->set_width(SIZE);
     notes->set_height(SIZE);
     LOG("release notes - x:", x, " sw:", sw, " density:", k, " w:", SIZE);
+    // On a stage too small for the window (the 768 x 320 player window) "OK"
+    // would lie off the stage and the grid stay locked: shrink it to fit.
+    double W = sw / k, H = sh / k;
+    if (y < 0 || y + SIZE > H || x < 0 || x + SIZE > W) {
+        double fit = std::min(1.0, std::min(W, H) / SIZE);
+        notes->set_scaleX(fit);
+        notes->set_scaleY(fit);
+        notes->set_x(std::trunc((W - SIZE * fit) * 0.5));
+        notes->set_y(std::max(0.0, std::trunc((H - SIZE * fit) * 0.5)));
+    }
     notes->layOut();
     if (BuilderState::grid) BuilderState::grid->set_enabled(false);
     notes->fetchNotes(BUILD);
