@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "app/ProgramFixture.h"
+#include "editor/EditorFixture.h"
 #include "display/BitmapData.h"
 #include "display/Event.h"
 #include "display/NetEngine.h"
@@ -35,59 +35,21 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class FrontSession : public pebbletest::Program {
+class FrontSession : public editortest::Editor {
 protected:
-    test::HttpServer http;
-
-    void TearDown() override {
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (app && display::NetEngine::instance().inFlight() > 0 && std::chrono::steady_clock::now() < deadline) {
-            display::NetEngine::instance().poll();
-            app->step();
-        }
-        pebbletest::Program::TearDown();
-    }
-
     std::shared_ptr<Builder> builder() const { return Builder::instance.lock(); }
-    display::Stage& stage() { return *app->get_stage(); }
 
-    // The package's configuration with the back end on loopback.
-    void servicesOnLoopback() {
-        std::ifstream in(pebbletest::packageDir() / util::Config::FILE);
-        std::string config((std::istreambuf_iterator<char>(in)), {});
-        auto from = config.find("<servicesURL>"), to = config.find("</servicesURL>");
-        ASSERT_NE(from, std::string::npos);
-        config.replace(from, to - from, "<servicesURL>" + http.url("/api"));
-        util::Config::loadText(config);
-    }
-
-    // Plays the packaged game, then leaves it for the home menu (the home button's click).
+    // Opens the editor over the packaged game, then leaves it for the home menu (the home button's click).
     void goHome() {
-        launch();
-        ASSERT_TRUE(playing());
-        Builder::playOnly = false;
-        servicesOnLoopback();
+        open();
         display::Event click("click");
         builder()->goHome(click);
         ASSERT_TRUE(builder()->homeScreen);
     }
 
-    bool pumpUntil(const std::function<bool()>& done) {
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (!done() && std::chrono::steady_clock::now() < deadline) {
-            display::NetEngine::instance().poll();
-            app->step();
-        }
-        return done();
-    }
-
     void clickOn(const display::DisplayObject& object) {
         auto r = object.getBounds(app->get_stage().get());
-        double x = r.x + r.width / 2, y = r.y + r.height / 2;
-        stage().handleMouseMove(x, y);
-        stage().handleMouseDown(x, y);
-        stage().handleMouseUp(x, y);
-        steps(1);
+        click(r.x + r.width / 2, r.y + r.height / 2);
     }
     void typeInto(const widgets::InputText& field, const std::string& text) {
         clickOn(field);
@@ -102,11 +64,6 @@ protected:
         EXPECT_TRUE(app->frame().writePNG((out / (name + ".png")).string()));
     }
 
-    size_t requestsTo(const std::string& path) const {
-        size_t n = 0;
-        for (const auto& r : http.requests()) n += r.path == path;
-        return n;
-    }
     // Whether any pixel of the object's on-stage rectangle shows the colour.
     bool shows(const display::DisplayObject& object, uint32_t rgb) {
         auto r = object.getBounds(app->get_stage().get());
@@ -185,7 +142,7 @@ TEST_F(FrontSession, SignInFromTheHomeMenu) {
     clickOn(*auth->loginSubmit);
     ASSERT_TRUE(pumpUntil([&] { return home->state == HomeScreen::STATE_MENU; }));
     EXPECT_EQ(model::User::id, 31);
-    ASSERT_EQ(requestsTo("/api/users/sign_in.json"), 1u);
+    ASSERT_EQ(requestsTo("/api/users/sign_in.json").size(), 1u);
     EXPECT_EQ(http.requests().back().body, "user%5Bemail%5D=ana%40example.org&user%5Bpassword%5D=s3cret-pw");
     // The menu fades in over two seconds.
     steps(150);
@@ -223,7 +180,7 @@ TEST_F(FrontSession, TheMenuOpensTheGameBrowserAndANewGameThroughTheController) 
 
     clickOn(*home->newBtn);
     EXPECT_TRUE(builder()->newGameClient);
-    EXPECT_TRUE(pumpUntil([&] { return requestsTo("/api/game/new") == 1; }));
+    EXPECT_TRUE(pumpUntil([&] { return requestsTo("/api/game/new").size() == 1; }));
     builder()->cleanClient();
 
     clickOn(*home->myBtn);
@@ -263,8 +220,8 @@ TEST_F(FrontSession, RegisterFromTheHomeMenu) {
     screenshot("session_register");
     clickOn(*auth->regSubmit);
     ASSERT_TRUE(pumpUntil([&] { return home->state == HomeScreen::STATE_MENU; }));
-    EXPECT_EQ(requestsTo("/api/users.json"), 1u);
-    EXPECT_EQ(requestsTo("/api/users/sign_in.json"), 1u);
+    EXPECT_EQ(requestsTo("/api/users.json").size(), 1u);
+    EXPECT_EQ(requestsTo("/api/users/sign_in.json").size(), 1u);
     EXPECT_EQ(model::User::id, 32);
 }
 
@@ -273,10 +230,9 @@ TEST_F(FrontSession, TheReleaseNotesFollowTheEditorForAUserBehindThisBuild) {
                R"({"version":3144,"date":"2026-12-01","prev":3100,"notes":"Welcome back.","updates":["Front screens"],"bugfixes":["Fewer crashes"]})",
                "application/json");
     http.reply("/api/users/3144/update_latest_version", 200, "{}", "application/json");
-    launch();
-    ASSERT_TRUE(playing());
-    Builder::playOnly = false;
-    servicesOnLoopback();
+    open();  // as a guest: no notes
+    EXPECT_FALSE(ui::ReleaseNotes::shown);
+    builder()->toggleMode();
     model::User::id = 5;
     model::User::last_client_version = 3000;
     util::log::Capture cap;
@@ -303,19 +259,18 @@ TEST_F(FrontSession, TheReleaseNotesFollowTheEditorForAUserBehindThisBuild) {
     clickOn(*notes->okBtn);
     EXPECT_FALSE(ui::ReleaseNotes::open);
     EXPECT_TRUE(Grid::instance->get_enabled());
-    ASSERT_TRUE(pumpUntil([&] { return requestsTo("/api/users/3144/update_latest_version") == 1; }));
+    ASSERT_TRUE(pumpUntil([&] { return requestsTo("/api/users/3144/update_latest_version").size() == 1; }));
     // Once per run.
     builder()->toggleMode();
     builder()->toggleMode();
     steps(150);
     EXPECT_FALSE(ui::ReleaseNotes::open);
-    EXPECT_EQ(requestsTo("/api/release_notes/3144.json"), 1u);
+    EXPECT_EQ(requestsTo("/api/release_notes/3144.json").size(), 1u);
 }
 
 TEST_F(FrontSession, ReleaseNotesWaitingWhenPlayStartsAreNotShown) {
-    launch();
-    ASSERT_TRUE(playing());
-    servicesOnLoopback();
+    open();
+    builder()->toggleMode();
     model::User::id = 5;
     util::log::Capture cap;
     builder()->toggleMode();

@@ -183,32 +183,30 @@ void AuthScreen::detachClient() {
     client->removeEventListener(RESTClientEvent::FAILURE, self, &AuthScreen::regFail);
 }
 
-void AuthScreen::refuse(bool registration) {
-    LOG("ERROR - sign-in refused: the services address is neither https nor on this machine");
-    server::RESTClientEvent failed(server::RESTClientEvent::FAILURE, server::Json{{"msg", "Security Error"}});
-    if (registration)
-        regFail(failed);
-    else
-        loginFail(failed);
-}
-
-void AuthScreen::login(display::Event*) {
+void AuthScreen::send(const server::Request& request, Handler onOK, Handler onFail) {
     auto self = std::static_pointer_cast<AuthScreen>(shared_from_this());
-    loginSubmit->set_enabled(false);
-    auto request = server::requests::usersSignIn(loginEmail->get_text(), loginPass->get_text());
-    model::User::writeSetting("email", loginEmail->get_text());
     if (!safeForCredentials(util::Config::getKey(util::Config::SERVICES).value_or(""))) {
-        refuse(false);
+        LOG("ERROR - sign-in refused: the services address is neither https nor on this machine");
+        server::RESTClientEvent refused(server::RESTClientEvent::FAILURE, server::Json{{"msg", "Security Error"}});
+        (this->*onFail)(refused);
         return;
     }
     detachClient();
     client = server::RESTClient::create(request);
     // The reply carries the token.
     client->verbose = false;
-    client->addEventListener(server::RESTClientEvent::SUCCESS, self, &AuthScreen::loginOK, false, 0, true);
-    client->addEventListener(server::RESTClientEvent::FAILURE, self, &AuthScreen::loginFail, false, 0, true);
+    // Weak: the screen holds the client, the client must not hold the screen.
+    client->addEventListener(server::RESTClientEvent::SUCCESS, self, onOK, false, 0, true);
+    client->addEventListener(server::RESTClientEvent::FAILURE, self, onFail, false, 0, true);
     auto sending = client;
     sending->invoke(request);
+}
+
+void AuthScreen::login(display::Event*) {
+    loginSubmit->set_enabled(false);
+    auto request = server::requests::usersSignIn(loginEmail->get_text(), loginPass->get_text());
+    model::User::writeSetting("email", loginEmail->get_text());
+    send(request, &AuthScreen::loginOK, &AuthScreen::loginFail);
 }
 
 void AuthScreen::loginOK(server::RESTClientEvent& event) {
@@ -252,22 +250,11 @@ void AuthScreen::registerUser(display::Event*) {
         regError->set_text("Passwords do not match");
         return;
     }
-    auto self = std::static_pointer_cast<AuthScreen>(shared_from_this());
     regSubmit->set_enabled(false);
     auto request = server::requests::usersRegister(regUser->get_text(), regEmail->get_text(), regPass->get_text(),
                                                    regConfirm->get_text());
     model::User::writeSetting("email", regEmail->get_text());
-    if (!safeForCredentials(util::Config::getKey(util::Config::SERVICES).value_or(""))) {
-        refuse(true);
-        return;
-    }
-    detachClient();
-    client = server::RESTClient::create(request);
-    client->verbose = false;
-    client->addEventListener(server::RESTClientEvent::SUCCESS, self, &AuthScreen::regOK, false, 0, true);
-    client->addEventListener(server::RESTClientEvent::FAILURE, self, &AuthScreen::regFail, false, 0, true);
-    auto sending = client;
-    sending->invoke(request);
+    send(request, &AuthScreen::regOK, &AuthScreen::regFail);
 }
 
 void AuthScreen::regOK(server::RESTClientEvent& event) {

@@ -31,6 +31,7 @@ class Event;
 namespace server {
 class RESTClient;
 class RESTClientEvent;
+struct Request;
 }  // namespace server
 namespace widgets {
 class InputText;
@@ -101,8 +102,10 @@ private:
     void build();
     // Drops the listeners of this screen's handlers from the current client.
     void detachClient();
-    // The failure handlers for a request refused before sending.
-    void refuse(bool registration);
+    using Handler = void (AuthScreen::*)(server::RESTClientEvent&);
+    // Sends a sign-in or registration with its result handlers, or refuses it
+    // (to onFail, before sending) when the services address is not safe for credentials.
+    void send(const server::Request& request, Handler onOK, Handler onFail);
     // Set while the sign-in that follows a registration runs: its failure
     // brings the sign-in form, with its message, into view.
     bool _signInAfterRegister = false;
