@@ -13,6 +13,7 @@
 #include "display/BitmapData.h"
 #include "display/Event.h"
 #include "display/Listener.h"
+#include "ui/front/RibbonCanvas.h"
 #include "ui/front/SplashScreen.h"
 #include "util/Log.h"
 
@@ -165,6 +166,39 @@ TEST_F(SplashTest, CosInterpLeavesAndArrivesFlat) {
     EXPECT_DOUBLE_EQ(SplashScreen::cosInterp(10, 20, 1), 20);
     EXPECT_NEAR(SplashScreen::cosInterp(10, 20, 0.5), 15, 1e-12);
     EXPECT_DOUBLE_EQ(SplashScreen::lerp(10, 20, 0.25), 12.5);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(RibbonCanvas, StrandsAreOnePixelLinesWhoseAlphaAddsUpWhereTheyCross) {
+    ui::RibbonCanvas canvas(40, 30);
+    canvas.beginBand(0x336699, 0.3);
+    canvas.moveTo(0, 10.5);  // through the middle of row 10
+    canvas.lineTo(8, 10.5);
+    canvas.lineTo(16, 10.5);
+    EXPECT_EQ(canvas.pendingSegments(), 2u);
+    canvas.moveTo(4.5, 0);  // a vertical strand down column 4
+    canvas.lineTo(4.5, 29);
+    canvas.moveTo(NAN, 3);  // no pen: nothing drawn
+    canvas.lineTo(20, 20);
+    canvas.endBand();
+    EXPECT_EQ(canvas.pendingSegments(), 0u);
+    auto alpha = [&](int x, int y) { return canvas.getPixel32(x, y) >> 24; };
+    // One strand: the band's alpha, its colour; the joint at x 8 is not doubled.
+    EXPECT_NEAR(alpha(2, 10), 77, 2);
+    EXPECT_NEAR(alpha(8, 10), 77, 2);
+    uint32_t c = canvas.getPixel32(2, 10);  // premultiplied storage: each channel within 2
+    EXPECT_NEAR(double((c >> 16) & 0xFF), 0x33, 2);
+    EXPECT_NEAR(double((c >> 8) & 0xFF), 0x66, 2);
+    EXPECT_NEAR(double(c & 0xFF), 0x99, 2);
+    EXPECT_EQ(alpha(2, 9), 0u);
+    EXPECT_EQ(alpha(2, 11), 0u);
+    // Where the two cross: 1 - 0.7 x 0.7 of full.
+    EXPECT_NEAR(alpha(4, 10), 130, 3);
+    EXPECT_EQ(alpha(20, 20), 0u);
+    EXPECT_EQ(alpha(30, 10), 0u);
 }
 
 }  // namespace

@@ -11,7 +11,6 @@
 #include "display/Clock.h"
 #include "display/Event.h"
 #include "display/Graphics.h"
-#include "display/Shape.h"
 #include "util/Log.h"
 
 namespace ui {
@@ -22,7 +21,7 @@ constexpr uint32_t SPLASH_BACKGROUND = 0x202020;
 constexpr double SPLASH_LINE_ALPHA = 0.3;
 }  // namespace
 
-std::shared_ptr<display::Bitmap> SplashScreen::canvas;
+std::shared_ptr<RibbonCanvas> SplashScreen::canvas;
 
 SplashScreen::SplashScreen() = default;
 
@@ -47,7 +46,7 @@ void SplashScreen::build(int32_t width, int32_t height) {
     g.endFill();
 
     // One canvas for every splash of the run; a splash after cleanup makes a new one.
-    if (!canvas) canvas = std::make_shared<display::Bitmap>(std::make_shared<display::BitmapData>(width, height, true, 0));
+    if (!canvas) canvas = std::make_shared<RibbonCanvas>(width, height);
     canvas->set_blendMode(display::BlendMode::ADD);
     addChild(canvas);
 
@@ -74,9 +73,6 @@ void SplashScreen::build(int32_t width, int32_t height) {
         randosX.push_back(assets::Image::random() * 10 - 5);
         randosY.push_back(assets::Image::random() * 30 - 15);
     }
-    _scratch = std::make_shared<display::Shape>();
-    _scratch->get_graphics().lineStyle(1, static_cast<uint32_t>(color) & 0xFFFFFF, SPLASH_LINE_ALPHA);
-
     totalPoints = static_cast<int32_t>(circles.front().size());
     startPoint = static_cast<int32_t>(assets::Image::random() * std::max(totalPoints - ribbonWidth, 0));
     endPoint = startPoint + ribbonWidth;
@@ -136,32 +132,23 @@ void SplashScreen::drawCurve(int32_t lineIndex, int32_t circleIndex) {
     xOffset += step;
     nexPoint = display::Point(q->x + xOffset + jitter(randosX, circleIndex + 1),
                               q->y + yOffset + jitter(randosY, circleIndex + 1));
-    auto& g = _scratch->get_graphics();
-    // Each strand is its own stroke, so where strands cross their alpha adds up.
-    g.lineStyle(1, static_cast<uint32_t>(color) & 0xFFFFFF, SPLASH_LINE_ALPHA);
-    g.moveTo(curPoint.x, curPoint.y);
+    if (!canvas) return;
+    canvas->moveTo(curPoint.x, curPoint.y);
     if (!(nexPoint.x > curPoint.x) || segLen <= 0) return;
     double x = curPoint.x;
     do {
         x = std::min(nexPoint.x, x + segLen);
         double t = (x - curPoint.x) / (nexPoint.x - curPoint.x);
-        g.lineTo(lerp(curPoint.x, nexPoint.x, t), cosInterp(curPoint.y, nexPoint.y, t));
-        ++_pendingSegments;
+        canvas->lineTo(lerp(curPoint.x, nexPoint.x, t), cosInterp(curPoint.y, nexPoint.y, t));
     } while (nexPoint.x > x);
 }
 
-void SplashScreen::flushBand() {
-    if (canvas && canvas->get_bitmapData() && _pendingSegments > 0)
-        canvas->get_bitmapData()->draw(*_scratch, nullptr, nullptr, "", nullptr, true);
-    auto& g = _scratch->get_graphics();
-    g.clear();
-    g.lineStyle(1, static_cast<uint32_t>(color) & 0xFFFFFF, SPLASH_LINE_ALPHA);
-    _pendingSegments = 0;
-}
+size_t SplashScreen::pendingSegments() const { return canvas ? canvas->pendingSegments() : 0; }
 
 void SplashScreen::think(display::Event&) {
     if (complete) return;
     if (currentCircle < circleCount) {
+        if (canvas) canvas->beginBand(static_cast<uint32_t>(color) & 0xFFFFFF, SPLASH_LINE_ALPHA);
         while (currentLine < endPoint && linesPerFrame > 0) {
             drawCurve(currentLine, currentCircle);
             xOffset -= step;
@@ -170,7 +157,7 @@ void SplashScreen::think(display::Event&) {
         currentLine = startPoint;
         currentCircle += 1;
         xOffset += step;
-        flushBand();
+        if (canvas) canvas->endBand();
         return;
     }
     LOG("splash screen complete.");

@@ -8,12 +8,12 @@
 // (currentProgress >= totalProgress) and more than minDisplaySecs have passed
 // since creation. After that the splash ignores frames.
 //
-// The strands go into one bitmap that every splash shares (`canvas`, drawn
-// with additive blending). A band is stroked once into a scratch shape,
-// composited into the bitmap and the shape cleared, so a frame costs one
-// band's strokes however many bands lie below, and a still splash a blit.
-// `cleanup` drops the shared canvas; the next splash makes a new one.
+// The strands go into one raster that every splash shares (`canvas`, drawn
+// with additive blending), stroked straight into it band by band, so a frame
+// costs one band's strokes however many bands lie below, and a waiting splash
+// a blit. `cleanup` drops the shared canvas; the next splash makes a new one.
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -21,10 +21,10 @@
 #include "display/Point.h"
 #include "ui/LoadingScreen.h"
 
+#include "ui/front/RibbonCanvas.h"
+
 namespace display {
-class Bitmap;
 class Event;
-class Shape;
 }  // namespace display
 
 namespace ui {
@@ -69,7 +69,7 @@ public:
     double minDisplaySecs = 0.1;
 
     // The ribbon every splash draws into (null before the first splash and after cleanup).
-    static std::shared_ptr<display::Bitmap> canvas;
+    static std::shared_ptr<RibbonCanvas> canvas;
 
     // The per-frame step ("enterFrame").
     void think(display::Event& event);
@@ -84,8 +84,8 @@ public:
     // Drops the shared canvas (neither clears it nor detaches it).
     static void cleanup();
 
-    // Segments stroked into the scratch shape since the last band was flushed.
-    size_t pendingSegments() const { return _pendingSegments; }
+    // Segments of the band being drawn (0 between frames).
+    size_t pendingSegments() const;
 
     std::string className() const override { return "SplashScreen"; }
 
@@ -93,12 +93,7 @@ public:
 
 private:
     void build(int32_t width, int32_t height);
-    // Composites the band stroked so far into the canvas and empties the scratch shape.
-    void flushBand();
     static double now();
-
-    std::shared_ptr<display::Shape> _scratch;
-    size_t _pendingSegments = 0;
 };
 
 }  // namespace ui
