@@ -40,6 +40,8 @@ void Builder::resetFrontStatics() {
 
 void Builder::showHomeScreen() {
     auto self = selfBuilder();
+    // Going home twice keeps one menu, not a second one over the first.
+    cleanupMenu();
     homeScreen = HomeScreen::create();
     homeScreen->addEventListener(HomeScreen::MAKE, self, &Builder::onHomeMake, false, 0, true);
     homeScreen->addEventListener(HomeScreen::PLAY, self, &Builder::onHomePlay, false, 0, true);

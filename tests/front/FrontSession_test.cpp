@@ -25,6 +25,7 @@
 #include "display/Surface.h"
 #include "ui/CustomButton.h"
 #include "ui/IconButton.h"
+#include "ui/hud/HUDWindow.h"
 #include "widgets/Text.h"
 #include "widgets/HBox.h"
 #include "widgets/InputText.h"
@@ -107,6 +108,37 @@ TEST_F(FrontSession, TheSplashCoversLoadingOutsidePlayModeAndGivesWayToTheGame) 
     };
     EXPECT_LT(at("splash screen complete."), at("** Game Loaded **"));
     EXPECT_LT(at("** Game Loaded **"), lines.size());
+}
+
+TEST_F(FrontSession, AFailedLoadUnderTheSplashShowsItsMessage) {
+    http.reply("/api/game/5/fetch", 500, "");
+    auto root = copyPackage([&](std::optional<std::string>& config) {
+        config->insert(config->rfind("</config>"), "<mode>play</mode>\n<gameId>5</gameId>\n");
+        auto from = config->find("<servicesURL>"), to = config->find("</servicesURL>");
+        config->replace(from, to - from, "<servicesURL>" + http.url("/api"));
+    });
+    launch(root, {}, 0);
+    auto world = game::World::get_instance();
+    ASSERT_TRUE(world->splash);
+    auto splash = world->splash;
+    ASSERT_TRUE(pumpUntil([&] { return world->loadFailure.has_value() && Builder::startupComplete; }));
+    // The splash would hide the message: the plain window carries it instead.
+    EXPECT_FALSE(builder()->contains(splash.get()));
+    ASSERT_TRUE(world->loadingWindow);
+    EXPECT_TRUE(builder()->contains(world->loadingWindow.get()));
+    EXPECT_EQ(world->loadingWindow->get_title().value_or(""), *world->loadFailure);
+    EXPECT_NE(*world->loadFailure, "Loading...");
+}
+
+TEST_F(FrontSession, GoingHomeTwiceKeepsOneMenu) {
+    http.reply("/api/users/get_id", 200, "12", "application/json");
+    goHome();
+    auto first = builder()->homeScreen;
+    display::Event click("click");
+    builder()->goHome(click);
+    ASSERT_TRUE(builder()->homeScreen);
+    EXPECT_NE(builder()->homeScreen, first);
+    EXPECT_FALSE(builder()->contains(first.get()));
 }
 
 TEST_F(FrontSession, ThePlayOnlyProgramShowsNoSplashAndNoHomeMenu) {
