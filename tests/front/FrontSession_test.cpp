@@ -48,17 +48,17 @@ protected:
         ASSERT_TRUE(builder()->homeScreen);
     }
 
-    void clickOn(const display::DisplayObject& object) {
+    void clickMiddle(const display::DisplayObject& object) {
         auto r = object.getBounds(app->get_stage().get());
         click(r.x + r.width / 2, r.y + r.height / 2);
     }
-    void typeInto(const widgets::InputText& field, const std::string& text) {
-        clickOn(field);
+    void typeIn(const widgets::InputText& field, const std::string& text) {
+        clickMiddle(field);
         stage().handleTextInput(text);
         steps(1);
     }
 
-    void screenshot(const std::string& name) {
+    void shot(const std::string& name) {
         const char* dir = std::getenv("PEBBLE_BINARY_DIR");
         fs::path out = fs::path(dir ? dir : ".") / "screenshots";
         fs::create_directories(out);
@@ -92,7 +92,7 @@ TEST_F(FrontSession, TheSplashCoversLoadingOutsidePlayModeAndGivesWayToTheGame) 
     // Dark background, ribbon on it, logo in the middle.
     EXPECT_EQ(pixel(2, 2) & 0xFFFFFF, 0x202020u);
     EXPECT_EQ(pixel(384 - 96 + 9, 160 - 24 + 5) & 0xFFFFFF, 0xECEFF4u);
-    screenshot("session_splash");
+    shot("session_splash");
     for (int i = 0; i < 600 && !playing(); ++i) app->step();
     ASSERT_TRUE(playing());
     EXPECT_TRUE(splash->complete);
@@ -164,14 +164,14 @@ TEST_F(FrontSession, SignInFromTheHomeMenu) {
     steps(2);
     auto auth = home->authScreen;
     EXPECT_TRUE(auth->loginForm->get_visible());
-    screenshot("session_sign_in");
+    shot("session_sign_in");
     auth->loginEmail->set_text("");
     auth->loginPass->set_text("");
-    typeInto(*auth->loginEmail, "ana@example.org");
-    typeInto(*auth->loginPass, "s3cret-pw");
+    typeIn(*auth->loginEmail, "ana@example.org");
+    typeIn(*auth->loginPass, "s3cret-pw");
     EXPECT_EQ(auth->loginEmail->get_text(), "ana@example.org");
     EXPECT_EQ(auth->loginPass->get_text(), "s3cret-pw");
-    clickOn(*auth->loginSubmit);
+    clickMiddle(*auth->loginSubmit);
     ASSERT_TRUE(pumpUntil([&] { return home->state == HomeScreen::STATE_MENU; }));
     EXPECT_EQ(model::User::id, 31);
     ASSERT_EQ(requestsTo("/api/users/sign_in.json").size(), 1u);
@@ -181,7 +181,7 @@ TEST_F(FrontSession, SignInFromTheHomeMenu) {
     EXPECT_FALSE(auth->get_visible());
     EXPECT_DOUBLE_EQ(home->hBox->get_alpha(), 1);
     EXPECT_TRUE(shows(*home->newBtn, 0xA3BE8C));  // the plus of "New Game"
-    screenshot("session_home_menu");
+    shot("session_home_menu");
     EXPECT_FALSE(cap.contains("s3cret-pw"));
     EXPECT_FALSE(cap.contains("tok-31-secret"));
 }
@@ -210,12 +210,12 @@ TEST_F(FrontSession, TheMenuOpensTheGameBrowserAndANewGameThroughTheController) 
     EXPECT_EQ(home->get_x(), std::trunc((768 - home->hBox->get_width()) * 0.5) - 24);
     EXPECT_GE(tutorialLayouts, 1);
 
-    clickOn(*home->newBtn);
+    clickMiddle(*home->newBtn);
     EXPECT_TRUE(builder()->newGameClient);
     EXPECT_TRUE(pumpUntil([&] { return requestsTo("/api/game/new").size() == 1; }));
     builder()->cleanClient();
 
-    clickOn(*home->myBtn);
+    clickMiddle(*home->myBtn);
     EXPECT_FALSE(builder()->homeScreen);
     EXPECT_FALSE(builder()->contains(home.get()));
     ASSERT_EQ(builder()->playScreen, browser);
@@ -241,16 +241,16 @@ TEST_F(FrontSession, RegisterFromTheHomeMenu) {
     ASSERT_TRUE(pumpUntil([&] { return home->authScreen && home->authScreen->get_visible(); }));
     steps(2);
     auto auth = home->authScreen;
-    clickOn(*auth->switchToReg);
+    clickMiddle(*auth->switchToReg);
     ASSERT_TRUE(auth->regForm->get_visible());
-    typeInto(*auth->regUser, "ana");
-    typeInto(*auth->regEmail, "ana@example.org");
-    typeInto(*auth->regPass, "pw-9");
-    typeInto(*auth->regConfirm, "pw-9");
+    typeIn(*auth->regUser, "ana");
+    typeIn(*auth->regEmail, "ana@example.org");
+    typeIn(*auth->regPass, "pw-9");
+    typeIn(*auth->regConfirm, "pw-9");
     EXPECT_EQ(auth->regUser->get_text(), "ana");
     EXPECT_TRUE(auth->regPass->get_password());
-    screenshot("session_register");
-    clickOn(*auth->regSubmit);
+    shot("session_register");
+    clickMiddle(*auth->regSubmit);
     ASSERT_TRUE(pumpUntil([&] { return home->state == HomeScreen::STATE_MENU; }));
     EXPECT_EQ(requestsTo("/api/users.json").size(), 1u);
     EXPECT_EQ(requestsTo("/api/users/sign_in.json").size(), 1u);
@@ -281,14 +281,14 @@ TEST_F(FrontSession, TheReleaseNotesFollowTheEditorForAUserBehindThisBuild) {
     steps(2);
     EXPECT_EQ(notes->textArea->get_text(),
               "Welcome back.\n\n====== UPDATES ======\n\n* Front screens\n\n\n====== BUG FIXES ======\n\n* Fewer crashes\n\n");
-    screenshot("session_release_notes");
+    shot("session_release_notes");
     // The whole window, "OK" included, lies on the 768 x 320 stage.
     auto r = notes->getBounds(app->get_stage().get());
     EXPECT_GE(r.y, 0);
     EXPECT_LE(r.y + r.height, 320);
     EXPECT_GE(r.x, 0);
     EXPECT_LE(r.x + r.width, 768);
-    clickOn(*notes->okBtn);
+    clickMiddle(*notes->okBtn);
     EXPECT_FALSE(ui::ReleaseNotes::open);
     EXPECT_TRUE(Grid::instance->get_enabled());
     ASSERT_TRUE(pumpUntil([&] { return requestsTo("/api/users/3144/update_latest_version").size() == 1; }));
