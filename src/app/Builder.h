@@ -31,7 +31,9 @@ class User;
 }
 namespace ui {
 class KeyHandler;
+class ReleaseNotes;
 }
+class HomeScreen;
 namespace server {
 class RESTClient;
 class RESTClientEvent;
@@ -71,6 +73,12 @@ public:
     std::shared_ptr<ui::KeyHandler> keyhandler;
     // The start parameters: filled only from the configuration key "mode".
     std::map<std::string, std::string> params;
+    // The release-notes window last opened.
+    std::shared_ptr<ui::ReleaseNotes> rn;
+    // The home menu while shown.
+    std::shared_ptr<HomeScreen> homeScreen;
+    // The game browser while shown.
+    std::shared_ptr<display::Sprite> playScreen;
 
     // Start-up.
     void displayInit(display::Event& event);
@@ -114,6 +122,10 @@ public:
     void cleanClient();
     void cleanupMenu();
 
+    // Front screens.
+    // Closes the home menu and opens the game browser on the user's own games (mine) or on others'.
+    void setupGameScreen(bool mine);
+
     std::string className() const override { return "Builder"; }
 
 private:
@@ -123,6 +135,24 @@ private:
     // Logs the text and shows it on the stage, for a start that has no game to show.
     void showProblem(const std::string& text);
     std::shared_ptr<widgets::Label> problemLabel;
+
+    // --- front screens (BuilderFront.cpp) ---
+    // Offers the splash to the world as its loading screen.
+    static void installFrontScreens();
+    static void resetFrontStatics();
+    // toggleMenu(true) outside play-only: the home menu, listened to and added.
+    void showHomeScreen();
+    // The home menu and the tutorial lay themselves out for the new stage size.
+    void layoutFrontScreens();
+    // Closes and removes a game browser that is shown.
+    void closeGameScreen();
+    void closeReleaseNotes();
+    // A failed load shows its message on the plain window, not under the splash.
+    void showLoadFailureOverSplash();
+    void onHomeMake(display::Event& event) { newGame(&event); }
+    void onHomeMine(display::Event& event);
+    void onHomePlay(display::Event& event);
+    void onLoadGame(display::Event& event);
 
     bool _displayInitDone = false;
     // The scale mode full screen was left with, given back when it comes

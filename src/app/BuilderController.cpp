@@ -103,6 +103,7 @@ void Builder::resetStatics() {
     BuilderState::resetStatics();
     instance.reset();
     _windowedScaleMode.reset();
+    resetFrontStatics();
 }
 
 // --- construction and start-up ---
@@ -115,6 +116,7 @@ std::shared_ptr<Builder> Builder::create() {
         if (auto world = game::World::get_instance(); world->soundLib) world->soundLib->preview(sound, assets::SoundType::S3);
     };
     gameFocus = []() -> std::shared_ptr<display::InteractiveObject> { return game::World::get_instance(); };
+    installFrontScreens();
     auto builder = std::make_shared<Builder>();
     builder->addChild(builder->background);
     mode = PLAY_MODE;
@@ -261,7 +263,7 @@ void Builder::init(display::Event&) {
             bundled = true;
             mode = BUILD_MODE;
         }
-        if (world->loadingWindow) addChild(world->loadingWindow);
+        if (auto view = world->loadingView()) addChild(view);
         listenForGame();
         game::World::loadById(gameId);
     }
@@ -338,6 +340,7 @@ void Builder::resizeHandler(display::Event*) {
         Grid::toolbar->updateLayout();
         if (grid) grid->buildGrid();
     }
+    layoutFrontScreens();
     int32_t x = util::toInt32(10 * screenDensity);
     editButton->set_x(x);
     editButton->set_y(HEIGHT - editButton->get_height() - 10 * screenDensity);
@@ -443,6 +446,7 @@ void Builder::toggleMode() {
         if (world && world->growl) world->growl->set_visible(false);
         LOG(" =============================== PLAY MODE =================================");
         if (util::Profiler::enabled) util::Profiler::get_instance()->show();
+        closeReleaseNotes();
         auto level = world ? world->get_level() : nullptr;
         mode = PLAY_MODE;
         if (grid) {
@@ -489,19 +493,6 @@ void Builder::showEditor() {
     checkForEditorUpdate();
 }
 
-void Builder::checkForEditorUpdate() {
-    if (model::User::id < 1) {
-        LOG("Skip release notes for guest users");
-        return;
-    }
-    LOG("check editor version: ", VantrelBuildVersion::version);
-    LOG("check user version: ", model::User::last_client_version);
-    if (model::User::last_client_version < VantrelBuildVersion::version)
-        LOG("check version out of date, display release notes");
-    else
-        LOG("check version OK");
-}
-
 void Builder::debugMode(display::Event*) {
     if (auto level = world ? world->get_level() : nullptr) level->set_debug(!level->get_debug());
 }
@@ -546,6 +537,7 @@ void Builder::toggleFullscreen(std::optional<ScaleMode> mode_, std::optional<boo
 
 void Builder::toggleMenu(bool show) {
     loaded = true;
+    closeGameScreen();
     if (show) {
         if (world) {
             world->unload();
@@ -559,7 +551,7 @@ void Builder::toggleMenu(bool show) {
         if (contains(editButton.get())) removeChild(editButton);
         if (contains(homeButton.get())) removeChild(homeButton);
         if (playOnly) return;
-        // The home menu comes with the front screens; without them the stage stays empty.
+        showHomeScreen();
         return;
     }
     cleanupMenu();
@@ -593,7 +585,7 @@ void Builder::toggleMenu(bool show) {
 }
 
 void Builder::loadGame(int32_t id) {
-    if (world->loadingWindow) addChild(world->loadingWindow);
+    if (auto view = world->loadingView()) addChild(view);
     gameId = id;
     listenForGame();
     game::World::loadById(id);
@@ -626,8 +618,10 @@ void Builder::teamsLoadedCallback() {
     ui::KeyHandler::toggleFullscreen = [] { toggleFullscreen(); };
     // A failed load keeps its message up: the game behind it will not come.
     if (!world->loadFailure) {
-        if (world->loadingWindow && contains(world->loadingWindow.get())) removeChild(world->loadingWindow);
+        if (auto view = world->loadingView(); view && contains(view.get())) removeChild(view);
         world->removeLoadingWindow();
+    } else {
+        showLoadFailureOverSplash();
     }
     if (auto stage = get_stage()) stage->set_quality(display::StageQuality::LOW);
     toggleMenu(false);
@@ -706,4 +700,3 @@ void Builder::cleanClient() {
     newGameClient.reset();
 }
 
-void Builder::cleanupMenu() {}

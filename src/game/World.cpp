@@ -34,6 +34,7 @@
 #include "ui/Growl.h"
 #include "logic/hud/Label.h"
 #include "widgets/BitmapLabel.h"
+#include "ui/LoadingScreen.h"
 #include "ui/hud/HUDWindow.h"
 #include "widgets/Panel.h"
 #include "widgets/AssetLoader.h"
@@ -214,6 +215,7 @@ void World::dataLoadComplete(server::RESTClientEvent& event) {
             ++loadCount;
             LOG("*** found entity class: '", readText(record, "name").value_or("null"), "', left to load:", loadCount);
             if (loadingBar) loadingBar->set_maximum(loadingBar->get_maximum() + 1);
+            if (splash) ++splash->totalProgress;
             auto cls = core::EntityClass::create(assets::Image::get_defaultImage()->get_bitmapData(), 1);
             cls->addEventListener(display::Event::COMPLETE, me, &World::entityClassLoaded, false, 0, true);
             cls->unmarshallFromJSON(record);
@@ -281,6 +283,7 @@ void World::entityClassLoaded(display::Event& event) {
     if (cls) cls->removeEventListener(display::Event::COMPLETE, selfWorld(), &World::entityClassLoaded);
     --loadCount;
     if (loadingBar) loadingBar->set_value(loadingBar->get_maximum() - loadCount);
+    if (splash) splash->currentProgress = splash->totalProgress - loadCount;
     LOG("load complete:", cls ? cls->toString() : std::string("null"), " ---- remaining:", loadCount, "(",
         loading ? loading->size() : 0, ")");
     if (loadCount > 0) return;
@@ -291,9 +294,33 @@ void World::entityClassLoaded(display::Event& event) {
 
 void World::checkComplete() {
     if (!initialLevelLoaded) return;
+    if (splash && !splash->complete) {
+        // Loading is done before the splash: the game comes when it has finished.
+        splash->addEventListener(ui::LoadingScreen::COMPLETE, selfWorld(), &World::onSplashComplete);
+        return;
+    }
     display::Event complete(COMPLETE);
     dispatchEvent(complete);
     loading.reset();
+}
+
+void World::onSplashComplete(display::Event& event) {
+    if (auto screen = event.targetAs<ui::LoadingScreen>())
+        screen->removeEventListener(ui::LoadingScreen::COMPLETE, selfWorld(), &World::onSplashComplete);
+    if (splash && splash->complete) checkComplete();
+}
+
+std::shared_ptr<display::DisplayObject> World::loadingView() const {
+    if (splash) return splash;
+    return loadingWindow;
+}
+
+void World::removeLoadingWindow() {
+    loadingWindow = nullptr;
+    if (splash) {
+        splash = nullptr;
+        if (ui::LoadingScreen::release) ui::LoadingScreen::release();
+    }
 }
 
 void World::unload() {
@@ -522,6 +549,9 @@ void World::initWindows() {
     loadingWindow->setSize(200, 100);
 
     growl = ui::Growl::create();
+
+    if (BuilderState::mode != BuilderState::PLAY_MODE && ui::LoadingScreen::factory)
+        splash = ui::LoadingScreen::factory(BuilderState::WIDTH, BuilderState::HEIGHT);
 
     returnWindow = ui::hud::HUDWindow::create(nullptr, 0, 0, "");
     returnWindow->setSize(200, 100);

@@ -40,6 +40,7 @@ class RESTClientEvent;
 }  // namespace server
 namespace ui {
 class Growl;
+class LoadingScreen;
 }
 namespace ui::hud {
 class HUDWindow;
@@ -125,6 +126,11 @@ public:
     // --- windows ---
     std::shared_ptr<ui::hud::HUDWindow> loadingWindow;
     std::shared_ptr<widgets::ProgressBar> loadingBar;
+    // The splash that covers loading instead of the plain window, when one
+    // was made at start-up (outside play mode, where the program has one).
+    std::shared_ptr<ui::LoadingScreen> splash;
+    // What covers loading: the splash, else the plain window (or none).
+    std::shared_ptr<display::DisplayObject> loadingView() const;
     std::shared_ptr<ui::hud::HUDWindow> returnWindow;
     std::shared_ptr<widgets::Label> returnLabel;
     int32_t returnWindowDelay = 0;
@@ -161,6 +167,8 @@ public:
     void entityClassLoaded(display::Event& event);
     // Dispatches "complete" once a level has finished loading.
     void checkComplete();
+    // The splash finished after the first level had loaded.
+    void onSplashComplete(display::Event& event);
     void unload();
     // Multiplayer sessions are started elsewhere.
     void startMultiplayer() {}
@@ -213,7 +221,8 @@ public:
     // Places the world, the level background and the windows on the stage.
     void align();
     void initWindows();
-    void removeLoadingWindow() { loadingWindow = nullptr; }
+    // Forgets the loading window; a splash also lets go of what splashes share.
+    void removeLoadingWindow();
     // A load that failed for good: while the loading window is up it takes the
     // message as its title and loses its bar, so the user sees the end instead of
     // "Loading..." for ever. A reply read from a packaged file names that file in

@@ -82,7 +82,9 @@ bool RESTClient::invoke(const std::string& method, Json params_, std::optional<s
         return true;
     }
 
-    if (BuilderState::bundled) {
+    // Packaged replies stand for reads only: a save sent nowhere must not
+    // report success, nor a packaged reply accept any password at sign-in.
+    if (BuilderState::bundled && !body) {
         std::string assetId = packagedReplyId(*built);
         std::string digest = assetId.substr(7, 32);
         LOG("check cache for key:", digest, " URL:", util::redactToken(*built));

@@ -2,8 +2,9 @@
 // One conversation with the REST back end. A client is made for one resource
 // (and optionally one record id); the caller registers for "RESTClientSuccess"
 // and "RESTClientFailure", then calls invoke. While BuilderState::bundled is set, a
-// packaged reply ("assets/" + MD5 of the URL + ".json") answers at once, inside
-// invoke; otherwise the request goes to the network and the result arrives on a
+// packaged reply ("assets/" + MD5 of the URL + ".json") answers a GET at once,
+// inside invoke; a POST (a save, an upload, a sign-in) always goes to the
+// network, and so does a GET without a packaged reply: its result arrives on a
 // later frame.
 //
 // The authentication token rides in the query, as the back end expects, but no

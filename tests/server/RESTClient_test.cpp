@@ -1,4 +1,5 @@
 #include "server/RESTClient.h"
+#include "server/Requests.h"
 
 #include <gtest/gtest.h>
 
@@ -51,6 +52,25 @@ TEST_F(RESTClientTest, PackagedReplyAnswersInsideInvokeWithoutTheNetwork) {
     pumpFor(50);
     EXPECT_TRUE(late.types.empty());
     EXPECT_EQ(http.requestCount(), 0u);
+}
+
+TEST_F(RESTClientTest, APackagedReplyNeverAnswersAPost) {
+    // A packaged sign-in reply would accept any password; a packaged save
+    // reply would report a save that went nowhere.
+    std::string url = services() + "/users/sign_in.json?auth_token=null";
+    packageText(server::packagedReplyId(url), R"({"user":{"id":5,"authentication_token":"packaged"}})");
+    http.reply("/api/users/sign_in.json", 401, R"({"error":"bad password"})");
+    auto client = RESTClient::create(server::requests::usersSignIn("a@b.c", "wrong"));
+    Result r;
+    r.listen(client);
+    util::log::Capture cap;
+    client->invoke(server::requests::usersSignIn("a@b.c", "wrong"));
+    EXPECT_TRUE(r.types.empty());  // not answered inside invoke
+    EXPECT_FALSE(cap.contains("REST CACHE HIT"));
+    pumpUntil([&] { return !r.types.empty(); });
+    EXPECT_EQ(r.types, (std::vector<std::string>{"RESTClientFailure"}));
+    ASSERT_EQ(http.requestCount(), 1u);
+    EXPECT_EQ(http.requests()[0].method, "POST");
 }
 
 TEST_F(RESTClientTest, APackagedReplyNestedTooDeepFailsAndNamesItsFile) {
