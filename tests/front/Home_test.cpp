@@ -58,7 +58,7 @@ TEST_F(HomeTest, AValidTokenFadesTheMenuInOverTwoSeconds) {
     EXPECT_DOUBLE_EQ(home->hBox->get_alpha(), 1);
     EXPECT_TRUE(backend.http.requests()[0].query.find("auth_token=tok") != std::string::npos);
     EXPECT_FALSE(cap.contains("tok\n"));
-    savePNG("home_menu");
+    savePNG("home_menu.png");
 }
 
 TEST_F(HomeTest, NoValidTokenShowsTheSignInScreenAtTwiceItsSize) {
@@ -86,7 +86,7 @@ TEST_F(HomeTest, SigningInHidesTheSignInScreenAndShowsTheMenu) {
     open();
     ASSERT_TRUE(settle([&] { return home->authScreen != nullptr; }));
     frame();
-    savePNG("home_sign_in");
+    savePNG("home_sign_in.png");
     home->authScreen->loginEmail->set_text("a@b.c");
     home->authScreen->loginPass->set_text("pw");
     frame();

@@ -54,7 +54,7 @@ TEST_F(ReleaseNotesTest, TheRecordFillsTheLabelsButtonsAndBody) {
     EXPECT_EQ(notes->nextVersion, 0);
     EXPECT_EQ(notes->textArea->get_text(), "====== UPDATES ======\n\n* a\n\n\n====== BUG FIXES ======\n\n");
     frame();
-    savePNG("release_notes");
+    savePNG("release_notes.png");
 }
 
 TEST_F(ReleaseNotesTest, BodyTextTable) {

@@ -90,7 +90,7 @@ TEST_F(SplashTest, TheRibbonGrowsOneBandPerFrameLeftToRightThenCompletesOnce) {
     frame();
     EXPECT_TRUE(splash->complete);
     EXPECT_EQ(completions, 1);
-    savePNG("splash_screen");
+    savePNG("splash_screen.png");
     splash->currentProgress = 0;
     splash->totalProgress = 5;
     for (int i = 0; i < 5; ++i) frame();
