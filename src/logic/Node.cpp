@@ -217,6 +217,7 @@ const std::optional<std::string>& Node::set_notes(const std::optional<std::strin
     if (!notes) n_o = 0;
     if (notesIcon) notesIcon->visible = notes.has_value();
     if (!notes && notesPopup) notesPopup->closeAndClear();
+    else if (notes && notesPopup) notesPopup->set_notes(*notes);
     return _notes;
 }
 

@@ -277,6 +277,8 @@ public:
         std::string id;
     };
     static bool dragging;
+    // True while the behaviour window's live play is paused.
+    static inline bool livePaused = false;
     static std::shared_ptr<Port> activePort;
     static int32_t linkCycleDetect;
     // Pointer travel beyond which a press becomes a drag (20 x screen density).
