@@ -58,6 +58,7 @@ std::shared_ptr<NodeGroup> NodeGroup::create(const std::weak_ptr<core::EntityCla
     g->behaviorType = PATH;
     g->setup(record, 0, 0);
     g->serializable(record, groupSettings);
+    LOG("new nodegroup:", g->name);
     return g;
 }
 
