@@ -320,6 +320,9 @@ Workbench::Box Workbench::getAABB() const {
 
 void Workbench::centerBehaviors() {
     if (sprite->get_numChildren() == 0) return;
+    // Without a visible area (no behaviour window has set one) there is
+    // nothing to centre in: the canvas keeps its place.
+    if (widthDisplay <= 0 || heightDisplay <= 0) return;
     const Box r = getAABB();
     const double sx = sprite->get_scaleX(), sy = sprite->get_scaleY();
     sprite->set_x((widthDisplay - sx * r.width) * 0.5 - sx * r.x);

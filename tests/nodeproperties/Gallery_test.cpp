@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "PanelFixture.h"
+#include "ui/behavior/NodeProperties.h"
 #include "display/Point.h"
 #include "ui/IconButton.h"
 #include "widgets/CheckBox.h"
@@ -42,15 +43,15 @@ void PanelGallery::checkGallery(std::span<const char* const> paths, size_t withN
     double x = 10, y = 10, rowHeight = 0;
     for (const char* path : paths) {
         auto host = open(makeNode(path));
-        auto& panel = *host->panel;
-        if (x + panel.get_width() > 950) {
+        auto& window = *host->popup;
+        if (x + window.get_width() > 950) {
             x = 10;
             y += rowHeight + 20;
             rowHeight = 0;
         }
-        panel.move(x, y);
-        x += columnWidth;
-        rowHeight = std::max(rowHeight, panel.get_height());
+        window.move(x, y);
+        x += std::max(columnWidth, window.get_width() + 10);
+        rowHeight = std::max(rowHeight, window.get_height());
         hosts.push_back(std::move(host));
     }
     // The notes area of the plain panel, opened.
