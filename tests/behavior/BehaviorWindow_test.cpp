@@ -17,6 +17,8 @@
 #include "logic/Link.h"
 #include "logic/Node.h"
 #include "logic/NodeGroup.h"
+#include "logic/NodeGroupLibrary.h"
+#include "ui/ConflictAlert.h"
 #include "logic/Port.h"
 #include "logic/Workbench.h"
 #include "logic/triggers/KeyHandler.h"
@@ -35,6 +37,7 @@
 #include "widgets/PushButton.h"
 #include "widgets/ScrollPane.h"
 #include "widgets/SimpleSprite.h"
+#include "widgets/VBox.h"
 #include "widgets/WindowComponent.h"
 
 namespace {
@@ -447,6 +450,89 @@ TEST_F(Behaviors, PasteAddsFreshNodesAndRefusesText) {
     EXPECT_EQ(canvas->pasteCallback(data), std::nullopt);
     EXPECT_EQ(nodeCount(cls), before + 1);
     window->cancel();
+}
+
+TEST_F(Behaviors, BundleButtonsFollowTheLibraryAndACustomOneIsRemovedByHolding) {
+    open();
+    auto cls = classNamed("Pebble");
+    ASSERT_TRUE(cls);
+    logic::NodeGroupLibrary::init();
+    logic::NodeGroupLibrary::_groups["12"] = Json{{"uiLayer", false}, {"bgLayer", 0}, {"data", "{}"},
+                                                  {"name", "A fifteen chars"}};
+    logic::NodeGroupLibrary::_groups["13"] = Json{{"uiLayer", true}, {"bgLayer", false}, {"data", "{}"},
+                                                  {"name", "Interface only"}};
+    auto window = openFor(cls);
+    ASSERT_TRUE(window);
+    auto labels = [&] {
+        std::vector<std::string> out;
+        for (int i = 0; i < window->groupBox->get_numChildren(); ++i)
+            if (auto b = std::dynamic_pointer_cast<widgets::PushButton>(window->groupBox->getChildAt(i)))
+                out.push_back(b->get_label());
+        return out;
+    };
+    EXPECT_EQ(labels(), (std::vector<std::string>{"New Bundle", "Run & Jump", "Dangerous", "Ship Controls",
+                                                  "A fifteen ch..."}));
+    EXPECT_EQ(window->groupScroller->contentHeight, 5 * 28);
+    ASSERT_EQ(window->groupButtonsById.size(), 1u);
+    // Held 1.5 s: the delete menu; "Delete" takes the entry out of the library.
+    window->onGroupDown("12");
+    pumpFor(1000);
+    EXPECT_FALSE(window->groupDeleteMenu);
+    pumpFor(700);
+    ASSERT_TRUE(window->groupDeleteMenu);
+    EXPECT_TRUE(window->groupDeleteMenu->get_visible());
+    window->deleteGroupHandler(1);
+    EXPECT_FALSE(logic::NodeGroupLibrary::contains("12"));
+    EXPECT_EQ(labels().size(), 4u);
+    EXPECT_FALSE(window->groupToDelete);
+    // A built-in bundle copies its nodes into the class, with no undo step.
+    const size_t before = nodeCount(cls);
+    const size_t steps0 = cls->behaviorComponent->history->history.size();
+    window->addGroup("-2");
+    steps(2);
+    EXPECT_GT(nodeCount(cls), before);
+    EXPECT_EQ(cls->behaviorComponent->history->history.size(), steps0);
+    screenshot("bundle-added");
+    window->addGroup("99");  // no such entry: logged, nothing added
+    logic::NodeGroupLibrary::_groups.erase("13");
+    window->cancel();
+}
+
+TEST_F(Behaviors, TeamGameChecksVersionsOnOpeningAndOffersAChoiceOnConflict) {
+    open();
+    auto cls = classNamed("Pebble");
+    ASSERT_TRUE(cls && cls->behaviorComponent);
+    auto comp = cls->behaviorComponent;
+    comp->id = 31;
+    comp->version = 4;
+    game::World::get_instance()->set_devTeamId(5);
+    http.reply("/api/behavior/31/version", 200, "4", "application/json");
+    auto window = std::dynamic_pointer_cast<BehaviorWindow>(
+        ui::EditorHooks::openBehaviorWindow(MainState::overlay, cls, nullptr));
+    ASSERT_TRUE(window);
+    EXPECT_FALSE(window->get_built());
+    // Escape while the check is on its way does nothing.
+    display::Event escape(ui::KeyHandler::MODE_CHANGE);
+    window->onToggleMode(escape);
+    EXPECT_EQ(Builder::mode, Builder::BUILD_MODE);
+    ASSERT_TRUE(pumpUntil([&] { return window->get_built(); }));
+    window->addNode("Once");
+    // Someone saved meanwhile: closing asks which version stays.
+    http.reply("/api/behavior/31/version", 200, "6", "application/json");
+    http.reply("/api/behavior/31/update", 200, R"({"version": 7})", "application/json");
+    window->close();
+    std::shared_ptr<ui::ConflictAlert> alert;
+    ASSERT_TRUE(pumpUntil([&] {
+        for (int i = 0; i < MainState::overlay->get_numChildren(); ++i)
+            if (auto a = std::dynamic_pointer_cast<ui::ConflictAlert>(MainState::overlay->getChildAt(i))) alert = a;
+        return alert != nullptr;
+    }));
+    EXPECT_TRUE(requestsTo("/api/behavior/31/update").empty());
+    screenshot("conflict");
+    alert->onSave();
+    ASSERT_TRUE(pumpUntil([&] { return !requestsTo("/api/behavior/31/update").empty(); }));
+    EXPECT_NE(requestsTo("/api/behavior/31/update")[0].body.find("logic.triggers.Once"), std::string::npos);
+    game::World::get_instance()->set_devTeamId(0);
 }
 
 }  // namespace
