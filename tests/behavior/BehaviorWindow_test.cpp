@@ -58,6 +58,12 @@ protected:
         steps(3);
         return std::dynamic_pointer_cast<BehaviorWindow>(opened);
     }
+    // The editor open, and the behaviour window of the packaged "Pebble" class.
+    std::shared_ptr<BehaviorWindow> openPebble() {
+        open();
+        auto cls = classNamed("Pebble");
+        return cls ? openFor(cls) : nullptr;
+    }
     void clickOn(const std::shared_ptr<display::DisplayObject>& object) {
         auto bounds = object->getBounds(nullptr);
         double x = bounds.x + bounds.width / 2, y = bounds.y + bounds.height / 2;
@@ -142,7 +148,7 @@ TEST_F(Behaviors, OpensWithPaletteToolsAndCanvasAndLocksTheGrid) {
     EXPECT_EQ(window->runningEntityText, "Viewing: All 'Pebble' Objects");
     screenshot("window");
     // The left pane's backdrop below the palette and the canvas panel's skin.
-    EXPECT_EQ(rgb(2, 630), static_cast<uint32_t>(widgets::Style::BUTTON_BACKGROUND) & 0xFFFFFF);
+    EXPECT_EQ(rgb(150, 545), static_cast<uint32_t>(widgets::Style::BUTTON_BACKGROUND) & 0xFFFFFF);
     window->close();
     steps(2);
     EXPECT_FALSE(BehaviorWindow::current());
@@ -303,10 +309,9 @@ TEST_F(Behaviors, AddLinkBundleUndoRedoAndSaveTheGraph) {
 }
 
 TEST_F(Behaviors, LivePlayPauseStopAndEscape) {
-    open();
-    auto cls = classNamed("Pebble");
-    auto window = openFor(cls);
+    auto window = openPebble();
     ASSERT_TRUE(window);
+    auto cls = window->entityClass;
     window->livePlay();
     steps(3);
     EXPECT_EQ(Builder::mode, Builder::PLAY_MODE);
@@ -341,10 +346,9 @@ TEST_F(Behaviors, LivePlayPauseStopAndEscape) {
 }
 
 TEST_F(Behaviors, ZoomStepsAndClampsAndRedrawsTheClickMapOnce) {
-    open();
-    auto cls = classNamed("Pebble");
-    auto window = openFor(cls);
+    auto window = openPebble();
     ASSERT_TRUE(window);
+    auto cls = window->entityClass;
     auto canvas = ui::Workbench::get_inFocus();
     window->zoomIn();
     EXPECT_EQ(canvas->sprite->get_scaleX(), 1);
@@ -364,10 +368,9 @@ TEST_F(Behaviors, ZoomStepsAndClampsAndRedrawsTheClickMapOnce) {
 }
 
 TEST_F(Behaviors, PropertyHostRecordsOnlyChangesAndDeleteRecordsTheNode) {
-    open();
-    auto cls = classNamed("Pebble");
-    auto window = openFor(cls);
+    auto window = openPebble();
     ASSERT_TRUE(window);
+    auto cls = window->entityClass;
     auto node = addFromPalette(window, "Number");
     ASSERT_TRUE(node);
     const size_t steps0 = history(cls).size();
@@ -403,10 +406,9 @@ TEST_F(Behaviors, PropertyHostRecordsOnlyChangesAndDeleteRecordsTheNode) {
 }
 
 TEST_F(Behaviors, ErrorCalloutShowsAboveTheNodeAndAClickClearsIt) {
-    open();
-    auto cls = classNamed("Pebble");
-    auto window = openFor(cls);
+    auto window = openPebble();
     ASSERT_TRUE(window);
+    auto cls = window->entityClass;
     auto node = addFromPalette(window, "Number");
     ASSERT_TRUE(node && node->sprite);
     node->errorMessage = "No URL set";
@@ -436,10 +438,9 @@ TEST_F(Behaviors, ErrorCalloutShowsAboveTheNodeAndAClickClearsIt) {
 }
 
 TEST_F(Behaviors, PasteAddsFreshNodesAndRefusesText) {
-    open();
-    auto cls = classNamed("Pebble");
-    auto window = openFor(cls);
+    auto window = openPebble();
     ASSERT_TRUE(window);
+    auto cls = window->entityClass;
     auto canvas = ui::Workbench::get_inFocus();
     const size_t before = nodeCount(cls);
     EXPECT_EQ(canvas->pasteCallback("abc"), std::optional<std::string>("Invalid Behavior Data"));
