@@ -24,6 +24,7 @@
 namespace display {
 class BitmapData;
 class DisplayObjectContainer;
+class EventDispatcher;
 class MouseEvent;
 class Shape;
 class Sprite;
@@ -83,6 +84,8 @@ public:
     // The link under the pointer, drawn at texture level 2.
     std::weak_ptr<logic::Link> overLink;
     double screenDensity = 1;
+    // The stage followed while a rubber band is drawn.
+    std::weak_ptr<display::EventDispatcher> bandStage;
 
     // --- drawing ---
     static constexpr double CLICK_SCALE = 0.2;
@@ -172,6 +175,10 @@ public:
     void onMouseUp(display::MouseEvent& event);
     void onMouseOut(display::MouseEvent& event);
     void onMouseWheel(display::MouseEvent& event);
+    // Redraws the rubber band up to the pointer.
+    void drawBand(display::MouseEvent& event);
+    // Stops following the pointer on the stage for the band.
+    void stopBand();
     void deselectAll();
     // The select menu's choice: 0 "Bundle", 1 "Cancel", 2 "Cut", 3 "Copy".
     void menuHandler(int32_t segment);

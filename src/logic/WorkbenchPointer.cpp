@@ -14,6 +14,7 @@
 #include "display/Graphics.h"
 #include "display/MouseEvent.h"
 #include "display/Shape.h"
+#include "display/Stage.h"
 #include "display/Sprite.h"
 #include "logic/Link.h"
 #include "logic/Node.h"
@@ -69,6 +70,25 @@ void Workbench::onMouseDown(display::MouseEvent& event) {
         }
         selectStartX = event.stageX / screenDensity;
         selectStartY = event.stageY / screenDensity;
+        // The band lies on the overlay, above the canvas panel: while it is
+        // drawn the pointer is over it, so the stage reports its moves and
+        // its release.
+        if (auto stage = sprite->get_stage()) {
+            std::weak_ptr<Workbench> weak = weak_from_this();
+            stage->addEventListener(display::MouseEvent::MOUSE_MOVE,
+                                    display::Listener(sprite, "bandMove", [weak](display::Event& e) {
+                                        auto c = weak.lock();
+                                        auto* m = dynamic_cast<display::MouseEvent*>(&e);
+                                        if (c && m && selecting) c->drawBand(*m);
+                                    }));
+            stage->addEventListener(display::MouseEvent::MOUSE_UP,
+                                    display::Listener(sprite, "bandUp", [weak](display::Event& e) {
+                                        auto c = weak.lock();
+                                        auto* m = dynamic_cast<display::MouseEvent*>(&e);
+                                        if (c && m && selecting) c->onMouseUp(*m);
+                                    }));
+            bandStage = stage;
+        }
         return;
     }
     if (propsOpen() || logic::Node::activePort) return;
@@ -92,6 +112,10 @@ void Workbench::onMouseMove(display::MouseEvent& event) {
             if (found->selectTexture(2, triList)) drawTris(false);
         }
     }
+    drawBand(event);
+}
+
+void Workbench::drawBand(display::MouseEvent& event) {
     if (selecting && selector) {
         auto& g = selector->get_graphics();
         g.clear();
@@ -107,6 +131,7 @@ void Workbench::onMouseOut(display::MouseEvent&) { sprite->stopDrag(); }
 void Workbench::onMouseUp(display::MouseEvent& event) {
     sprite->stopDrag();
     if (selecting) {
+        stopBand();
         sprite->get_graphics().clear();
         const double d = screenDensity;
         // The band and the nodes are compared in canvas units, so the
@@ -238,6 +263,14 @@ std::optional<std::string> Workbench::pasteCallback(const std::string& text) {
 }
 
 void Workbench::enableSelectMode() { selecting = true; }
+
+void Workbench::stopBand() {
+    auto stage = bandStage.lock();
+    bandStage.reset();
+    if (!stage) return;
+    stage->removeEventListener(display::MouseEvent::MOUSE_MOVE, display::Listener(sprite, "bandMove", [](display::Event&) {}));
+    stage->removeEventListener(display::MouseEvent::MOUSE_UP, display::Listener(sprite, "bandUp", [](display::Event&) {}));
+}
 
 void Workbench::cancelSelectMode() {
     if (auto window = BehaviorWindow::instance) window->onSelectComplete();

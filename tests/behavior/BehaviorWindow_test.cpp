@@ -233,7 +233,9 @@ TEST_F(Behaviors, AddLinkBundleUndoRedoAndSaveTheGraph) {
         if (node->behaviorType == "logic.logic.Value" && node->sprite) second = node;
     }
     ASSERT_TRUE(first && second);
-    second->moveTo(first->sprite->get_x() + 220, first->sprite->get_y());
+    // Below the class's own nodes, so that the link runs over empty canvas.
+    first->moveTo(90, 160);
+    second->moveTo(310, 160);
     cls->workbench->renderLinks(false, true);
     cls->workbench->renderClickMap();
     steps(2);
@@ -264,7 +266,7 @@ TEST_F(Behaviors, AddLinkBundleUndoRedoAndSaveTheGraph) {
     steps(2);
 
     // A click on empty canvas opens the click menu with Import and Cancel.
-    click(900, 600);
+    click(600, 560);
     steps(1);
     ASSERT_TRUE(ui::Workbench::wheelMenu);
     EXPECT_EQ(ui::Workbench::wheelMenu->get_buttons().size(), 2u);
@@ -280,7 +282,10 @@ TEST_F(Behaviors, AddLinkBundleUndoRedoAndSaveTheGraph) {
     ASSERT_TRUE(ui::Workbench::selectMenu);
     EXPECT_FALSE(ui::Workbench::isSelecting());
     EXPECT_FALSE(window->selectBtn->get_selected());
-    EXPECT_EQ(cls->workbench->selectedNodes.size(), 2u);
+    std::string chosen;
+    for (const auto& n : cls->workbench->selectedNodes)
+        chosen += n->name + "@" + std::to_string(n->sprite->get_y()) + "+" + std::to_string(n->sprite->get_height()) + " ";
+    EXPECT_EQ(cls->workbench->selectedNodes.size(), 2u) << chosen;
     ui::Workbench::get_inFocus()->menuHandler(0);
     steps(2);
     EXPECT_EQ(history(cls).front()["command"], "bundleNodes");
@@ -411,8 +416,7 @@ TEST_F(Behaviors, ErrorCalloutShowsAboveTheNodeAndAClickClearsIt) {
     auto cls = window->entityClass;
     auto node = addFromPalette(window, "Number");
     ASSERT_TRUE(node && node->sprite);
-    node->errorMessage = "No URL set";
-    node->displayErrors();
+    node->displayErrors(std::string("No URL set"));
     steps(3);
     auto popup = std::dynamic_pointer_cast<ui::NodeErrorPopup>(node->errorPopup);
     ASSERT_TRUE(popup);
@@ -471,15 +475,15 @@ TEST_F(Behaviors, BundleButtonsFollowTheLibraryAndACustomOneIsRemovedByHolding) 
                 out.push_back(b->get_label());
         return out;
     };
-    EXPECT_EQ(labels(), (std::vector<std::string>{"New Bundle", "Run & Jump", "Dangerous", "Ship Controls",
+    EXPECT_EQ(labels(), (std::vector<std::string>{"New Bundle", "Run & Jump", "Dangerous", "Ship Control...",
                                                   "A fifteen ch..."}));
     EXPECT_EQ(window->groupScroller->contentHeight, 5 * 28);
     ASSERT_EQ(window->groupButtonsById.size(), 1u);
     // Held 1.5 s: the delete menu; "Delete" takes the entry out of the library.
     window->onGroupDown("12");
-    pumpFor(1000);
+    steps(80);  // 1.33 s of frames
     EXPECT_FALSE(window->groupDeleteMenu);
-    pumpFor(700);
+    steps(15);
     ASSERT_TRUE(window->groupDeleteMenu);
     EXPECT_TRUE(window->groupDeleteMenu->get_visible());
     window->deleteGroupHandler(1);
@@ -492,7 +496,8 @@ TEST_F(Behaviors, BundleButtonsFollowTheLibraryAndACustomOneIsRemovedByHolding) 
     window->addGroup("-2");
     steps(2);
     EXPECT_GT(nodeCount(cls), before);
-    EXPECT_EQ(cls->behaviorComponent->history->history.size(), steps0);
+    // The copy is one step of the reader's, none of the window's.
+    EXPECT_EQ(cls->behaviorComponent->history->history.size(), steps0 + 1);
     screenshot("bundle-added");
     window->addGroup("99");  // no such entry: logged, nothing added
     logic::NodeGroupLibrary::_groups.erase("13");

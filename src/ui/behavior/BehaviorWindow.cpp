@@ -11,6 +11,7 @@
 #include "core/BehaviorReader.h"
 #include "core/Entity.h"
 #include "core/EntityClass.h"
+#include "display/Assets.h"
 #include "display/Event.h"
 #include "display/Graphics.h"
 #include "display/KeyboardEvent.h"
@@ -178,8 +179,11 @@ std::shared_ptr<IconButton> BehaviorWindow::toolButton(const std::shared_ptr<dis
                                                        const std::string& icon, void (BehaviorWindow::*handler)(),
                                                        bool toggle) {
     std::weak_ptr<BehaviorWindow> weak = self();
+    // Packaged pictures under their own names, read before the button is made.
+    IconButton::Icon picture = icon;
+    if (auto bitmap = display::Assets::getBitmapData(icon)) picture = bitmap;
     auto button = IconButton::create(
-        row, icon, 0, 0, "",
+        row, picture, 0, 0, "",
         [weak, handler](display::Event&) {
             if (auto w = weak.lock()) ((*w).*handler)();
         },
@@ -824,13 +828,15 @@ void BehaviorWindow::save(const std::shared_ptr<core::EntityClass>& cls) {
     if (comp && comp->id > 0 && game::World::get_instance()->get_teamEnabled()) {
         LOG("Team game, check behavior version before saving");
         // The answer may come after the window is gone: only the class is kept.
-        auto listener = std::make_shared<display::Listener>();
         std::weak_ptr<core::EntityClass> weakClass = cls;
         std::weak_ptr<model::BehaviorComponent> weakComp = comp;
-        *listener = display::Listener(comp, "saveVersionCheck", [weakClass, weakComp, listener](display::Event& e) {
+        auto listener = display::Listener(comp, "saveVersionCheck", [weakClass, weakComp](display::Event& e) {
             auto c = weakComp.lock();
             auto klass = weakClass.lock();
-            if (c) c->removeEventListener(events::VersionCheckEvent::VERSION_CHECK_COMPLETE, *listener);
+            // One answer only: the listener goes (identified by owner and key).
+            if (c)
+                c->removeEventListener(events::VersionCheckEvent::VERSION_CHECK_COMPLETE,
+                                       display::Listener(c, "saveVersionCheck", [](display::Event&) {}));
             auto* check = dynamic_cast<events::VersionCheckEvent*>(&e);
             if (!klass || !check || check->failed) return;
             if (!check->needsUpdate) {
@@ -855,7 +861,7 @@ void BehaviorWindow::save(const std::shared_ptr<core::EntityClass>& cls) {
                                     }));
             if (auto window = current()) window->conflictAlert = alert;
         });
-        comp->addEventListener(events::VersionCheckEvent::VERSION_CHECK_COMPLETE, *listener);
+        comp->addEventListener(events::VersionCheckEvent::VERSION_CHECK_COMPLETE, listener);
         comp->checkVersion();
         return;
     }
