@@ -14,6 +14,7 @@
 #include "logic/Workbench.h"
 #include "util/Json.h"
 #include "util/Log.h"
+#include "widgets/SimpleSprite.h"
 #include "util/LooseJson.h"
 
 namespace logic {
@@ -323,6 +324,12 @@ void NodeGroup::addNodes(const std::vector<Ptr>& nodes, Json* removedLinks) {
     }
 }
 
+void NodeGroup::moveSprite(const Ptr& node, const std::shared_ptr<ui::Workbench>& canvas) {
+    if (!node->sprite || !canvas) return;
+    if (auto parent = node->sprite->get_parent()) parent->removeChild(node->sprite);
+    canvas->sprite->addChild(node->sprite);
+}
+
 void NodeGroup::addNode(const Ptr& node) {
     if (!node) return;
     LOG("Add node (and all connections) to group:", node->toString());
@@ -334,6 +341,7 @@ void NodeGroup::addNode(const Ptr& node) {
         LOG("Add node '", n->toString(), "' to bundle '", toString(), "' workbench:", childWorkbench->name);
         if (auto canvas = n->workbench.lock()) canvas->removeNode(n);
         childWorkbench->addNode(n);
+        moveSprite(n, childWorkbench);
         appendPorts(childWorkbench->inputPorts, n->inputs);
         appendPorts(childWorkbench->outputPorts, n->outputs);
         n->set_group(_id);
@@ -368,6 +376,7 @@ void NodeGroup::removeAllNodes() {
             childWorkbench->removeNode(n);
             if (outer) {
                 outer->addNode(n);
+                moveSprite(n, outer);
                 appendPorts(outer->inputPorts, n->inputs);
                 appendPorts(outer->outputPorts, n->outputs);
             }

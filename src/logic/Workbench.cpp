@@ -166,6 +166,14 @@ std::shared_ptr<logic::NodeGroup> Workbench::bundleSelectedNodes(const std::vect
         if (auto in = std::dynamic_pointer_cast<logic::NodeGroupInput>(n)) in->moveToNodeGroup(group->get_id());
         if (auto out = std::dynamic_pointer_cast<logic::NodeGroupOutput>(n)) out->moveToNodeGroup(group->get_id());
     }
+    // Shown where the leftmost of the nodes stood (the first one on a tie).
+    std::shared_ptr<logic::Node> anchor;
+    for (const auto& n : list)
+        if (n && n->sprite && (!anchor || n->sprite->get_x() < anchor->sprite->get_x())) anchor = n;
+    if (displayed) {
+        group->makeRenderable();
+        if (anchor) group->moveTo(anchor->sprite->get_x(), anchor->sprite->get_y());
+    }
     group->addNodes(list, removedLinks);
     renderLinks();
     return group;

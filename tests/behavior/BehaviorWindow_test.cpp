@@ -149,6 +149,13 @@ TEST_F(Behaviors, OpensWithPaletteToolsAndCanvasAndLocksTheGrid) {
     screenshot("window");
     // The left pane's backdrop below the palette and the canvas panel's skin.
     EXPECT_EQ(rgb(150, 545), static_cast<uint32_t>(widgets::Style::BUTTON_BACKGROUND) & 0xFFFFFF);
+    // The canvas panel's translucent skin lies over the level; live play takes it away.
+    EXPECT_NEAR(window->workbenchPanel->backgroundAlpha(), 0.7, 1e-9);
+    const uint32_t covered = rgb(900, 20);
+    window->workbenchPanel->set_backgroundVisible(false);
+    steps(2);
+    EXPECT_NE(rgb(900, 20), covered);
+    window->workbenchPanel->set_backgroundVisible(true);
     window->close();
     steps(2);
     EXPECT_FALSE(BehaviorWindow::current());

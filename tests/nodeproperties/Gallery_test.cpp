@@ -43,15 +43,18 @@ void PanelGallery::checkGallery(std::span<const char* const> paths, size_t withN
     double x = 10, y = 10, rowHeight = 0;
     for (const char* path : paths) {
         auto host = open(makeNode(path));
-        auto& window = *host->popup;
-        if (x + window.get_width() > 950) {
+        auto& panel = *host->panel;
+        // The panels side by side, out of their pop-ups (moved out of sight).
+        root->addChild(host->panel);
+        host->popup->move(-2000, -2000);
+        if (x + panel.get_width() > 950) {
             x = 10;
             y += rowHeight + 20;
             rowHeight = 0;
         }
-        window.move(x, y);
-        x += std::max(columnWidth, window.get_width() + 10);
-        rowHeight = std::max(rowHeight, window.get_height());
+        panel.move(x, y);
+        x += columnWidth;
+        rowHeight = std::max(rowHeight, panel.get_height());
         hosts.push_back(std::move(host));
     }
     // The notes area of the plain panel, opened.
