@@ -230,7 +230,7 @@ TEST_F(Behaviors, AddLinkBundleUndoRedoAndSaveTheGraph) {
     EXPECT_TRUE(BehaviorWindow::_runningEntityLabel->get_visible());
     ctrlKey(89);
     EXPECT_EQ(nodeCount(cls), start + 2);
-    pumpFor(1100);
+    steps(70);  // 1.17 s of frames
     EXPECT_FALSE(BehaviorWindow::_runningEntityLabel->get_visible());
 
     // Link the two by dragging from pin to pin.
@@ -374,7 +374,7 @@ TEST_F(Behaviors, ZoomStepsAndClampsAndRedrawsTheClickMapOnce) {
     window->zoomIn();
     EXPECT_DOUBLE_EQ(canvas->sprite->get_scaleX(), 0.2);
     EXPECT_TRUE(window->renderClickmapTimer);
-    pumpFor(2200);
+    steps(135);  // 2.25 s of frames
     EXPECT_FALSE(window->renderClickmapTimer);
     window->close();
 }
