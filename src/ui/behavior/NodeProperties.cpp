@@ -7,7 +7,6 @@
 #include "display/Rectangle.h"
 #include "events/EditNotesEvent.h"
 #include "logic/Node.h"
-#include "logic/PropertyPanels.h"
 #include "logic/Workbench.h"
 #include "model/BehaviorComponent.h"
 #include "model/BehaviorHistory.h"
@@ -61,7 +60,7 @@ void NodeProperties::populate(const std::shared_ptr<logic::Node>& subject) {
     node = subject;
     if (!node) return;
     oldState = node->data(Json::object(), true);
-    layout = logic::PropertyPanels::getPropertyUI(node);
+    layout = node->getPropertyUI();
     if (layout) {
         layoutContainer->addChild(layout);
         layout->loadNotes();
