@@ -891,7 +891,6 @@ void BehaviorWindow::install() {
     EditorHooks::closeBehaviorWindow = [] {
         if (auto window = current()) window->close();
     };
-    EditorHooks::closeNodeProperties = [] { Workbench::closeProps(); };
     NodeProperties::install();
     installNodePopups();
 }
