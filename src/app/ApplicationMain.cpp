@@ -33,6 +33,7 @@
 #include "display/Clock.h"
 #include "expr/Builtins.h"
 #include "logic/logic/Storage.h"
+#include "ui/behavior/BehaviorWindow.h"
 #include "ui/nodeproperties/Panels.h"
 
 namespace {
@@ -125,6 +126,7 @@ std::shared_ptr<platform::Application> ApplicationMain::launch(const std::map<st
     logic::components::Kinds::registerAll(&Builder::toggleFullscreen);
     logic::hud::Kinds::registerAll();
     ui::nodeproperties::Panels::registerAll();
+    ui::behavior::BehaviorWindow::install();
     // Levels loaded from now on draw through tiles and run their own physics world.
     render::TileRenderSurface::install();
     sim::NapeSim::install();

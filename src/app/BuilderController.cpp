@@ -118,6 +118,10 @@ std::shared_ptr<Builder> Builder::create() {
     gameFocus = []() -> std::shared_ptr<display::InteractiveObject> { return game::World::get_instance(); };
     installFrontScreens();
     auto builder = std::make_shared<Builder>();
+    std::weak_ptr<Builder> weakBuilder = builder;
+    BuilderState::toggleModeLive = [weakBuilder] {
+        if (auto b = weakBuilder.lock()) b->toggleModeLive();
+    };
     builder->addChild(builder->background);
     mode = PLAY_MODE;
     builder->addEventListener(display::Event::ADDED_TO_STAGE, builder, &Builder::displayInit);
@@ -614,6 +618,7 @@ void Builder::permissionLoadCallback() {
 
 void Builder::teamsLoadedCallback() {
     keyhandler = ui::KeyHandler::create(get_stage());
+    keyEvents = keyhandler;
     // Escape in a program that only plays games switches full screen.
     ui::KeyHandler::toggleFullscreen = [] { toggleFullscreen(); };
     // A failed load keeps its message up: the game behind it will not come.

@@ -43,6 +43,8 @@ std::weak_ptr<display::EventDispatcher> BuilderState::modeEvents;
 int32_t BuilderState::drawGridSize = -1;
 std::function<void(const std::string&)> BuilderState::previewSound;
 std::function<std::shared_ptr<display::InteractiveObject>()> BuilderState::gameFocus;
+std::function<void()> BuilderState::toggleModeLive;
+std::weak_ptr<display::EventDispatcher> BuilderState::keyEvents;
 
 bool BuilderState::get_editing() { return mode == BUILD_MODE; }
 
@@ -86,4 +88,6 @@ void BuilderState::resetStatics() {
     drawGridSize = -1;
     previewSound = nullptr;
     gameFocus = nullptr;
+    toggleModeLive = nullptr;
+    keyEvents.reset();
 }

@@ -75,6 +75,11 @@ struct BuilderState {
     static std::function<void(const std::string& sound)> previewSound;
     // What takes the keyboard focus when a pop-up closes: the world.
     static std::function<std::shared_ptr<display::InteractiveObject>()> gameFocus;
+    // Switches between play and edit with the editor windows kept open (the
+    // behaviour window's live play).
+    static std::function<void()> toggleModeLive;
+    // The key router, source of "modeChange" (Escape); none before it exists.
+    static std::weak_ptr<display::EventDispatcher> keyEvents;
 
     // Puts every field and hook back to its value at process start (between tests).
     static void resetStatics();

@@ -13,6 +13,7 @@
 #include "display/BitmapTextField.h"
 #include "display/Tile.h"
 #include "logic/NodePopup.h"
+#include "logic/PropertyPanels.h"
 #include "widgets/SimpleSprite.h"
 #include "widgets/Style.h"
 #include "logic/LiveMode.h"
@@ -212,11 +213,16 @@ const std::optional<std::string>& Node::set_tag(const std::optional<std::string>
     return _tag;
 }
 
+std::shared_ptr<ui::nodeproperties::PropertyLayout> Node::getPropertyUI() {
+    return PropertyPanels::getPropertyUI(shared_from_this());
+}
+
 const std::optional<std::string>& Node::set_notes(const std::optional<std::string>& notes) {
     _notes = notes;
     if (!notes) n_o = 0;
     if (notesIcon) notesIcon->visible = notes.has_value();
     if (!notes && notesPopup) notesPopup->closeAndClear();
+    else if (notes && notesPopup) notesPopup->set_notes(*notes);
     return _notes;
 }
 

@@ -42,6 +42,9 @@ namespace ui {
 class SimpleSprite;
 class Workbench;
 }  // namespace ui
+namespace ui::nodeproperties {
+class PropertyLayout;
+}
 namespace util {
 class AssetLoader;
 }
@@ -300,6 +303,8 @@ public:
         std::string id;
     };
     static bool dragging;
+    // True while the behaviour window's live play is paused.
+    static inline bool livePaused = false;
     static std::shared_ptr<Port> activePort;
     static int32_t linkCycleDetect;
     // Pointer travel beyond which a press becomes a drag (20 x screen density).
@@ -349,6 +354,8 @@ public:
     virtual void onDespawn(const EntityPtr& entity);
     virtual void onLinkChanged(const std::shared_ptr<Link>& link, int32_t change);
     virtual void cleanup(Json* removedNodes = nullptr, Json* removedLinks = nullptr);
+    // The node's settings panel, made by the panel its kind registered.
+    std::shared_ptr<ui::nodeproperties::PropertyLayout> getPropertyUI();
     virtual void reset(bool editing);
     virtual void resetEntity(const EntityPtr& entity);
 

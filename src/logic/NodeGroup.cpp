@@ -15,6 +15,7 @@
 #include "logic/Workbench.h"
 #include "util/Json.h"
 #include "util/Log.h"
+#include "widgets/SimpleSprite.h"
 #include "util/LooseJson.h"
 
 namespace logic {
@@ -59,6 +60,7 @@ std::shared_ptr<NodeGroup> NodeGroup::create(const std::weak_ptr<core::EntityCla
     g->behaviorType = PATH;
     g->setup(record, 0, 0);
     g->serializable(record, groupSettings);
+    LOG("new nodegroup:", g->name);
     return g;
 }
 
@@ -321,6 +323,12 @@ void NodeGroup::addNodes(const std::vector<Ptr>& nodes, Json* removedLinks) {
     }
 }
 
+void NodeGroup::moveSprite(const Ptr& node, const std::shared_ptr<ui::Workbench>& canvas) {
+    if (!node->sprite || !canvas) return;
+    if (auto parent = node->sprite->get_parent()) parent->removeChild(node->sprite);
+    canvas->sprite->addChild(node->sprite);
+}
+
 void NodeGroup::addNode(const Ptr& node) {
     if (!node) return;
     LOG("Add node (and all connections) to group:", node->toString());
@@ -332,6 +340,7 @@ void NodeGroup::addNode(const Ptr& node) {
         LOG("Add node '", n->toString(), "' to bundle '", toString(), "' workbench:", childWorkbench->name);
         if (auto canvas = n->workbench.lock()) canvas->removeNode(n);
         childWorkbench->addNode(n);
+        moveSprite(n, childWorkbench);
         appendPorts(childWorkbench->inputPorts, n->inputs);
         appendPorts(childWorkbench->outputPorts, n->outputs);
         n->set_group(_id);
@@ -366,6 +375,7 @@ void NodeGroup::removeAllNodes() {
             childWorkbench->removeNode(n);
             if (outer) {
                 outer->addNode(n);
+                moveSprite(n, outer);
                 appendPorts(outer->inputPorts, n->inputs);
                 appendPorts(outer->outputPorts, n->outputs);
             }

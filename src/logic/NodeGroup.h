@@ -82,6 +82,8 @@ public:
     void addNodes(const std::vector<Ptr>& nodes, Json* removedLinks);
     // Moves one node and everything linked to it in.
     void addNode(const Ptr& node);
+    // Puts the node's sprite (when it has one) on the canvas.
+    static void moveSprite(const Ptr& node, const std::shared_ptr<ui::Workbench>& canvas);
     // Moves every node back out to the canvas that holds the bundle.
     void removeAllNodes();
     // Appends the records of the contents, nested bundles' contents first.

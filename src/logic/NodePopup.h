@@ -30,6 +30,8 @@ public:
     // message of an error balloon, the node's notes balloon of a notes one.
     virtual void closeAndClear();
     virtual void set_error(const std::string& error) { text = error; }
+    // The node's notes changed while the balloon is up.
+    virtual void set_notes(const std::string& notes) { text = notes; }
 };
 
 }  // namespace logic

@@ -9,7 +9,10 @@
 #include "display/Matrix.h"
 #include "display/Rectangle.h"
 #include "display/Shape.h"
+#include "display/DisplayObjectContainer.h"
+#include "tween/DisplayTween.h"
 #include "ui/BehaviorWindow.h"
+#include "ui/BreadCrumbs.h"
 #include "widgets/SimpleSprite.h"
 #include "logic/LiveMode.h"
 #include "logic/Link.h"
@@ -57,6 +60,7 @@ Workbench::Workbench(std::weak_ptr<core::EntityClass> cls, std::string canvasNam
     sprite->addChild(linkLayer);
     sprite->addChild(pendingLayer);
     clickSprite = std::make_shared<display::Sprite>();
+    if (BuilderState::screenDensity > 1) screenDensity = BuilderState::screenDensity;
 }
 
 bool Workbench::holds(const std::shared_ptr<logic::Node>& node) const {
@@ -162,6 +166,14 @@ std::shared_ptr<logic::NodeGroup> Workbench::bundleSelectedNodes(const std::vect
         if (auto in = std::dynamic_pointer_cast<logic::NodeGroupInput>(n)) in->moveToNodeGroup(group->get_id());
         if (auto out = std::dynamic_pointer_cast<logic::NodeGroupOutput>(n)) out->moveToNodeGroup(group->get_id());
     }
+    // Shown where the leftmost of the nodes stood (the first one on a tie).
+    std::shared_ptr<logic::Node> anchor;
+    for (const auto& n : list)
+        if (n && n->sprite && (!anchor || n->sprite->get_x() < anchor->sprite->get_x())) anchor = n;
+    if (displayed) {
+        group->makeRenderable();
+        if (anchor) group->moveTo(anchor->sprite->get_x(), anchor->sprite->get_y());
+    }
     group->addNodes(list, removedLinks);
     renderLinks();
     return group;
@@ -230,15 +242,21 @@ void Workbench::drawPendingLink() {
     fillTris(pendingLayer->get_graphics(), triListPending, logic::Link::textureMap);
 }
 
+void Workbench::checkClickMapSize() {
+    const int w = std::max(1, static_cast<int>(BuilderState::WIDTH * CLICK_SCALE));
+    const int h = std::max(1, static_cast<int>(BuilderState::HEIGHT * CLICK_SCALE));
+    if (clickMap && clickMap->get_width() == w && clickMap->get_height() == h) return;
+    if (clickMap) LOG("clickmap needs to be resized:", w, ",", h);
+    else LOG("Initialize clickmap w:", w, ",", h);
+    clickMap = std::make_shared<display::BitmapData>(w, h, false, CLICK_BACKGROUND);
+}
+
 void Workbench::renderClickMap() {
+    checkClickMapSize();
     clickSprite->get_graphics().clear();
     for (const auto& [id, weak] : linkTable)
         if (auto link = weak.lock()) link->renderToClickMap();
-    const int w = std::max(1, static_cast<int>(BuilderState::WIDTH * CLICK_SCALE));
-    const int h = std::max(1, static_cast<int>(BuilderState::HEIGHT * CLICK_SCALE));
-    if (!clickMap || clickMap->get_width() != w || clickMap->get_height() != h)
-        clickMap = std::make_shared<display::BitmapData>(w, h, false, CLICK_BACKGROUND);
-    clickMap->fillRect(display::Rectangle(0, 0, w, h), CLICK_BACKGROUND);
+    clickMap->fillRect(display::Rectangle(0, 0, clickMap->get_width(), clickMap->get_height()), CLICK_BACKGROUND);
     display::Matrix scale;
     scale.scale(CLICK_SCALE, CLICK_SCALE);
     // Without smoothing: every pixel is a link's id or the background.
@@ -253,7 +271,73 @@ std::shared_ptr<logic::Link> Workbench::linkAt(double x, double y) const {
     return it == linkTable.end() ? nullptr : it->second.lock();
 }
 
-void Workbench::centerBehaviors() {}
+std::shared_ptr<logic::Link> Workbench::linkUnder(double stageX, double stageY) {
+    if (sprite->get_scaleX() != 1 || sprite->get_scaleY() != 1) return nullptr;
+    if (!clickMap) checkClickMapSize();
+    // The map holds the links in the coordinates of the canvas's parent.
+    display::Point p(stageX, stageY);
+    if (auto parent = sprite->get_parent()) p = parent->globalToLocal(p);
+    return linkAt(p.x, p.y);
+}
+
+void Workbench::onDisplay() {
+    displayed = true;
+    triList.clear();
+    for (const auto& node : nodes()) {
+        if (!node->get_renderable()) {
+            LOG("make renderable => ", node->toString());
+            node->makeRenderable();
+        }
+        node->displayErrors();
+    }
+    renderLinks();
+}
+
+Workbench::Box Workbench::getAABB() const {
+    Box box;
+    bool found = false;
+    for (const auto& node : nodes()) {
+        if (!node->sprite) {
+            LOG("cannot get AABB of null sprite");
+            continue;
+        }
+        const double x = node->sprite->get_x(), y = node->sprite->get_y();
+        const double w = node->sprite->get_width(), h = node->sprite->get_height();
+        if (!found) {
+            box = {x, y, w, h};
+            found = true;
+            continue;
+        }
+        if (x < box.x) {
+            box.width += box.x - x;
+            box.x = x;
+        }
+        if (y < box.y) {
+            box.height += box.y - y;
+            box.y = y;
+        }
+        if (x + w > box.x + box.width) box.width = x + w - box.x;
+        if (y + h > box.y + box.height) box.height = y + h - box.y;
+    }
+    if (!found) {
+        LOG("WARN - no AABB found, maybe no nodes in ", name);
+        return Box{};
+    }
+    return box;
+}
+
+void Workbench::centerBehaviors() {
+    if (sprite->get_numChildren() == 0) return;
+    // Without a visible area (no behaviour window has set one) there is
+    // nothing to centre in: the canvas keeps its place.
+    if (widthDisplay <= 0 || heightDisplay <= 0) return;
+    const Box r = getAABB();
+    const double sx = sprite->get_scaleX(), sy = sprite->get_scaleY();
+    sprite->set_x((widthDisplay - sx * r.width) * 0.5 - sx * r.x);
+    sprite->set_y((heightDisplay - sy * r.height) * 0.5 - sy * r.y);
+    LOG("center behaviors, so re-render click map");
+    renderClickMap();
+}
 
 void Workbench::cleanup() {
     LOG("clean up workbench:", name);
@@ -314,14 +398,27 @@ void Workbench::push(const std::shared_ptr<Workbench>& canvas) {
         return;
     }
     auto& stack = registry().stack;
-    if (!stack.empty() && stack.back() == canvas) {
+    auto before = get_inFocus();
+    if (before == canvas) {
         LOG("Refusing to re-push workbench:", canvas->name);
         return;
     }
     LOG("push new workbench onto stack:", canvas->name);
-    if (!stack.empty()) stack.back()->displayed = false;
-    stack.push_back(canvas);
+    std::weak_ptr<Workbench> weak = canvas;
+    BuilderState::pasteCallback = [weak](const std::string& text) {
+        if (auto c = weak.lock()) c->pasteCallback(text);
+    };
+    auto shown = container.lock();
+    if (before) {
+        if (shown && before->sprite->get_parent() == shown) shown->removeChild(before->sprite);
+        before->centerBehaviors();
+    }
+    canvas->onDisplay();
+    animateSwap(before, canvas);
     canvas->centerBehaviors();
+    stack.push_back(canvas);
+    if (shown) shown->addChild(canvas->sprite);
+    updateBreadCrumbs();
     logic::LiveMode::reset();
 }
 
@@ -333,9 +430,63 @@ std::shared_ptr<Workbench> Workbench::pop() {
     }
     auto top = stack.back();
     stack.pop_back();
-    top->displayed = false;
+    top->clickMap.reset();
+    auto focus = get_inFocus();
+    animateSwap(top, focus);
+    auto shown = container.lock();
+    if (shown && top->sprite->get_parent() == shown) shown->removeChild(top->sprite);
+    if (shown && focus) shown->addChild(focus->sprite);
+    std::weak_ptr<Workbench> weak = focus ? focus : top;
+    BuilderState::pasteCallback = [weak](const std::string& text) {
+        if (auto c = weak.lock()) c->pasteCallback(text);
+    };
+    top->centerBehaviors();
+    updateBreadCrumbs();
     logic::LiveMode::reset();
     return top;
+}
+
+void Workbench::popAll() {
+    while (!registry().stack.empty()) pop();
+}
+
+std::vector<std::shared_ptr<Workbench>> Workbench::stack() { return registry().stack; }
+
+void Workbench::animateSwap(const std::shared_ptr<Workbench>& from, const std::shared_ptr<Workbench>& to) {
+    if (!from || !to) return;
+    to->sprite->set_alpha(0);
+    tween::DisplayTween::to(from->sprite, "alpha", 0, 1.0);
+    tween::DisplayTween::to(to->sprite, "alpha", 1, 1.0);
+}
+
+void Workbench::updateBreadCrumbs() {
+    auto& stack = registry().stack;
+    if (!breadCrumbs) {
+        if (stack.size() > 1) {
+            breadCrumbs = BreadCrumbs::create();
+            if (auto shown = container.lock()) shown->addChild(breadCrumbs);
+            breadCrumbs->addEventListener(BreadCrumbs::DONE, display::Listener(breadCrumbs, "pop", [](display::Event&) {
+                                              if (!registry().stack.empty()) pop();
+                                          }));
+            LOG("BreadCrumbs - create");
+        } else {
+            LOG("BreadCrumbs - skip");
+            return;
+        }
+    }
+    if (!breadCrumbs->update(stack)) {
+        if (auto parent = breadCrumbs->get_parent()) parent->removeChild(breadCrumbs);
+        breadCrumbs->removeEventListener(BreadCrumbs::DONE, display::Listener(breadCrumbs, "pop", [](display::Event&) {}));
+        breadCrumbs.reset();
+        LOG("BreadCrumbs - clean");
+    } else if (auto shown = container.lock()) {
+        // Above the canvas that just came in.
+        shown->addChild(breadCrumbs);
+    }
+    if (auto window = BehaviorWindow::instance) {
+        if (auto focus = get_inFocus()) window->syncZoomState(focus->sprite->get_scaleX());
+        window->resetNodeGroupButtons();
+    }
 }
 
 size_t Workbench::stackSize() { return registry().stack.size(); }
@@ -347,12 +498,14 @@ void Workbench::toggleProps(const std::shared_ptr<logic::Node>& node) {
 }
 
 bool Workbench::propsOpen() { return propsShown && propsShown(); }
+bool Workbench::propsHeldNow() { return propsHeld && propsHeld(); }
 
 void Workbench::closeProps() {
     if (propsCloser) propsCloser();
 }
-void Workbench::closeWheel() {}
-void Workbench::resetProps(const std::shared_ptr<logic::Node>&) {}
+void Workbench::resetProps(const std::shared_ptr<logic::Node>& node) {
+    if (propsResetter) propsResetter(node);
+}
 
 void Workbench::resetStatics() {
     auto& r = registry();
@@ -365,6 +518,15 @@ void Workbench::resetStatics() {
     propsToggler = nullptr;
     propsShown = nullptr;
     propsCloser = nullptr;
+    propsHeld = nullptr;
+    propsResetter = nullptr;
+    container.reset();
+    breadCrumbs.reset();
+    selector.reset();
+    selectStartX = selectStartY = 0;
+    clipboard.reset();
+    wheelMenu.reset();
+    selectMenu.reset();
 }
 
 }  // namespace ui

@@ -23,9 +23,15 @@
 
 namespace display {
 class BitmapData;
+class DisplayObjectContainer;
+class EventDispatcher;
+class MouseEvent;
 class Shape;
 class Sprite;
 }  // namespace display
+namespace widgets {
+class WheelMenu;
+}
 
 namespace core {
 class EntityClass;
@@ -39,6 +45,7 @@ class Port;
 
 namespace ui {
 
+class BreadCrumbs;
 class SimpleSprite;
 
 class Workbench : public std::enable_shared_from_this<Workbench> {
@@ -50,6 +57,10 @@ public:
     // Display size of canvases, set by the bundle panels.
     static int32_t widthDisplay;
     static int32_t heightDisplay;
+    // Where the canvas in focus is shown: the behaviour window's canvas panel.
+    static inline std::weak_ptr<display::DisplayObjectContainer> container;
+    // The path bar, present while two or more canvases are stacked.
+    static inline std::shared_ptr<BreadCrumbs> breadCrumbs;
 
     std::weak_ptr<core::EntityClass> entityClass;
     // The display-object name, used in log lines.
@@ -65,6 +76,16 @@ public:
     // True while the canvas is shown on the stage; the model never shows it.
     bool displayed = false;
     int32_t renderCount = 0;
+    // The last rubber-band selection.
+    std::vector<std::shared_ptr<logic::Node>> selectedNodes;
+    // Stage pointer position at the last press that started a canvas drag.
+    double startMoveX = 0;
+    double startMoveY = 0;
+    // The link under the pointer, drawn at texture level 2.
+    std::weak_ptr<logic::Link> overLink;
+    double screenDensity = 1;
+    // The stage followed while a rubber band is drawn.
+    std::weak_ptr<display::EventDispatcher> bandStage;
 
     // --- drawing ---
     static constexpr double CLICK_SCALE = 0.2;
@@ -91,8 +112,21 @@ public:
     void drawPendingLink();
     // Redraws every link's pick line into the click map.
     void renderClickMap();
+    // Makes the click map, or makes it again when the stage size changed.
+    void checkClickMapSize();
     // The link whose pick line covers local point (x, y), or null.
     std::shared_ptr<logic::Link> linkAt(double x, double y) const;
+    // The link under a stage point: only at scale exactly 1 (the click map is
+    // drawn unscaled); the map is made first when missing.
+    std::shared_ptr<logic::Link> linkUnder(double stageX, double stageY);
+    // Makes the nodes renderable and draws the links; from then on the canvas
+    // draws (displayed).
+    void onDisplay();
+    // The bounding box of the node sprites in canvas units; (0, 0, 1, 1) without any.
+    struct Box {
+        double x = 0, y = 0, width = 1, height = 1;
+    };
+    Box getAABB() const;
 
     bool holds(const std::shared_ptr<logic::Node>& node) const;
     std::vector<std::shared_ptr<logic::Node>> nodes() const;
@@ -125,17 +159,63 @@ public:
     static std::shared_ptr<Workbench> get_inFocus();
     static void push(const std::shared_ptr<Workbench>& canvas);
     static std::shared_ptr<Workbench> pop();
+    static void popAll();
     static size_t stackSize();
+    static std::vector<std::shared_ptr<Workbench>> stack();
+    // Fades the incoming canvas in (the outgoing one has already left the panel).
+    static void animateSwap(const std::shared_ptr<Workbench>& from, const std::shared_ptr<Workbench>& to);
+    // Shows, updates or drops the path bar; refreshes the window's zoom state
+    // and bundle buttons while a bar exists or two canvases are stacked.
+    static void updateBreadCrumbs();
+
+    // --- pointer (WorkbenchPointer.cpp) ---
+    // The behaviour window passes its canvas panel's events here.
+    void onMouseDown(display::MouseEvent& event);
+    void onMouseMove(display::MouseEvent& event);
+    void onMouseUp(display::MouseEvent& event);
+    void onMouseOut(display::MouseEvent& event);
+    void onMouseWheel(display::MouseEvent& event);
+    // Redraws the rubber band up to the pointer.
+    void drawBand(display::MouseEvent& event);
+    // Stops following the pointer on the stage for the band.
+    void stopBand();
+    void deselectAll();
+    // The select menu's choice: 0 "Bundle", 1 "Cancel", 2 "Cut", 3 "Copy".
+    void menuHandler(int32_t segment);
+    // The click menu's choice: 0 "Import", 1 "Cancel", 2 "Paste".
+    void pasteHandler(int32_t segment);
+    // Adds the behaviour in a JSON text ({"data": {"behavior": ...}}) to the
+    // class as new nodes; none on success, else "Invalid Behavior Data".
+    std::optional<std::string> pasteCallback(const std::string& text);
+    // Largest paste taken, in bytes.
+    static constexpr size_t MAX_PASTE_BYTES = 4 * 1024 * 1024;
+    static constexpr double MENU_OUTER = 80;
+    static constexpr double MENU_ICON = 44;
+    static constexpr double MENU_INNER = 10;
+
+    // Rubber band, selection menu and click menu.
+    static inline std::shared_ptr<display::Shape> selector;
+    static inline double selectStartX = 0;
+    static inline double selectStartY = 0;
+    static inline std::optional<std::string> clipboard;
+    static inline std::shared_ptr<widgets::WheelMenu> wheelMenu;
+    static inline std::shared_ptr<widgets::WheelMenu> selectMenu;
+    static void enableSelectMode();
+    static void cancelSelectMode();
 
     // --- property panel, selection and wheel menu (the editor's hooks) ---
     static inline bool selecting = false;
     static inline std::function<void(const std::shared_ptr<logic::Node>&)> propsToggler;
     static inline std::function<bool()> propsShown;
     static inline std::function<void()> propsCloser;
+    // Whether a host is held at all (shown or not), and dropping it unrecorded.
+    static inline std::function<bool()> propsHeld;
+    static inline std::function<void(const std::shared_ptr<logic::Node>&)> propsResetter;
     static bool isSelecting();
     // Opens the node's property panel, or closes the open one.
     static void toggleProps(const std::shared_ptr<logic::Node>& node);
     static bool propsOpen();
+    static bool propsHeldNow();
     static void closeProps();
     static void closeWheel();
     static void resetProps(const std::shared_ptr<logic::Node>& node);

@@ -27,6 +27,7 @@
 #include "game/World.h"
 #include "model/User.h"
 #include "platform/Application.h"
+#include "logic/Workbench.h"
 #include "ui/BehaviorWindow.h"
 #include "logic/triggers/ControllerHandler.h"
 #include "appstate/Grid.h"
@@ -70,6 +71,7 @@ inline void resetProgramState() {
     model::User::last_client_version = 0;
     bridge::Bridge::install(nullptr);
     ui::BehaviorWindow::instance.reset();
+    ui::Workbench::resetStatics();
 }
 
 }  // namespace pebbletest

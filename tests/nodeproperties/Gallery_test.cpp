@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "PanelFixture.h"
+#include "ui/behavior/NodeProperties.h"
 #include "display/Point.h"
 #include "ui/IconButton.h"
 #include "widgets/CheckBox.h"
@@ -43,6 +44,9 @@ void PanelGallery::checkGallery(std::span<const char* const> paths, size_t withN
     for (const char* path : paths) {
         auto host = open(makeNode(path));
         auto& panel = *host->panel;
+        // The panels side by side, out of their pop-ups (moved out of sight).
+        root->addChild(host->panel);
+        host->popup->move(-2000, -2000);
         if (x + panel.get_width() > 950) {
             x = 10;
             y += rowHeight + 20;

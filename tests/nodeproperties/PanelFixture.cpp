@@ -18,6 +18,7 @@
 #include "logic/triggers/Kinds.h"
 #include "messages/MessageClasses.h"
 #include "model/BehaviorComponent.h"
+#include "ui/behavior/NodeProperties.h"
 #include "ui/nodeproperties/Panels.h"
 #include "util/TagRegistry.h"
 #include "widgets/ComboBox.h"
@@ -32,27 +33,19 @@ namespace paneltest {
 PanelHost::PanelHost(const std::shared_ptr<display::DisplayObjectContainer>& parent, const Node::Ptr& node)
     : node(node), parent(parent) {
     before = node->data();
-    panel = logic::PropertyPanels::getPropertyUI(node);
+    popup = ui::NodeProperties::create(parent);
+    popup->open();
+    popup->populate(node);
+    panel = popup->layout;
     if (!panel) return;
-    parent->addChild(panel);
+    // Recorded after the pop-up's own handling of each event.
     for (const char* type : {events::EditNotesEvent::EDIT_NOTES, "resize", "close"}) {
         std::string name = type;
-        panel->addEventListener(type, display::Listener([this, name](display::Event&) {
-                                    events.push_back(name);
-                                    // As the pop-up does on "editNodes": reload the notes from the node.
-                                    if (name == events::EditNotesEvent::EDIT_NOTES) panel->loadNotes();
-                                    if (name != "close") layout();
-                                }));
+        panel->addEventListener(type, display::Listener([this, name](display::Event&) { events.push_back(name); }));
     }
-    panel->loadNotes();
-    layout();
 }
 
-void PanelHost::layout() {
-    // As the pop-up does: the panel shows exactly its layout box.
-    panel->vBox->draw();
-    panel->setSize(panel->vBox->get_width(), panel->vBox->get_height());
-}
+void PanelHost::layout() { popup->autoLayout(); }
 
 PanelHost::~PanelHost() {
     if (open) close();
@@ -61,18 +54,14 @@ PanelHost::~PanelHost() {
 void PanelHost::close() {
     if (!open || !panel) return;
     open = false;
-    panel->commit();
-    panel->applyNotes();
+    popup->close();
     changed = node->data().dump() != before.dump();
-    panel->cleanup();
-    if (panel->get_parent()) parent->removeChild(panel);
 }
 
 void PanelHost::remove() {
     if (!open || !panel) return;
     open = false;
-    panel->cleanup();
-    if (panel->get_parent()) parent->removeChild(panel);
+    popup->deleteNode();
 }
 
 void PanelTest::SetUp() {

@@ -1,10 +1,8 @@
 #pragma once
 // Panel tests on the headless display: the widget-kit stage, a level with
 // object classes and placed objects, every node family's kinds and the panels
-// registered, and PanelHost, a stand-in for the behaviour editor's
-// node-properties pop-up (not built yet) that opens a node's panel the way
-// that pop-up will: snapshot, getPropertyUI, listeners, and on closing commit,
-// notes, compare, cleanup.
+// registered, and PanelHost, which opens a node's panel in the behaviour
+// editor's node-properties pop-up and records what the panel sends.
 
 #include <memory>
 #include <string>
@@ -20,6 +18,9 @@
 #include "logic/PropertyPanels.h"
 #include "ui/nodeproperties/PropertyLayout.h"
 
+namespace ui {
+class NodeProperties;
+}
 namespace widgets {
 class ComboBox;
 class NumericStepper;
@@ -47,11 +48,13 @@ public:
 
     // OK: commit, the notes, compare, cleanup.
     void close();
-    // Delete: cleanup only.
+    // Delete: the node goes, without a commit.
     void remove();
     // Sizes the panel to its layout box, as the pop-up does on opening and on
     // "resize" and "editNodes".
     void layout();
+    // The pop-up that shows the panel.
+    std::shared_ptr<ui::NodeProperties> popup;
 
 private:
     std::shared_ptr<display::DisplayObjectContainer> parent;

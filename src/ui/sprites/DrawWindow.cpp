@@ -31,6 +31,7 @@
 #include "appstate/Grid.h"
 #include "ui/IconButton.h"
 #include "ui/TitleLabel.h"
+#include "ui/behavior/WorkbenchPanel.h"
 #include "ui/ToolTip.h"
 #include "ui/imageeditor/EditableBitmap.h"
 #include "ui/imageeditor/Palette.h"
@@ -187,8 +188,7 @@ void DrawWindow::buildUI() {
     set_width(BuilderState::WIDTH);
     set_height(BuilderState::HEIGHT);
     leftPane = widgets::Panel::create(me, 0, 0, 140, static_cast<int32_t>(get_height()), widgets::Style::darkSlices);
-    // The behaviour editor's nine-sliced canvas panel stands here as a plain panel.
-    canvas = widgets::Panel::create(me, leftPane->get_width(), 0);
+    canvas = WorkbenchPanel::create(me, leftPane->get_width(), 0, 1);
     canvas->set_color(0xDEDEDE);
     canvas->set_width(get_width() - leftPane->get_width());
     canvas->set_height(get_height());

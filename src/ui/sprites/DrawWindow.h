@@ -113,7 +113,7 @@ public:
     std::shared_ptr<core::EntityClass> entityClass;
     std::shared_ptr<assets::Image> image;
     std::shared_ptr<widgets::Panel> leftPane;
-    // The canvas area (a plain panel until the behaviour editor's panel exists).
+    // The canvas area: a canvas panel of the behaviour editor's kind.
     std::shared_ptr<widgets::Panel> canvas;
     std::shared_ptr<display::Shape> paper;
     std::shared_ptr<display::Sprite> container;

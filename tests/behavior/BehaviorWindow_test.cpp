@@ -1,0 +1,551 @@
+// The behaviour editor in a running program: the window opened for a class of
+// the packaged game, nodes added from the palette, linked by dragging from pin
+// to pin, bundled with the rubber band, pasted, every edit undone and redone,
+// live play, and the save the loopback back end receives on OK. Screenshots go
+// under the build folder (behavior-shots) to be looked at by hand.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "EditorFixture.h"
+#include "appstate/MainState.h"
+#include "display/KeyboardEvent.h"
+#include "display/MouseEvent.h"
+#include "game/Library.h"
+#include "game/World.h"
+#include "logic/Link.h"
+#include "logic/Node.h"
+#include "logic/NodeGroup.h"
+#include "logic/NodeGroupLibrary.h"
+#include "ui/ConflictAlert.h"
+#include "logic/Port.h"
+#include "logic/Workbench.h"
+#include "logic/triggers/KeyHandler.h"
+#include "model/BehaviorComponent.h"
+#include "model/BehaviorHistory.h"
+#include "ui/behavior/BehaviorWindow.h"
+#include "ui/behavior/NodePopups.h"
+#include "ui/behavior/NodeProperties.h"
+#include "ui/behavior/Palette.h"
+#include "ui/behavior/WorkbenchPanel.h"
+#include "ui/editor/EditorHooks.h"
+#include "ui/nodeproperties/PropertyLayout.h"
+#include "util/Codec.h"
+#include "widgets/TextArea.h"
+#include "widgets/Accordion.h"
+#include "widgets/PushButton.h"
+#include "widgets/ScrollPane.h"
+#include "widgets/SimpleSprite.h"
+#include "widgets/VBox.h"
+#include "widgets/WindowComponent.h"
+
+namespace {
+
+using editortest::Editor;
+using ui::behavior::BehaviorWindow;
+using Json = nlohmann::ordered_json;
+
+class Behaviors : public Editor {
+protected:
+    void open() { Editor::open({"--windowed", "--size", "960x640"}); }
+
+    std::shared_ptr<core::EntityClass> classNamed(const std::string& name) {
+        return game::World::get_instance()->library->byName(name);
+    }
+    std::shared_ptr<BehaviorWindow> openFor(const std::shared_ptr<core::EntityClass>& cls) {
+        auto opened = ui::EditorHooks::openBehaviorWindow(MainState::overlay, cls, nullptr);
+        steps(3);
+        return std::dynamic_pointer_cast<BehaviorWindow>(opened);
+    }
+    // The editor open, and the behaviour window of the packaged "Pebble" class.
+    std::shared_ptr<BehaviorWindow> openPebble() {
+        open();
+        auto cls = classNamed("Pebble");
+        return cls ? openFor(cls) : nullptr;
+    }
+    void clickOn(const std::shared_ptr<display::DisplayObject>& object) {
+        auto bounds = object->getBounds(nullptr);
+        double x = bounds.x + bounds.width / 2, y = bounds.y + bounds.height / 2;
+        move(x, y);
+        click(x, y);
+        steps(2);
+    }
+    void ctrlKey(uint32_t code, bool shift = false) {
+        stage().setModifiers(true, false, shift);
+        stage().handleKeyDown(code, 0);
+        stage().handleKeyUp(code, 0);
+        stage().setModifiers(false, false, false);
+        steps(1);
+    }
+    size_t nodeCount(const std::shared_ptr<core::EntityClass>& cls) {
+        return cls->behaviorComponent ? cls->behaviorComponent->nodes.size() : 0;
+    }
+    const std::deque<Json>& history(const std::shared_ptr<core::EntityClass>& cls) {
+        return cls->behaviorComponent->history->history;
+    }
+    // Adds a node from the palette; the new node of the class.
+    logic::Node::Ptr addFromPalette(const std::shared_ptr<BehaviorWindow>& window, const std::string& name) {
+        auto before = window->entityClass->behaviorComponent ? window->entityClass->behaviorComponent->nodes
+                                                             : std::map<logic::Node::Ptr, bool>();
+        // Only the first section ("Triggers") is open: its buttons take a real click.
+        if (name == "Timer") clickOn(window->paletteButtons.at(name));
+        else window->addNode(name);
+        steps(2);
+        for (const auto& [node, _] : window->entityClass->behaviorComponent->nodes)
+            if (!before.count(node)) return node;
+        return nullptr;
+    }
+    display::Point onStage(const logic::Node::Ptr& node, double x, double y) {
+        return node->sprite->localToGlobal(display::Point(x, y));
+    }
+    // Drags a link from the first output of `from` onto the first input of `to`.
+    void link(const logic::Node::Ptr& from, const logic::Node::Ptr& to) {
+        const auto& out = from->outputs.at(0);
+        const auto& in = to->inputs.at(0);
+        auto o = onStage(from, out->offset.x + 5, out->offset.y + 3);
+        move(o.x - 6, o.y);
+        move(o.x, o.y);
+        stage().handleMouseDown(o.x, o.y);
+        steps(1);
+        auto i = onStage(to, in->offset.x + 10, in->offset.y + 3);
+        move(i.x + 20, i.y);
+        move(i.x, i.y);
+        release(i.x, i.y);
+        steps(2);
+    }
+    void screenshot(const std::string& name) {
+        steps(20);
+        auto dir = std::filesystem::path(std::getenv("PEBBLE_BINARY_DIR") ? std::getenv("PEBBLE_BINARY_DIR") : "/tmp") /
+                   "behavior-shots";
+        std::filesystem::create_directories(dir);
+        app->writeScreenshot((dir / (name + ".png")).string());
+    }
+    uint32_t rgb(int x, int y) { return pixel(x, y) & 0xFFFFFF; }
+};
+
+TEST_F(Behaviors, OpensWithPaletteToolsAndCanvasAndLocksTheGrid) {
+    open();
+    auto cls = classNamed("Pebble");
+    ASSERT_TRUE(cls);
+    auto window = openFor(cls);
+    ASSERT_TRUE(window);
+    EXPECT_EQ(BehaviorWindow::current(), window);
+    EXPECT_TRUE(Grid::get_modalLock());
+    // Nine categories and the bundles as the tenth section.
+    EXPECT_EQ(window->leftPane->getWindowCount(), 10);
+    EXPECT_EQ(window->leftPane->getWindowAt(9)->get_title(), std::optional<std::string>("Behavior Bundles"));
+    EXPECT_EQ(window->groupScroller, window->scrollPanes.back());
+    EXPECT_EQ(window->scrollPanes[2]->contentHeight, 14 * 28);
+    EXPECT_EQ(window->paletteButtons.size(), 82u);
+    // Zoom state at scale 1; live buttons at rest; history buttons off.
+    EXPECT_FALSE(window->zoomInBtn->get_enabled());
+    EXPECT_TRUE(window->zoomOutBtn->get_enabled());
+    EXPECT_TRUE(window->playBtn->get_enabled());
+    EXPECT_FALSE(window->pauseBtn->get_enabled());
+    EXPECT_FALSE(window->stopBtn->get_enabled());
+    EXPECT_EQ(ui::Workbench::get_inFocus(), cls->workbench);
+    EXPECT_EQ(window->runningEntityText, "Viewing: All 'Pebble' Objects");
+    screenshot("window");
+    // The left pane's backdrop below the palette and the canvas panel's skin.
+    EXPECT_EQ(rgb(150, 545), static_cast<uint32_t>(widgets::Style::BUTTON_BACKGROUND) & 0xFFFFFF);
+    // The canvas panel's translucent skin lies over the level; live play takes it away.
+    EXPECT_NEAR(window->workbenchPanel->backgroundAlpha(), 0.7, 1e-9);
+    const uint32_t covered = rgb(900, 20);
+    window->workbenchPanel->set_backgroundVisible(false);
+    steps(2);
+    EXPECT_NE(rgb(900, 20), covered);
+    window->workbenchPanel->set_backgroundVisible(true);
+    window->close();
+    steps(2);
+    EXPECT_FALSE(BehaviorWindow::current());
+    EXPECT_FALSE(Grid::get_modalLock());
+}
+
+TEST_F(Behaviors, BackgroundClassesGetFiveCategoriesWithoutHiddenKinds) {
+    open();
+    auto cls = classNamed("Pebble");
+    ASSERT_TRUE(cls);
+    cls->bgGlobalLayer = true;
+    auto window = openFor(cls);
+    ASSERT_TRUE(window);
+    EXPECT_EQ(window->leftPane->getWindowCount(), 6);
+    EXPECT_EQ(window->scrollPanes[2]->contentHeight, 14 * 28);
+    for (const char* hidden : {"Collision", "In View", "Sound", "Emit", "Camera", "Velocity", "Alert", "Shared"})
+        EXPECT_FALSE(window->paletteButtons.count(hidden)) << hidden;
+    EXPECT_TRUE(window->paletteButtons.count("Spawn"));
+    window->cancel();
+    cls->bgGlobalLayer = false;
+}
+
+TEST_F(Behaviors, PaletteNamesMakeTheirKindsAndHelpSnippets) {
+    using ui::behavior::Palette;
+    const std::vector<std::pair<std::string, std::string>> table = {
+        {"Number", "logic.logic.Value"},           {"Spawn", "logic.components.Spawn2"},
+        {"Proximity", "logic.components.Prox2"},   {"Velocity", "logic.properties.Physics"},
+        {"Save", "logic.logic.Storage"},           {"Mailbox", "logic.components.Mailbox"},
+        {"Toggle Switch", "logic.logic.FlipFlop"}, {"New Bundle", "logic.NodeGroup"},
+        {"Shake", "logic.triggers.Shake"},         {"Function", "logic.logic.Function"}};
+    for (const auto& [name, path] : table) EXPECT_EQ(Palette::classPath(name), path) << name;
+    size_t entries = 0;
+    for (const auto& category : Palette::categories())
+        for (const auto& entry : category.entries) {
+            ++entries;
+            EXPECT_TRUE(Palette::classPath(entry.name)) << entry.name;
+        }
+    EXPECT_EQ(entries, 82u);
+    EXPECT_EQ(Palette::helpSnippet("Logic Gate"), "LogicGate");
+    EXPECT_EQ(Palette::helpSnippet("Exit Game"), "Exit");
+    EXPECT_EQ(Palette::helpSnippet("Toggle Switch"), "Toggle");
+    EXPECT_EQ(Palette::helpSnippet("Player Count"), std::nullopt);
+    EXPECT_EQ(Palette::helpSnippet("MouseClick"), "MouseClick");
+}
+
+TEST_F(Behaviors, AddLinkBundleUndoRedoAndSaveTheGraph) {
+    open();
+    auto cls = classNamed("Pebble");
+    ASSERT_TRUE(cls);
+    const size_t start = nodeCount(cls);
+    auto window = openFor(cls);
+    ASSERT_TRUE(window);
+
+    // Add from the palette: one node, one "addNodes" step.
+    auto timer = addFromPalette(window, "Timer");
+    ASSERT_TRUE(timer);
+    EXPECT_EQ(timer->behaviorType, "logic.triggers.Timer");
+    EXPECT_EQ(timer->data()["version"], 2);
+    EXPECT_EQ(history(cls).front()["command"], "addNodes");
+    EXPECT_EQ(history(cls).front()["nodes"].size(), 1u);
+    EXPECT_TRUE(window->undo->get_enabled());
+    EXPECT_FALSE(window->redo->get_enabled());
+    auto number = addFromPalette(window, "Number");
+    ASSERT_TRUE(number);
+    EXPECT_EQ(number->behaviorType, "logic.logic.Value");
+    number->moveTo(timer->sprite->get_x() + 200, timer->sprite->get_y());
+    steps(2);
+
+    // Undo and redo the second node from the keyboard.
+    ctrlKey(90);
+    EXPECT_EQ(nodeCount(cls), start + 1);
+    EXPECT_TRUE(BehaviorWindow::_runningEntityLabel->get_visible());
+    ctrlKey(89);
+    EXPECT_EQ(nodeCount(cls), start + 2);
+    steps(70);  // 1.17 s of frames
+    EXPECT_FALSE(BehaviorWindow::_runningEntityLabel->get_visible());
+
+    // Link the two by dragging from pin to pin.
+    logic::Node::Ptr first, second;
+    for (const auto& [node, _] : cls->behaviorComponent->nodes) {
+        if (node->behaviorType == "logic.triggers.Timer" && node->sprite) first = node;
+        if (node->behaviorType == "logic.logic.Value" && node->sprite) second = node;
+    }
+    ASSERT_TRUE(first && second);
+    // Below the class's own nodes, so that the link runs over empty canvas.
+    first->moveTo(90, 160);
+    second->moveTo(310, 160);
+    cls->workbench->renderLinks(false, true);
+    cls->workbench->renderClickMap();
+    steps(2);
+    link(first, second);
+    ASSERT_EQ(first->outputs[0]->links.size(), 1u);
+    EXPECT_EQ(history(cls).front()["command"], "addLinks");
+    screenshot("linked");
+
+    // Click the link's middle: it goes, as one "delLinks" step; undo brings it back.
+    auto theLink = first->outputs[0]->links[0];
+    cls->workbench->renderClickMap();
+    auto a = onStage(first, first->outputs[0]->offset.x, first->outputs[0]->offset.y);
+    auto b = onStage(second, second->inputs[0]->offset.x, second->inputs[0]->offset.y);
+    const double mx = (a.x + b.x) / 2 + 5, my = (a.y + b.y) / 2 + 3;
+    ASSERT_EQ(cls->workbench->linkUnder(mx, my), theLink);
+    click(mx, my);
+    steps(2);
+    EXPECT_TRUE(first->outputs[0]->links.empty());
+    EXPECT_EQ(history(cls).front()["command"], "delLinks");
+    EXPECT_FALSE(ui::Workbench::wheelMenu);
+    window->undoHandler();
+    steps(2);
+    EXPECT_EQ(first->outputs[0]->links.size(), 1u);
+    window->redoHandler();
+    steps(2);
+    EXPECT_TRUE(first->outputs[0]->links.empty());
+    window->undoHandler();
+    steps(2);
+
+    // A click on empty canvas opens the click menu with Import and Cancel.
+    click(600, 560);
+    steps(1);
+    ASSERT_TRUE(ui::Workbench::wheelMenu);
+    EXPECT_EQ(ui::Workbench::wheelMenu->get_buttons().size(), 2u);
+    ui::Workbench::closeWheel();
+
+    // Rubber band around the two nodes, "Bundle": one "bundleNodes" step.
+    window->selectMode();
+    auto tl = onStage(first, -20, -20);
+    auto br = onStage(second, 130, 60);
+    press(tl.x, tl.y);
+    move(br.x, br.y);
+    release(br.x, br.y);
+    ASSERT_TRUE(ui::Workbench::selectMenu);
+    EXPECT_FALSE(ui::Workbench::isSelecting());
+    EXPECT_FALSE(window->selectBtn->get_selected());
+    std::string chosen;
+    for (const auto& n : cls->workbench->selectedNodes)
+        chosen += n->name + "@" + std::to_string(n->sprite->get_y()) + "+" + std::to_string(n->sprite->get_height()) + " ";
+    EXPECT_EQ(cls->workbench->selectedNodes.size(), 2u) << chosen;
+    ui::Workbench::get_inFocus()->menuHandler(0);
+    steps(2);
+    EXPECT_EQ(history(cls).front()["command"], "bundleNodes");
+    EXPECT_EQ(history(cls).front()["prev"].size(), 2u);
+    EXPECT_EQ(first->get_group(), second->get_group());
+    EXPECT_FALSE(first->get_group().empty());
+    screenshot("bundled");
+    window->undoHandler();
+    steps(2);
+    EXPECT_TRUE(logic::NodeGroup::emptyGroupId(first->get_group()) || first->get_group() == "0");
+
+    // OK saves the whole graph once and closes.
+    http.reply("/api/behavior/new", 200, R"({"id": 77, "version": 1})", "application/json");
+    http.reply("/api/behavior/" + std::to_string(cls->behaviorComponent->id) + "/update", 200, R"({"version": 2})",
+               "application/json");
+    clickOn(window->okBtn);
+    steps(2);
+    EXPECT_FALSE(BehaviorWindow::current());
+    ASSERT_TRUE(pumpUntil([&] { return !cls->behaviorComponent->saveRestClient; }));
+    auto saves = http.requests();
+    ASSERT_FALSE(saves.empty());
+    const auto& last = saves.back();
+    EXPECT_NE(last.path.find("/api/behavior/"), std::string::npos) << last.path;
+    EXPECT_NE(last.body.find("logic.triggers.Timer"), std::string::npos);
+    EXPECT_NE(last.body.find(util::urlEncode(cls->behaviorComponent->envelope().dump())), std::string::npos);
+}
+
+TEST_F(Behaviors, LivePlayPauseStopAndEscape) {
+    auto window = openPebble();
+    ASSERT_TRUE(window);
+    auto cls = window->entityClass;
+    window->livePlay();
+    steps(3);
+    EXPECT_EQ(Builder::mode, Builder::PLAY_MODE);
+    EXPECT_TRUE(Builder::live);
+    EXPECT_FALSE(window->workbenchPanel->get_backgroundVisible());
+    EXPECT_FALSE(window->dragArea->get_mouseEnabled());
+    EXPECT_TRUE(BehaviorWindow::_runningEntityLabel->get_visible());
+    screenshot("live");
+    window->pauseBtn->set_selected(true);
+    window->livePause();
+    EXPECT_TRUE(game::World::get_instance()->paused);
+    EXPECT_TRUE(logic::Node::livePaused);
+    EXPECT_TRUE(window->workbenchPanel->get_backgroundVisible());
+    window->pauseBtn->set_selected(false);
+    window->livePause();
+    EXPECT_FALSE(logic::Node::livePaused);
+    display::Event escape(ui::KeyHandler::MODE_CHANGE);
+    window->onToggleMode(escape);
+    steps(3);
+    EXPECT_EQ(Builder::mode, Builder::BUILD_MODE);
+    EXPECT_FALSE(Builder::live);
+    EXPECT_TRUE(window->playBtn->get_enabled());
+    EXPECT_FALSE(window->stopBtn->get_enabled());
+    window->onToggleMode(escape);
+    steps(3);
+    EXPECT_EQ(Builder::mode, Builder::PLAY_MODE);
+    // Closing stops live play before the save.
+    window->cancel();
+    window->liveStop();
+    steps(3);
+    EXPECT_EQ(Builder::mode, Builder::BUILD_MODE);
+}
+
+TEST_F(Behaviors, ZoomStepsAndClampsAndRedrawsTheClickMapOnce) {
+    auto window = openPebble();
+    ASSERT_TRUE(window);
+    auto cls = window->entityClass;
+    auto canvas = ui::Workbench::get_inFocus();
+    window->zoomIn();
+    EXPECT_EQ(canvas->sprite->get_scaleX(), 1);
+    for (double expected : {0.5, 0.25, 0.125, 0.1}) {
+        window->zoomOut();
+        EXPECT_DOUBLE_EQ(canvas->sprite->get_scaleX(), expected);
+    }
+    EXPECT_FALSE(window->zoomOutBtn->get_enabled());
+    EXPECT_TRUE(window->zoomInBtn->get_enabled());
+    EXPECT_EQ(window->dragArea->get_scaleX(), 0.1);
+    window->zoomIn();
+    EXPECT_DOUBLE_EQ(canvas->sprite->get_scaleX(), 0.2);
+    EXPECT_TRUE(window->renderClickmapTimer);
+    steps(135);  // 2.25 s of frames
+    EXPECT_FALSE(window->renderClickmapTimer);
+    window->close();
+}
+
+TEST_F(Behaviors, PropertyHostRecordsOnlyChangesAndDeleteRecordsTheNode) {
+    auto window = openPebble();
+    ASSERT_TRUE(window);
+    auto cls = window->entityClass;
+    auto node = addFromPalette(window, "Number");
+    ASSERT_TRUE(node);
+    const size_t steps0 = history(cls).size();
+    ui::Workbench::toggleProps(node);
+    steps(2);
+    auto host = ui::NodeProperties::current;
+    ASSERT_TRUE(host);
+    EXPECT_TRUE(host->isOpen());
+    screenshot("properties");
+    ui::Workbench::toggleProps(node);
+    EXPECT_FALSE(ui::NodeProperties::current);
+    EXPECT_FALSE(host->get_parent());
+    EXPECT_EQ(history(cls).size(), steps0);
+    // Notes typed into the panel are a change.
+    ui::Workbench::toggleProps(node);
+    host = ui::NodeProperties::current;
+    ASSERT_TRUE(host && host->layout);
+    host->layout->notes->set_text("remember me");
+    ui::Workbench::closeProps();
+    EXPECT_EQ(node->get_notes(), std::optional<std::string>("remember me"));
+    EXPECT_EQ(history(cls).front()["command"], "updateNode");
+    EXPECT_EQ(history(cls).front()["prev"].size(), 1u);
+    // Delete: one "delNodes" step with the node.
+    ui::Workbench::toggleProps(node);
+    host = ui::NodeProperties::current;
+    ASSERT_TRUE(host);
+    const auto id = node->get_id();
+    host->deleteNode();
+    EXPECT_FALSE(ui::NodeProperties::current);
+    EXPECT_EQ(history(cls).front()["command"], "delNodes");
+    EXPECT_EQ(history(cls).front()["nodes"][0]["id"], id);
+    window->cancel();
+}
+
+TEST_F(Behaviors, ErrorCalloutShowsAboveTheNodeAndAClickClearsIt) {
+    auto window = openPebble();
+    ASSERT_TRUE(window);
+    auto cls = window->entityClass;
+    auto node = addFromPalette(window, "Number");
+    ASSERT_TRUE(node && node->sprite);
+    node->displayErrors(std::string("No URL set"));
+    steps(3);
+    auto popup = std::dynamic_pointer_cast<ui::NodeErrorPopup>(node->errorPopup);
+    ASSERT_TRUE(popup);
+    EXPECT_TRUE(popup->sprite->get_visible());
+    EXPECT_DOUBLE_EQ(popup->sprite->get_y(), -popup->sprite->get_height());
+    screenshot("error");
+    auto mid = popup->sprite->localToGlobal(display::Point(popup->sprite->get_width() / 2, 20));
+    EXPECT_EQ(rgb(static_cast<int>(mid.x), static_cast<int>(mid.y - 14)), ui::NodeErrorPopup::BG_COLOR);
+    click(mid.x, mid.y);
+    EXPECT_FALSE(popup->sprite->get_visible());
+    EXPECT_FALSE(node->errorMessage);
+    // Notes: the callout comes and goes with the node's notes.
+    node->set_notes(std::string("a note"));
+    node->notesPopup = logic::Node::makeNotesPopup(node);
+    auto notes = std::dynamic_pointer_cast<ui::NodeNotesPopup>(node->notesPopup);
+    ASSERT_TRUE(notes);
+    EXPECT_EQ(notes->get_notes(), "a note");
+    const int children = node->sprite->get_numChildren();
+    notes->closeAndClear();
+    EXPECT_EQ(node->sprite->get_numChildren(), children - 2);
+    EXPECT_FALSE(node->notesPopup);
+    window->cancel();
+}
+
+TEST_F(Behaviors, PasteAddsFreshNodesAndRefusesText) {
+    auto window = openPebble();
+    ASSERT_TRUE(window);
+    auto cls = window->entityClass;
+    auto canvas = ui::Workbench::get_inFocus();
+    const size_t before = nodeCount(cls);
+    EXPECT_EQ(canvas->pasteCallback("abc"), std::optional<std::string>("Invalid Behavior Data"));
+    EXPECT_EQ(nodeCount(cls), before);
+    const std::string data =
+        R"({"data": {"behavior": {"v": "2", "links": [], "nodes": [{"id": "n1", "behaviorType": "logic.triggers.Once",)"
+        R"( "x": 10, "y": 10, "inputs": [], "outputs": [{"id": "o1"}]}]}}})";
+    EXPECT_EQ(canvas->pasteCallback(data), std::nullopt);
+    EXPECT_EQ(nodeCount(cls), before + 1);
+    window->cancel();
+}
+
+TEST_F(Behaviors, BundleButtonsFollowTheLibraryAndACustomOneIsRemovedByHolding) {
+    open();
+    auto cls = classNamed("Pebble");
+    ASSERT_TRUE(cls);
+    logic::NodeGroupLibrary::init();
+    logic::NodeGroupLibrary::_groups["12"] = Json{{"uiLayer", false}, {"bgLayer", 0}, {"data", "{}"},
+                                                  {"name", "A fifteen chars"}};
+    logic::NodeGroupLibrary::_groups["13"] = Json{{"uiLayer", true}, {"bgLayer", false}, {"data", "{}"},
+                                                  {"name", "Interface only"}};
+    auto window = openFor(cls);
+    ASSERT_TRUE(window);
+    auto labels = [&] {
+        std::vector<std::string> out;
+        for (int i = 0; i < window->groupBox->get_numChildren(); ++i)
+            if (auto b = std::dynamic_pointer_cast<widgets::PushButton>(window->groupBox->getChildAt(i)))
+                out.push_back(b->get_label());
+        return out;
+    };
+    EXPECT_EQ(labels(), (std::vector<std::string>{"New Bundle", "Run & Jump", "Dangerous", "Ship Control...",
+                                                  "A fifteen ch..."}));
+    EXPECT_EQ(window->groupScroller->contentHeight, 5 * 28);
+    ASSERT_EQ(window->groupButtonsById.size(), 1u);
+    // Held 1.5 s: the delete menu; "Delete" takes the entry out of the library.
+    window->onGroupDown("12");
+    steps(80);  // 1.33 s of frames
+    EXPECT_FALSE(window->groupDeleteMenu);
+    steps(15);
+    ASSERT_TRUE(window->groupDeleteMenu);
+    EXPECT_TRUE(window->groupDeleteMenu->get_visible());
+    window->deleteGroupHandler(1);
+    EXPECT_FALSE(logic::NodeGroupLibrary::contains("12"));
+    EXPECT_EQ(labels().size(), 4u);
+    EXPECT_FALSE(window->groupToDelete);
+    // A built-in bundle copies its nodes into the class, with no undo step.
+    const size_t before = nodeCount(cls);
+    const size_t steps0 = cls->behaviorComponent->history->history.size();
+    window->addGroup("-2");
+    steps(2);
+    EXPECT_GT(nodeCount(cls), before);
+    // The copy is one step of the reader's, none of the window's.
+    EXPECT_EQ(cls->behaviorComponent->history->history.size(), steps0 + 1);
+    screenshot("bundle-added");
+    window->addGroup("99");  // no such entry: logged, nothing added
+    logic::NodeGroupLibrary::_groups.erase("13");
+    window->cancel();
+}
+
+TEST_F(Behaviors, TeamGameChecksVersionsOnOpeningAndOffersAChoiceOnConflict) {
+    open();
+    auto cls = classNamed("Pebble");
+    ASSERT_TRUE(cls && cls->behaviorComponent);
+    auto comp = cls->behaviorComponent;
+    comp->id = 31;
+    comp->version = 4;
+    game::World::get_instance()->set_devTeamId(5);
+    http.reply("/api/behavior/31/version", 200, "4", "application/json");
+    auto window = std::dynamic_pointer_cast<BehaviorWindow>(
+        ui::EditorHooks::openBehaviorWindow(MainState::overlay, cls, nullptr));
+    ASSERT_TRUE(window);
+    EXPECT_FALSE(window->get_built());
+    // Escape while the check is on its way does nothing.
+    display::Event escape(ui::KeyHandler::MODE_CHANGE);
+    window->onToggleMode(escape);
+    EXPECT_EQ(Builder::mode, Builder::BUILD_MODE);
+    ASSERT_TRUE(pumpUntil([&] { return window->get_built(); }));
+    window->addNode("Once");
+    // Someone saved meanwhile: closing asks which version stays.
+    http.reply("/api/behavior/31/version", 200, "6", "application/json");
+    http.reply("/api/behavior/31/update", 200, R"({"version": 7})", "application/json");
+    window->close();
+    std::shared_ptr<ui::ConflictAlert> alert;
+    ASSERT_TRUE(pumpUntil([&] {
+        for (int i = 0; i < MainState::overlay->get_numChildren(); ++i)
+            if (auto a = std::dynamic_pointer_cast<ui::ConflictAlert>(MainState::overlay->getChildAt(i))) alert = a;
+        return alert != nullptr;
+    }));
+    EXPECT_TRUE(requestsTo("/api/behavior/31/update").empty());
+    screenshot("conflict");
+    alert->onSave();
+    ASSERT_TRUE(pumpUntil([&] { return !requestsTo("/api/behavior/31/update").empty(); }));
+    EXPECT_NE(requestsTo("/api/behavior/31/update")[0].body.find("logic.triggers.Once"), std::string::npos);
+    game::World::get_instance()->set_devTeamId(0);
+}
+
+}  // namespace
