@@ -32,6 +32,10 @@ class User;
 namespace ui {
 class KeyHandler;
 }
+namespace ui::playgames {
+class LoadGameEvent;
+class PlayGamesScreen;
+}  // namespace ui::playgames
 namespace server {
 class RESTClient;
 class RESTClientEvent;
@@ -113,6 +117,24 @@ public:
     void newGameFailed(server::RESTClientEvent& event);
     void cleanClient();
     void cleanupMenu();
+
+    // The game browser and the tutorial (BuilderBrowse.cpp). The home menu's
+    // "mine" and "play" events open the browser on the user's own games or on
+    // games by others; its "loadGame" loads the chosen game.
+    std::shared_ptr<ui::playgames::PlayGamesScreen> playScreen;
+    void showMyGames(display::Event& event);
+    void showPlayScreen(display::Event& event);
+    void setupGameScreen(bool mine);
+    void gameSelected(ui::playgames::LoadGameEvent& event);
+    // Cleans up and takes away a shown browser (showing the menu or a game does).
+    void closePlayScreen();
+    // The editor grid shows the tutorial when the loaded game is new (empty)
+    // and the program is not play-only.
+    void showTutorialIfNew();
+    // The tutorial follows the stage's new size.
+    void layoutTutorial();
+    // Points the editor's tutorial hooks and the usage events at their owners.
+    static void installBrowseHooks();
 
     std::string className() const override { return "Builder"; }
 

@@ -115,6 +115,7 @@ std::shared_ptr<Builder> Builder::create() {
         if (auto world = game::World::get_instance(); world->soundLib) world->soundLib->preview(sound, assets::SoundType::S3);
     };
     gameFocus = []() -> std::shared_ptr<display::InteractiveObject> { return game::World::get_instance(); };
+    installBrowseHooks();
     auto builder = std::make_shared<Builder>();
     builder->addChild(builder->background);
     mode = PLAY_MODE;
@@ -345,6 +346,7 @@ void Builder::resizeHandler(display::Event*) {
     homeButton->set_y(editButton->get_y());
     if (world && world->growl)
         world->growl->set_visible(WIDTH >= 686 && !core::Perms::get_canSave() && mode == BUILD_MODE);
+    layoutTutorial();
     LOG("^^^^^^^^^^^^^^^^^^^^^^^^^^");
 }
 
@@ -546,6 +548,7 @@ void Builder::toggleFullscreen(std::optional<ScaleMode> mode_, std::optional<boo
 
 void Builder::toggleMenu(bool show) {
     loaded = true;
+    closePlayScreen();
     if (show) {
         if (world) {
             world->unload();
@@ -631,6 +634,7 @@ void Builder::teamsLoadedCallback() {
     }
     if (auto stage = get_stage()) stage->set_quality(display::StageQuality::LOW);
     toggleMenu(false);
+    showTutorialIfNew();
     resizeHandler();
     // Host-page callbacks only exist where a host page does; the desktop has none.
     if (bridge::Bridge::available()) {

@@ -82,7 +82,9 @@ bool RESTClient::invoke(const std::string& method, Json params_, std::optional<s
         return true;
     }
 
-    if (BuilderState::bundled) {
+    // Only reads are answered from the package: a packaged reply for a write
+    // (a sign-in, a save) would report success for what was never sent.
+    if (BuilderState::bundled && !body) {
         std::string assetId = packagedReplyId(*built);
         std::string digest = assetId.substr(7, 32);
         LOG("check cache for key:", digest, " URL:", util::redactToken(*built));

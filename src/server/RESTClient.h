@@ -2,7 +2,7 @@
 // One conversation with the REST back end. A client is made for one resource
 // (and optionally one record id); the caller registers for "RESTClientSuccess"
 // and "RESTClientFailure", then calls invoke. While BuilderState::bundled is set, a
-// packaged reply ("assets/" + MD5 of the URL + ".json") answers at once, inside
+// packaged reply ("assets/" + MD5 of the URL + ".json") answers a GET at once, inside
 // invoke; otherwise the request goes to the network and the result arrives on a
 // later frame.
 //

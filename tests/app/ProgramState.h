@@ -28,6 +28,9 @@
 #include "model/User.h"
 #include "platform/Application.h"
 #include "ui/BehaviorWindow.h"
+#include "ui/editor/EditorHooks.h"
+#include "ui/playgames/DeleteGameButton.h"
+#include "ui/tutorial/Tutorial.h"
 #include "logic/triggers/ControllerHandler.h"
 #include "appstate/Grid.h"
 #include "logic/triggers/KeyHandler.h"
@@ -70,6 +73,9 @@ inline void resetProgramState() {
     model::User::last_client_version = 0;
     bridge::Bridge::install(nullptr);
     ui::BehaviorWindow::instance.reset();
+    ui::Tutorial::resetInstance();
+    ui::TutorialHooks::reset();
+    ui::playgames::DeleteGameButton::resetStatics();
 }
 
 }  // namespace pebbletest
