@@ -51,8 +51,9 @@ protected:
         pebbletest::Program::TearDown();
     }
 
-    // Launches, then opens the editor (edit mode) with saving allowed.
-    void open(std::vector<std::string> args = {}) {
+    // Launches with play-only off and saving allowed; the back end (and the
+    // web site) are the loopback server.
+    void launchEditable(std::vector<std::string> args = {}) {
         launch(pebbletest::packageDir(), args);
         ASSERT_TRUE(playing());
         Builder::playOnly = false;
@@ -60,10 +61,17 @@ protected:
         // The package's configuration, with the back end on loopback.
         std::ifstream in(pebbletest::packageDir() / util::Config::FILE);
         std::string config((std::istreambuf_iterator<char>(in)), {});
-        auto from = config.find("<servicesURL>"), to = config.find("</servicesURL>");
-        ASSERT_NE(from, std::string::npos);
-        config.replace(from, to - from, "<servicesURL>" + http.url("/api"));
+        for (const auto& [key, path] : {std::pair<std::string, std::string>{"servicesURL", "/api"}, {"siteURL", ""}}) {
+            auto from = config.find("<" + key + ">"), to = config.find("</" + key + ">");
+            ASSERT_NE(from, std::string::npos) << key;
+            config.replace(from, to - from, "<" + key + ">" + http.url(path));
+        }
         util::Config::loadText(config);
+    }
+
+    // Launches, then opens the editor (edit mode) with saving allowed.
+    void open(std::vector<std::string> args = {}) {
+        launchEditable(args);
         Builder::instance.lock()->toggleMode();
         steps(30);
         ASSERT_EQ(Builder::mode, Builder::BUILD_MODE);
