@@ -6,6 +6,8 @@
 #include <condition_variable>
 #include <stdexcept>
 
+#include "util/Codec.h"
+
 namespace test {
 
 std::string RecordedRequest::header(const std::string& name) const {
@@ -31,22 +33,8 @@ struct HttpServer::Impl {
     };
     std::vector<QueryReply> queryReplies;
 
-    static std::string percentDecoded(const std::string& s) {
-        std::string out;
-        for (size_t i = 0; i < s.size(); ++i) {
-            if (s[i] == '%' && i + 2 < s.size() && std::isxdigit(static_cast<unsigned char>(s[i + 1])) &&
-                std::isxdigit(static_cast<unsigned char>(s[i + 2]))) {
-                out.push_back(static_cast<char>(std::stoi(s.substr(i + 1, 2), nullptr, 16)));
-                i += 2;
-            } else {
-                out.push_back(s[i] == '+' ? ' ' : s[i]);
-            }
-        }
-        return out;
-    }
-
     const CannedReply* find(const std::string& path, const std::string& query) const {
-        std::string decoded = percentDecoded(query);
+        std::string decoded = util::urlDecode(query);
         for (const auto& q : queryReplies)
             if (q.path == path && decoded.find(q.queryPart) != std::string::npos) return &q.reply;
         auto it = replies.find(path);
