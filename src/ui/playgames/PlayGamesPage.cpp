@@ -94,26 +94,34 @@ double PlayGamesPage::slotY(int32_t slot) const {
     return (r + 1) * padding + r * thumbsize;
 }
 
-void PlayGamesPage::gotPage(server::RESTClientEvent& event) {
-    LOG("got pages:", event.response.dump());
-    // A reply after cleanup, or a second reply, builds nothing more.
-    if (_cleanedUp || !buttons.empty()) return;
-    if (!event.response.is_array()) return;
-    int32_t cell = 0;
-    for (const auto& element : event.response) {
+std::vector<PlayGamesPage::GameEntry> PlayGamesPage::readGames(const server::Json& reply) {
+    std::vector<GameEntry> games;
+    if (!reply.is_array()) return games;
+    for (const auto& element : reply) {
         auto it = element.is_object() ? element.find("game") : element.end();
         if (!element.is_object() || it == element.end() || !it->is_object()) {
             LOG("skip a game entry without a game record");
             continue;
         }
-        addGame(*it, cell++);
+        const auto& game = *it;
+        games.push_back({util::loose::readInt(game, "id"), util::loose::readInt(game, "user_id"), hasScreenshot(game),
+                         memberText(game, "name") + " by " + memberText(game, "username")});
     }
+    return games;
 }
 
-void PlayGamesPage::addGame(const server::Json& game, int32_t cell) {
+void PlayGamesPage::gotPage(server::RESTClientEvent& event) {
+    LOG("got pages:", event.response.dump());
+    // A reply after cleanup, or a second reply, builds nothing more.
+    if (_cleanedUp || !buttons.empty()) return;
+    int32_t cell = 0;
+    for (const auto& game : readGames(event.response)) addGame(game, cell++);
+}
+
+void PlayGamesPage::addGame(const GameEntry& game, int32_t cell) {
     auto self = std::static_pointer_cast<PlayGamesPage>(shared_from_this());
     double scale = thumbsize / double(PICTURE_SIZE);
-    int32_t gameId = util::loose::readInt(game, "id");
+    int32_t gameId = game.id;
     auto button = GameButton::create(gameId);
     button->addEventListener(LoadGameEvent::LOAD_GAME, self, &PlayGamesPage::loadGame);
     buttons.push_back(button);
@@ -123,14 +131,14 @@ void PlayGamesPage::addGame(const server::Json& game, int32_t cell) {
     button->set_scaleX(scale);
     button->set_scaleY(scale);
 
-    if (hasScreenshot(game)) {
+    if (game.hasScreenshot) {
         auto loader = std::make_shared<display::Loader>();
         button->addChild(loader);
-        loader->load(display::URLRequest(screenshotURL(util::loose::readInt(game, "user_id"), gameId)));
+        loader->load(display::URLRequest(screenshotURL(game.userId, gameId)));
     } else {
         button->addChild(std::make_shared<display::Bitmap>(display::Assets::getBitmapData(PLUG)));
     }
-    widgets::Label::create(button, 0, PICTURE_SIZE, memberText(game, "name") + " by " + memberText(game, "username"));
+    widgets::Label::create(button, 0, PICTURE_SIZE, game.caption);
 
     if (!mine) return;
     auto icon = DeleteGameButton::create(gameId);

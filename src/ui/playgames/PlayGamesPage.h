@@ -60,6 +60,17 @@ public:
     // Builds the page and sends its request.
     static std::shared_ptr<PlayGamesPage> create(int32_t index, bool mine = false);
 
+    // One game of a "play_games" reply, as the page shows it.
+    struct GameEntry {
+        int32_t id = 0;
+        int32_t userId = 0;
+        bool hasScreenshot = false;
+        std::string caption;  // "<name> by <username>"
+    };
+    // The games of a reply in order; anything but an array gives none, and an
+    // element without a "game" record is skipped.
+    static std::vector<GameEntry> readGames(const server::Json& reply);
+
     int32_t padding = 0;
     std::vector<std::shared_ptr<GameButton>> buttons;
     // Parallel to buttons on a page of own games; empty otherwise.
@@ -99,7 +110,7 @@ public:
     PlayGamesPage(int32_t index, bool mine);
 
 private:
-    void addGame(const server::Json& game, int32_t cell);
+    void addGame(const GameEntry& game, int32_t cell);
     // Slides every button (and icon) still on the page to its slot among those
     // still shown.
     void packRow();
