@@ -153,6 +153,8 @@ TEST_F(Session, BrowsingPageByPageDraggingAndADoubleClickLoadTheChosenGameOnce) 
     std::sort(pages.begin(), pages.end());
     EXPECT_EQ(pages, (std::vector<std::string>{"game[page]=0", "game[page]=18", "game[page]=9"}));
     EXPECT_EQ(screen->get_loadedWidth(), 128 + 21 * 512);
+    // The home button stays above the browser.
+    EXPECT_GT(builder()->getChildIndex(builder()->homeButton), builder()->getChildIndex(screen));
     // The second thumbnail is game 1's screenshot, fetched from the web site.
     ASSERT_TRUE(pumpUntil([&] { return (pixel(-60 + 640 + 50, 128 + 50) & 0xFFFFFF) == 0x3A9A5A; }));
     EXPECT_EQ(pixel(-60 + 640 + 50, 128 + 192) & 0xFFFFFF, 0xEBCB8Bu);
