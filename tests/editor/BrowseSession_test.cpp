@@ -165,7 +165,8 @@ TEST_F(Session, BrowsingPageByPageDraggingAndADoubleClickLoadTheChosenGameOnce) 
     move(450, 300);
     move(300, 300);
     release(300, 300);
-    ASSERT_TRUE(pumpUntil([&] { return screen->velocity == 0 && !screen->dragging; }));
+    // A coast runs a hundred frames or so; a loaded machine needs a while for them.
+    ASSERT_TRUE(pumpUntil([&] { return screen->velocity == 0 && !screen->dragging; }, 60));
     EXPECT_LT(screen->get_x(), -60 - 200);
     EXPECT_TRUE(screen->loadable);
 

@@ -121,8 +121,8 @@ protected:
     }
 
     // Drives the network until the condition holds or a few seconds pass.
-    bool pumpUntil(const std::function<bool()>& done) {
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    bool pumpUntil(const std::function<bool()>& done, int seconds = 5) {
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
         while (!done() && std::chrono::steady_clock::now() < deadline) {
             display::NetEngine::instance().poll();
             app->step();

@@ -403,6 +403,24 @@ TEST_F(Browser, AClickAtRestLoadsTheGameOnceAndFadesTheBrowser) {
     EXPECT_EQ(screen->get_alpha(), 0);
 }
 
+TEST_F(Browser, GamesNarrowerThanTheStageRestAtTheLeftEnd) {
+    // Two games leave the strip's right bound (960 - 1152) right of its left
+    // end (-60): the strip keeps to -60, and a drag stays between -60 and 0.
+    auto screen = browser(2, 0, 0);
+    EXPECT_EQ(screen->leftLimit(), -60);
+    screen->set_x(-50);
+    screen->velocity = -30;
+    frame(20);
+    EXPECT_EQ(screen->get_x(), -60);
+    EXPECT_EQ(screen->velocity, 0);
+    press(400, 300);
+    frame(20);
+    hs->stage().handleMouseMove(100, 300);
+    frame(20);
+    EXPECT_EQ(screen->get_x(), -60);
+    release(100, 300);
+}
+
 TEST_F(Browser, WithFewerThanTwoGamesTheStripStaysPut) {
     auto screen = browser(1, 0, 0);
     screen->velocity = 30;

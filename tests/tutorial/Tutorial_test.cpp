@@ -133,6 +133,18 @@ TEST_F(TutorialTest, ATargetRegisteredLateIsDrawnThenOnce) {
     EXPECT_TRUE(tut->pendingPointer);
 }
 
+TEST_F(TutorialTest, AWindowThatHasGoneIsNoLongerATarget) {
+    element(Tutorial::SETTINGS_WINDOW, 100, 100);
+    EXPECT_TRUE(tut->targetOf(Tutorial::SETTINGS_WINDOW));
+    root->removeChild(elements[Tutorial::SETTINGS_WINDOW]);
+    elements.erase(Tutorial::SETTINGS_WINDOW);
+    EXPECT_FALSE(tut->targetOf(Tutorial::SETTINGS_WINDOW));
+    tut->currentStep = 1;
+    tut->clickedSettings();
+    EXPECT_EQ(tut->currentStep, 2);
+    EXPECT_TRUE(tut->pendingPointer);
+}
+
 TEST_F(TutorialTest, ARingPointerIsPlacedFromItsTargetOnTheLogicalStage) {
     BuilderState::screenDensity = 2;
     element(Tutorial::SETTINGS_BUTTON, 200, 100);
@@ -213,6 +225,14 @@ TEST_F(TutorialTest, CompleteEndsOnlyAFinishedTutorial) {
     TutorialHooks::stop();
     EXPECT_EQ(tut->currentStep, 0);
     EXPECT_EQ(tut->hintText->get_text(), "");
+    // A new run after a finished one shows its layers again.
+    TutorialHooks::show();
+    okWelcome();
+    element(Tutorial::SETTINGS_BUTTON, 300, 40);
+    EXPECT_EQ(tut->currentStep, 1);
+    EXPECT_TRUE(tut->pointer->get_visible());
+    EXPECT_TRUE(tut->screen->get_visible());
+    EXPECT_TRUE(tut->hintText->get_visible());
 }
 
 // The whole chain, driven by the hooks the editor calls, in order.
