@@ -404,8 +404,10 @@ TEST_F(Browser, AClickAtRestLoadsTheGameOnceAndFadesTheBrowser) {
 }
 
 TEST_F(Browser, GamesNarrowerThanTheStageRestAtTheLeftEnd) {
-    // Two games leave the strip's right bound (960 - 1152) right of its left
-    // end (-60): the strip keeps to -60, and a drag stays between -60 and 0.
+    // On a stage 1600 wide two games (1152 pixels) leave the strip's right
+    // bound (1600 - 1152) right of its left end (-60): the strip keeps to
+    // -60, and a drag stays between -60 and 0.
+    BuilderState::WIDTH = 1600;
     auto screen = browser(2, 0, 0);
     EXPECT_EQ(screen->leftLimit(), -60);
     screen->set_x(-50);
