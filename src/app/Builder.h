@@ -34,6 +34,10 @@ class KeyHandler;
 class ReleaseNotes;
 }
 class HomeScreen;
+namespace ui::playgames {
+class LoadGameEvent;
+class PlayGamesScreen;
+}  // namespace ui::playgames
 namespace server {
 class RESTClient;
 class RESTClientEvent;
@@ -77,8 +81,6 @@ public:
     std::shared_ptr<ui::ReleaseNotes> rn;
     // The home menu while shown.
     std::shared_ptr<HomeScreen> homeScreen;
-    // The game browser while shown.
-    std::shared_ptr<display::Sprite> playScreen;
 
     // Start-up.
     void displayInit(display::Event& event);
@@ -122,9 +124,23 @@ public:
     void cleanClient();
     void cleanupMenu();
 
-    // Front screens.
-    // Closes the home menu and opens the game browser on the user's own games (mine) or on others'.
+    // The game browser and the tutorial (BuilderBrowse.cpp). The home menu's
+    // "mine" and "play" events open the browser on the user's own games or on
+    // games by others; its "loadGame" loads the chosen game.
+    std::shared_ptr<ui::playgames::PlayGamesScreen> playScreen;
+    void showMyGames(display::Event& event);
+    void showPlayScreen(display::Event& event);
     void setupGameScreen(bool mine);
+    void gameSelected(ui::playgames::LoadGameEvent& event);
+    // Cleans up and takes away a shown browser (showing the menu or a game does).
+    void closePlayScreen();
+    // The editor grid shows the tutorial when the loaded game is new (empty)
+    // and the program is not play-only.
+    void showTutorialIfNew();
+    // The tutorial follows the stage's new size.
+    void layoutTutorial();
+    // Points the editor's tutorial hooks and the usage events at their owners.
+    static void installBrowseHooks();
 
     std::string className() const override { return "Builder"; }
 
@@ -142,17 +158,14 @@ private:
     static void resetFrontStatics();
     // toggleMenu(true) outside play-only: the home menu, listened to and added.
     void showHomeScreen();
-    // The home menu and the tutorial lay themselves out for the new stage size.
+    // The home menu lays itself out for the new stage size.
     void layoutFrontScreens();
-    // Closes and removes a game browser that is shown.
-    void closeGameScreen();
     void closeReleaseNotes();
     // A failed load shows its message on the plain window, not under the splash.
     void showLoadFailureOverSplash();
     void onHomeMake(display::Event& event) { newGame(&event); }
     void onHomeMine(display::Event& event);
     void onHomePlay(display::Event& event);
-    void onLoadGame(display::Event& event);
 
     bool _displayInitDone = false;
     // The scale mode full screen was left with, given back when it comes

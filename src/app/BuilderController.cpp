@@ -117,6 +117,7 @@ std::shared_ptr<Builder> Builder::create() {
     };
     gameFocus = []() -> std::shared_ptr<display::InteractiveObject> { return game::World::get_instance(); };
     installFrontScreens();
+    installBrowseHooks();
     auto builder = std::make_shared<Builder>();
     std::weak_ptr<Builder> weakBuilder = builder;
     BuilderState::toggleModeLive = [weakBuilder] {
@@ -352,6 +353,7 @@ void Builder::resizeHandler(display::Event*) {
     homeButton->set_y(editButton->get_y());
     if (world && world->growl)
         world->growl->set_visible(WIDTH >= 686 && !core::Perms::get_canSave() && mode == BUILD_MODE);
+    layoutTutorial();
     LOG("^^^^^^^^^^^^^^^^^^^^^^^^^^");
 }
 
@@ -541,7 +543,7 @@ void Builder::toggleFullscreen(std::optional<ScaleMode> mode_, std::optional<boo
 
 void Builder::toggleMenu(bool show) {
     loaded = true;
-    closeGameScreen();
+    closePlayScreen();
     if (show) {
         if (world) {
             world->unload();
@@ -630,6 +632,7 @@ void Builder::teamsLoadedCallback() {
     }
     if (auto stage = get_stage()) stage->set_quality(display::StageQuality::LOW);
     toggleMenu(false);
+    showTutorialIfNew();
     resizeHandler();
     // Host-page callbacks only exist where a host page does; the desktop has none.
     if (bridge::Bridge::available()) {

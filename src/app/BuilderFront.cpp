@@ -9,7 +9,6 @@
 #include "game/World.h"
 #include "model/User.h"
 #include "ui/LoadingScreen.h"
-#include "ui/front/FrontHooks.h"
 #include "ui/front/HomeScreen.h"
 #include "ui/front/ReleaseNotes.h"
 #include "ui/front/SplashScreen.h"
@@ -17,8 +16,6 @@
 #include "util/Log.h"
 
 namespace {
-// The browser's event that carries the picked game.
-constexpr const char* LOAD_GAME = "loadGame";
 // Milliseconds between opening the editor and showing the release notes.
 constexpr double RELEASE_NOTES_DELAY = 2000;
 }  // namespace
@@ -35,7 +32,6 @@ void Builder::resetFrontStatics() {
     ui::LoadingScreen::release = nullptr;
     ui::SplashScreen::cleanup();
     ui::ReleaseNotes::resetStatics();
-    ui::FrontHooks::reset();
 }
 
 void Builder::showHomeScreen() {
@@ -49,19 +45,9 @@ void Builder::showHomeScreen() {
     addChild(homeScreen);
 }
 
-void Builder::onHomeMine(display::Event& event) {
-    if (ui::FrontHooks::showMyGames)
-        ui::FrontHooks::showMyGames(event);
-    else
-        setupGameScreen(true);
-}
+void Builder::onHomeMine(display::Event& event) { showMyGames(event); }
 
-void Builder::onHomePlay(display::Event& event) {
-    if (ui::FrontHooks::showPlayScreen)
-        ui::FrontHooks::showPlayScreen(event);
-    else
-        setupGameScreen(false);
-}
+void Builder::onHomePlay(display::Event& event) { showPlayScreen(event); }
 
 void Builder::cleanupMenu() {
     if (!homeScreen) return;
@@ -74,38 +60,8 @@ void Builder::cleanupMenu() {
     homeScreen.reset();
 }
 
-void Builder::setupGameScreen(bool mine) {
-    auto browser = ui::FrontHooks::makeGameBrowser ? ui::FrontHooks::makeGameBrowser(mine) : nullptr;
-    if (!browser) {
-        // Without a browser the menu stays: the stage would be empty.
-        LOG("ERROR - no game browser in this build, the home menu stays");
-        return;
-    }
-    cleanupMenu();
-    playScreen = browser;
-    playScreen->addEventListener(LOAD_GAME, selfBuilder(), &Builder::onLoadGame, false, 0, true);
-    addChild(playScreen);
-    // The home button lies above the browser.
-    addChild(homeButton);
-    if (ui::FrontHooks::setupGameBrowser) ui::FrontHooks::setupGameBrowser(playScreen);
-}
-
-void Builder::onLoadGame(display::Event& event) {
-    if (ui::FrontHooks::gameSelected) ui::FrontHooks::gameSelected(event);
-}
-
-void Builder::closeGameScreen() {
-    if (!playScreen || !contains(playScreen.get())) return;
-    auto browser = playScreen;
-    browser->removeEventListener(LOAD_GAME, selfBuilder(), &Builder::onLoadGame);
-    if (ui::FrontHooks::cleanupGameBrowser) ui::FrontHooks::cleanupGameBrowser(browser);
-    removeChild(browser);
-    playScreen.reset();
-}
-
 void Builder::layoutFrontScreens() {
     if (homeScreen) homeScreen->updateLayout();
-    if (ui::FrontHooks::layoutTutorial) ui::FrontHooks::layoutTutorial();
 }
 
 void Builder::showLoadFailureOverSplash() {

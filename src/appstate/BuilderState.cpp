@@ -39,6 +39,7 @@ std::function<double()> BuilderState::stageMouseX;
 std::function<double()> BuilderState::stageMouseY;
 std::function<void(const std::string&)> BuilderState::showConnectionAlert;
 std::function<void(const std::string&, const std::string&)> BuilderState::trackEvent;
+std::function<void(const std::string&)> BuilderState::logEvent;
 std::weak_ptr<display::EventDispatcher> BuilderState::modeEvents;
 int32_t BuilderState::drawGridSize = -1;
 std::function<void(const std::string&)> BuilderState::previewSound;
@@ -84,6 +85,7 @@ void BuilderState::resetStatics() {
     stageMouseY = nullptr;
     showConnectionAlert = nullptr;
     trackEvent = nullptr;
+    logEvent = nullptr;
     modeEvents.reset();
     drawGridSize = -1;
     previewSound = nullptr;

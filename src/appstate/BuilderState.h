@@ -66,6 +66,8 @@ struct BuilderState {
     // --- hooks the shell installs at start-up; unset, each does nothing ---
     // Passes a usage event (category, action) to the host page's analytics.
     static std::function<void(const std::string& category, const std::string& action)> trackEvent;
+    // Passes a named usage event of the signed-in user to the host page.
+    static std::function<void(const std::string& name)> logEvent;
 
     // Shows the interface's "Connection Error." alert with the message (the
     // image loader's art that keeps failing).

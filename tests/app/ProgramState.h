@@ -29,6 +29,9 @@
 #include "platform/Application.h"
 #include "logic/Workbench.h"
 #include "ui/BehaviorWindow.h"
+#include "ui/editor/EditorHooks.h"
+#include "ui/playgames/DeleteGameButton.h"
+#include "ui/tutorial/Tutorial.h"
 #include "logic/triggers/ControllerHandler.h"
 #include "appstate/Grid.h"
 #include "logic/triggers/KeyHandler.h"
@@ -72,6 +75,9 @@ inline void resetProgramState() {
     bridge::Bridge::install(nullptr);
     ui::BehaviorWindow::instance.reset();
     ui::Workbench::resetStatics();
+    ui::Tutorial::resetInstance();
+    ui::TutorialHooks::reset();
+    ui::playgames::DeleteGameButton::resetStatics();
 }
 
 }  // namespace pebbletest

@@ -92,8 +92,9 @@ protected:
         pebbletest::Program::TearDown();
     }
 
-    // Launches, then opens the editor (edit mode) with saving allowed.
-    void open(std::vector<std::string> args = {}) {
+    // Launches with play-only off and saving allowed; the back end (and the
+    // web site) are the loopback server.
+    void launchEditable(std::vector<std::string> args = {}) {
         // Labels take their text format from the theme of the first label
         // made: start as the program does, not from an earlier test's label.
         widgets::Label::resetFormat();
@@ -104,10 +105,17 @@ protected:
         // The package's configuration, with the back end on loopback.
         std::ifstream in(pebbletest::packageDir() / util::Config::FILE);
         std::string config((std::istreambuf_iterator<char>(in)), {});
-        auto from = config.find("<servicesURL>"), to = config.find("</servicesURL>");
-        ASSERT_NE(from, std::string::npos);
-        config.replace(from, to - from, "<servicesURL>" + http.url("/api"));
+        for (const auto& [key, path] : {std::pair<std::string, std::string>{"servicesURL", "/api"}, {"siteURL", ""}}) {
+            auto from = config.find("<" + key + ">"), to = config.find("</" + key + ">");
+            ASSERT_NE(from, std::string::npos) << key;
+            config.replace(from, to - from, "<" + key + ">" + http.url(path));
+        }
         util::Config::loadText(config);
+    }
+
+    // Launches, then opens the editor (edit mode) with saving allowed.
+    void open(std::vector<std::string> args = {}) {
+        launchEditable(args);
         Builder::instance.lock()->toggleMode();
         steps(30);
         ASSERT_EQ(Builder::mode, Builder::BUILD_MODE);
@@ -192,8 +200,8 @@ protected:
     }
 
     // Drives the network until the condition holds or a few seconds pass.
-    bool pumpUntil(const std::function<bool()>& done) {
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    bool pumpUntil(const std::function<bool()>& done, int seconds = 5) {
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
         while (!done() && std::chrono::steady_clock::now() < deadline) {
             display::NetEngine::instance().poll();
             app->step();

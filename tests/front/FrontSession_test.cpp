@@ -18,7 +18,6 @@
 #include "display/Stage.h"
 #include "support/HttpServer.h"
 #include "ui/front/AuthScreen.h"
-#include "ui/front/FrontHooks.h"
 #include "ui/front/HomeScreen.h"
 #include "ui/front/ReleaseNotes.h"
 #include "ui/front/SplashScreen.h"
@@ -189,26 +188,13 @@ TEST_F(FrontSession, SignInFromTheHomeMenu) {
 TEST_F(FrontSession, TheMenuOpensTheGameBrowserAndANewGameThroughTheController) {
     http.reply("/api/users/get_id", 200, "12", "application/json");
     http.hold("/api/game/new");
-    // A stand-in browser where the real one is not part of this build.
-    auto browser = std::make_shared<display::Sprite>();
-    std::vector<std::string> calls;
-    ui::FrontHooks::makeGameBrowser = [&](bool mine) {
-        calls.push_back(mine ? "make mine" : "make others");
-        return browser;
-    };
-    ui::FrontHooks::setupGameBrowser = [&](const std::shared_ptr<display::Sprite>&) { calls.push_back("setup"); };
-    ui::FrontHooks::cleanupGameBrowser = [&](const std::shared_ptr<display::Sprite>&) { calls.push_back("cleanup"); };
-    ui::FrontHooks::gameSelected = [&](display::Event& e) { calls.push_back("selected " + e.get_type()); };
-    int tutorialLayouts = 0;
-    ui::FrontHooks::layoutTutorial = [&] { ++tutorialLayouts; };
     goHome();
     auto home = builder()->homeScreen;
     ASSERT_TRUE(pumpUntil([&] { return home->state == HomeScreen::STATE_MENU; }));
     steps(150);
-    // A resize lays out the menu and the tutorial.
+    // A resize lays out the menu.
     builder()->resizeHandler();
     EXPECT_EQ(home->get_x(), std::trunc((768 - home->hBox->get_width()) * 0.5) - 24);
-    EXPECT_GE(tutorialLayouts, 1);
 
     clickMiddle(*home->newBtn);
     EXPECT_TRUE(builder()->newGameClient);
@@ -218,15 +204,13 @@ TEST_F(FrontSession, TheMenuOpensTheGameBrowserAndANewGameThroughTheController) 
     clickMiddle(*home->myBtn);
     EXPECT_FALSE(builder()->homeScreen);
     EXPECT_FALSE(builder()->contains(home.get()));
-    ASSERT_EQ(builder()->playScreen, browser);
+    auto browser = builder()->playScreen;
+    ASSERT_TRUE(browser);
     EXPECT_TRUE(builder()->contains(browser.get()));
     EXPECT_GT(builder()->getChildIndex(builder()->homeButton), builder()->getChildIndex(browser));
-    display::Event pick("loadGame");
-    browser->dispatchEvent(pick);
     builder()->toggleMenu(true);  // back home: the browser goes
     EXPECT_FALSE(builder()->playScreen);
     EXPECT_FALSE(builder()->contains(browser.get()));
-    EXPECT_EQ(calls, (std::vector<std::string>{"make mine", "setup", "selected loadGame", "cleanup"}));
     ASSERT_TRUE(builder()->homeScreen);
     http.stop();
 }

@@ -54,23 +54,28 @@ TEST_F(RESTClientTest, PackagedReplyAnswersInsideInvokeWithoutTheNetwork) {
     EXPECT_EQ(http.requestCount(), 0u);
 }
 
-TEST_F(RESTClientTest, APackagedReplyNeverAnswersAPost) {
-    // A packaged sign-in reply would accept any password; a packaged save
-    // reply would report a save that went nowhere.
+TEST_F(RESTClientTest, PackagedRepliesAnswerReadsOnlyNeverAWrite) {
+    // A packaged sign-in reply would hand out its token for any password.
     std::string url = services() + "/users/sign_in.json?auth_token=null";
-    packageText(server::packagedReplyId(url), R"({"user":{"id":5,"authentication_token":"packaged"}})");
+    packageText(server::packagedReplyId(url), R"({"user":{"id":5,"authentication_token":"PACKAGED"}})");
     http.reply("/api/users/sign_in.json", 401, R"({"error":"bad password"})");
-    auto client = RESTClient::create(server::requests::usersSignIn("a@b.c", "wrong"));
-    Result r;
-    r.listen(client);
-    util::log::Capture cap;
-    client->invoke(server::requests::usersSignIn("a@b.c", "wrong"));
-    EXPECT_TRUE(r.types.empty());  // not answered inside invoke
-    EXPECT_FALSE(cap.contains("REST CACHE HIT"));
-    pumpUntil([&] { return !r.types.empty(); });
-    EXPECT_EQ(r.types, (std::vector<std::string>{"RESTClientFailure"}));
+    auto signIn = RESTClient::create("users");
+    Result posted;
+    posted.listen(signIn);
+    signIn->invoke(server::requests::usersSignIn("a@b.c", "wrong"));
+    EXPECT_TRUE(posted.types.empty());  // nothing answered inside invoke
+    pumpUntil([&] { return !posted.types.empty(); });
+    EXPECT_EQ(posted.types, (std::vector<std::string>{"RESTClientFailure"}));
     ASSERT_EQ(http.requestCount(), 1u);
     EXPECT_EQ(http.requests()[0].method, "POST");
+
+    // A read of the same address is still answered from the package.
+    auto read = RESTClient::create("users");
+    Result got;
+    got.listen(read);
+    read->invoke("sign_in.json", nullptr);
+    EXPECT_EQ(got.types, (std::vector<std::string>{"RESTClientSuccess"}));
+    EXPECT_EQ(http.requestCount(), 1u);
 }
 
 TEST_F(RESTClientTest, APackagedReplyNestedTooDeepFailsAndNamesItsFile) {

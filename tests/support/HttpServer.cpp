@@ -6,6 +6,8 @@
 #include <condition_variable>
 #include <stdexcept>
 
+#include "util/Codec.h"
+
 namespace test {
 
 std::string RecordedRequest::header(const std::string& name) const {
@@ -25,6 +27,19 @@ struct HttpServer::Impl {
     std::condition_variable released;
     bool stopping = false;
     std::map<std::string, CannedReply> replies;
+    struct QueryReply {
+        std::string path, queryPart;
+        CannedReply reply;
+    };
+    std::vector<QueryReply> queryReplies;
+
+    const CannedReply* find(const std::string& path, const std::string& query) const {
+        std::string decoded = util::urlDecode(query);
+        for (const auto& q : queryReplies)
+            if (q.path == path && decoded.find(q.queryPart) != std::string::npos) return &q.reply;
+        auto it = replies.find(path);
+        return it == replies.end() ? nullptr : &it->second;
+    }
     std::vector<RecordedRequest> requests;
 
     void handle(const httplib::Request& req, httplib::Response& res) {
@@ -38,14 +53,15 @@ struct HttpServer::Impl {
         for (const auto& [k, v] : req.headers) r.headers.emplace(k, v);
 
         std::unique_lock lock(mutex);
+        std::string query = r.query;
         requests.push_back(std::move(r));
-        auto it = replies.find(req.path);
-        if (it == replies.end()) {
+        const CannedReply* found = find(req.path, query);
+        if (!found) {
             res.status = 404;
             res.set_content("not found", "text/plain");
             return;
         }
-        CannedReply reply = it->second;
+        CannedReply reply = *found;
         if (reply.hold) {
             released.wait(lock, [this] { return stopping; });
             res.status = 503;
@@ -95,6 +111,11 @@ void HttpServer::reply(const std::string& path, CannedReply reply) {
 
 void HttpServer::reply(const std::string& path, int status, std::string body, std::string contentType) {
     reply(path, CannedReply{status, std::move(body), std::move(contentType), false});
+}
+
+void HttpServer::replyWhen(const std::string& path, const std::string& queryPart, CannedReply reply) {
+    std::lock_guard lock(_impl->mutex);
+    _impl->queryReplies.push_back({path, queryPart, std::move(reply)});
 }
 
 void HttpServer::hold(const std::string& path) {

@@ -45,6 +45,9 @@ public:
     void reply(const std::string& path, CannedReply reply);
     void reply(const std::string& path, int status, std::string body,
                std::string contentType = "text/plain");
+    // The reply for a path whose percent-decoded query contains `queryPart`;
+    // checked before the path's own reply, the first match in the order given.
+    void replyWhen(const std::string& path, const std::string& queryPart, CannedReply reply);
     // Never answer requests for this path (until the server stops).
     void hold(const std::string& path);
 

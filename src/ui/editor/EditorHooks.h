@@ -1,9 +1,10 @@
 #pragma once
 // What the level editor calls in its neighbours that are built elsewhere: the
 // tutorial of the front screens and the behaviour window. Each is a hook those
-// pieces install when they exist; until then the tutorial never runs (every
-// step hook does nothing) and the behaviour window does not open (its opener
-// returns none, and the object-class window stays as it is).
+// pieces install when they exist (ui::Tutorial::installHooks for the tutorial);
+// uninstalled, the tutorial never runs (every step hook does nothing) and the
+// behaviour window does not open (its opener returns none, and the
+// object-class window stays as it is).
 
 #include <functional>
 #include <memory>
@@ -40,6 +41,10 @@ struct TutorialHooks {
     // Registers an editor element under a target name.
     static inline std::function<void(const std::string&, const std::shared_ptr<display::DisplayObject>&)> setTarget;
     // One step hook by name ("editSprite", "doneCloning", "clickedSettings"...).
+    // The behaviour window calls "addControls" (its "Behavior Bundles" section
+    // selected), "clickToRun" (the built-in bundle "-1" added), "clickToStop"
+    // (live play started), "closeBehaviors" (live play stopped) and
+    // "closeEntityWin" (closed after saving).
     static inline std::function<void(const std::string&)> step;
     // Shows the tutorial's welcome over the grid (the overlay), and ends it.
     static inline std::function<std::shared_ptr<display::DisplayObject>()> show;

@@ -24,6 +24,7 @@
 #include "game/World.h"
 #include "ui/ClearPanel.h"
 #include "ui/ColorChooserEnhanced.h"
+#include "ui/editor/EditorHooks.h"
 #include "ui/ConflictAlert.h"
 #include "ui/ConnectionAlert.h"
 #include "ui/Cursor.h"
@@ -488,6 +489,7 @@ void DrawWindow::close() {
     display::Event closed(display::Event::CLOSE);
     dispatchEvent(closed);
     if (auto level = currentLevel(); level && level->drawWindow == me) level->drawWindow = nullptr;
+    TutorialHooks::hook("drawWindowClosed");
     undoBuffer.clear();
     ToolTip::clearTips();
 }

@@ -13,6 +13,7 @@
 #include "game/World.h"
 #include "model/User.h"
 #include "ui/CustomButton.h"
+#include "ui/editor/EditorHooks.h"
 #include "ui/imageeditor/EditableBitmap.h"
 #include "ui/sprites/DrawWindow.h"
 #include "ui/sprites/SpriteBrowser.h"
@@ -28,6 +29,7 @@ void DrawWindow::onBrowse(display::Event*) {
     if (browseBtn->get_selected()) {
         spriteBrowser = SpriteBrowser::create(canvas, 0, -10, 150, static_cast<int32_t>(get_height()));
         spriteBrowser->addEventListener(SpriteBrowser::SELECT, me, &DrawWindow::newBitmapSelected, false, 0, true);
+        TutorialHooks::hook("selectTutorialSprites");
         stats->set_visible(false);
         if (animationPanel->get_visible()) animationPanel->set_x(leftPane->get_width() + spriteBrowser->get_width());
         return;

@@ -13,6 +13,7 @@
 #include "game/Library.h"
 #include "game/World.h"
 #include "ui/Spinner.h"
+#include "ui/editor/EditorHooks.h"
 #include "widgets/AssetLoader.h"
 #include "util/Log.h"
 #include "widgets/ComboBox.h"
@@ -153,6 +154,7 @@ void SpriteBrowser::onCategorySelect(display::Event*) {
     addSpinner();
     loader->addEventListener(util::AssetLoader::LOAD_COMPLETE, me, &SpriteBrowser::showLoadedSprites);
     loader->load();
+    TutorialHooks::hook("selectSprite");
 }
 
 void SpriteBrowser::showCustomSprites() {
@@ -282,6 +284,7 @@ void SpriteBrowser::onClick(display::Event& event) {
     selectedBitmap = std::dynamic_pointer_cast<display::Bitmap>(btn->getChildAt(0));
     display::Event selected(SELECT);
     dispatchEvent(selected);
+    TutorialHooks::hook("closeDrawWindow");
     category->removeList();
 }
 
