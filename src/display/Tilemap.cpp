@@ -48,6 +48,57 @@ void Tilemap::set_height(double h) { _height = sizeOf(h); }
 
 void Tilemap::renderContent(Renderer& renderer) { renderer.drawTilemap(*this); }
 
+namespace {
+void hashTileset(RenderHash& h, const std::shared_ptr<Tileset>& ts) {
+    if (!ts) return h.add(uint64_t(0));
+    h.add(ts->drawSerial());
+    h.add(ts->version());
+    auto& bd = ts->get_bitmapData();
+    h.add(bd ? bd->drawSerial() : 0);
+    h.add(bd ? bd->version() : 0);
+    h.add(bd && bd->isDisposed());
+}
+
+// Every field drawTilemap reads, tile by tile (tiles are plain records that
+// change without telling anyone).
+void hashTiles(RenderHash& h, const TileContainer& c, const std::shared_ptr<Tileset>& ts) {
+    h.add(uint64_t(c.tiles().size()));
+    for (auto& tp : c.tiles()) {
+        const Tile& t = *tp;
+        h.add(t.visible);
+        if (!t.visible) continue;
+        for (double v : {t.x, t.y, t.scaleX, t.scaleY, t.rotation, t.originX, t.originY, t.alpha}) h.add(v);
+        h.add(t.blendMode);
+        h.add(t.colorTransform.has_value());
+        if (t.colorTransform) h.add(*t.colorTransform);
+        // An effect may animate from frame to frame.
+        if (t.shader) h.changing = true;
+        const auto& tset = t.tileset ? t.tileset : ts;
+        if (t.tileset) hashTileset(h, t.tileset);
+        if (t.isContainer()) {
+            h.add(uint64_t(0xC0));
+            hashTiles(h, static_cast<const TileContainer&>(t), tset);
+            continue;
+        }
+        h.add(t.id);
+        auto rect = t.get_rect(tset);
+        h.add(rect.has_value());
+        if (rect) h.add(*rect);
+    }
+}
+}  // namespace
+
+void Tilemap::hashContent(RenderHash& h) const {
+    h.add(_width);
+    h.add(_height);
+    h.add(_smoothing);
+    h.add(_tileAlphaEnabled);
+    h.add(_tileColorTransformEnabled);
+    h.add(_tileBlendModeEnabled);
+    hashTileset(h, _tileset);
+    hashTiles(h, *_root, _tileset);
+}
+
 Rectangle Tilemap::contentBounds() const { return Rectangle(0, 0, _width, _height); }
 
 bool Tilemap::hitTestContent(double x, double y) const {
