@@ -29,9 +29,25 @@ struct RenderHash {
     bool changing = false;
 
     void add(uint64_t v) {
-        value ^= v + 0x9E3779B97F4A7C15ULL + (value << 6) + (value >> 2);
-        value *= 0xFF51AFD7ED558CCDULL;
+        value = (value ^ v) * 0xFF51AFD7ED558CCDULL;
         value ^= value >> 32;
+    }
+    // Folds many plain values at once: each is spread over the word on its own
+    // (independent multiplies, so a long list of records hashes quickly), and
+    // the sum goes in as one value. Changing any one value changes the result.
+    template <size_t N>
+    void addAll(const uint64_t (&words)[N]) {
+        uint64_t sum = 0;
+        for (size_t i = 0; i < N; ++i) {
+            uint64_t w = words[i] ^ (words[i] >> 29);
+            sum += w * (0x9E3779B97F4A7C15ULL + 2 * i);
+        }
+        add(sum);
+    }
+    static uint64_t bits(double d) {
+        uint64_t v;
+        std::memcpy(&v, &d, sizeof v);
+        return v;
     }
     void add(double d) {
         uint64_t v;

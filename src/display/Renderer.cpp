@@ -674,14 +674,18 @@ uint64_t hashObject(DisplayObject& obj, uint64_t walk) {
         drawn.walk = walk;
         return h.value;
     }
-    for (double v : {obj.get_x(), obj.get_y(), obj.get_scaleX(), obj.get_scaleY(), obj.get_rotation(), obj.get_alpha()})
-        h.add(v);
+    using B = RenderHash;
     auto& sr = obj.get_scrollRect();
-    h.add(sr.has_value());
+    const bool plainColour = obj.get_colorTransform().isIdentity();
+    const std::string& blend = obj.get_blendMode();
+    const bool plainBlend = blend.empty() || blend == BlendMode::NORMAL;
+    const uint64_t words[] = {B::bits(obj.get_x()),        B::bits(obj.get_y()),     B::bits(obj.get_scaleX()),
+                              B::bits(obj.get_scaleY()),   B::bits(obj.get_rotation()), B::bits(obj.get_alpha()),
+                              uint64_t(sr.has_value()) | uint64_t(plainColour) << 1 | uint64_t(plainBlend) << 2};
+    h.addAll(words);
     if (sr) h.add(*sr);
-    if (obj.get_colorTransform().isIdentity()) h.add(uint64_t(1));
-    else h.add(obj.get_colorTransform());
-    h.add(obj.get_blendMode());
+    if (!plainColour) h.add(obj.get_colorTransform());
+    if (!plainBlend) h.add(blend);
     if (auto& mask = obj.get_mask()) {
         RenderHash mh;
         hashBody(mh, *mask, walk);

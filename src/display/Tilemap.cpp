@@ -60,30 +60,35 @@ void hashTileset(RenderHash& h, const std::shared_ptr<Tileset>& ts) {
 }
 
 // Every field drawTilemap reads, tile by tile (tiles are plain records that
-// change without telling anyone).
+// change without telling anyone). Runs every frame over every tile, so the
+// common fields go in at once and a tileset shared by neighbours once.
 void hashTiles(RenderHash& h, const TileContainer& c, const std::shared_ptr<Tileset>& ts) {
     h.add(uint64_t(c.tiles().size()));
+    const Tileset* lastTileset = nullptr;
     for (auto& tp : c.tiles()) {
         const Tile& t = *tp;
-        h.add(t.visible);
-        if (!t.visible) continue;
-        for (double v : {t.x, t.y, t.scaleX, t.scaleY, t.rotation, t.originX, t.originY, t.alpha}) h.add(v);
-        h.add(t.blendMode);
-        h.add(t.colorTransform.has_value());
-        if (t.colorTransform) h.add(*t.colorTransform);
-        // An effect may animate from frame to frame.
-        if (t.shader) h.changing = true;
-        const auto& tset = t.tileset ? t.tileset : ts;
-        if (t.tileset) hashTileset(h, t.tileset);
-        if (t.isContainer()) {
-            h.add(uint64_t(0xC0));
-            hashTiles(h, static_cast<const TileContainer&>(t), tset);
+        if (!t.visible) {
+            h.add(uint64_t(0x1D1E));
             continue;
         }
-        h.add(t.id);
-        auto rect = t.get_rect(tset);
-        h.add(rect.has_value());
+        using B = RenderHash;
+        const auto& rect = t.explicitRect();
+        const uint64_t words[] = {B::bits(t.x), B::bits(t.y), B::bits(t.scaleX), B::bits(t.scaleY),
+                                  B::bits(t.rotation), B::bits(t.originX), B::bits(t.originY), B::bits(t.alpha),
+                                  uint64_t(uint32_t(t.id)) | uint64_t(t.isContainer()) << 32 |
+                                      uint64_t(t.colorTransform.has_value()) << 33 | uint64_t(rect.has_value()) << 34 |
+                                      uint64_t(t.tileset != nullptr) << 35 | uint64_t(t.blendMode.size()) << 40};
+        h.addAll(words);
+        if (!t.blendMode.empty()) h.add(t.blendMode);
+        if (t.colorTransform) h.add(*t.colorTransform);
         if (rect) h.add(*rect);
+        // An effect may animate from frame to frame.
+        if (t.shader) h.changing = true;
+        if (t.tileset && t.tileset.get() != lastTileset) {
+            hashTileset(h, t.tileset);
+            lastTileset = t.tileset.get();
+        }
+        if (t.isContainer()) hashTiles(h, static_cast<const TileContainer&>(t), t.tileset ? t.tileset : ts);
     }
 }
 }  // namespace

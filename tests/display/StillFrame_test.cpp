@@ -44,9 +44,9 @@ struct Scene {
     Scene() {
         sheet->setPixel32(5, 1, 0xFF0000FF);
         shape->get_graphics().beginFill(0xFFFF00);
-        shape->get_graphics().drawRect(0, 0, 8, 5);
-        shape->set_x(30);
-        shape->set_y(3);
+        shape->get_graphics().drawCircle(4, 4, 4);  // over the bitmap, with soft edges
+        shape->set_x(8);
+        shape->set_y(6);
         bitmap->set_x(4);
         bitmap->set_y(4);
         group->addChild(bitmap);
@@ -93,7 +93,7 @@ TEST(StillFrame, EveryChangeToWhatIsShownIsDrawnAndNothingElse) {
         std::function<void(Scene&)> change;
     };
     const std::vector<Case> cases = {
-        {"move", [](Scene& s) { s.shape->set_x(31); }},
+        {"move", [](Scene& s) { s.shape->set_x(9); }},
         {"scale", [](Scene& s) { s.shape->set_scaleY(1.5); }},
         {"rotate", [](Scene& s) { s.bitmap->set_rotation(30); }},
         {"alpha", [](Scene& s) { s.bitmap->set_alpha(0.5); }},
@@ -102,7 +102,7 @@ TEST(StillFrame, EveryChangeToWhatIsShownIsDrawnAndNothingElse) {
         {"blend mode", [](Scene& s) { s.shape->set_blendMode("multiply"); }},
         {"scroll rect", [](Scene& s) { s.group->set_scrollRect(Rectangle(2, 2, 8, 8)); }},
         {"bitmap pixel", [](Scene& s) { s.pixels->setPixel32(1, 1, 0xFF00FFFF); }},
-        {"other bitmap", [](Scene& s) { s.bitmap->set_bitmapData(std::make_shared<BitmapData>(6, 6, true, 0xFFFF0000)); }},
+        {"other bitmap", [](Scene& s) { s.bitmap->set_bitmapData(std::make_shared<BitmapData>(6, 6, true, 0xFF00FF00)); }},
         {"graphics", [](Scene& s) { s.shape->get_graphics().drawRect(8, 0, 2, 2); }},
         {"text", [](Scene& s) { s.text->set_text("B"); }},
         {"tile field", [](Scene& s) { s.tile->id = 1; }},
@@ -117,7 +117,7 @@ TEST(StillFrame, EveryChangeToWhatIsShownIsDrawnAndNothingElse) {
              s.group->addChild(more);
          }},
         {"child removed", [](Scene& s) { s.group->removeChild(s.bitmap); }},
-        {"children swapped", [](Scene& s) { s.stage->swapChildrenAt(1, 3); }},
+        {"children swapped", [](Scene& s) { s.stage->swapChildrenAt(0, 1); }},
         {"mask", [](Scene& s) {
              auto mask = std::make_shared<Shape>();
              mask->get_graphics().beginFill(0);
@@ -126,7 +126,7 @@ TEST(StillFrame, EveryChangeToWhatIsShownIsDrawnAndNothingElse) {
              s.group->set_mask(mask);
          }},
         {"stage colour", [](Scene& s) { s.stage->set_color(0x000000); }},
-        {"stage quality", [](Scene& s) { s.stage->set_quality("low"); s.shape->set_x(30.5); }},
+        {"stage quality", [](Scene& s) { s.stage->set_quality("low"); }},
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -136,9 +136,9 @@ TEST(StillFrame, EveryChangeToWhatIsShownIsDrawnAndNothingElse) {
         auto before = s.shown();
         c.change(s);
         EXPECT_TRUE(s.stage->render(s.frame));
+        EXPECT_FALSE(s.stage->render(s.frame));
         EXPECT_NE(s.shown(), before);
         EXPECT_EQ(s.shown(), s.reference());
-        EXPECT_FALSE(s.stage->render(s.frame));
     }
 }
 
