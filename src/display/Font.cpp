@@ -5,6 +5,7 @@
 #include <pango/pangofc-fontmap.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -15,8 +16,14 @@
 namespace display {
 namespace {
 
+struct Face {
+    std::string name;    // the program's name for it
+    std::string family;  // the file's own family
+    int pixelSize = 0;   // > 0: a pixel face, exact at this size
+};
+
 struct Registry {
-    std::vector<std::pair<std::string, std::string>> embedded;  // program name -> file family
+    std::vector<Face> embedded;
     std::set<std::string> files;
     PangoFontMap* map = nullptr;
 };
@@ -46,7 +53,7 @@ PangoFontMap* Font::fontMap() {
     return r.map;
 }
 
-bool Font::registerFont(const std::string& path, const std::string& name) {
+bool Font::registerFont(const std::string& path, const std::string& name, int pixelSize) {
     auto& r = registry();
     std::string family = familyOf(path);
     if (family.empty()) {
@@ -61,14 +68,16 @@ bool Font::registerFont(const std::string& path, const std::string& name) {
         r.files.insert(path);
         if (r.map) pango_fc_font_map_config_changed(PANGO_FC_FONT_MAP(r.map));
     }
+    pixelSize = std::max(0, pixelSize);
     std::string programName = name.empty() ? family : name;
-    for (auto& [n, f] : r.embedded) {
-        if (n == programName) {
-            f = family;
+    for (auto& face : r.embedded) {
+        if (face.name == programName) {
+            face.family = family;
+            face.pixelSize = pixelSize;
             return true;
         }
     }
-    r.embedded.emplace_back(programName, family);
+    r.embedded.push_back({programName, family, pixelSize});
     return true;
 }
 
@@ -77,11 +86,12 @@ void Font::registerDefaultFonts() {
         const char* assetId;
         const char* systemFile;
         const char* name;
+        int pixelSize;
     } defaults[] = {
-        {"assets/D-DIN.otf", "/usr/share/fonts/truetype/opendin/OSP-DIN.ttf", "D-DIN"},
-        {"assets/D-DIN.ttf", "/usr/share/fonts/truetype/opendin/OSP-DIN.ttf", "D-DIN"},
-        {"assets/pf_ronda_seven.ttf", "/usr/share/fonts/truetype/dotgothic16/DotGothic16-Regular.ttf",
-         "PF Ronda Seven"},
+        {"assets/D-DIN.otf", "/usr/share/fonts/truetype/opendin/OSP-DIN.ttf", "D-DIN", 0},
+        {"assets/D-DIN.ttf", "/usr/share/fonts/truetype/opendin/OSP-DIN.ttf", "D-DIN", 0},
+        // The interface's small pixel face: one font pixel per screen pixel at 16 px, 6 pixels a letter.
+        {"assets/pf_ronda_seven.ttf", "/usr/share/fonts/truetype/proggy/ProggyTiny.ttf", "PF Ronda Seven", 16},
     };
     // An unreadable folder or a looping link reads as "not there", never as an exception.
     auto exists = [](const std::string& path) {
@@ -91,13 +101,13 @@ void Font::registerDefaultFonts() {
     for (const auto& d : defaults) {
         std::string path = Assets::getPath(d.assetId);
         if (!exists(path)) path = d.systemFile;
-        if (exists(path)) registerFont(path, d.name);
+        if (exists(path)) registerFont(path, d.name, d.pixelSize);
     }
 }
 
 std::vector<Font> Font::enumerateFonts(bool enumerateDeviceFonts) {
     std::vector<Font> out;
-    for (const auto& [name, family] : registry().embedded) out.push_back({name, "regular", "embedded"});
+    for (const auto& face : registry().embedded) out.push_back({face.name, "regular", "embedded"});
     if (!enumerateDeviceFonts) return out;
     FcPattern* pattern = FcPatternCreate();
     FcObjectSet* os = FcObjectSetBuild(FC_FAMILY, nullptr);
@@ -116,9 +126,18 @@ std::vector<Font> Font::enumerateFonts(bool enumerateDeviceFonts) {
 }
 
 std::string Font::resolveFamily(const std::string& name) {
-    for (const auto& [n, family] : registry().embedded)
-        if (n == name) return family;
+    for (const auto& face : registry().embedded)
+        if (face.name == name) return face.family;
     return name;
+}
+
+double Font::drawnSize(const std::string& name, double size) {
+    for (const auto& face : registry().embedded) {
+        if (face.name != name || face.pixelSize <= 0) continue;
+        double times = std::max(1.0, std::round(size / face.pixelSize));
+        return std::isfinite(times) ? times * face.pixelSize : face.pixelSize;
+    }
+    return size;
 }
 
 void Font::resetForTests() { registry().embedded.clear(); }

@@ -3,6 +3,12 @@
 // under the family name the program uses for them ("D-DIN", "PF Ronda Seven");
 // text asks for that name and gets the file's real family. Any other name goes
 // to fontconfig, which falls back to DejaVu Sans when it has no such family.
+//
+// A pixel face is registered with the size its outlines fill whole pixels at:
+// text in it is laid out at a whole multiple of that size (requested sizes
+// round to the nearest multiple, at least one), so at whole scales its glyphs
+// land on whole pixels with no antialiasing grey and its advances stay whole;
+// at fractional scales antialiasing keeps the strokes from breaking.
 
 #include <string>
 #include <vector>
@@ -19,7 +25,8 @@ public:
 
     // Registers a font file under `name` (its own family name when empty);
     // false (logged) when the file is not a font. Returns the same for a repeat.
-    static bool registerFont(const std::string& path, const std::string& name = "");
+    // `pixelSize` > 0 makes it a pixel face whose outlines fill whole pixels at that size.
+    static bool registerFont(const std::string& path, const std::string& name = "", int pixelSize = 0);
     // The program's own fonts ("D-DIN", "PF Ronda Seven") from the packaged
     // files when they exist, else from the system's copies of the same faces.
     static void registerDefaultFonts();
@@ -27,6 +34,9 @@ public:
     static std::vector<Font> enumerateFonts(bool enumerateDeviceFonts = false);
     // The family to ask fontconfig for: a registered name maps to its file's family.
     static std::string resolveFamily(const std::string& name);
+    // The size text asking for `name` at `size` is drawn at: `size` itself,
+    // or for a pixel face the nearest whole multiple of its pixel size.
+    static double drawnSize(const std::string& name, double size);
 
     // The shared Pango font map that sees registered fonts.
     static PangoFontMap* fontMap();

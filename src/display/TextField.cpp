@@ -86,10 +86,14 @@ void insertAttr(PangoAttrList* list, PangoAttribute* a, int startByte, int endBy
     pango_attr_list_insert(list, a);
 }
 
-// Attributes for the fields a format sets.
-void addFormatAttrs(PangoAttrList* list, const TextFormat& f, int b, int e) {
+// Attributes for the fields a format sets over the field's base format.
+void addFormatAttrs(PangoAttrList* list, const TextFormat& f, const TextFormat& base, int b, int e) {
     if (f.font) insertAttr(list, pango_attr_family_new((Font::resolveFamily(*f.font) + ",DejaVu Sans").c_str()), b, e);
-    if (f.size && *f.size > 0) insertAttr(list, pango_attr_size_new_absolute(static_cast<int>(*f.size * PANGO_SCALE)), b, e);
+    // A pixel face changes the size it is drawn at, so a new face or a new size both set it.
+    if ((f.font || f.size) && f.size.value_or(*base.size) > 0) {
+        double size = Font::drawnSize(f.font.value_or(*base.font), f.size.value_or(*base.size));
+        insertAttr(list, pango_attr_size_new_absolute(static_cast<int>(size * PANGO_SCALE)), b, e);
+    }
     if (f.bold) insertAttr(list, pango_attr_weight_new(*f.bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL), b, e);
     if (f.italic) insertAttr(list, pango_attr_style_new(*f.italic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL), b, e);
     if (f.underline)
@@ -578,7 +582,7 @@ void TextField::layoutIfNeeded() const {
     TextFormat base = _defaultFormat.resolved();
     PangoFontDescription* fd = pango_font_description_new();
     pango_font_description_set_family(fd, (Font::resolveFamily(*base.font) + ",DejaVu Sans").c_str());
-    pango_font_description_set_absolute_size(fd, std::max(1.0, *base.size) * PANGO_SCALE);
+    pango_font_description_set_absolute_size(fd, Font::drawnSize(*base.font, std::max(1.0, *base.size)) * PANGO_SCALE);
     pango_font_description_set_weight(fd, *base.bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
     pango_font_description_set_style(fd, *base.italic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
     pango_layout_set_font_description(_layout, fd);
@@ -596,7 +600,8 @@ void TextField::layoutIfNeeded() const {
     int n = static_cast<int>(_charBytes.size()) - 1;
     for (const auto& r : _runs) {
         int b = std::clamp(r.begin, 0, n), e = std::clamp(r.end, 0, n);
-        if (e > b) addFormatAttrs(list, r.format, _charBytes[static_cast<size_t>(b)], _charBytes[static_cast<size_t>(e)]);
+        if (e > b)
+            addFormatAttrs(list, r.format, base, _charBytes[static_cast<size_t>(b)], _charBytes[static_cast<size_t>(e)]);
     }
     pango_layout_set_attributes(_layout, list);
     pango_attr_list_unref(list);

@@ -40,7 +40,8 @@ std::shared_ptr<ConflictAlert> ConflictAlert::create(const std::string& message,
     auto title = widgets::Label::create(box, 8, 0, "Conflict Found!");
     title->set_scaleX(2);
     title->set_scaleY(2);
-    widgets::Label::create(box, 8, 0, message);
+    // Sized to its text: at the kit's 120-pixel default width every message would be cut short.
+    widgets::Label::create(box, 8, 0, message, -1, true);
     auto buttons = widgets::HBox::create(box);
     auto caption = [&captions](size_t i) { return i < captions.size() ? captions[i] : std::string(); };
     alert->saveButton = widgets::PushButton::create(buttons, 0, 0, caption(0), [weak](display::Event& e) {

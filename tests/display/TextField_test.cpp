@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <utility>
 
 #include "display/BitmapData.h"
 #include "display/FocusEvent.h"
@@ -290,6 +291,35 @@ TEST(Font, RegisteredFamiliesAndEnumeration) {
     EXPECT_NE(din->get_textWidth(), ronda->get_textWidth());
     EXPECT_NE(din->get_textWidth(), fallback->get_textWidth());
     EXPECT_GT(fallback->get_textWidth(), 0);
+}
+
+// The interface's pixel face: laid out on its 16-pixel grid whatever size is
+// asked, six pixels a letter at one grid, and drawn as whole pixels of ink.
+TEST(Font, APixelFaceKeepsToItsGridAndDrawsWithoutGrey) {
+    Font::registerDefaultFonts();
+    for (auto [asked, drawn] : {std::pair{13.0, 16.0}, {8.0, 16.0}, {16.0, 16.0}, {26.0, 32.0}, {40.0, 48.0}})
+        EXPECT_EQ(Font::drawnSize("PF Ronda Seven", asked), drawn) << asked;
+    EXPECT_EQ(Font::drawnSize("D-DIN", 13), 13);  // an outline face keeps the size asked
+
+    auto small = field("Are you sure?", 200, 40, 13);
+    small->set_defaultTextFormat(TextFormat("PF Ronda Seven", 13, 0x000000));
+    EXPECT_EQ(small->get_textWidth(), 13 * 6);
+    // A run at another size is drawn on the grid too: "sure?" at two grids.
+    small->setTextFormat(TextFormat(std::nullopt, 26), 8, 13);
+    EXPECT_EQ(small->get_textWidth(), 8 * 6 + 5 * 12);
+
+    auto shown = field("Cancel Label MW", 200, 40, 13);
+    shown->set_defaultTextFormat(TextFormat("PF Ronda Seven", 13, 0x000000));
+    auto bmp = render(*shown, "font_pixel_face");
+    int ink = 0, grey = 0;
+    for (int y = 0; y < bmp->get_height(); ++y)
+        for (int x = 0; x < bmp->get_width(); ++x) {
+            uint32_t p = bmp->getPixel32(x, y) & 0xFFFFFF;
+            ink += p == 0x000000;
+            grey += p != 0x000000 && p != 0xFFFFFF;
+        }
+    EXPECT_GT(ink, 50);
+    EXPECT_EQ(grey, 0);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "EditorFixture.h"
 #include "assets/Image.h"
 #include "display/Shape.h"
+#include "display/Stage.h"
 #include "game/Level.h"
 #include "game/World.h"
 #include "render/IRenderSurface.h"
@@ -18,19 +19,28 @@ namespace {
 
 using editortest::Editor;
 
-std::shared_ptr<core::Entity> firstObject(int layerMap = 1) {
-    auto level = game::World::get_instance()->get_level();
-    const auto& map = layerMap == 0 ? level->bgEntities : (layerMap == 2 ? level->uiEntities : level->entities);
-    for (const auto& [key, e] : map)
-        if (e && e->get_image() && e->imageWrapper && e->get_image()->get_width() >= 8) return e;
-    return nullptr;
-}
-
 // The stage point at the middle of an object's picture.
 display::Point middleOf(const std::shared_ptr<core::Entity>& e) {
     auto image = e->get_image();
     return image->localToGlobal(display::Point(image->get_width() / image->get_scaleX() / 2,
                                                image->get_height() / image->get_scaleY() / 2));
+}
+
+// The first object of the layer with a picture at least 8 px wide whose middle
+// the pointer reaches: in edit mode the HUD's captions take the pointer over
+// the objects under their letters.
+std::shared_ptr<core::Entity> firstObject(int layerMap = 1) {
+    auto level = game::World::get_instance()->get_level();
+    const auto& map = layerMap == 0 ? level->bgEntities : (layerMap == 2 ? level->uiEntities : level->entities);
+    for (const auto& [key, e] : map) {
+        if (!e || !e->get_image() || !e->imageWrapper || e->get_image()->get_width() < 8) continue;
+        auto stage = e->get_image()->get_stage();
+        auto p = middleOf(e);
+        auto target = stage ? stage->inputTargetAt(p.x, p.y) : nullptr;
+        const display::DisplayObject* hit = target.get();
+        if (hit == e->get_image().get() || hit == e->imageWrapper.get()) return e;
+    }
+    return nullptr;
 }
 
 // A cell that is empty in the game layer, near the top left of the view.

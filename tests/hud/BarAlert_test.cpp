@@ -6,6 +6,8 @@
 
 #include <cmath>
 
+#include "TextFit.h"
+
 #include "display/TextField.h"
 #include "logic/hud/Alert.h"
 #include "logic/hud/Bar.h"
@@ -192,6 +194,23 @@ TEST_F(AlertTest, WindowIsSizedByItsContentCappedByTheViewAndCentred) {
     a->set_header(std::string("A much longer title"));  // re-laid out and re-centred
     EXPECT_EQ(a->comp->get_width(), 110);
     EXPECT_EQ(a->comp->get_x(), std::trunc(150 * 0.5 - 55));
+}
+
+// The packaged game's alerts, each window holding its texts.
+TEST_F(AlertTest, TheGamesAlertsHoldTheirTexts) {
+    struct Texts {
+        const char *header, *message, *button;
+    } games[] = {{"Meadow cleared!", "The quarry lies ahead.", "Go on"},
+                 {"Quarry cleared!", "The portal leads up to the ridge.", "Go on"},
+                 {"Ridge cleared!", "Back to the meadow for more coins.", "Play again"},
+                 {"Out of health!", "The beetles won this time.", "Try again"}};
+    for (const auto& t : games) {
+        auto a = shownAlert({{"header", t.header}, {"message", t.message}, {"buttonLabel", t.button}});
+        a->evaluate(nullptr, 0, 1, std::nullopt);
+        frame();
+        for (const auto& fault : widgettest::textOutsideItsBox(*a->comp)) ADD_FAILURE() << t.header << ": " << fault;
+        a->close();
+    }
 }
 
 TEST_F(AlertTest, MissingTextsShowTheBuiltInOnesAndColoursApply) {

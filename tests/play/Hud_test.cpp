@@ -12,16 +12,19 @@
 #include <optional>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/HudProbe.h"
 #include "app/ProgramFixture.h"
 #include "play/PlayFixture.h"
 #include "app/UI.h"
+#include "display/BitmapTextField.h"
 #include "display/PlatformServices.h"
 #include "display/SharedObject.h"
 #include "logic/logic/Storage.h"
 #include "util/Log.h"
+#include "widgets/BitmapLabel.h"
 
 namespace {
 
@@ -122,6 +125,38 @@ protected:
         return best;
     }
 
+    // Where a HUD label's letters are in the frame (a right-aligned text lies left of its place).
+    Box textOnScreen(const logic::hud::Label& l) const {
+        const auto& field = l.label()->bmTextField;
+        auto a = field->localToGlobal(display::Point(0, 0));
+        auto b = field->localToGlobal(display::Point(field->get_textWidth(), field->get_textHeight()));
+        return {int(std::floor(a.x)), int(std::floor(a.y)), int(std::ceil(b.x)), int(std::ceil(b.y))};
+    }
+    // Every shown HUD text inside the game's view, and no two of them (or a text
+    // and the health bar) over each other.
+    void expectHudTextsApart(const logic::hud::Bar& health) const {
+        auto world = game::World::get_instance();
+        auto layer = world->get_level()->uiLayer;
+        auto v0 = layer->localToGlobal(display::Point(0, 0));
+        auto v1 = layer->localToGlobal(display::Point(world->get_viewWidth(), world->get_viewHeight()));
+        std::vector<std::pair<std::string, Box>> shown;
+        for (auto& l : pebbletest::hudNodes<logic::hud::Label>())
+            if (l->label() && l->label()->bmTextField && !l->label()->get_text().empty() && l->comp->get_visible())
+                shown.emplace_back(l->label()->get_text(), textOnScreen(*l));
+        ASSERT_GE(shown.size(), 5u);
+        for (const auto& [text, b] : shown)
+            EXPECT_TRUE(b.x0 >= std::floor(v0.x) && b.y0 >= std::floor(v0.y) && b.x1 <= std::ceil(v1.x) &&
+                        b.y1 <= std::ceil(v1.y))
+                << text << " leaves the view";
+        shown.emplace_back("the health bar", onScreen(*health.comp));
+        for (size_t i = 0; i < shown.size(); ++i)
+            for (size_t j = i + 1; j < shown.size(); ++j) {
+                const Box &a = shown[i].second, &b = shown[j].second;
+                EXPECT_FALSE(a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1)
+                    << shown[i].first << " covers " << shown[j].first;
+            }
+    }
+
     std::vector<std::string> alertsSeen;
     bool cursorShownAtAlert = false;
     bool alertCentred = false;
@@ -156,6 +191,7 @@ TEST_F(HudPlay, ThroughEveryLevelWithScoreHealthAlertsAndABestCountThatSurvivesA
     int fullBar = barFill(*health);
     // 97 pixels of fill at full health, drawn at the world's scale.
     EXPECT_NEAR(fullBar, 97 * world->get_scaleX(), 3);
+    expectHudTextsApart(*health);
     auto coinsBefore = snapshot(onScreen(*coins->comp));
     EXPECT_FALSE(display::PlatformServices::current().cursorVisible);  // hidden in play
     app->writeScreenshot("build/hud_meadow.png");
@@ -203,6 +239,7 @@ TEST_F(HudPlay, ThroughEveryLevelWithScoreHealthAlertsAndABestCountThatSurvivesA
     double hp = health->bar()->get_value();
     EXPECT_LT(hp, 5);
     EXPECT_NEAR(barFill(*health), 97 * world->get_scaleX() * std::max(0.0, hp) / 5, 3);
+    expectHudTextsApart(*health);
     app->writeScreenshot("build/hud_ridge.png");
     EXPECT_FALSE(cap.contains("REST CACHE MISS"));
     EXPECT_FALSE(cap.contains("unknown node type"));

@@ -45,8 +45,12 @@ TEST(BitmapFontGenerator, MissingFontIsAnError) {
 
 }  // namespace
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+
+#include <nlohmann/json.hpp>
 
 #include "display/BitmapData.h"
 #include "display/BitmapFont.h"
@@ -90,6 +94,61 @@ TEST(BitmapFontGenerator, GeneratedFontDrawsItsLayout) {
     EXPECT_GE(minX, 4);
     EXPECT_NEAR(maxX + 1 - 4, layout.width, 4);  // the last glyph's advance can exceed its ink by a little
     display::BitmapFont::resetRegistry();
+}
+
+// Where the inner strokes of a glyph sit, from 0 (top row) to 1 (bottom row):
+// the mean row of its ink between its outermost inked columns.
+double innerInkHeight(const display::BitmapData& sheet, const display::BitmapGlyph& g, std::string& picture) {
+    auto inked = [&](int x, int y) { return (sheet.getPixel32(g.x + x, g.y + y) >> 24) > 127; };
+    int left = g.width, right = -1;
+    for (int y = 0; y < g.height; ++y)
+        for (int x = 0; x < g.width; ++x)
+            if (inked(x, y)) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+    double sum = 0;
+    int n = 0;
+    for (int y = 0; y < g.height; ++y) {
+        for (int x = 0; x < g.width; ++x) {
+            picture += inked(x, y) ? '#' : '.';
+            if (x > left && x < right && inked(x, y)) {
+                sum += y;
+                ++n;
+            }
+        }
+        picture += '\n';
+    }
+    return n && g.height > 1 ? sum / n / (g.height - 1) : 0.5;
+}
+
+// The HUD's bitmap font, as content/fonts.json makes it, tells M from W: the
+// inner strokes of an M hang from its top, those of a W rise from its foot.
+TEST(BitmapFontGenerator, TheHudFontsMIsNotAW) {
+    std::ifstream in("content/fonts.json");
+    ASSERT_TRUE(in) << "run from the source tree";
+    auto fonts = nlohmann::json::parse(in);
+    bmfont::Options o;
+    for (const auto& f : fonts["bitmapFonts"])
+        if (f["name"] == "oduda") {
+            o.fontFile = f["file"].get<std::string>();
+            o.pixelSize = f["size"].get<int>();
+            o.antialias = !f.value("mono", false);
+        }
+    ASSERT_FALSE(o.fontFile.empty());
+    o.face = "oduda";
+    o.pageFile = "oduda.png";
+    bmfont::Result r;
+    std::string error;
+    ASSERT_TRUE(bmfont::generate(o, r, error)) << error;
+    auto sheet = display::BitmapData::fromPNG(reinterpret_cast<const uint8_t*>(r.png.data()), r.png.size());
+    auto data = display::BitmapFontData::parse(r.xml, error);
+    ASSERT_TRUE(sheet && data) << error;
+    ASSERT_TRUE(data->glyph('M') && data->glyph('W'));
+    std::string m, w;
+    double mHeight = innerInkHeight(*sheet, *data->glyph('M'), m);
+    double wHeight = innerInkHeight(*sheet, *data->glyph('W'), w);
+    EXPECT_LT(mHeight + 0.1, wHeight) << "M:\n" << m << "W:\n" << w;
 }
 
 }  // namespace

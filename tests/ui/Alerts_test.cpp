@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "TextFit.h"
 #include "UIFixture.h"
 #include "appstate/BuilderState.h"
 #include "appstate/MainState.h"
@@ -12,6 +13,8 @@
 #include "model/BehaviorComponent.h"
 #include "server/RESTClientEvent.h"
 #include "tween/TweenManager.h"
+#include "ui/ConfirmWindow.h"
+#include "ui/ConflictAlert.h"
 #include "ui/ConnectionAlert.h"
 #include "ui/CustomButton.h"
 #include "ui/Growl.h"
@@ -77,6 +80,28 @@ TEST_F(AlertsTest, FailuresOfTheWorldAndTheBehavioursShowTheirAlert) {
     EXPECT_TRUE(shown[2]->get_visible());
     EXPECT_EQ(rgb(650, 400), 0x202020u);
     savePNG("alerts.png");
+}
+
+// The fixed windows hold every text their callers give them.
+TEST_F(AlertsTest, EveryCallersTextFitsItsWindow) {
+    std::vector<std::shared_ptr<display::DisplayObject>> windows;
+    for (const char* message :
+         {"Unable to save behaviors!", "Unable to verify behavior version!", "Unable to save level update!",
+          "Level load failure", "Unable to save sprite!", "Game art did not load correctly", "Unable to save clones",
+          "Unable to save settings update", "Unable to save level changes!", "Unable to save changes!"})
+        windows.push_back(ui::ConnectionAlert::create(message));
+    for (const char* message :
+         {"Someone else was updating these behaviors", "Someone else was updating this sprite at the same time"})
+        windows.push_back(ui::ConflictAlert::create(message, {"Save MY Changes", "Keep THEIR Changes"}));
+    windows.push_back(ui::ConfirmWindow::create(MainState::overlay, 0, 0));
+    auto growl = ui::Growl::create();
+    root->addChild(growl);
+    growl->set_msg("saving is locked");
+    windows.push_back(growl);
+    frame();
+    frame();
+    for (const auto& window : windows)
+        for (const auto& fault : widgettest::textOutsideItsBox(*window)) ADD_FAILURE() << fault;
 }
 
 TEST_F(AlertsTest, NotificationShowsItsMessageOnlyWhenThereIsOne) {

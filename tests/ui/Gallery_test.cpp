@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
+#include "TextFit.h"
 #include "UIFixture.h"
 #include "appstate/MainState.h"
 #include "display/BitmapData.h"
@@ -57,7 +59,7 @@ TEST_F(UIGallery, EveryPieceOnOneStage) {
     auto right = ui::IconButton::create(root, ringIcon(), 20, 180, "Icon right");
     auto below = ui::IconButton::create(root, ringIcon(), 140, 180, "Below", nullptr, true, 4, 16, 70, 60);
     below->set_labelAlign(ui::IconButtonAlign::LabelBottom);
-    ui::CustomButton::create(root, 20, 250, "Custom OK", nullptr, 120, 32);
+    auto custom = ui::CustomButton::create(root, 20, 250, "Custom OK", nullptr, 120, 32);
 
     // A pop-up pointing at its button.
     auto anchor = widgets::PushButton::create(root, 420, 300, "Pop-up target", nullptr, 120, 24);
@@ -84,13 +86,20 @@ TEST_F(UIGallery, EveryPieceOnOneStage) {
     root->addChild(growl);
     growl->set_msg("saving is locked");
     growl->move(960 - 120 - 10, 640 - 50 - 10);
-    ui::ConnectionAlert::create("Level load failure")->move(300, 420);
+    auto alert = ui::ConnectionAlert::create("Level load failure");
+    alert->move(300, 420);
     ui::ToolTip::addTip(right, "Icon buttons show a tip after half a second");
     hs->moveTo(30, 190);
     frame(500);
     ASSERT_TRUE(ui::ToolTip::get_tip()->get_visible());
     frame();
     savePNG("ui_gallery.png");
+
+    // Every fixed box holds its text.
+    std::vector<std::shared_ptr<display::DisplayObject>> pieces = {hud,    right,  below, custom,  popUp,
+                                                                   anchor, del,    confirm, chooser, growl, alert};
+    for (const auto& piece : pieces)
+        for (const auto& fault : widgettest::textOutsideItsBox(*piece)) ADD_FAILURE() << fault;
 
     EXPECT_EQ(popUp->direction, "north");
     EXPECT_EQ(confirm->direction, "west");

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "TextFit.h"
 #include "WidgetFixture.h"
 #include "display/Sprite.h"
 #include "widgets/Accordion.h"
@@ -122,6 +123,7 @@ std::shared_ptr<WindowComponent> buildValueGallery(const std::shared_ptr<display
 
 
 struct ChoiceGallery {
+    std::shared_ptr<WindowComponent> window;
     std::shared_ptr<ColorChooser> chooser;
     std::shared_ptr<List> list;
     std::shared_ptr<WheelMenu> menu;
@@ -151,7 +153,7 @@ ChoiceGallery buildChoiceGallery(const std::shared_ptr<display::Sprite>& root) {
     const char* labels[] = {"Edit", "Cancel", "Delete", "Clone"};
     for (int i = 0; i < 4; ++i) menu->setItem(i, std::string(labels[i]), i);
     menu->show(560, 125);
-    return {chooser, list, menu};
+    return {window, chooser, list, menu};
 }
 }  // namespace
 
@@ -177,11 +179,13 @@ TEST_P(GalleryTest, EveryWidgetInOneWindow) {
     Slider::circleKnobTex = nullptr;
     hs->stage().set_color(0x222222);
     auto g = buildGallery(root);
-    buildValueGallery(root);
+    auto values = buildValueGallery(root);
     auto choices = buildChoiceGallery(root);
     for (int i = 0; i < 4; ++i) frame();
     savePNG("gallery-" + theme + ".png");
     EXPECT_EQ(Component::queuedCount(), 0u);
+    for (const auto& window : {g.window, values, choices.window})
+        for (const auto& fault : widgettest::textOutsideItsBox(*window)) ADD_FAILURE() << fault;
     uint32_t face = uint32_t(Style::BUTTON_BACKGROUND);
     EXPECT_EQ(at(*g.window, 200, 10), face);  // title bar
     EXPECT_EQ(at(*g.window, 370, 260), face);  // content panel
