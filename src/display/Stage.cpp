@@ -411,7 +411,9 @@ bool Stage::render(Surface& frame) {
     Renderer::Options opt;
     opt.antialias = _quality != StageQuality::LOW;
     opt.smoothing = _quality != StageQuality::LOW;
-    opt.hashWalk = ++_hashWalk;
+    // Walk numbers are never reused, even across stages: an object moved from
+    // one stage to another keeps nothing stale.
+    opt.hashWalk = newDrawSerial();
     RenderHash h;
     h.add(frame.serial());
     h.add(frame.width());

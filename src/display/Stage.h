@@ -154,7 +154,6 @@ private:
     std::optional<int> _primaryTouch;
 
     std::unique_ptr<Renderer> _renderer;  // kept from frame to frame with its buffers
-    uint64_t _hashWalk = 0;
     uint64_t _drawnHash = 0;
     bool _redrawAll = true;
 
