@@ -214,30 +214,19 @@ void BM_OneWindowMovesEachFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_OneWindowMovesEachFrame);
 
+// The wheel menu shown (1) or hidden (0, the reference for its drop shadow).
 void BM_StillChoiceWindows(benchmark::State& state) {
     Screen screen(3);
     screen.addChoiceWindow(384, 162);
+    if (!state.range(0)) screen.menu->hide();
+    screen.still();
     for (auto _ : state) {
         screen.still();
         benchmark::DoNotOptimize(screen.frame.pixels());
     }
     state.counters["widgetsQueued"] = double(Component::queuedCount());
 }
-BENCHMARK(BM_StillChoiceWindows);
-
-// The same screen with the wheel menu hidden: the reference for the shown
-// menu's drop shadow.
-void BM_StillChoiceWindowsMenuHidden(benchmark::State& state) {
-    Screen screen(3);
-    screen.addChoiceWindow(384, 162);
-    screen.menu->hide();
-    screen.still();
-    for (auto _ : state) {
-        screen.still();
-        benchmark::DoNotOptimize(screen.frame.pixels());
-    }
-}
-BENCHMARK(BM_StillChoiceWindowsMenuHidden);
+BENCHMARK(BM_StillChoiceWindows)->Arg(1)->Arg(0);
 
 // A label changes every frame beside the wheel menu, shown (1) or hidden (0):
 // the frame is drawn again, the menu's shadow need not be.
