@@ -38,6 +38,7 @@
 #include "display/Sprite.h"
 #include "math/Size.h"
 #include "math/Vector2D.h"
+#include "util/Log.h"
 
 namespace core {
 class Entity;
@@ -79,6 +80,11 @@ public:
     static constexpr double outline = 7;
     // The strip along the bottom of the stage that belongs to the tool bar.
     static constexpr int32_t TOOLBAR_STRIP = 48;
+    // The layer hint: alpha change per frame fading in and out, and how long
+    // it stays before it fades out (ms).
+    static constexpr double HINT_FADE_IN = 0.4;
+    static constexpr double HINT_FADE_OUT = 0.6;
+    static constexpr int HINT_SHOWN_MS = 5000;
 
     // --- program-wide statics (read without the editor linked) ---
 
@@ -163,8 +169,8 @@ public:
     static void hideHint() {
         if (hideHintHook) hideHintHook();
     }
-    // Logs "flashui".
-    static void flashUILayer();
+    // Logs "flashui" (a HUD node was made); nothing else.
+    static void flashUILayer() { LOG("flashui"); }
     // Rounds to the nearest multiple of 32.
     static int32_t nearest32(int32_t value);
     // Forgets the grid, its hooks and every static (between tests).
@@ -172,7 +178,12 @@ public:
 
     void buildGrid();
     void buildCursor();
-    bool set_cursorVisible(bool visible);
+    // Shows or hides the cell cursor; a HUD component hides it while it is
+    // dragged (reached from the engine, so defined here).
+    bool set_cursorVisible(bool visible) {
+        if (cursor) cursor->set_visible(visible);
+        return visible;
+    }
     void updateCursorPos();
     // Converts a stage point, in place, to the column and row of its cell.
     display::Point& screenToCellPos(display::Point& point) const;

@@ -57,7 +57,10 @@ void AssetLoader::enqueue(const std::optional<std::string>& url_, const std::opt
     std::string url = local ? "." + *url_ : *url_;
     if (cache && cachedUrls.count(url)) return;
     if (BuilderState::bundled) {
+        // An address is packaged under its digest; a path that is itself a
+        // package name ("assets/...") is opened by that name.
         std::string id = "assets/" + md5Hex(url) + ".png";
+        if (!display::Assets::exists(id, display::AssetType::IMAGE) && url_->rfind("assets/", 0) == 0) id = *url_;
         if (display::Assets::exists(id, display::AssetType::IMAGE)) {
             if (auto bitmap = display::Assets::getBitmapData(id); bitmap && loaded && tag) (*loaded)[*tag] = bitmap;
             return;

@@ -58,6 +58,18 @@ TEST_F(AssetLoaderTest, NothingToFetchCompletesInsideLoad) {
     EXPECT_EQ(http.requestCount(), 0u);
 }
 
+TEST_F(AssetLoaderTest, APackageNameIsOpenedFromThePackageWithoutAFetch) {
+    auto picture = std::make_shared<display::BitmapData>(2, 2, true, 0xFF123456);
+    packageImage("assets/icons/bin.png", picture);
+    int done = 0;
+    auto loader = make(&done);
+    loader->enqueue("assets/icons/bin.png", "bin");
+    loader->load();
+    EXPECT_EQ(done, 1);
+    EXPECT_EQ(loader->getBitmapData("bin")->getPixel32(0, 0), 0xFF123456u);
+    EXPECT_EQ(http.requestCount(), 0u);
+}
+
 TEST_F(AssetLoaderTest, PackagedLookupUsesTheUrlAsEnqueued) {
     auto picture = std::make_shared<display::BitmapData>(1, 1, true, 0xFF0000FF);
     packageImage("assets/" + util::md5Hex("./local.png") + ".png", picture);

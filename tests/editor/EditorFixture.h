@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <cmath>
@@ -25,15 +27,54 @@
 #include "ui/CustomButton.h"
 #include "ui/IconButton.h"
 #include "widgets/HBox.h"
+#include "widgets/Label.h"
 #include "widgets/Style.h"
 #include "support/HttpServer.h"
 #include "ui/ConnectionAlert.h"
 #include "ui/editor/Grid.h"
 #include "ui/editor/Toolbar.h"
 #include "util/Log.h"
+#include "assets/Image.h"
+#include "game/Level.h"
+#include "game/World.h"
 #include "widgets/WheelMenu.h"
 
 namespace editortest {
+
+// The stage point at the middle of an object's picture.
+inline display::Point middleOf(const std::shared_ptr<core::Entity>& e) {
+    auto image = e->get_image();
+    return image->localToGlobal(display::Point(image->get_width() / image->get_scaleX() / 2,
+                                               image->get_height() / image->get_scaleY() / 2));
+}
+
+// The first object of the layer (0 background, 1 game, 2 user interface) with
+// a picture at least 8 px wide whose middle the pointer reaches: in edit mode
+// the HUD's captions take the pointer over the objects under their letters.
+inline std::shared_ptr<core::Entity> firstObject(int layerMap = 1) {
+    auto level = game::World::get_instance()->get_level();
+    const auto& map = layerMap == 0 ? level->bgEntities : (layerMap == 2 ? level->uiEntities : level->entities);
+    for (const auto& [key, e] : map) {
+        if (!e || !e->get_image() || !e->imageWrapper || e->get_image()->get_width() < 8) continue;
+        auto stage = e->get_image()->get_stage();
+        auto p = middleOf(e);
+        auto target = stage ? stage->inputTargetAt(p.x, p.y) : nullptr;
+        const display::DisplayObject* hit = target.get();
+        if (hit == e->get_image().get() || hit == e->imageWrapper.get()) return e;
+    }
+    return nullptr;
+}
+
+// A cell that is empty in the game layer, near the top left of the view.
+inline std::pair<int, int> emptyCell(int fromX = 1, int fromY = 1) {
+    auto level = game::World::get_instance()->get_level();
+    for (int y = fromY; y < fromY + 6; ++y)
+        for (int x = fromX; x < fromX + 12; ++x)
+            if (!level->cellContents(x, y) && !level->cellContents(x + 1, y) && !level->cellContents(x + 2, y))
+                return {x, y};
+    return {fromX, fromY};
+}
+
 
 class Editor : public pebbletest::Program {
 protected:
@@ -53,6 +94,9 @@ protected:
 
     // Launches, then opens the editor (edit mode) with saving allowed.
     void open(std::vector<std::string> args = {}) {
+        // Labels take their text format from the theme of the first label
+        // made: start as the program does, not from an earlier test's label.
+        widgets::Label::resetFormat();
         launch(pebbletest::packageDir(), args);
         ASSERT_TRUE(playing());
         Builder::playOnly = false;
@@ -90,6 +134,41 @@ protected:
     void click(double x, double y) {
         press(x, y);
         release(x, y);
+    }
+    // A click in the middle of the object.
+    void clickOn(const std::shared_ptr<display::DisplayObject>& object) {
+        auto bounds = object->getBounds(nullptr);
+        double x = bounds.x + bounds.width / 2, y = bounds.y + bounds.height / 2;
+        move(x, y);
+        click(x, y);
+        steps(2);
+    }
+    // Writes the frame as a PNG under the build folder (to look at by hand).
+    void screenshot(const std::string& name) {
+        steps(20);
+        auto dir = std::filesystem::path(std::getenv("PEBBLE_BINARY_DIR") ? std::getenv("PEBBLE_BINARY_DIR") : "/tmp") /
+                   "editor-shots";
+        std::filesystem::create_directories(dir);
+        app->writeScreenshot((dir / (name + ".png")).string());
+    }
+    // Hovers the object (the grid selects it) and clicks it: true when the
+    // edit menu opened for it.
+    bool openEditMenu(const std::shared_ptr<core::Entity>& entity) {
+        auto p = middleOf(entity);
+        move(p.x, p.y, 2);
+        if (grid()->selectedEntity != entity) return false;
+        click(p.x, p.y);
+        return grid()->editMenu->get_visible();
+    }
+    // Clicks into a text input, selects all of it (ctrl+A) and types the text.
+    void typeInto(const std::shared_ptr<display::DisplayObject>& input, const std::string& text) {
+        clickOn(input);
+        stage().setModifiers(true, false, false);
+        stage().handleKeyDown(65, 'a');
+        stage().handleKeyUp(65, 'a');
+        stage().setModifiers(false, false, false);
+        stage().handleTextInput(text);
+        steps(1);
     }
     // Chooses a wheel menu's segment as a user does: release over it.
     void choose(const std::shared_ptr<widgets::WheelMenu>& menu, int index) {

@@ -11,6 +11,7 @@
 #include "game/Level.h"
 #include "game/World.h"
 #include "render/IRenderSurface.h"
+#include "logic/hud/Label.h"
 #include "ui/editor/EntityWindow.h"
 #include "widgets/InputText.h"
 #include "widgets/Label.h"
@@ -19,39 +20,9 @@ namespace {
 
 using editortest::Editor;
 
-// The stage point at the middle of an object's picture.
-display::Point middleOf(const std::shared_ptr<core::Entity>& e) {
-    auto image = e->get_image();
-    return image->localToGlobal(display::Point(image->get_width() / image->get_scaleX() / 2,
-                                               image->get_height() / image->get_scaleY() / 2));
-}
-
-// The first object of the layer with a picture at least 8 px wide whose middle
-// the pointer reaches: in edit mode the HUD's captions take the pointer over
-// the objects under their letters.
-std::shared_ptr<core::Entity> firstObject(int layerMap = 1) {
-    auto level = game::World::get_instance()->get_level();
-    const auto& map = layerMap == 0 ? level->bgEntities : (layerMap == 2 ? level->uiEntities : level->entities);
-    for (const auto& [key, e] : map) {
-        if (!e || !e->get_image() || !e->imageWrapper || e->get_image()->get_width() < 8) continue;
-        auto stage = e->get_image()->get_stage();
-        auto p = middleOf(e);
-        auto target = stage ? stage->inputTargetAt(p.x, p.y) : nullptr;
-        const display::DisplayObject* hit = target.get();
-        if (hit == e->get_image().get() || hit == e->imageWrapper.get()) return e;
-    }
-    return nullptr;
-}
-
-// A cell that is empty in the game layer, near the top left of the view.
-std::pair<int, int> emptyCell(int fromX = 1, int fromY = 1) {
-    auto level = game::World::get_instance()->get_level();
-    for (int y = fromY; y < fromY + 6; ++y)
-        for (int x = fromX; x < fromX + 12; ++x)
-            if (!level->cellContents(x, y) && !level->cellContents(x + 1, y) && !level->cellContents(x + 2, y))
-                return {x, y};
-    return {fromX, fromY};
-}
+using editortest::emptyCell;
+using editortest::firstObject;
+using editortest::middleOf;
 
 TEST(GridCells, SnappingFollowsTheWorldOffsetAndRoundsDownLeftOfThePhase) {
     struct Case {
@@ -119,10 +90,10 @@ TEST_F(Editor, HoverShowsTheCursorFrameOverEmptyCellsAndTheCellNumbers) {
 }
 
 TEST_F(Editor, CreatingAnObjectSendsTheClassThenTheObjectAndItsSprite) {
-    open();
+    open({"--windowed", "--size", "960x640"});  // room for the class window
     http.reply("/api/entity_class/new", 200, R"({"id":77,"version":1})", "application/json");
     http.reply("/api/entity/new", 200, R"({"id":501})", "application/json");
-    auto [cx, cy] = emptyCell();
+    auto [cx, cy] = emptyCell(4, 5);  // below the HUD
     auto p = cellCentre(cx, cy);
     move(p.x, p.y);
     click(p.x, p.y);
@@ -134,10 +105,15 @@ TEST_F(Editor, CreatingAnObjectSendsTheClassThenTheObjectAndItsSprite) {
     EXPECT_EQ(window->get_title().value_or(""), "New Game Object");
     EXPECT_FALSE(Grid::hint);
     EXPECT_TRUE(window->isNew);
-    window->entityName->set_text("Rock 1");
-    window->nameUpdate(*std::make_shared<display::Event>("change"));
-    window->entityClassName->set_text("Rock");
-    window->onOK(*std::make_shared<display::Event>("click"));
+    steps(2);
+    typeInto(window->entityName, "Rock 1");
+    EXPECT_EQ(window->entity->name, "Rock 1");  // every keystroke reaches the object
+    typeInto(window->entityClassName, "Rock");
+    screenshot("new-object");
+    EXPECT_TRUE(window->get_entityClassDirty());
+    EXPECT_TRUE(window->get_parent());  // clicks inside the window leave it open
+    EXPECT_TRUE(requestsTo("/api/entity_class/new").empty());  // nothing sent before OK
+    clickOn(window->okButton);
     EXPECT_FALSE(window->get_parent());
     ASSERT_TRUE(pumpUntil([&] { return !requestsTo("/api/entity/new").empty(); }));
     pumpFor(200);
@@ -255,11 +231,7 @@ TEST_F(Editor, ACloneStrokePaintsEmptyCellsAndSavesThemInOneRequest) {
     http.reply("/api/entity/clone", 200, R"({"ids":[11,12]})", "application/json");
     auto entity = firstObject();
     ASSERT_TRUE(entity);
-    auto from = middleOf(entity);
-    move(from.x, from.y, 2);
-    ASSERT_EQ(grid()->selectedEntity, entity);
-    click(from.x, from.y);
-    ASSERT_TRUE(grid()->editMenu->get_visible());
+    ASSERT_TRUE(openEditMenu(entity));
     choose(grid()->editMenu, 3);
     ASSERT_EQ(grid()->get_clone(), entity->entityClass);
     EXPECT_TRUE(grid()->cursorChild);
@@ -333,9 +305,7 @@ TEST_F(Editor, TheScaleHandleScalesBySnappedCellsAndSavesOnRelease) {
     http.reply("/api/entity/new", 200, R"({"id":901})", "application/json");
     auto entity = firstObject();
     ASSERT_TRUE(entity);
-    auto from = middleOf(entity);
-    move(from.x, from.y, 2);
-    click(from.x, from.y);
+    ASSERT_TRUE(openEditMenu(entity));
     choose(grid()->editMenu, 0);  // Edit: the class window and the handle
     ASSERT_TRUE(grid()->scaleHandle->get_visible());
     auto h = grid()->scaleHandle->localToGlobal(display::Point(6, 6));
@@ -353,6 +323,49 @@ TEST_F(Editor, TheScaleHandleScalesBySnappedCellsAndSavesOnRelease) {
     int id = entity->get_id();
     std::string path = id > 0 ? "/api/entity/" + std::to_string(id) + "/update" : "/api/entity/new";
     EXPECT_TRUE(pumpUntil([&] { return !requestsTo(path).empty(); }));
+}
+
+TEST_F(Editor, DraggingAHudComponentHidesTheCellCursorUntilItIsDropped) {
+    util::log::Capture cap;
+    open();
+    EXPECT_TRUE(cap.contains("flashui"));  // each HUD node made says so
+    // A label shown on the level's user-interface layer (the HUD's score).
+    std::shared_ptr<logic::hud::UINode> node;
+    for (const auto& cls : game::World::get_instance()->library->get_allFG())
+        for (const auto& [n, shown] : cls->uiElements)
+            if (shown && std::dynamic_pointer_cast<logic::hud::Label>(n) && n->comp && n->comp->get_stage() &&
+                n->comp->get_visible() && n->comp->get_width() > 8 && !node)
+                node = n;
+    ASSERT_TRUE(node);
+    auto bounds = node->comp->getBounds(nullptr);
+    double x = bounds.x + bounds.width / 2, y = bounds.y + bounds.height / 2;
+    move(x, y);
+    ASSERT_TRUE(grid()->cursor->get_visible());
+    press(x, y);
+    EXPECT_FALSE(grid()->cursor->get_visible());
+    move(x + 30, y + 20);
+    EXPECT_FALSE(grid()->cursor->get_visible());
+    release(x + 30, y + 20);
+    EXPECT_TRUE(grid()->cursor->get_visible());
+    EXPECT_FALSE(grid()->createMenu->get_visible());
+}
+
+TEST_F(Editor, TheEditMenusDeleteDestroysTheObjectAndItsCancelOnlyDeselects) {
+    open();
+    auto entity = firstObject();
+    ASSERT_TRUE(entity);
+    ASSERT_TRUE(openEditMenu(entity));
+    choose(grid()->editMenu, 1);  // Cancel
+    EXPECT_FALSE(grid()->selectedEntity);
+    EXPECT_TRUE(entity->imageWrapper);
+    EXPECT_FALSE(grid()->createMenu->get_visible());  // the choosing release opens nothing
+    move(middleOf(entity).x, Builder::HEIGHT - 10);  // out of the object and back onto it
+    ASSERT_TRUE(openEditMenu(entity));
+    choose(grid()->editMenu, 2);  // Delete
+    EXPECT_FALSE(grid()->selectedEntity);
+    EXPECT_FALSE(entity->imageWrapper);
+    if (int id = entity->get_id(); id > 0)
+        EXPECT_TRUE(pumpUntil([&] { return !requestsTo("/api/entity/" + std::to_string(id) + "/destroy").empty(); }));
 }
 
 }  // namespace

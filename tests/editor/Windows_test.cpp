@@ -4,8 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-
 #include "EditorFixture.h"
 #include "game/Level.h"
 #include "game/Library.h"
@@ -17,12 +15,16 @@
 #include "ui/editor/LibraryWindow.h"
 #include "ui/editor/SelectLayerWindow.h"
 #include "ui/editor/SettingsWindow.h"
+#include "ui/ConfirmWindow.h"
+#include "ui/sprites/DrawWindow.h"
+#include "appstate/MainState.h"
 #include "widgets/CheckBox.h"
 #include "widgets/HBox.h"
 #include "widgets/InputText.h"
 #include "widgets/NumericStepper.h"
 #include "widgets/PushButton.h"
 #include "widgets/UISlider.h"
+#include "widgets/VBox.h"
 
 namespace {
 
@@ -35,22 +37,36 @@ class Windows : public Editor {
 protected:
     // The editor's windows are made for a roomier stage than the game's own.
     void open() { Editor::open({"--windowed", "--size", "960x640"}); }
-    void clickOn(const std::shared_ptr<display::DisplayObject>& object) {
-        auto bounds = object->getBounds(nullptr);
-        double x = bounds.x + bounds.width / 2, y = bounds.y + bounds.height / 2;
-        move(x, y);
-        click(x, y);
-        steps(2);
-    }
-    // Writes the frame as a PNG under the build folder (to look at by hand).
-    void screenshot(const std::string& name) {
-        steps(20);
-        auto dir = std::filesystem::path(std::getenv("PEBBLE_BINARY_DIR") ? std::getenv("PEBBLE_BINARY_DIR") : "/tmp") /
-                   "editor-shots";
-        std::filesystem::create_directories(dir);
-        app->writeScreenshot((dir / (name + ".png")).string());
-    }
     std::shared_ptr<ui::Toolbar> bar() { return Grid::toolbar; }
+    // A spot of the window with no widget on it shows the theme's face colour.
+    void expectFace(const std::shared_ptr<display::DisplayObject>& window, const char* name) {
+        steps(2);
+        auto p = window->localToGlobal(display::Point(5, window->get_height() / 2));
+        uint32_t got = pixel(static_cast<int>(p.x), static_cast<int>(p.y));
+        uint32_t want = static_cast<uint32_t>(widgets::Style::BACKGROUND);
+        for (int shift : {0, 8, 16})
+            EXPECT_NEAR((got >> shift) & 0xFF, (want >> shift) & 0xFF, 6) << name << std::hex << " " << got;
+    }
+    // Opens the class's window as a user does: the library, then its cell.
+    std::shared_ptr<ui::EntityWindow> openFromLibrary(const std::shared_ptr<core::EntityClass>& cls) {
+        clickOn(bar()->libraryBtn);
+        auto library = std::dynamic_pointer_cast<ui::LibraryWindow>(bar()->currentPop);
+        if (!library) return nullptr;
+        std::shared_ptr<ui::IconButton> cell;
+        for (int p = 0; p < library->pages->get_numChildren(); ++p) {
+            auto page = std::dynamic_pointer_cast<display::DisplayObjectContainer>(library->pages->getChildAt(p));
+            for (int r = 0; page && r < page->get_numChildren(); ++r) {
+                auto row = std::dynamic_pointer_cast<display::DisplayObjectContainer>(page->getChildAt(r));
+                for (int c = 0; row && c < row->get_numChildren(); ++c) {
+                    auto button = std::dynamic_pointer_cast<ui::IconButton>(row->getChildAt(c));
+                    if (button && button->get_tag() == cls->get_id()) cell = button;
+                }
+            }
+        }
+        if (!cell || library->get_page() != 0) return nullptr;
+        clickOn(cell);
+        return std::dynamic_pointer_cast<ui::EntityWindow>(bar()->currentPop);
+    }
 };
 
 TEST_F(Windows, TheToolBarShowsInEditModeWithTheGameLayerHint) {
@@ -62,11 +78,19 @@ TEST_F(Windows, TheToolBarShowsInEditModeWithTheGameLayerHint) {
     EXPECT_EQ(bar()->version->get_text(), "v0.1.3144");
     EXPECT_EQ(bar()->get_y(), Builder::HEIGHT - 48);
     screenshot("toolbar");
+    // The bar's face fills the bottom 48 rows away from its buttons; in play
+    // the level shows there instead.
+    auto face = static_cast<uint32_t>(widgets::Style::BUTTON_BACKGROUND) & 0xFFFFFF;
+    int fx = 150, fy = Builder::HEIGHT - 24;
+    EXPECT_EQ(pixel(fx, fy) & 0xFFFFFF, face) << std::hex << pixel(fx, fy);
+    EXPECT_EQ(pixel(Builder::WIDTH - 40, Builder::HEIGHT - 44) & 0xFFFFFF, face);
     // Play leaves the editor: the bar and the hints go.
     clickOn(bar()->playBtn);
     EXPECT_EQ(Builder::mode, Builder::PLAY_MODE);
     EXPECT_FALSE(bar()->get_visible());
     EXPECT_FALSE(grid()->get_enabled());
+    steps(2);
+    EXPECT_NE(pixel(fx, fy) & 0xFFFFFF, face);
 }
 
 TEST_F(Windows, OneButtonIsMarkedAtATimeAndItsSecondClickClosesItsWindow) {
@@ -97,6 +121,7 @@ TEST_F(Windows, TheLayerChooserDisablesTheEditedLayerAndFadesTheOthers) {
     EXPECT_TRUE(chooser->bg->get_enabled());
     EXPECT_TRUE(chooser->uiBtn->get_enabled());
     screenshot("layer-chooser");
+    expectFace(chooser, "layer chooser");
     clickOn(chooser->bg);
     EXPECT_EQ(Grid::get_editingLayer(), 0);
     EXPECT_FALSE(chooser->get_parent());
@@ -111,7 +136,14 @@ TEST_F(Windows, TheLayerChooserDisablesTheEditedLayerAndFadesTheOthers) {
     EXPECT_NEAR(layers[2]->get_alpha(), 0.2, 1e-9);
     EXPECT_NEAR(level->uiLayer->get_alpha(), 0.1, 1e-9);
     EXPECT_TRUE(bar()->bgLayerHint->get_visible());
+    EXPECT_DOUBLE_EQ(bar()->bgLayerHint->get_alpha(), 1);
     EXPECT_FALSE(bar()->fgLayerHint->get_visible());
+    // Five seconds later the hint fades out within a few frames.
+    steps(5000 * 60 / 1000 - 30 - 10);
+    EXPECT_TRUE(bar()->bgLayerHint->get_visible());
+    steps(15);
+    EXPECT_FALSE(bar()->bgLayerHint->get_visible());
+    EXPECT_DOUBLE_EQ(bar()->bgLayerHint->get_alpha(), 0);
     clickOn(bar()->layersBtn);
     chooser = std::dynamic_pointer_cast<ui::SelectLayerWindow>(bar()->currentPop);
     ASSERT_TRUE(chooser);
@@ -128,6 +160,7 @@ TEST_F(Windows, SettingsApplyAtOnceAndOkSendsTheGameRecordOnce) {
     ASSERT_TRUE(settings->populated);
     EXPECT_EQ(settings->gameWidth->get_value(), std::floor(world->get_viewWidth() / Grid::get_size() + 0.5));
     screenshot("settings");
+    expectFace(settings, "settings");
     settings->gravityY->set_value(48);
     auto e = event("change");
     settings->updateGravity(e);
@@ -186,6 +219,7 @@ TEST_F(Windows, LevelsWindowSavesEditedLevelsOnceOnCloseAndAddsANewLevel) {
     open();
     auto world = game::World::get_instance();
     ASSERT_GE(world->levels.size(), 2u);
+    util::log::Capture icons;
     clickOn(bar()->levelsBtn);
     auto levels = std::dynamic_pointer_cast<ui::LevelsWindow>(bar()->currentPop);
     ASSERT_TRUE(levels);
@@ -194,6 +228,8 @@ TEST_F(Windows, LevelsWindowSavesEditedLevelsOnceOnCloseAndAddsANewLevel) {
     EXPECT_EQ(levels->set_page(-5), 0);
     EXPECT_EQ(levels->set_page(99), 0);
     screenshot("levels");
+    expectFace(levels, "levels");
+    EXPECT_FALSE(icons.contains("null bitmap found"));  // the rows' bins are packaged
     // The stepper refuses values out of range without a request.
     auto stepper = levels->steppers[0];
     stepper->set_value(0);
@@ -263,6 +299,7 @@ TEST_F(Windows, TheLibraryListsTheEditedLayersClassesSortedAndOpensOne) {
     }
     EXPECT_FALSE(library->search);  // 25 or fewer classes: no search box
     screenshot("library");
+    expectFace(library, "library");
     // A cell opens the class window through the tool bar; the library hides.
     auto page = std::dynamic_pointer_cast<display::DisplayObjectContainer>(library->pages->getChildAt(0));
     auto row = std::dynamic_pointer_cast<display::DisplayObjectContainer>(page->getChildAt(0));
@@ -276,6 +313,7 @@ TEST_F(Windows, TheLibraryListsTheEditedLayersClassesSortedAndOpensOne) {
     EXPECT_TRUE(window->addButton);
     EXPECT_FALSE(window->entityName);
     screenshot("class-window");
+    expectFace(window, "class window");
     auto e = event();
     window->togglePhysics(e);
     EXPECT_EQ(window->physicsBtn->get_label(), "< Properties");
@@ -329,6 +367,157 @@ TEST_F(Windows, TheClassWindowsPhysicsRulesFollowTheCheckBoxes) {
     EXPECT_NEAR(cls->density, 0.002, 1e-9);
     EXPECT_TRUE(window->get_entityClassDirty());
     window->close();
+}
+
+TEST_F(Windows, EditSpriteOpensTheSpriteEditorOverEverythingAndItsCloseSavesTheClass) {
+    open();
+    auto cls = game::World::get_instance()->library->get_allFG().at(0);
+    std::string update = "/api/entity_class/" + std::to_string(cls->get_id()) + "/update";
+    http.reply(update, 200, R"({"id":)" + std::to_string(cls->get_id()) + R"(,"version":3})", "application/json");
+    auto window = openFromLibrary(cls);
+    ASSERT_TRUE(window);
+    clickOn(window->imageBtn);
+    auto editor = std::dynamic_pointer_cast<ui::DrawWindow>(window->drawingWindow);
+    ASSERT_TRUE(editor);
+    EXPECT_EQ(editor->get_parent(), MainState::overlay);
+    EXPECT_FALSE(window->get_visible());
+    EXPECT_TRUE(Grid::get_modalLock());
+    EXPECT_FALSE(bar()->playBtn->get_enabled());
+    screenshot("sprite-editor");
+    auto e = event("click");
+    editor->onClose(e);
+    EXPECT_TRUE(window->get_visible());
+    EXPECT_FALSE(window->drawingWindow);
+    EXPECT_FALSE(Grid::get_modalLock());
+    EXPECT_TRUE(bar()->playBtn->get_enabled());
+    // The class is sent once the editor has closed (its bounds may have changed).
+    ASSERT_TRUE(pumpUntil([&] { return !requestsTo(update).empty(); }));
+    window->close();
+}
+
+TEST_F(Windows, EditingAClassByPointerSendsOneUpdateWithItsNewPhysics) {
+    open();
+    auto entity = editortest::firstObject();
+    ASSERT_TRUE(entity);
+    auto cls = entity->entityClass;
+    std::string path = "/api/entity_class/" + std::to_string(cls->get_id()) + "/update";
+    http.reply(path, 200, R"({"id":)" + std::to_string(cls->get_id()) + R"(,"version":5})", "application/json");
+    ASSERT_TRUE(openEditMenu(entity));
+    choose(grid()->editMenu, 0);
+    auto window = std::dynamic_pointer_cast<ui::EntityWindow>(Grid::currentWindow.lock());
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(window->physicsBtn);
+    EXPECT_EQ(window->get_title().value_or(""), "Edit Game Object");
+    clickOn(window->physicsBtn);
+    steps(30);  // the 0.3 s slide
+    EXPECT_TRUE(window->showingPhysics);
+    EXPECT_TRUE(window->get_parent());  // clicks inside the window leave it open
+    bool moved = cls->get_moves();
+    clickOn(window->moves);
+    EXPECT_EQ(cls->get_moves(), !moved);
+    const char* collider = moved ? "rectangle" : "circle";
+    EXPECT_EQ(cls->collider.value_or(""), collider);
+    clickOn(window->okButton);
+    EXPECT_FALSE(window->get_parent());
+    ASSERT_TRUE(pumpUntil([&] { return cls->version == 5; }));
+    pumpFor(100);
+    auto sent = requestsTo(path);
+    ASSERT_EQ(sent.size(), 1u);
+    const std::string& q = sent[0].query;
+    EXPECT_NE(q.find(std::string("entity_class[moves]=") + (moved ? "false" : "true")), std::string::npos) << q;
+    EXPECT_NE(q.find(std::string("entity_class[collider]=") + collider), std::string::npos) << q;
+    EXPECT_TRUE(requestsTo("/api/entity_class/new").empty());
+}
+
+TEST_F(Windows, DeleteAllAsksFirstThenTakesTheClassOutOfTheLevelAndTheLibraryOnlyWithTheRight) {
+    open();
+    auto entity = editortest::firstObject();
+    ASSERT_TRUE(entity);
+    auto cls = entity->entityClass;
+    int id = cls->get_id();
+    auto level = game::World::get_instance()->get_level();
+    auto library = game::World::get_instance()->library;
+    auto countOf = [&] {
+        int n = 0;
+        for (const auto& [key, e] : level->entities) n += e && e->entityClass == cls;
+        return n;
+    };
+    ASSERT_GT(countOf(), 0);
+    // Without the right to save nothing goes, locally or on the back end.
+    core::Perms::setCanSave(false);
+    util::log::Capture icons;
+    auto window = openFromLibrary(cls);
+    ASSERT_TRUE(window);
+    steps(5);
+    EXPECT_FALSE(icons.contains("null bitmap found")) << "every icon of the window is packaged";
+    clickOn(window->deleteButton);
+    ASSERT_TRUE(window->confirmPop);
+    EXPECT_EQ(window->confirmPop->get_parent(), MainState::overlay);
+    screenshot("delete-all-confirm");
+    clickOn(window->confirmPop->deleteButton);
+    EXPECT_GT(countOf(), 0);
+    EXPECT_TRUE(library->byId(id));
+    window->close();
+    bar()->activateButton(nullptr);
+    // With it: one "destroy" with the id in the address and no parameters.
+    core::Perms::setCanSave(true);
+    http.reply("/api/entity_class/" + std::to_string(id) + "/destroy", 200, "{}", "application/json");
+    window = openFromLibrary(cls);
+    ASSERT_TRUE(window);
+    clickOn(window->deleteButton);
+    clickOn(window->confirmPop->deleteButton);
+    EXPECT_EQ(countOf(), 0);
+    EXPECT_FALSE(library->byId(id));
+    EXPECT_FALSE(window->get_parent());
+    // The library window comes back without the class.
+    auto list = std::dynamic_pointer_cast<ui::LibraryWindow>(bar()->currentPop);
+    ASSERT_TRUE(list);
+    EXPECT_TRUE(list->get_visible());
+    EXPECT_TRUE(std::none_of(list->library.begin(), list->library.end(), [&](const auto& c) { return c == cls; }));
+    std::string path = "/api/entity_class/" + std::to_string(id) + "/destroy";
+    ASSERT_TRUE(pumpUntil([&] { return !requestsTo(path).empty(); }));
+    EXPECT_EQ(requestsTo(path)[0].query.find("entity_class["), std::string::npos) << requestsTo(path)[0].query;
+}
+
+TEST_F(Windows, ReorderAndLevelDeleteAskTheRightFirstAndADeleteRebuildsTheRows) {
+    open();
+    auto world = game::World::get_instance();
+    ASSERT_GE(world->levels.size(), 3u);
+    clickOn(bar()->levelsBtn);
+    auto levels = std::dynamic_pointer_cast<ui::LevelsWindow>(bar()->currentPop);
+    ASSERT_TRUE(levels);
+    auto a = world->levels[1], b = world->levels[2];
+    int ordA = a->ordinal, ordB = b->ordinal;
+    size_t count = world->levels.size();
+    // Clicks the middle of a row's bin (its 32 x 32 face; the last control of the row).
+    auto clickBin = [&](int row) {
+        auto r = std::dynamic_pointer_cast<display::DisplayObjectContainer>(levels->levelHolder->getChildAt(row));
+        auto p = r->getChildAt(r->get_numChildren() - 1)->localToGlobal(display::Point(16, 16));
+        move(p.x, p.y);
+        click(p.x, p.y);
+        steps(2);
+    };
+    core::Perms::setCanSave(false);
+    levels->steppers[1]->set_value(ordB);
+    levels->setOrdinal(levels->steppers[1], a);
+    EXPECT_EQ(a->ordinal, ordA);
+    EXPECT_FALSE(levels->levelRestClient);
+    clickBin(2);
+    ASSERT_TRUE(levels->confirmPop);
+    clickOn(levels->confirmPop->deleteButton);
+    pumpFor(100);
+    EXPECT_EQ(http.requestCount(), 0u);
+    EXPECT_EQ(world->levels.size(), count);
+    // With the right: "delete" for the level, then the rows without it.
+    core::Perms::setCanSave(true);
+    std::string path = "/api/level/" + std::to_string(b->id) + "/delete";
+    http.reply(path, 200, "{}", "application/json");
+    clickBin(2);
+    clickOn(levels->confirmPop->deleteButton);
+    ASSERT_TRUE(pumpUntil([&] { return world->levels.size() == count - 1; }));
+    EXPECT_EQ(requestsTo(path).size(), 1u);
+    EXPECT_EQ(levels->levelRows, static_cast<int>(count - 1));
+    EXPECT_EQ(a->ordinal, ordA);
 }
 
 }  // namespace

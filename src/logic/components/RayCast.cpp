@@ -7,6 +7,7 @@
 #include "game/Level.h"
 #include "game/World.h"
 #include "logic/components/Rows.h"
+#include "ui/GridPreviews.h"
 
 namespace logic::components {
 
@@ -68,6 +69,11 @@ void RayCast::evaluate(const EntityPtr& entity, int32_t index, Value value, cons
 }
 
 void RayCast::reset(bool) { entities.clear(); }
+
+void RayCast::cleanup(Json* removedNodes, Json* removedLinks) {
+    Node::cleanup(removedNodes, removedLinks);
+    ui::GridPreviews::rayCastIndicator(0, 0);
+}
 
 void RayCast::resetEntity(const EntityPtr& entity) {
     if (entity) entities.erase(entity->get_id());

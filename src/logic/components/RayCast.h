@@ -41,6 +41,8 @@ public:
                   const List& list = nullptr) override;
     void reset(bool editing) override;
     void resetEntity(const EntityPtr& entity) override;
+    // Also takes the editor's ray preview away.
+    void cleanup(Json* removedNodes = nullptr, Json* removedLinks = nullptr) override;
 };
 
 }  // namespace logic::components

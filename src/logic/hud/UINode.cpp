@@ -42,6 +42,7 @@ void UINode::setupUI(const Json* record, int32_t nIn, int32_t nOut, const std::v
     }
     setup(record, nIn, nOut, inTypes, outTypes);
     if (auto cls = entityClass.lock()) cls->addUINode(std::static_pointer_cast<UINode>(shared_from_this()));
+    Grid::flashUILayer();
 }
 
 void UINode::createComponent() {
@@ -114,6 +115,8 @@ void UINode::onMouseDownComp(display::MouseEvent& event) {
     }
     comp->startDrag(false);
     event.stopImmediatePropagation();
+    // The cell cursor would otherwise sit under the dragged component.
+    if (Grid::instance) Grid::instance->set_cursorVisible(false);
 }
 
 void UINode::onMouseUpStage(display::MouseEvent& event) {
@@ -126,6 +129,7 @@ void UINode::onMouseUpStage(display::MouseEvent& event) {
         LOG("ERROR - UINode onMouseUpStage called with null component!");
         return;
     }
+    if (Grid::instance) Grid::instance->set_cursorVisible(true);
     comp->stopDrag();
     comp->set_x(whole(comp->get_x()));
     comp->set_y(whole(comp->get_y()));

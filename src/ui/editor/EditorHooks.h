@@ -1,10 +1,9 @@
 #pragma once
 // What the level editor calls in its neighbours that are built elsewhere: the
-// tutorial of the front screens, the sprite editor and the behaviour window.
-// Each is a hook those pieces install when they exist; until then the
-// tutorial never runs (every step hook does nothing) and the sprite editor and
-// behaviour window do not open (their opener returns none, and the object-class
-// window stays as it is).
+// tutorial of the front screens and the behaviour window. Each is a hook those
+// pieces install when they exist; until then the tutorial never runs (every
+// step hook does nothing) and the behaviour window does not open (its opener
+// returns none, and the object-class window stays as it is).
 
 #include <functional>
 #include <memory>
@@ -70,11 +69,6 @@ inline void trackUsage(const std::string& category, const std::string& action) {
 }
 
 struct EditorHooks {
-    // Opens the sprite editor for the class in the container; the result
-    // dispatches "close" when the editor closes. None: no editor opened.
-    static inline std::function<std::shared_ptr<display::EventDispatcher>(
-        const std::shared_ptr<display::DisplayObjectContainer>&, const std::shared_ptr<core::EntityClass>&)>
-        openSpriteEditor;
     // Opens the behaviour window for the class (and the object, which may be
     // none); the result dispatches "close" when it closes.
     static inline std::function<std::shared_ptr<display::EventDispatcher>(
@@ -83,14 +77,10 @@ struct EditorHooks {
         openBehaviorWindow;
     // Closes an open behaviour window.
     static inline std::function<void()> closeBehaviorWindow;
-    // Closes the behaviour canvas's open node-property pop-up.
-    static inline std::function<void()> closeNodeProperties;
 
     static void reset() {
-        openSpriteEditor = nullptr;
         openBehaviorWindow = nullptr;
         closeBehaviorWindow = nullptr;
-        closeNodeProperties = nullptr;
     }
 };
 

@@ -25,6 +25,7 @@
 #include "ui/editor/Grid.h"
 #include "ui/editor/LibraryWindow.h"
 #include "ui/editor/Toolbar.h"
+#include "ui/sprites/DrawWindow.h"
 #include "util/Log.h"
 #include "util/Numbers.h"
 #include "util/TagRegistry.h"
@@ -200,7 +201,7 @@ void EntityWindow::buildUI() {
     behaviorsButton = IconButton::create(buttons, std::string("/assets/icons/circuit.png"), 0, 0, "Behaviors",
                                          on(&EntityWindow::editBehavior), true, 12, 16, 152, 40);
     if (!entity && !isNew) {
-        deleteButton = IconButton::create(buttons, std::string("/assets/icons/trash.png"), 0, 0, "Delete All",
+        deleteButton = IconButton::create(buttons, std::string(TRASH_ICON), 0, 0, "Delete All",
                                           on(&EntityWindow::confirmDelete), true, 20, 16, 152, 40);
         addButton = IconButton::create(buttons, std::string("/assets/icons/entity_add.png"), 0, 0, "Add to Level",
                                        on(&EntityWindow::clone), true, 20, 16, 152, 40);
@@ -435,7 +436,7 @@ void EntityWindow::handleReplicationSelect(display::Event&) {
 
 void EntityWindow::changeImage(display::Event&) {
     auto me = self();
-    drawingWindow = EditorHooks::openSpriteEditor ? EditorHooks::openSpriteEditor(MainState::overlay, entityClass) : nullptr;
+    drawingWindow = DrawWindow::open(entityClass);
     if (drawingWindow) {
         set_visible(false);
         drawingWindow->addEventListener(display::Event::CLOSE, me, &EntityWindow::drawWindowClosed);
@@ -474,6 +475,10 @@ void EntityWindow::editBehavior(display::Event&) {
 }
 
 void EntityWindow::close(display::Event* event) {
+    // A second close (a release outside the window, then the confirmation's
+    // own click) announces nothing twice.
+    if (closed) return;
+    closed = true;
     auto me = self();
     if (behaviorWin && EditorHooks::closeBehaviorWindow) EditorHooks::closeBehaviorWindow();
     display::Event closed(display::Event::CLOSE);

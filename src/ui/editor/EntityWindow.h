@@ -57,6 +57,8 @@ class IconButton;
 
 class EntityWindow : public PopUp {
 public:
+    // The bin of every delete button of the level editor (a packaged file).
+    static constexpr const char* TRASH_ICON = "assets/icons/trash.png";
     static constexpr int32_t WINDOW_W = 378;
     static constexpr int32_t WINDOW_H = 457;
 
@@ -87,6 +89,8 @@ public:
     // A save was asked for while "new" was pending: send one update after it.
     bool saveAfterReply = false;
     bool built = false;
+    // The closing steps have run (they run once).
+    bool closed = false;
 
     std::shared_ptr<widgets::HBox> columns;
     std::shared_ptr<IconButton> imageBtn, deleteButton, behaviorsButton, addButton;

@@ -22,6 +22,7 @@
 #include "tween/DisplayTween.h"
 #include "widgets/BitmapLabel.h"
 #include "ui/ConnectionAlert.h"
+#include "ui/GridPreviews.h"
 #include "ui/TitleLabel.h"
 #include "ui/editor/EditorHooks.h"
 #include "ui/editor/EntityWindow.h"
@@ -95,6 +96,7 @@ void Grid::build() {
     cursor->set_mouseEnabled(false);
     cursor->set_mouseChildren(false);
     scrollDisplay->set_mouseEnabled(false);
+    scrollDisplay->set_mouseChildren(false);
     posLabel = widgets::Label::create(nullptr, 0, -1, "");
     buildCursor();
     cursor->addChild(posLabel);
@@ -178,6 +180,14 @@ void Grid::installHooks() {
         if (instance) instance->deleteSelectedEntity();
     };
     hideHintHook = [] { removeHint(); };
+    ui::GridPreviews::rayDrawer = [](int32_t length, int32_t angle) {
+        if (instance) instance->rayCastIndicator(length, angle);
+    };
+    ui::GridPreviews::scrollAreaDrawer = [](std::optional<ui::GridPreviews::CellRect> area) {
+        if (!instance) return;
+        if (!area) instance->set_scrollArea(std::nullopt);
+        else instance->set_scrollArea(display::Rectangle(area->x, area->y, area->width, area->height));
+    };
     levelHooks.loaded = [] {
         if (instance) instance->onLevelLoad();
     };
@@ -210,6 +220,8 @@ void Grid::resetStatics() {
     onDeleteSelected = nullptr;
     levelHooks = {};
     hideHintHook = nullptr;
+    ui::GridPreviews::rayDrawer = nullptr;
+    ui::GridPreviews::scrollAreaDrawer = nullptr;
     ui::PopUp::closing = nullptr;
     currentWindow.reset();
     drawBackground = nullptr;
@@ -226,8 +238,6 @@ void Grid::removeHint() {
     hint.reset();
 }
 
-void Grid::flashUILayer() { LOG("flashui"); }
-
 int32_t Grid::nearest32(int32_t value) { return static_cast<int32_t>(std::floor(value / 32.0 + 0.5) * 32); }
 
 void Grid::buildGrid() {
@@ -242,7 +252,9 @@ void Grid::buildCursor() {
     if (!proximityDisplay) {
         proximityDisplay = std::make_shared<display::Sprite>();
         proximityDisplay->set_alpha(0.3);
+        // Shows only: the pointer goes through to the object it surrounds.
         proximityDisplay->set_mouseEnabled(false);
+        proximityDisplay->set_mouseChildren(false);
         addChild(proximityDisplay);
     }
     if (!raycastDisplay) {
@@ -284,11 +296,6 @@ void Grid::buildCursor() {
             LOG("CLONE CURSOR - X:", image->get_x(), " Y:", image->get_y());
         }
     }
-}
-
-bool Grid::set_cursorVisible(bool visible) {
-    cursor->set_visible(visible);
-    return visible;
 }
 
 void Grid::updateCursorPos() {
@@ -418,17 +425,23 @@ void Grid::showLayerHints(int32_t layer) {
     for (int i = 0; i < 3; ++i) hints[i]->set_visible(i == layer);
     if (layer < 0 || layer > 2) return;
     auto shown = hints[layer];
-    // Fades in over a few frames, and out again five seconds later; a newer
-    // hint's timer replaces the older one, so it cannot fade the new hint early.
+    // The bitmap text's fade: alpha steps of HINT_FADE_IN a frame in, and of
+    // HINT_FADE_OUT out five seconds later, as linear tweens over as many
+    // frames. A newer hint's timer replaces the older one, so it cannot fade
+    // the new hint early.
+    auto stage = get_stage();
+    double frame = 1.0 / (stage && stage->get_frameRate() > 0 ? stage->get_frameRate() : 60);
+    tween::TweenOptions linear;
+    linear.ease = tween::Ease::Linear;
     shown->set_alpha(0);
-    tween::DisplayTween::to(shown, "alpha", 1, 0.05);
+    tween::DisplayTween::to(shown, "alpha", 1, frame / HINT_FADE_IN, linear);
     if (_hintTimer) _hintTimer->stop();
     std::weak_ptr<ui::BitmapLabel> weak = shown;
     _hintTimer = display::Timer::delay(
-        [weak] {
-            if (auto h = weak.lock()) tween::DisplayTween::to(h, "alpha", 0, 0.03);
+        [weak, frame, linear] {
+            if (auto h = weak.lock()) tween::DisplayTween::to(h, "alpha", 0, frame / HINT_FADE_OUT, linear);
         },
-        5000);
+        HINT_SHOWN_MS);
 }
 
 // --- selection, dragging and menus ---

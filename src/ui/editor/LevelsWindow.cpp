@@ -23,6 +23,7 @@
 #include "ui/IconButton.h"
 #include "ui/ToolTip.h"
 #include "ui/editor/EditorHooks.h"
+#include "ui/editor/EntityWindow.h"
 #include "util/Log.h"
 #include "util/Numbers.h"
 #include "widgets/HBox.h"
@@ -164,7 +165,7 @@ void LevelsWindow::insertLevelCell(const std::shared_ptr<game::Level>& level) {
     steppers.push_back(stepper);
     ToolTip::addTip(stepper, "change order", TipPos::Top, false);
     std::shared_ptr<IconButton> del;
-    del = IconButton::create(row, std::string("/assets/icons/trash.png"), 0, 0, "", [weak, weakLevel](display::Event& e) {
+    del = IconButton::create(row, std::string(EntityWindow::TRASH_ICON), 0, 0, "", [weak, weakLevel](display::Event& e) {
         auto w = weak.lock();
         auto l = weakLevel.lock();
         if (w && l) w->confirmDelete(std::dynamic_pointer_cast<display::DisplayObject>(e.get_target()), l);

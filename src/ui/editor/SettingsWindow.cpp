@@ -187,7 +187,7 @@ void SettingsWindow::populate() {
             }
         }
     } else if (core::Perms::get_canSave()) {
-        auto label = widgets::Label::create(advanced, 0, 0, "Team Access Enabled");
+        auto label = widgets::Label::create(advanced, 0, 0, "Team Access Enabled", -1, true);
         label->get_textField()->set_textColor(static_cast<uint32_t>(widgets::Style::HIGHLIGHT1));
     } else {
         devTeamPicker = widgets::ComboBox::create(teamRow, 0, 0, "Team Editing Disabled", nullptr, 160, 25);
@@ -196,8 +196,10 @@ void SettingsWindow::populate() {
     showProfiler = widgets::CheckBox::create(advanced, 0, 0, "Display performance metrics",
                                              on(&SettingsWindow::updateProfiler));
     showProfiler->set_selected(util::Profiler::enabled);
+    showProfiler->get_labelWidget()->setSize(200, 18);
     privateGame = widgets::CheckBox::create(advanced, 0, 0, "Don't display in games list", on(&SettingsWindow::updateName));
     privateGame->set_selected(world->privateGame);
+    privateGame->get_labelWidget()->setSize(200, 18);
 
     auto buttons = widgets::HBox::create(main);
     CustomButton::create(buttons, 0, 0, "Cancel",

@@ -9,6 +9,7 @@
 #include "display/Timer.h"
 #include "widgets/BitmapLabel.h"
 #include "ui/IconButton.h"
+#include "logic/Workbench.h"
 #include "logic/triggers/KeyHandler.h"
 #include "ui/ToolTip.h"
 #include "ui/editor/EditorHooks.h"
@@ -160,13 +161,13 @@ void Toolbar::openWindow(const std::shared_ptr<IconButton>& button, const std::s
 
 void Toolbar::library(display::Event&) {
     if (!activateButton(libraryBtn)) return;
-    if (EditorHooks::closeNodeProperties) EditorHooks::closeNodeProperties();
+    Workbench::closeProps();
     openWindow(libraryBtn, LibraryWindow::create(grid(), 0, 0), true);
 }
 
 void Toolbar::levels(display::Event&) {
     if (!activateButton(levelsBtn)) return;
-    if (EditorHooks::closeNodeProperties) EditorHooks::closeNodeProperties();
+    Workbench::closeProps();
     auto window = LevelsWindow::create(grid(), 0, 0);
     openWindow(levelsBtn, window, true);
     TutorialHooks::target(TutorialHooks::LEVELS_WINDOW, window);
@@ -180,13 +181,13 @@ void Toolbar::levels(display::Event&) {
 
 void Toolbar::layers(display::Event&) {
     if (!activateButton(layersBtn)) return;
-    if (EditorHooks::closeNodeProperties) EditorHooks::closeNodeProperties();
+    Workbench::closeProps();
     openWindow(layersBtn, SelectLayerWindow::create(grid(), 0, 0), false);
 }
 
 void Toolbar::settings(display::Event&) {
     if (!activateButton(settingsBtn)) return;
-    if (EditorHooks::closeNodeProperties) EditorHooks::closeNodeProperties();
+    Workbench::closeProps();
     auto window = SettingsWindow::create(grid(), 0, 0);
     openWindow(settingsBtn, window, true);
     TutorialHooks::target(TutorialHooks::SETTINGS_WINDOW, window);
