@@ -86,6 +86,7 @@ void BM_DisplayList(benchmark::State& state) {
     stage->addChild(layer);
     Surface frame(W, H);
     for (auto _ : state) {
+        stage->invalidate();  // the scene stands still: draw it whole each time
         stage->render(frame);
         benchmark::DoNotOptimize(frame.pixels());
     }

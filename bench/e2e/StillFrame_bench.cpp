@@ -11,6 +11,7 @@
 #include "app/Builder.h"
 #include "app/ProgramState.h"
 #include "display/Surface.h"
+#include "platform/HeadlessWindow.h"
 
 namespace {
 
@@ -29,10 +30,14 @@ void BM_StillFrame(benchmark::State& state) {
         state.SkipWithError("the game did not start");
     } else {
         for (int i = 0; i < 120; ++i) app->step();  // let the pebbles settle
+        auto& window = static_cast<platform::HeadlessWindow&>(app->get_window());
+        int presentedBefore = window.presentedFrames();
         for (auto _ : state) {
             app->step();
             quiet.clear();
         }
+        // Frames that showed something new (drawn and presented).
+        state.counters["drawnFrames"] = double(window.presentedFrames() - presentedBefore);
         benchmark::DoNotOptimize(app->frame().getPixel32(10, 10));
     }
     app.reset();

@@ -7,11 +7,16 @@
 // opaque bitmap blit. Also measured: the same screen when one label changes
 // its text every frame (a kit label, rasterised by Pango, and a bitmap-font
 // label, laid out as glyph tiles), and when one window is dragged every frame.
+//
+// Heap allocations of a still frame (the frame loop's enter-frame broadcast,
+// queued widget drawing and the render) are counted by replacing the global
+// operator new; the reference is the same frame of an empty stage.
 #include <benchmark/benchmark.h>
 
 #include <memory>
 #include <string>
 
+#include "AllocationCount.h"
 #include "display/Bitmap.h"
 #include "display/BitmapData.h"
 #include "display/Sprite.h"
@@ -56,6 +61,7 @@ struct Screen {
     display::Surface frame{W, H};
     std::shared_ptr<Label> changing;
     std::shared_ptr<WindowComponent> dragged;
+    std::shared_ptr<WheelMenu> menu;
     int windows = 0;
 
     explicit Screen(int windowCount) {
@@ -120,6 +126,7 @@ struct Screen {
         const char* labels[] = {"Edit", "Cancel", "Delete", "Clone"};
         for (int i = 0; i < 4; ++i) menu->setItem(i, std::string(labels[i]), i);
         menu->show(300, 75);
+        this->menu = menu;
         Component::drawAll();
         stage->enterFrame(0);
         Component::drawAll();
@@ -139,6 +146,7 @@ void BM_EmptyFrame(benchmark::State& state) {
     display::Surface frame(W, H);
     for (auto _ : state) {
         Component::drawAll();
+        stage->invalidate();  // a reference that draws every frame
         stage->render(frame);
         benchmark::DoNotOptimize(frame.pixels());
     }
@@ -153,6 +161,7 @@ void BM_OneBitmapBlit(benchmark::State& state) {
     stage->render(frame);
     for (auto _ : state) {
         Component::drawAll();
+        stage->invalidate();  // a reference that draws every frame
         stage->render(frame);
         benchmark::DoNotOptimize(frame.pixels());
     }
@@ -205,16 +214,89 @@ void BM_OneWindowMovesEachFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_OneWindowMovesEachFrame);
 
+// The wheel menu shown (1) or hidden (0, the reference for its drop shadow).
 void BM_StillChoiceWindows(benchmark::State& state) {
     Screen screen(3);
     screen.addChoiceWindow(384, 162);
+    if (!state.range(0)) screen.menu->hide();
+    screen.still();
     for (auto _ : state) {
         screen.still();
         benchmark::DoNotOptimize(screen.frame.pixels());
     }
     state.counters["widgetsQueued"] = double(Component::queuedCount());
 }
-BENCHMARK(BM_StillChoiceWindows);
+BENCHMARK(BM_StillChoiceWindows)->Arg(1)->Arg(0);
+
+// A label changes every frame beside the wheel menu, shown (1) or hidden (0):
+// the frame is drawn again, the menu's shadow need not be.
+void BM_ChoiceWindowsLabelChanges(benchmark::State& state) {
+    Screen screen(3);
+    screen.addChoiceWindow(384, 162);
+    if (!state.range(0)) screen.menu->hide();
+    screen.still();
+    int n = 0;
+    for (auto _ : state) {
+        screen.changing->set_text("Label " + std::to_string(++n % 1000));
+        screen.still();
+        benchmark::DoNotOptimize(screen.frame.pixels());
+    }
+}
+BENCHMARK(BM_ChoiceWindowsLabelChanges)->Arg(1)->Arg(0);
+
+// The still screen drawn whole every frame anyway (what a still frame cost
+// before the stage learnt to skip it): the render walk itself.
+void BM_RedrawnWidgetWindows(benchmark::State& state) {
+    Screen screen(4);
+    for (auto _ : state) {
+        screen.stage->invalidate();
+        screen.still();
+        benchmark::DoNotOptimize(screen.frame.pixels());
+    }
+}
+BENCHMARK(BM_RedrawnWidgetWindows);
+
+// Heap allocations in one frame (enter-frame broadcast, queued drawing,
+// render) after the first frames: four windows, still or drawn whole again,
+// and an empty stage.
+void countFrameAllocations(benchmark::State& state, Screen* screen, bool redraw = false) {
+    auto empty = display::Stage::create(W, H, 0x222222);
+    display::Stage& stage = screen ? *screen->stage : *empty;
+    display::Surface frame(W, H);
+    display::Surface& target = screen ? screen->frame : frame;
+    int64_t now = 0;
+    for (int i = 0; i < 3; ++i) {
+        stage.enterFrame(now += 16);
+        Component::drawAll();
+        stage.render(target);
+    }
+    long total = 0, frames = 0;
+    for (auto _ : state) {
+        long before = benchalloc::count();
+        stage.enterFrame(now += 16);
+        Component::drawAll();
+        if (redraw) stage.invalidate();
+        stage.render(target);
+        total += benchalloc::count() - before;
+        ++frames;
+    }
+    state.counters["allocsPerFrame"] = frames ? double(total) / double(frames) : 0;
+}
+
+void BM_AllocationsStillWidgetWindows(benchmark::State& state) {
+    Screen screen(4);
+    countFrameAllocations(state, &screen);
+}
+BENCHMARK(BM_AllocationsStillWidgetWindows);
+
+void BM_AllocationsRedrawnWidgetWindows(benchmark::State& state) {
+    Screen screen(4);
+    countFrameAllocations(state, &screen, true);
+}
+BENCHMARK(BM_AllocationsRedrawnWidgetWindows);
+
+void BM_AllocationsEmptyStage(benchmark::State& state) { countFrameAllocations(state, nullptr); }
+BENCHMARK(BM_AllocationsEmptyStage);
 
 // The list refills its rows from a new offset every frame (a wheel step).
 void BM_ListScrollsEachFrame(benchmark::State& state) {

@@ -14,6 +14,14 @@ void Bitmap::renderContent(Renderer& renderer) {
     renderer.drawBitmap(*_bitmapData, _bitmapData->get_rect(), Matrix(), _smoothing);
 }
 
+void Bitmap::hashContent(RenderHash& h) const {
+    h.add(_smoothing);
+    if (!_bitmapData) return h.add(uint64_t(0));
+    h.add(_bitmapData->drawSerial());
+    h.add(_bitmapData->version());
+    h.add(_bitmapData->isDisposed());
+}
+
 Rectangle Bitmap::contentBounds() const {
     if (!_bitmapData) return {};
     return _bitmapData->get_rect();

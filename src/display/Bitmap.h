@@ -25,6 +25,7 @@ public:
 
     std::string className() const override { return "Bitmap"; }
     void renderContent(Renderer& renderer) override;
+    void hashContent(RenderHash& h) const override;
     Rectangle contentBounds() const override;
 
 private:

@@ -18,6 +18,7 @@
 #include "display/Matrix.h"
 #include "display/Point.h"
 #include "display/Rectangle.h"
+#include "display/RenderHash.h"
 
 namespace display {
 
@@ -109,6 +110,8 @@ public:
     void pixelsChanged();
     // Changes with every pixel change.
     uint64_t version() const { return _version; }
+    // Never shared with another bitmap (versions of different bitmaps may match).
+    uint64_t drawSerial() const { return _drawSerial; }
     // The premultiplied surface for compositing (nullptr when disposed or empty).
     std::shared_ptr<Surface> surface() const;
 
@@ -124,6 +127,7 @@ private:
     std::shared_ptr<std::vector<uint32_t>> _pixels;
     mutable std::shared_ptr<Surface> _surface;
     uint64_t _version = 0;
+    uint64_t _drawSerial = newDrawSerial();
 };
 
 }  // namespace display

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "display/FilterImage.h"
+#include "display/RenderHash.h"
 
 namespace display {
 
@@ -32,8 +33,12 @@ public:
         return false;
     }
     // Whether the result changes from frame to frame on its own (effects that
-    // animate with time); a future cache of filtered images must not keep those.
+    // animate with time); the compositor keeps no filtered image of those.
     virtual bool invalidatesEachFrame() const { return false; }
+    // Folds the filter's settings into `h`, so a filtered image is kept until
+    // they change. A filter that does not say what it draws from counts as
+    // changing every frame.
+    virtual void hashState(RenderHash& h) const { h.changing = true; }
     virtual std::string className() const { return "BitmapFilter"; }
 };
 

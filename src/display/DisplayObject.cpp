@@ -5,6 +5,7 @@
 #include "display/DisplayObjectContainer.h"
 #include "display/Renderer.h"
 #include "display/Stage.h"
+#include "display/Surface.h"
 
 namespace display {
 
@@ -155,6 +156,8 @@ bool DisplayObject::hitTestObject(const DisplayObject& other) const {
 }
 
 void DisplayObject::renderContent(Renderer&) {}
+
+void DisplayObject::hashContent(RenderHash&) const {}
 
 bool DisplayObject::hitTestContent(double x, double y) const { return contentBounds().contains(x, y); }
 

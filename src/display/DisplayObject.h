@@ -22,12 +22,14 @@
 #include "display/Matrix.h"
 #include "display/Point.h"
 #include "display/Rectangle.h"
+#include "display/RenderHash.h"
 
 namespace display {
 
 class DisplayObjectContainer;
 class Stage;
 class Renderer;
+class Surface;
 
 class DisplayObject : public EventDispatcher {
 public:
@@ -114,6 +116,9 @@ public:
     virtual void renderContent(Renderer& renderer);
     virtual Rectangle contentBounds() const { return {}; }
     virtual bool hitTestContent(double localX, double localY) const;
+    // Folds everything renderContent() draws from into `h` (not the transform or
+    // the children). A subclass that draws overrides it next to renderContent().
+    virtual void hashContent(RenderHash& h) const;
 
     // Bounds of content and children in local coordinates (the scroll rectangle when set).
     virtual Rectangle localBounds() const;
@@ -129,6 +134,21 @@ public:
 
     // Used by the compositor's caches.
     unsigned long filtersVersion() const { return _filtersVersion; }
+    // Never shared with another object, even after this one is gone.
+    uint64_t drawSerial() const { return _drawSerial; }
+
+    // What the compositor keeps of this subtree between frames: the hash of what
+    // it draws as of hash walk `walk`, and for an object drawn through an
+    // off-screen layer (filters, a mask) the composited layer, reused while its
+    // key stays the same.
+    struct DrawnState {
+        uint64_t hash = 0, walk = 0;
+        std::shared_ptr<Surface> layer, maskLayer;
+        uint64_t layerKey = 0;
+        bool layerValid = false;
+        double layerAlpha = 1;
+    };
+    DrawnState& drawnState() const { return _drawn; }
 
 protected:
     std::shared_ptr<EventDispatcher> propagationParent() const override;
@@ -147,6 +167,8 @@ private:
     std::weak_ptr<DisplayObject> _maskedBy;
     std::vector<std::shared_ptr<BitmapFilter>> _filters;
     unsigned long _filtersVersion = 0;
+    uint64_t _drawSerial = newDrawSerial();
+    mutable DrawnState _drawn;
     ColorTransform _colorTransform;
     std::weak_ptr<DisplayObjectContainer> _parent;
     std::weak_ptr<Stage> _stage;

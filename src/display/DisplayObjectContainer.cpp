@@ -171,17 +171,19 @@ std::shared_ptr<DisplayObject> DisplayObjectContainer::hitTestDeepest(double sx,
     Point p = inv.transformPoint({sx, sy});
     if (auto& sr = get_scrollRect(); sr && !sr->contains(p.x, p.y)) return nullptr;
     if (auto& mask = get_mask(); mask && !mask->hitTestPoint(sx, sy, true)) return nullptr;
-    auto kids = _children;
-    for (auto it = kids.rbegin(); it != kids.rend(); ++it) {
-        if (*it == get_mask()) continue;
+    // By index over the live list (hit tests change nothing), without a copy per call.
+    for (size_t i = _children.size(); i-- > 0;) {
+        if (i >= _children.size()) continue;
+        const Child& kid = _children[i];
+        if (kid == get_mask()) continue;
         // A container that takes no pointer input, for itself or its children,
         // lets the pointer through to what lies below it (an overlay that only
         // shows), unless this container claims its children's area as its own
         // (a check box's label belongs to the box).
-        if (auto c = std::dynamic_pointer_cast<DisplayObjectContainer>(*it);
+        if (auto* c = dynamic_cast<DisplayObjectContainer*>(kid.get());
             c && get_mouseChildren() && !c->get_mouseEnabled() && !c->get_mouseChildren())
             continue;
-        if (auto hit = (*it)->hitTestDeepest(sx, sy, m)) return hit;
+        if (auto hit = kid->hitTestDeepest(sx, sy, m)) return hit;
     }
     if (hitTestContent(p.x, p.y)) return std::static_pointer_cast<DisplayObject>(self());
     return nullptr;

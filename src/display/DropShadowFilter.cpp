@@ -128,4 +128,13 @@ void DropShadowFilter::apply(FilterImage& image) {
     }
 }
 
+void DropShadowFilter::hashState(RenderHash& h) const {
+    for (double v : {distance, angle, alpha, blurX, blurY, strength}) h.add(v);
+    h.add(uint64_t(color));
+    h.add(quality);
+    h.add(inner);
+    h.add(knockout);
+    h.add(hideObject);
+}
+
 }  // namespace display

@@ -27,6 +27,7 @@ public:
     std::shared_ptr<BitmapFilter> clone() const override;
     FilterMargins margins() const override;
     void apply(FilterImage& image) override;
+    void hashState(RenderHash& h) const override;
     std::string className() const override { return "DropShadowFilter"; }
 };
 

@@ -1,6 +1,9 @@
 #include "display/EventDispatcher.h"
 
 #include <algorithm>
+#include <deque>
+#include <optional>
+#include <typeinfo>
 
 namespace display {
 
@@ -15,6 +18,36 @@ std::vector<std::weak_ptr<EventDispatcher>>& broadcastRegistry() {
     static std::vector<std::weak_ptr<EventDispatcher>> registry;
     return registry;
 }
+
+// Lists reused from call to call, one per nesting level (handlers dispatch
+// again), so a steady frame allocates none.
+template <class T>
+class ScratchLists {
+public:
+    class Lease {
+    public:
+        Lease(ScratchLists& owner, std::vector<T>& list) : _owner(owner), _list(list) {}
+        Lease(const Lease&) = delete;
+        Lease& operator=(const Lease&) = delete;
+        ~Lease() {
+            _list.clear();
+            --_owner._depth;
+        }
+        std::vector<T>& list() { return _list; }
+
+    private:
+        ScratchLists& _owner;
+        std::vector<T>& _list;
+    };
+    Lease take() {
+        if (_depth == _lists.size()) _lists.emplace_back();  // a deque: earlier lists stay in place
+        return Lease(*this, _lists[_depth++]);
+    }
+
+private:
+    std::deque<std::vector<T>> _lists;
+    size_t _depth = 0;
+};
 
 }  // namespace
 
@@ -139,8 +172,9 @@ void EventDispatcher::deliver(const std::shared_ptr<EventDispatcher>& node, Even
     bool wantCapture = phase == EventPhase::CAPTURING_PHASE;
     // Handlers may add and remove listeners: this dispatch runs the ones there now.
     auto& entries = it->second.entries;
-    std::vector<std::shared_ptr<Entry>> snapshot;
-    snapshot.reserve(entries.size());
+    static ScratchLists<std::shared_ptr<Entry>> scratch;
+    auto lease = scratch.take();
+    auto& snapshot = lease.list();
     for (auto& entry : entries)
         if (entry->useCapture == wantCapture) snapshot.push_back(entry);
     if (snapshot.empty()) return;
@@ -186,14 +220,27 @@ std::string EventDispatcher::toString() const { return "[object " + className() 
 void EventDispatcher::broadcast(const Event& prototype) {
     auto& reg = broadcastRegistry();
     reg.erase(std::remove_if(reg.begin(), reg.end(), [](auto& w) { return w.expired(); }), reg.end());
-    auto snapshot = reg;  // handlers may start or stop listening
+    static ScratchLists<std::weak_ptr<EventDispatcher>> scratch;
+    auto lease = scratch.take();
+    auto& snapshot = lease.list();  // handlers may start or stop listening
+    snapshot.assign(reg.begin(), reg.end());
+    // A plain event is copied in place; a subclass is cloned to keep its fields.
+    const bool plain = typeid(prototype) == typeid(Event);
     for (auto& w : snapshot) {
         auto d = w.lock();
         if (!d || !d->hasEventListener(prototype.get_type())) continue;
-        auto e = prototype.clone();
-        e->_dispatched = true;
-        e->_target = d;
-        deliver(d, *e, EventPhase::AT_TARGET);
+        std::shared_ptr<Event> cloned;
+        std::optional<Event> copy;
+        if (plain) {
+            copy.emplace(prototype);
+            copy->resetDispatchState();
+        } else {
+            cloned = prototype.clone();
+        }
+        Event& e = plain ? *copy : *cloned;
+        e._dispatched = true;
+        e._target = d;
+        deliver(d, e, EventPhase::AT_TARGET);
     }
 }
 

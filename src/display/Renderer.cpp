@@ -6,11 +6,13 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <typeinfo>
 
 #include "display/BitmapData.h"
 #include "display/BlendMode.h"
 #include "display/DisplayObject.h"
 #include "display/DisplayObjectContainer.h"
+#include "display/RenderHash.h"
 #include "display/Shader.h"
 #include "display/Surface.h"
 #include "display/TileContainer.h"
@@ -183,9 +185,17 @@ struct Renderer::Impl {
     }
 };
 
-Renderer::Renderer(Surface& target, Options options) : _target(target), _options(std::move(options)), _impl(std::make_unique<Impl>()) {
+Renderer::Renderer(Surface& target, Options options) : _target(&target), _impl(std::make_unique<Impl>()) {
+    reset(target, std::move(options));
+}
+
+void Renderer::reset(Surface& target, Options options) {
+    _target = &target;
+    _options = std::move(options);
+    _stats = Stats();
     auto& st = _impl->st;
-    st.dst = &_target;
+    st = Impl::State();
+    st.dst = _target;
     st.clip = {0, 0, target.width(), target.height()};
     if (_options.clip) st.clip = st.clip.intersect(centres(*_options.clip));
     st.ct = _options.colorTransform;
@@ -200,10 +210,14 @@ const ColorTransform& Renderer::colorTransform() const { return _impl->st.ct; }
 
 namespace {
 
-// Composites `img` (premultiplied, w x h, pixels map through M to the destination).
-void blitImage(Renderer::Impl& impl, Renderer::Stats& stats, pixman_image_t* img, int w, int h, const Matrix& M,
-               double alpha, bool smooth, const BlendInfo& blend) {
+// Composites the part `src` of `surface` (its pixels map through M to the
+// destination, (0, 0) being the part's corner). `pad`: a stretched part samples
+// its edge pixels beyond its rectangle instead of transparency.
+void blitImage(Renderer::Impl& impl, Renderer::Stats& stats, const Surface& surface, const IRect& src, const Matrix& M,
+               double alpha, bool smooth, const BlendInfo& blend, bool pad = false) {
     auto& st = impl.st;
+    const int w = src.x1 - src.x0, h = src.y1 - src.y0;
+    if (w <= 0 || h <= 0) return;
     pixman_image_t* dst = st.dst->image();
     pixman_image_t* mask = impl.alphaMask(alpha);
     if (alpha <= 0 && blend.op != PIXMAN_OP_IN_REVERSE) return;
@@ -224,7 +238,7 @@ void blitImage(Renderer::Impl& impl, Renderer::Stats& stats, pixman_image_t* img
         st.dst = &tmp;
         st.clip = {0, 0, aw, ah};
         Matrix shifted = Matrix(1, 0, 0, 1, -area.x0, -area.y0) * M;
-        blitImage(impl, stats, img, w, h, shifted, alpha, smooth, BlendInfo{});
+        blitImage(impl, stats, surface, src, shifted, alpha, smooth, BlendInfo{}, pad);
         st = saved;
         Surface& d = *st.dst;
         for (int y = 0; y < ah; ++y)
@@ -247,9 +261,13 @@ void blitImage(Renderer::Impl& impl, Renderer::Stats& stats, pixman_image_t* img
     }
 
     if (plain) {
+        pixman_image_t* img = surface.subImage(src.x0, src.y0, w, h);
+        if (!img) return;
         pixman_image_composite32(blend.op, img, mask, dst, area.x0 - int(M.tx), area.y0 - int(M.ty), 0, 0, area.x0,
                                  area.y0, aw, ah);
     } else {
+        pixman_image_t* img = surface.transformableImage(src.x0, src.y0, w, h);
+        if (!img) return;
         Matrix inv = M;
         if (!inv.invert()) return;
         pixman_f_transform_t ft;
@@ -260,8 +278,8 @@ void blitImage(Renderer::Impl& impl, Renderer::Stats& stats, pixman_image_t* img
         if (!pixman_transform_from_pixman_f_transform(&t, &ft)) return;
         pixman_image_set_transform(img, &t);
         pixman_image_set_filter(img, smooth ? PIXMAN_FILTER_BILINEAR : PIXMAN_FILTER_NEAREST, nullptr, 0);
+        pixman_image_set_repeat(img, pad ? PIXMAN_REPEAT_PAD : PIXMAN_REPEAT_NONE);
         pixman_image_composite32(blend.op, img, mask, dst, area.x0, area.y0, 0, 0, area.x0, area.y0, aw, ah);
-        pixman_image_set_transform(img, nullptr);
     }
     ++stats.blits;
 }
@@ -279,11 +297,8 @@ void Renderer::drawSurface(const Surface& surface, const Rectangle& src, const M
     IRect r = IRect{clampInt(src.x), clampInt(src.y), clampInt(src.x + src.width), clampInt(src.y + src.height)};
     r = r.intersect({0, 0, surface.width(), surface.height()});
     if (r.empty()) return;
-    pixman_image_t* img = surface.subImage(r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0);
-    if (!img) return;
     Matrix placed = M * Matrix(1, 0, 0, 1, r.x0 - src.x, r.y0 - src.y);
-    blitImage(*_impl, _stats, img, r.x1 - r.x0, r.y1 - r.y0, placed, st.alpha, smoothing && _options.smoothing,
-              blendOf(st.blend));
+    blitImage(*_impl, _stats, surface, r, placed, st.alpha, smoothing && _options.smoothing, blendOf(st.blend));
 }
 
 namespace {
@@ -371,8 +386,7 @@ void Renderer::drawVector(VectorCache& cache, const VectorPainter& painter) {
     double alpha = st.alpha;
     auto use = withColor(cache._surface, st.ct, alpha);
     Matrix placed(1, 0, 0, 1, fx + cache._originX, fy + cache._originY);
-    pixman_image_t* img = use->image();
-    blitImage(*_impl, _stats, img, use->width(), use->height(), placed, alpha, false, blendOf(st.blend));
+    blitImage(*_impl, _stats, *use, IRect{0, 0, use->width(), use->height()}, placed, alpha, false, blendOf(st.blend));
 }
 
 namespace {
@@ -446,16 +460,12 @@ static void drawTiles(Renderer& r, Renderer::Impl& impl, Renderer::Stats& stats,
                          clampInt(srcRect.y + srcRect.height)}
                        .intersect({0, 0, use->width(), use->height()});
         if (sr.empty()) continue;
-        pixman_image_t* img = use->subImage(sr.x0, sr.y0, sr.x1 - sr.x0, sr.y1 - sr.y0);
-        if (!img) continue;
         Matrix placed = M * Matrix(1, 0, 0, 1, sr.x0 - srcRect.x, sr.y0 - srcRect.y);
         // A stretched tile samples past its own rectangle; the edge pixels stand in
         // for what lies beyond, so abutting tiles (nine-slice skins) show no seams.
         // Only axis-aligned: a rotated tile would smear its edges over its bounds.
         bool pad = ctx.smooth && placed.b == 0 && placed.c == 0;
-        if (pad) pixman_image_set_repeat(img, PIXMAN_REPEAT_PAD);
-        blitImage(impl, stats, img, sr.x1 - sr.x0, sr.y1 - sr.y0, placed, aa, ctx.smooth, blendOf(b));
-        if (pad) pixman_image_set_repeat(img, PIXMAN_REPEAT_NONE);
+        blitImage(impl, stats, *use, sr, placed, aa, ctx.smooth, blendOf(b), pad);
     }
     (void)r;
 }
@@ -484,17 +494,29 @@ void renderObject(Renderer& r, Renderer::Impl& impl, Renderer::Stats& stats, Dis
 void renderBody(Renderer& r, Renderer::Impl& impl, Renderer::Stats& stats, DisplayObject& obj) {
     obj.renderContent(r);
     if (auto* c = dynamic_cast<DisplayObjectContainer*>(&obj)) {
-        auto kids = c->children();  // content hooks must not change the tree, but stay safe if they do
+        // By index, re-reading the list: content hooks must not change the tree,
+        // but stay safe if they do.
         Renderer::Impl::State saved = impl.st;
-        for (auto& k : kids) {
+        for (size_t i = 0; i < c->children().size(); ++i) {
+            std::shared_ptr<DisplayObject> k = c->children()[i];
             renderObject(r, impl, stats, *k);
             impl.st = saved;
         }
     }
 }
 
+// A surface of exactly w x h for an off-screen layer, cleared; the one kept in
+// `slot` when it has that size.
+Surface& layerSurface(std::shared_ptr<Surface>& slot, int w, int h) {
+    if (!slot || slot->width() != w || slot->height() != h) slot = std::make_shared<Surface>(w, h);
+    else slot->clear();
+    return *slot;
+}
+
 // Renders obj (state already holds its matrix, alpha and colour) through an
-// off-screen layer: masks, filters and rotated scroll rectangles.
+// off-screen layer: masks, filters and rotated scroll rectangles. The layer is
+// kept with the object, and composited again as it is while nothing it was
+// drawn from changes (the subtree's hash and the object's place).
 void renderLayered(Renderer& r, Renderer::Impl& impl, Renderer::Stats& stats, DisplayObject& obj) {
     auto& st = impl.st;
     Renderer::Impl::State outerState = st;
@@ -515,7 +537,33 @@ void renderLayered(Renderer& r, Renderer::Impl& impl, Renderer::Stats& stats, Di
     b = b.intersect(limit);
     if (b.empty()) return;
     int w = b.x1 - b.x0, h = b.y1 - b.y0;
-    Surface layer(w, h);
+
+    auto& drawn = obj.drawnState();
+    uint64_t walk = r.options().hashWalk;
+    bool keyed = walk != 0 && drawn.walk == walk;
+    uint64_t key = 0;
+    if (keyed) {
+        RenderHash k;
+        k.add(drawn.hash);
+        k.add(outerState.m);
+        for (int v : {b.x0, b.y0, b.x1, b.y1}) k.add(v);
+        k.add(outerState.alpha);
+        k.add(outerState.ct);
+        k.add(r.options().antialias);
+        k.add(r.options().smoothing);
+        key = k.value;
+    }
+    if (keyed && drawn.layerValid && drawn.layerKey == key && drawn.layer && drawn.layer->width() == w &&
+        drawn.layer->height() == h) {
+        ++stats.layersReused;
+        st = outerState;
+        blitImage(impl, stats, *drawn.layer, IRect{0, 0, w, h}, Matrix(1, 0, 0, 1, b.x0, b.y0), drawn.layerAlpha, false,
+                  blendOf(outerState.blend));
+        return;
+    }
+    drawn.layerValid = false;
+
+    Surface& layer = layerSurface(drawn.layer, w, h);
     Matrix shift(1, 0, 0, 1, -b.x0, -b.y0);
     st.dst = &layer;
     st.clip = {0, 0, w, h};
@@ -529,7 +577,7 @@ void renderLayered(Renderer& r, Renderer::Impl& impl, Renderer::Stats& stats, Di
                                  h);
     };
     if (auto& sr = obj.get_scrollRect(); sr && !st.m.isAxisAligned()) {
-        Surface m(w, h);
+        Surface& m = layerSurface(drawn.maskLayer, w, h);
         cairo_surface_t* cs = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(m.pixels()),
                                                                   CAIRO_FORMAT_ARGB32, w, h, w * 4);
         cairo_t* cr = cairo_create(cs);
@@ -548,7 +596,7 @@ void renderLayered(Renderer& r, Renderer::Impl& impl, Renderer::Stats& stats, Di
         Matrix toDevice = st.m;
         if (objGlobal.invert()) {
             Matrix maskM = toDevice * objGlobal * mask->concatenatedMatrix();
-            Surface m(w, h);
+            Surface& m = layerSurface(drawn.maskLayer, w, h);
             Renderer::Impl::State saved = st;
             st.dst = &m;
             st.m = maskM;
@@ -558,6 +606,7 @@ void renderLayered(Renderer& r, Renderer::Impl& impl, Renderer::Stats& stats, Di
             st = saved;
             clipTo(m);
         } else {
+            st = outerState;
             return;
         }
     }
@@ -569,8 +618,11 @@ void renderLayered(Renderer& r, Renderer::Impl& impl, Renderer::Stats& stats, Di
         FilterImage view = layer.view();
         if (f->apply(view, alpha)) alpha = 1;
     }
+    drawn.layerValid = keyed;
+    drawn.layerKey = key;
+    drawn.layerAlpha = alpha;
     st = outerState;
-    blitImage(impl, stats, layer.image(), w, h, Matrix(1, 0, 0, 1, b.x0, b.y0), alpha, false,
+    blitImage(impl, stats, layer, IRect{0, 0, w, h}, Matrix(1, 0, 0, 1, b.x0, b.y0), alpha, false,
               blendOf(outerState.blend));
 }
 
@@ -599,7 +651,71 @@ void renderObject(Renderer& r, Renderer::Impl& impl, Renderer::Stats& stats, Dis
     else renderBody(r, impl, stats, obj);
 }
 
+// --- the hash walk: reads what the draw walk above reads, draws nothing ---
+
+uint64_t hashObject(DisplayObject& obj, uint64_t walk);
+
+// Content and children (what renderBody draws).
+void hashBody(RenderHash& h, DisplayObject& obj, uint64_t walk) {
+    h.add(obj.drawSerial());
+    obj.hashContent(h);
+    if (auto* c = dynamic_cast<DisplayObjectContainer*>(&obj)) {
+        h.add(uint64_t(c->children().size()));
+        for (auto& k : c->children()) h.add(hashObject(*k, walk));
+    }
+}
+
+uint64_t hashObject(DisplayObject& obj, uint64_t walk) {
+    RenderHash h;
+    auto& drawn = obj.drawnState();
+    if (!obj.get_visible() || obj.isMask() || !(obj.get_alpha() > 0)) {
+        // Draws nothing, whatever else it holds.
+        drawn.hash = h.value;
+        drawn.walk = walk;
+        return h.value;
+    }
+    using B = RenderHash;
+    auto& sr = obj.get_scrollRect();
+    const bool plainColour = obj.get_colorTransform().isIdentity();
+    const std::string& blend = obj.get_blendMode();
+    const bool plainBlend = blend.empty() || blend == BlendMode::NORMAL;
+    const uint64_t words[] = {B::bits(obj.get_x()),        B::bits(obj.get_y()),     B::bits(obj.get_scaleX()),
+                              B::bits(obj.get_scaleY()),   B::bits(obj.get_rotation()), B::bits(obj.get_alpha()),
+                              uint64_t(sr.has_value()) | uint64_t(plainColour) << 1 | uint64_t(plainBlend) << 2};
+    h.addAll(words);
+    if (sr) h.add(*sr);
+    if (!plainColour) h.add(obj.get_colorTransform());
+    if (!plainBlend) h.add(blend);
+    if (auto& mask = obj.get_mask()) {
+        RenderHash mh;
+        hashBody(mh, *mask, walk);
+        h.add(mh.value);
+        h.changing = h.changing || mh.changing;
+        h.add(obj.concatenatedMatrix());
+        h.add(mask->concatenatedMatrix());
+    }
+    h.add(uint64_t(obj.get_filters().size()));
+    for (auto& f : obj.get_filters()) {
+        if (!f) {
+            h.add(uint64_t(0));
+            continue;
+        }
+        const BitmapFilter& filter = *f;
+        h.add(uint64_t(typeid(filter).hash_code()));
+        if (f->invalidatesEachFrame()) h.changing = true;
+        else f->hashState(h);
+    }
+    hashBody(h, obj, walk);
+    // Something in here redraws every frame on its own: never the same twice.
+    if (h.changing) h.add(walk);
+    drawn.hash = h.value;
+    drawn.walk = walk;
+    return h.value;
+}
+
 }  // namespace
+
+uint64_t Renderer::hashTree(DisplayObject& root, uint64_t walk) { return hashObject(root, walk); }
 
 void Renderer::renderTree(DisplayObject& root, const Matrix& base, bool ignoreRootTransform) {
     auto& st = _impl->st;

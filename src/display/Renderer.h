@@ -40,10 +40,22 @@ public:
         ColorTransform colorTransform;
         std::string blendMode;
         std::optional<Rectangle> clip;
+        // The hashTree() walk made for this draw (0: none). With it, an object
+        // drawn through an off-screen layer reuses its last layer while its
+        // subtree's hash and its place on the target stay the same.
+        uint64_t hashWalk = 0;
     };
 
     Renderer(Surface& target, Options options);
     ~Renderer();
+    // Draws into another target with other options, keeping the renderer's
+    // buffers (a frame loop's renderer lives from frame to frame).
+    void reset(Surface& target, Options options);
+
+    // Hashes what `root` and its subtree would draw (root at its own transform,
+    // as renderTree draws it), recording each object's subtree hash for walk
+    // `walk`. Equal results on two frames mean equal pixels.
+    static uint64_t hashTree(DisplayObject& root, uint64_t walk);
 
     // Draws `root` (and its subtree) with `base` as the matrix of root's parent.
     // ignoreRootTransform draws root as if at identity with alpha 1 and no filters
@@ -72,13 +84,15 @@ public:
         int blits = 0;
         int vectorRasterisations = 0;
         int skipped = 0;
+        // Off-screen layers composited again without drawing their subtree.
+        int layersReused = 0;
     };
     const Stats& stats() const { return _stats; }
 
     struct Impl;
 
 private:
-    Surface& _target;
+    Surface* _target;
     Options _options;
     Stats _stats;
     std::unique_ptr<Impl> _impl;

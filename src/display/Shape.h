@@ -20,6 +20,7 @@ public:
 
     std::string className() const override { return "Shape"; }
     void renderContent(Renderer& renderer) override;
+    void hashContent(RenderHash& h) const override;
     Rectangle contentBounds() const override;
     bool hitTestContent(double x, double y) const override;
 

@@ -26,6 +26,12 @@ void Sprite::renderContent(Renderer& renderer) {
     if (!_graphics->isEmpty()) renderer.drawVector(_cache, *_graphics);
 }
 
+// Graphics versions are never reused, even across objects.
+void Sprite::hashContent(RenderHash& h) const {
+    h.add(_graphics->isEmpty());
+    h.add(_graphics->paintVersion());
+}
+
 Rectangle Sprite::contentBounds() const { return _graphics->isEmpty() ? Rectangle() : _graphics->paintBounds(); }
 
 bool Sprite::hitTestContent(double x, double y) const { return !_graphics->isEmpty() && _graphics->hitTest(x, y); }

@@ -32,6 +32,7 @@ public:
 
     std::string className() const override { return "Sprite"; }
     void renderContent(Renderer& renderer) override;
+    void hashContent(RenderHash& h) const override;
     Rectangle contentBounds() const override;
     bool hitTestContent(double x, double y) const override;
 

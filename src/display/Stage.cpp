@@ -9,6 +9,7 @@
 #include "display/KeyboardEvent.h"
 #include "display/MouseEvent.h"
 #include "display/PlatformServices.h"
+#include "display/RenderHash.h"
 #include "display/Renderer.h"
 #include "display/Sprite.h"
 #include "display/Surface.h"
@@ -115,10 +116,10 @@ Rectangle Stage::localBounds() const { return DisplayObjectContainer::localBound
 std::shared_ptr<InteractiveObject> Stage::inputTargetAt(double x, double y) {
     auto me = std::static_pointer_cast<Stage>(self());
     std::shared_ptr<DisplayObject> deepest;
-    auto kids = children();
-    for (auto it = kids.rbegin(); it != kids.rend() && !deepest; ++it) {
-        if ((*it)->isMask()) continue;
-        deepest = (*it)->hitTestDeepest(x, y, Matrix());
+    auto& kids = children();
+    for (size_t i = kids.size(); i-- > 0 && !deepest;) {
+        if (i >= kids.size() || kids[i]->isMask()) continue;
+        deepest = kids[i]->hitTestDeepest(x, y, Matrix());
     }
     if (!deepest) return me;
     auto chain = chainOf(deepest);
@@ -405,14 +406,29 @@ void Stage::enterFrame(int64_t nowMs) {
         updateHover(inputTargetAt(_mouseX, _mouseY));
 }
 
-void Stage::render(Surface& frame) {
+bool Stage::render(Surface& frame) {
     uint32_t bg = 0xFF000000u | _color;
-    frame.clear(bg);
     Renderer::Options opt;
     opt.antialias = _quality != StageQuality::LOW;
     opt.smoothing = _quality != StageQuality::LOW;
-    Renderer r(frame, opt);
-    r.renderTree(*this, Matrix());
+    // Walk numbers are never reused, even across stages: an object moved from
+    // one stage to another keeps nothing stale.
+    opt.hashWalk = newDrawSerial();
+    RenderHash h;
+    h.add(frame.serial());
+    h.add(frame.width());
+    h.add(frame.height());
+    h.add(uint64_t(bg));
+    h.add(opt.antialias);
+    h.add(Renderer::hashTree(*this, opt.hashWalk));
+    if (!_redrawAll && h.value == _drawnHash) return false;
+    _redrawAll = false;
+    _drawnHash = h.value;
+    frame.clear(bg);
+    if (_renderer) _renderer->reset(frame, std::move(opt));
+    else _renderer = std::make_unique<Renderer>(frame, std::move(opt));
+    _renderer->renderTree(*this, Matrix());
+    return true;
 }
 
 }  // namespace display

@@ -15,6 +15,7 @@
 
 namespace display {
 
+class Renderer;
 class Surface;
 class Sprite;
 
@@ -100,8 +101,13 @@ public:
     // --- frames ---
     // Fires due timers, then broadcasts "enterFrame", then "exitFrame".
     void enterFrame(int64_t nowMs);
-    // Composites the display list into `frame` (resized by the caller to the stage).
-    void render(Surface& frame);
+    // Composites the display list into `frame` (resized by the caller to the
+    // stage). When nothing drawn has changed since the last call with the same
+    // frame, the frame already shows it: nothing is drawn and the result is
+    // false (no need to present it again).
+    bool render(Surface& frame);
+    // The next render() draws the whole frame whatever changed.
+    void invalidate() { _redrawAll = true; }
     // Whether the pointer is over something that shows the hand cursor.
     bool wantsHandCursor() const;
 
@@ -146,6 +152,10 @@ private:
     std::map<int, std::weak_ptr<InteractiveObject>> _touchHover;
     std::map<int, std::weak_ptr<InteractiveObject>> _touchPress;
     std::optional<int> _primaryTouch;
+
+    std::unique_ptr<Renderer> _renderer;  // kept from frame to frame with its buffers
+    uint64_t _drawnHash = 0;
+    bool _redrawAll = true;
 
     std::weak_ptr<Sprite> _dragSprite;
     Point _dragOffset;

@@ -4,32 +4,44 @@
 #include <fstream>
 
 #include "display/PNGCodec.h"
+#include "display/RenderHash.h"
 
 namespace display {
 
 Surface::Surface(int width, int height)
-    : _width(std::max(width, 1)), _height(std::max(height, 1)), _pixels(size_t(_width) * _height, 0) {
+    : _width(std::max(width, 1)), _height(std::max(height, 1)), _pixels(size_t(_width) * _height, 0),
+      _serial(newDrawSerial()) {
     _image = pixman_image_create_bits(PIXMAN_a8r8g8b8, _width, _height, _pixels.data(), _width * 4);
 }
 
 Surface::~Surface() {
     for (auto& [key, img] : _subImages) pixman_image_unref(img);
+    for (auto& [key, img] : _transformableImages) pixman_image_unref(img);
     if (_image) pixman_image_unref(_image);
 }
 
 pixman_image_t* Surface::subImage(int x, int y, int w, int h) const {
+    return cachedImage(_subImages, true, x, y, w, h);
+}
+
+pixman_image_t* Surface::transformableImage(int x, int y, int w, int h) const {
+    return cachedImage(_transformableImages, false, x, y, w, h);
+}
+
+pixman_image_t* Surface::cachedImage(std::unordered_map<uint64_t, pixman_image_t*>& cache, bool whole, int x, int y,
+                                     int w, int h) const {
     int x1 = std::min(x + w, _width), y1 = std::min(y + h, _height);
     x = std::max(x, 0);
     y = std::max(y, 0);
     if (x1 <= x || y1 <= y) return nullptr;
-    if (x == 0 && y == 0 && x1 == _width && y1 == _height) return _image;
+    if (whole && x == 0 && y == 0 && x1 == _width && y1 == _height) return _image;
     uint64_t key = (uint64_t(uint16_t(x)) << 48) | (uint64_t(uint16_t(y)) << 32) | (uint64_t(uint16_t(x1 - x)) << 16) |
                    uint64_t(uint16_t(y1 - y));
-    auto it = _subImages.find(key);
-    if (it != _subImages.end()) return it->second;
+    auto it = cache.find(key);
+    if (it != cache.end()) return it->second;
     auto* base = const_cast<uint32_t*>(_pixels.data()) + size_t(y) * _width + x;
     pixman_image_t* img = pixman_image_create_bits(PIXMAN_a8r8g8b8, x1 - x, y1 - y, base, _width * 4);
-    _subImages.emplace(key, img);
+    cache.emplace(key, img);
     return img;
 }
 

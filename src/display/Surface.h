@@ -22,6 +22,8 @@ public:
     Surface& operator=(const Surface&) = delete;
     ~Surface();
 
+    // Never shared with another surface, even after this one is gone.
+    uint64_t serial() const { return _serial; }
     int width() const { return _width; }
     int height() const { return _height; }
     pixman_image_t* image() const { return _image; }
@@ -40,12 +42,20 @@ public:
     // A pixman view of a sub-rectangle (clipped to the surface; nullptr when empty),
     // kept until the surface dies.
     pixman_image_t* subImage(int x, int y, int w, int h) const;
+    // The same for drawing through a transform: a separate image whose transform
+    // stays set between draws (setting one on an image allocates, clearing it frees).
+    pixman_image_t* transformableImage(int x, int y, int w, int h) const;
 
 private:
     int _width, _height;
     std::vector<uint32_t> _pixels;
     pixman_image_t* _image = nullptr;
+    uint64_t _serial;
     mutable std::unordered_map<uint64_t, pixman_image_t*> _subImages;
+    mutable std::unordered_map<uint64_t, pixman_image_t*> _transformableImages;
+
+    pixman_image_t* cachedImage(std::unordered_map<uint64_t, pixman_image_t*>& cache, bool whole, int x, int y, int w,
+                                int h) const;
 };
 
 }  // namespace display

@@ -1010,6 +1010,12 @@ void TextField::renderContent(Renderer& renderer) {
     renderer.drawVector(_cache, *this);
 }
 
+void TextField::hashContent(RenderHash& h) const {
+    h.add(_width);
+    h.add(_height);
+    h.add(paintVersion());
+}
+
 void TextField::paint(cairo_t* cr, const PaintOptions&) const {
     layoutIfNeeded();
     cairo_save(cr);

@@ -133,6 +133,7 @@ public:
 
     // --- drawing ---
     void renderContent(Renderer& renderer) override;
+    void hashContent(RenderHash& h) const override;
     Rectangle contentBounds() const override;
     bool hitTestContent(double localX, double localY) const override;
     Rectangle paintBounds() const override;

@@ -44,6 +44,8 @@ public:
     // The rectangle drawn: an explicit one set with set_rect, else the tileset's rectangle for id.
     std::optional<Rectangle> get_rect(const std::shared_ptr<Tileset>& fallback = nullptr) const;
     void set_rect(std::optional<Rectangle> r) { _rect = r; }
+    // The rectangle set with set_rect (none: the tileset's for id).
+    const std::optional<Rectangle>& explicitRect() const { return _rect; }
 
     std::shared_ptr<TileContainer> get_parent() const { return _parent.lock(); }
     Matrix get_matrix() const;

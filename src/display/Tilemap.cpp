@@ -48,6 +48,62 @@ void Tilemap::set_height(double h) { _height = sizeOf(h); }
 
 void Tilemap::renderContent(Renderer& renderer) { renderer.drawTilemap(*this); }
 
+namespace {
+void hashTileset(RenderHash& h, const std::shared_ptr<Tileset>& ts) {
+    if (!ts) return h.add(uint64_t(0));
+    h.add(ts->drawSerial());
+    h.add(ts->version());
+    auto& bd = ts->get_bitmapData();
+    h.add(bd ? bd->drawSerial() : 0);
+    h.add(bd ? bd->version() : 0);
+    h.add(bd && bd->isDisposed());
+}
+
+// Every field drawTilemap reads, tile by tile (tiles are plain records that
+// change without telling anyone). Runs every frame over every tile, so the
+// common fields go in at once and a tileset shared by neighbours once.
+void hashTiles(RenderHash& h, const TileContainer& c, const std::shared_ptr<Tileset>& ts) {
+    h.add(uint64_t(c.tiles().size()));
+    const Tileset* lastTileset = nullptr;
+    for (auto& tp : c.tiles()) {
+        const Tile& t = *tp;
+        if (!t.visible) {
+            h.add(uint64_t(0x1D1E));
+            continue;
+        }
+        using B = RenderHash;
+        const auto& rect = t.explicitRect();
+        const uint64_t words[] = {B::bits(t.x), B::bits(t.y), B::bits(t.scaleX), B::bits(t.scaleY),
+                                  B::bits(t.rotation), B::bits(t.originX), B::bits(t.originY), B::bits(t.alpha),
+                                  uint64_t(uint32_t(t.id)) | uint64_t(t.isContainer()) << 32 |
+                                      uint64_t(t.colorTransform.has_value()) << 33 | uint64_t(rect.has_value()) << 34 |
+                                      uint64_t(t.tileset != nullptr) << 35 | uint64_t(t.blendMode.size()) << 40};
+        h.addAll(words);
+        if (!t.blendMode.empty()) h.add(t.blendMode);
+        if (t.colorTransform) h.add(*t.colorTransform);
+        if (rect) h.add(*rect);
+        // An effect may animate from frame to frame.
+        if (t.shader) h.changing = true;
+        if (t.tileset && t.tileset.get() != lastTileset) {
+            hashTileset(h, t.tileset);
+            lastTileset = t.tileset.get();
+        }
+        if (t.isContainer()) hashTiles(h, static_cast<const TileContainer&>(t), t.tileset ? t.tileset : ts);
+    }
+}
+}  // namespace
+
+void Tilemap::hashContent(RenderHash& h) const {
+    h.add(_width);
+    h.add(_height);
+    h.add(_smoothing);
+    h.add(_tileAlphaEnabled);
+    h.add(_tileColorTransformEnabled);
+    h.add(_tileBlendModeEnabled);
+    hashTileset(h, _tileset);
+    hashTiles(h, *_root, _tileset);
+}
+
 Rectangle Tilemap::contentBounds() const { return Rectangle(0, 0, _width, _height); }
 
 bool Tilemap::hitTestContent(double x, double y) const {

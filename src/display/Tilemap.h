@@ -46,6 +46,7 @@ public:
 
     std::string className() const override { return "Tilemap"; }
     void renderContent(Renderer& renderer) override;
+    void hashContent(RenderHash& h) const override;
     Rectangle contentBounds() const override;
     // Hit where a visible tile is (tiles outside the clip area do not count).
     bool hitTestContent(double x, double y) const override;

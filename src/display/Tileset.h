@@ -7,6 +7,7 @@
 
 #include "display/BitmapData.h"
 #include "display/Rectangle.h"
+#include "display/RenderHash.h"
 
 namespace display {
 
@@ -26,11 +27,13 @@ public:
     int get_numRects() const { return static_cast<int>(_rects.size()); }
     std::shared_ptr<Tileset> clone() const;
     uint64_t version() const { return _version; }
+    uint64_t drawSerial() const { return _drawSerial; }
 
 private:
     std::shared_ptr<BitmapData> _bitmapData;
     std::vector<Rectangle> _rects;
     uint64_t _version = 0;
+    uint64_t _drawSerial = newDrawSerial();
 };
 
 }  // namespace display

@@ -108,9 +108,10 @@ void Application::frameOnce() {
     _stage->enterFrame(display::Clock::getTimer());
     int w = std::max(_stage->get_stageWidth(), 1), h = std::max(_stage->get_stageHeight(), 1);
     if (_frame->width() != w || _frame->height() != h) _frame = std::make_unique<display::Surface>(w, h);
-    _stage->render(*_frame);
+    // A frame that shows nothing new is neither drawn nor presented again.
+    bool drawn = _stage->render(*_frame);
     _window->setHandCursor(_stage->wantsHandCursor());
-    _window->present(*_frame);
+    if (drawn) _window->present(*_frame);
     ++_frames;
 }
 

@@ -2,9 +2,10 @@
 // The frame loop: owns the window (SDL or headless), the stage and the frame.
 //
 // Each frame: window input -> due timers -> "enterFrame"/"exitFrame" -> composite
-// -> present. Windowed runs use the system clock; headless runs use the manual
-// clock, which step() advances by one frame interval. run() keeps either to the
-// stage's frame rate in real time unless asked to go as fast as it can.
+// -> present (neither of the last two when nothing shown changed). Windowed runs
+// use the system clock; headless runs use the manual clock, which step()
+// advances by one frame interval. run() keeps either to the stage's frame rate
+// in real time unless asked to go as fast as it can.
 //
 //   auto app = platform::Application::create(settings, platform::Application::Mode::Windowed);
 //   app->get_stage()->addChild(root);

@@ -243,6 +243,8 @@ void SDLWindow::handleEvent(const SDL_Event& e, display::Stage& stage, bool& kee
         case SDL_QUIT: keepOpen = false; break;
         case SDL_WINDOWEVENT:
             if (e.window.event == SDL_WINDOWEVENT_LEAVE && _buttonsDown == 0) stage.handleMouseLeave();
+            // The window's contents were lost: the next frame is drawn and presented whole.
+            if (e.window.event == SDL_WINDOWEVENT_EXPOSED) stage.invalidate();
             if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
                 int w = 0, h = 0;
                 drawableSize(w, h);

@@ -1,0 +1,213 @@
+// Frames that show nothing new are not drawn again, and whatever changes what a
+// frame shows is drawn: after each change the frame equals a full redraw.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "display/Bitmap.h"
+#include "display/BitmapData.h"
+#include "display/DropShadowFilter.h"
+#include "display/Renderer.h"
+#include "display/Shader.h"
+#include "display/ShaderFilter.h"
+#include "display/Shape.h"
+#include "display/Sprite.h"
+#include "display/Stage.h"
+#include "display/Surface.h"
+#include "display/TextField.h"
+#include "display/Tile.h"
+#include "display/Tilemap.h"
+#include "display/Tileset.h"
+
+using namespace display;
+
+namespace {
+
+// A stage holding one of each kind of content.
+struct Scene {
+    std::shared_ptr<Stage> stage = Stage::create(48, 32, 0x336699);
+    std::shared_ptr<Sprite> group = std::make_shared<Sprite>();
+    std::shared_ptr<Shape> shape = std::make_shared<Shape>();
+    std::shared_ptr<BitmapData> pixels = std::make_shared<BitmapData>(6, 6, true, 0xFFFF0000);
+    std::shared_ptr<Bitmap> bitmap = std::make_shared<Bitmap>(pixels);
+    std::shared_ptr<BitmapData> sheet = std::make_shared<BitmapData>(8, 4, true, 0xFF00FF00);
+    std::shared_ptr<Tileset> tileset = std::make_shared<Tileset>(sheet, std::vector<Rectangle>{{0, 0, 4, 4}, {4, 0, 4, 4}});
+    std::shared_ptr<Tilemap> tilemap = std::make_shared<Tilemap>(16, 8, tileset, false);
+    std::shared_ptr<Tile> tile = std::make_shared<Tile>(0, 2, 2);
+    std::shared_ptr<TextField> text = std::make_shared<TextField>();
+    std::shared_ptr<DropShadowFilter> shadow = std::make_shared<DropShadowFilter>(2, 45, 0x000000, 1, 2, 2);
+    Surface frame{48, 32};
+
+    Scene() {
+        sheet->setPixel32(5, 1, 0xFF0000FF);
+        shape->get_graphics().beginFill(0xFFFF00);
+        shape->get_graphics().drawCircle(4, 4, 4);  // over the bitmap, with soft edges
+        shape->set_x(8);
+        shape->set_y(6);
+        bitmap->set_x(4);
+        bitmap->set_y(4);
+        group->addChild(bitmap);
+        group->set_filters({shadow});
+        tilemap->addTile(tile);
+        tilemap->set_y(20);
+        text->set_text("A");
+        text->set_x(26);
+        text->set_y(14);
+        stage->addChild(group);
+        stage->addChild(shape);
+        stage->addChild(tilemap);
+        stage->addChild(text);
+    }
+
+    // What a full redraw of the same stage into a fresh frame shows.
+    std::vector<uint32_t> reference() {
+        Surface fresh(frame.width(), frame.height());
+        EXPECT_TRUE(stage->render(fresh));
+        return {fresh.pixels(), fresh.pixels() + size_t(fresh.width()) * fresh.height()};
+    }
+    std::vector<uint32_t> shown() const {
+        return {frame.pixels(), frame.pixels() + size_t(frame.width()) * frame.height()};
+    }
+};
+
+// A shader whose output changes on its own every time it runs.
+class CountingShader : public Shader {
+public:
+    void apply(const FilterImage& source, int frameX, int frameY, FilterImage& out) override {
+        ++runs;
+        for (int y = 0; y < out.height; ++y)
+            for (int x = 0; x < out.width; ++x)
+                out.pixels[size_t(y) * out.stride + x] = source.pixels[size_t(frameY + y) * source.stride + frameX + x];
+    }
+    int runs = 0;
+};
+
+}  // namespace
+
+TEST(StillFrame, EveryChangeToWhatIsShownIsDrawnAndNothingElse) {
+    struct Case {
+        const char* name;
+        std::function<void(Scene&)> change;
+    };
+    const std::vector<Case> cases = {
+        {"move", [](Scene& s) { s.shape->set_x(9); }},
+        {"scale", [](Scene& s) { s.shape->set_scaleY(1.5); }},
+        {"rotate", [](Scene& s) { s.bitmap->set_rotation(30); }},
+        {"alpha", [](Scene& s) { s.bitmap->set_alpha(0.5); }},
+        {"hide", [](Scene& s) { s.shape->set_visible(false); }},
+        {"colour transform", [](Scene& s) { s.shape->set_colorTransform(ColorTransform(0.5, 1, 1, 1, 0, 40)); }},
+        {"blend mode", [](Scene& s) { s.shape->set_blendMode("multiply"); }},
+        {"scroll rect", [](Scene& s) { s.group->set_scrollRect(Rectangle(2, 2, 8, 8)); }},
+        {"bitmap pixel", [](Scene& s) { s.pixels->setPixel32(1, 1, 0xFF00FFFF); }},
+        {"other bitmap", [](Scene& s) { s.bitmap->set_bitmapData(std::make_shared<BitmapData>(6, 6, true, 0xFF00FF00)); }},
+        {"graphics", [](Scene& s) { s.shape->get_graphics().drawRect(8, 0, 2, 2); }},
+        {"text", [](Scene& s) { s.text->set_text("B"); }},
+        {"tile field", [](Scene& s) { s.tile->id = 1; }},
+        {"tile position", [](Scene& s) { s.tile->x = 5; }},
+        {"tile sheet pixel", [](Scene& s) { s.sheet->setPixel32(0, 0, 0xFFFFFFFF); }},
+        {"filter setting", [](Scene& s) { s.shadow->distance = 4; }},
+        {"filters removed", [](Scene& s) { s.group->set_filters({}); }},
+        {"child added", [](Scene& s) {
+             auto more = std::make_shared<Shape>();
+             more->get_graphics().beginFill(0xFFFFFF);
+             more->get_graphics().drawRect(0, 0, 3, 3);
+             s.group->addChild(more);
+         }},
+        {"child removed", [](Scene& s) { s.group->removeChild(s.bitmap); }},
+        {"children swapped", [](Scene& s) { s.stage->swapChildrenAt(0, 1); }},
+        {"mask", [](Scene& s) {
+             auto mask = std::make_shared<Shape>();
+             mask->get_graphics().beginFill(0);
+             mask->get_graphics().drawRect(0, 0, 6, 6);
+             s.stage->addChild(mask);
+             s.group->set_mask(mask);
+         }},
+        {"stage colour", [](Scene& s) { s.stage->set_color(0x000000); }},
+        {"stage quality", [](Scene& s) { s.stage->set_quality("low"); }},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Scene s;
+        EXPECT_TRUE(s.stage->render(s.frame));
+        EXPECT_FALSE(s.stage->render(s.frame));
+        auto before = s.shown();
+        c.change(s);
+        EXPECT_TRUE(s.stage->render(s.frame));
+        EXPECT_FALSE(s.stage->render(s.frame));
+        EXPECT_NE(s.shown(), before);
+        EXPECT_EQ(s.shown(), s.reference());
+    }
+}
+
+TEST(StillFrame, AnotherFrameOrAnInvalidatedStageIsDrawnWhole) {
+    Scene s;
+    EXPECT_TRUE(s.stage->render(s.frame));
+    EXPECT_FALSE(s.stage->render(s.frame));
+    s.stage->invalidate();
+    EXPECT_TRUE(s.stage->render(s.frame));
+    Surface other(48, 32);
+    EXPECT_TRUE(s.stage->render(other));
+    EXPECT_EQ(std::vector<uint32_t>(other.pixels(), other.pixels() + 48 * 32), s.shown());
+    // Replacing a child by a fresh one with the same settings still counts.
+    auto again = std::make_shared<TextField>();
+    again->set_text("A");
+    again->set_x(26);
+    again->set_y(14);
+    s.stage->removeChild(s.text);
+    s.stage->addChild(again);
+    EXPECT_TRUE(s.stage->render(other));
+}
+
+TEST(StillFrame, EffectsThatAnimateAreDrawnEveryFrame) {
+    Scene s;
+    auto filterShader = std::make_shared<CountingShader>();
+    s.shape->set_filters({std::make_shared<ShaderFilter>(filterShader)});
+    auto tileShader = std::make_shared<CountingShader>();
+    s.tile->shader = tileShader;
+    for (int i = 0; i < 3; ++i) EXPECT_TRUE(s.stage->render(s.frame));
+    EXPECT_EQ(filterShader->runs, 3);
+    EXPECT_EQ(tileShader->runs, 3);
+}
+
+// A filtered subtree's layer is composited again as it is until something in
+// it (or its place) changes; a change elsewhere does not blur it again.
+TEST(StillFrame, FilteredLayerIsKeptUntilItsSubtreeChanges) {
+    Scene s;
+    Surface frame(48, 32);
+    uint64_t walk = 0;
+    auto draw = [&] {
+        Renderer::Options opt;
+        opt.hashWalk = ++walk;
+        Renderer::hashTree(*s.stage, walk);
+        frame.clear(0xFF000000);
+        Renderer r(frame, opt);
+        r.renderTree(*s.stage, Matrix());
+        return r.stats().layersReused;
+    };
+    auto fullRedraw = [&] {
+        Surface fresh(48, 32);
+        fresh.clear(0xFF000000);
+        Renderer r(fresh, {});
+        r.renderTree(*s.stage, Matrix());
+        EXPECT_EQ(r.stats().layersReused, 0);
+        return std::vector<uint32_t>(fresh.pixels(), fresh.pixels() + 48 * 32);
+    };
+    auto shown = [&] { return std::vector<uint32_t>(frame.pixels(), frame.pixels() + 48 * 32); };
+    EXPECT_EQ(draw(), 0);
+    s.shape->set_x(20);  // outside the filtered group
+    EXPECT_EQ(draw(), 1);
+    EXPECT_EQ(shown(), fullRedraw());
+    s.pixels->setPixel32(2, 2, 0xFF000000);  // inside it
+    EXPECT_EQ(draw(), 0);
+    EXPECT_EQ(shown(), fullRedraw());
+    s.group->set_x(3);  // the group moves
+    EXPECT_EQ(draw(), 0);
+    EXPECT_EQ(draw(), 1);
+    EXPECT_EQ(shown(), fullRedraw());
+    s.shadow->color = 0xFF0000;
+    EXPECT_EQ(draw(), 0);
+    EXPECT_EQ(shown(), fullRedraw());
+}
