@@ -19,6 +19,7 @@
 #include "support/HttpServer.h"
 #include "ui/front/AuthScreen.h"
 #include "ui/front/HomeScreen.h"
+#include "ui/playgames/PlayGamesScreen.h"
 #include "ui/front/ReleaseNotes.h"
 #include "ui/front/SplashScreen.h"
 #include "display/Surface.h"

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "PanelFixture.h"
+#include "ui/behavior/NodeProperties.h"
 #include "appstate/Grid.h"
 #include "display/Point.h"
 #include "ui/IconButton.h"
@@ -134,6 +135,9 @@ TEST_F(AllPanels, EveryPanelInPictures) {
         for (; i < count; ++i) {
             auto host = open(makeNode(KINDS[i].path));
             auto& panel = *host->panel;
+            // The panels side by side, out of their pop-ups (moved out of sight).
+            root->addChild(host->panel);
+            host->popup->move(-2000, -2000);
             frame();
             if (x + panel.get_width() > 950) {
                 x = 10;

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include <memory>
 #include <vector>
 
@@ -12,6 +14,7 @@
 #include "appstate/MainState.h"
 #include "display/Event.h"
 #include "display/MouseEvent.h"
+#include "display/NetEngine.h"
 #include "display/Sprite.h"
 #include "ui/CustomButton.h"
 #include "ui/editor/EditorHooks.h"
@@ -65,7 +68,14 @@ TEST_F(SpriteTutorial, BrowsingPickingAndClosingLeadFromStepSevenToEleven) {
     ASSERT_EQ(tut->currentStep, 9);
     EXPECT_EQ(tut->currentPointer.text, "Choose block sprite");
 
-    ASSERT_TRUE(frameUntil([&] { return browser->scroller->get_numChildren() > 1; }));
+    // The pack's pictures come from the loopback server: wait on the clock, not
+    // on a number of frames (a still frame costs next to nothing).
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (browser->scroller->get_numChildren() <= 1 && std::chrono::steady_clock::now() < deadline) {
+        frame();
+        display::NetEngine::instance().poll();
+    }
+    ASSERT_GT(browser->scroller->get_numChildren(), 1);
     std::shared_ptr<display::Sprite> picture;
     for (int i = 0; i < browser->scroller->get_numChildren() && !picture; ++i) {
         auto s = std::dynamic_pointer_cast<display::Sprite>(browser->scroller->getChildAt(i));

@@ -131,6 +131,12 @@ display::Rectangle RibbonCanvas::contentBounds() const { return display::Rectang
 
 display::Rectangle RibbonCanvas::paintBounds() const { return display::Rectangle(0, 0, _width, _height); }
 
+void RibbonCanvas::hashContent(display::RenderHash& h) const {
+    // The version counts bands of this canvas only; the serial tells canvases apart.
+    h.add(drawSerial());
+    h.add(_version);
+}
+
 void RibbonCanvas::paint(cairo_t* cr, const display::PaintOptions&) const {
     cairo_set_source_surface(cr, _surface, 0, 0);
     cairo_paint(cr);

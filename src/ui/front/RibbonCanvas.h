@@ -45,6 +45,8 @@ public:
 
     std::string className() const override { return "RibbonCanvas"; }
     void renderContent(display::Renderer& renderer) override;
+    // A finished band changes what the stage draws.
+    void hashContent(display::RenderHash& h) const override;
     display::Rectangle contentBounds() const override;
 
 private:
