@@ -49,6 +49,7 @@ TEST(BitmapFontGenerator, MissingFontIsAnError) {
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <tuple>
 
 #include <nlohmann/json.hpp>
 
@@ -149,6 +150,70 @@ TEST(BitmapFontGenerator, TheHudFontsMIsNotAW) {
     double mHeight = innerInkHeight(*sheet, *data->glyph('M'), m);
     double wHeight = innerInkHeight(*sheet, *data->glyph('W'), w);
     EXPECT_LT(mHeight + 0.1, wHeight) << "M:\n" << m << "W:\n" << w;
+}
+
+// The interface's bitmap fonts, as content/fonts.json makes them, draw "&", "#"
+// and "$" (which their face lacks) from the fallback face, about as tall as the
+// face's capitals and sitting on its baseline; the face's own letters are untouched.
+TEST(BitmapFontGenerator, TheInterfaceFontsTakeMissingSignsFromTheFallbackFace) {
+    std::ifstream in("content/fonts.json");
+    ASSERT_TRUE(in) << "run from the source tree";
+    auto fonts = nlohmann::json::parse(in);
+    for (const char* name : {"din_ui", "DDIN"}) {
+        SCOPED_TRACE(name);
+        bmfont::Options o;
+        for (const auto& f : fonts["bitmapFonts"])
+            if (f["name"] == name) {
+                o.fontFile = f["file"].get<std::string>();
+                o.fallbackFile = f.value("fallback", std::string());
+                o.pixelSize = f["size"].get<int>();
+            }
+        ASSERT_FALSE(o.fallbackFile.empty());
+        o.face = name;
+        o.pageFile = std::string(name) + ".png";
+        bmfont::Options alone = o;
+        alone.fallbackFile.clear();
+        bmfont::Result r, r0;
+        std::string error;
+        ASSERT_TRUE(bmfont::generate(o, r, error)) << error;
+        ASSERT_TRUE(bmfont::generate(alone, r0, error)) << error;
+        auto data = display::BitmapFontData::parse(r.xml, error);
+        auto data0 = display::BitmapFontData::parse(r0.xml, error);
+        auto sheet = display::BitmapData::fromPNG(reinterpret_cast<const uint8_t*>(r.png.data()), r.png.size());
+        ASSERT_TRUE(data && data0 && sheet) << error;
+        const auto* h = data->glyph('H');
+        ASSERT_TRUE(h);
+        for (char c : {'&', '#', '$'}) {
+            EXPECT_FALSE(data0->glyph(static_cast<uint32_t>(c))) << c << " is no longer missing from the face itself";
+            const auto* g = data->glyph(static_cast<uint32_t>(c));
+            ASSERT_TRUE(g) << c;
+            int ink = 0;
+            for (int y = 0; y < g->height; ++y)
+                for (int x = 0; x < g->width; ++x) ink += (sheet->getPixel32(g->x + x, g->y + y) >> 24) > 127;
+            EXPECT_GT(ink, g->height) << c;
+            EXPECT_GT(g->xadvance, 0) << c;
+            EXPECT_NEAR(g->yoffset + g->height, h->yoffset + h->height, 0.25 * h->height) << c;
+            EXPECT_GT(g->height, 0.8 * h->height) << c;
+            EXPECT_LT(g->height, 1.4 * h->height) << c;
+        }
+        for (char c : {'A', 'g', '1'}) {
+            const auto *g = data->glyph(static_cast<uint32_t>(c)), *g0 = data0->glyph(static_cast<uint32_t>(c));
+            ASSERT_TRUE(g && g0) << c;
+            EXPECT_EQ(std::tie(g->width, g->height, g->xoffset, g->yoffset, g->xadvance),
+                      std::tie(g0->width, g0->height, g0->xoffset, g0->yoffset, g0->xadvance))
+                << c;
+        }
+    }
+}
+
+TEST(BitmapFontGenerator, AnUnreadableFallbackIsAnError) {
+    bmfont::Options o;
+    o.fontFile = "/usr/share/fonts/truetype/opendin/OSP-DIN.ttf";
+    o.fallbackFile = "/nonexistent.ttf";
+    bmfont::Result r;
+    std::string error;
+    EXPECT_FALSE(bmfont::generate(o, r, error));
+    EXPECT_NE(error.find("/nonexistent.ttf"), std::string::npos) << error;
 }
 
 }  // namespace

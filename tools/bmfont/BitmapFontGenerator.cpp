@@ -56,6 +56,44 @@ int pack(std::vector<Glyph>& glyphs, int width, int padding) {
     return y + rowHeight + padding;
 }
 
+using FacePtr = std::unique_ptr<FT_FaceRec_, decltype(&FT_Done_Face)>;
+
+FacePtr openFace(FT_Library lib, const std::string& file) {
+    FT_Face face = nullptr;
+    if (FT_New_Face(lib, file.c_str(), 0, &face)) face = nullptr;
+    return FacePtr(face, &FT_Done_Face);
+}
+
+// Height in pixels of the capital "H" at the face's current size; 0 when it has none.
+int capHeight(FT_Face face) {
+    FT_UInt index = FT_Get_Char_Index(face, 'H');
+    if (!index || FT_Load_Glyph(face, index, FT_LOAD_DEFAULT)) return 0;
+    return static_cast<int>(face->glyph->metrics.height >> 6);
+}
+
+// Renders `index` of `face` into a glyph placed on a line whose baseline is `ascender` below the top.
+bool renderGlyph(FT_Face face, FT_UInt index, FT_Int32 flags, uint32_t code, int ascender, Glyph& g) {
+    if (FT_Load_Glyph(face, index, flags)) return false;
+    FT_GlyphSlot slot = face->glyph;
+    g.code = code;
+    g.width = static_cast<int>(slot->bitmap.width);
+    g.height = static_cast<int>(slot->bitmap.rows);
+    g.xoffset = slot->bitmap_left;
+    g.yoffset = ascender - slot->bitmap_top;
+    g.xadvance = static_cast<int>(slot->advance.x >> 6);
+    g.coverage.resize(static_cast<size_t>(g.width) * static_cast<size_t>(g.height));
+    for (int row = 0; row < g.height; ++row) {
+        const unsigned char* src = slot->bitmap.buffer + row * slot->bitmap.pitch;
+        for (int col = 0; col < g.width; ++col) {
+            uint8_t a = slot->bitmap.pixel_mode == FT_PIXEL_MODE_MONO
+                            ? ((src[col >> 3] >> (7 - (col & 7))) & 1 ? 255 : 0)
+                            : src[col];
+            g.coverage[static_cast<size_t>(row * g.width + col)] = a;
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 bool generate(const Options& o, Result& out, std::string& error) {
@@ -69,12 +107,12 @@ bool generate(const Options& o, Result& out, std::string& error) {
         return false;
     }
     std::unique_ptr<FT_LibraryRec_, decltype(&FT_Done_FreeType)> libGuard(lib, &FT_Done_FreeType);
-    FT_Face face = nullptr;
-    if (FT_New_Face(lib, o.fontFile.c_str(), 0, &face)) {
+    FacePtr faceGuard = openFace(lib, o.fontFile);
+    FT_Face face = faceGuard.get();
+    if (!face) {
         error = "cannot read font file " + o.fontFile;
         return false;
     }
-    std::unique_ptr<FT_FaceRec_, decltype(&FT_Done_Face)> faceGuard(face, &FT_Done_Face);
     if (FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(o.pixelSize))) {
         error = "font cannot be set to that size";
         return false;
@@ -82,31 +120,37 @@ bool generate(const Options& o, Result& out, std::string& error) {
     int ascender = static_cast<int>(face->size->metrics.ascender >> 6);
     int lineHeight = static_cast<int>(face->size->metrics.height >> 6);
 
+    FacePtr fallbackGuard(nullptr, &FT_Done_Face);
+    if (!o.fallbackFile.empty()) {
+        fallbackGuard = openFace(lib, o.fallbackFile);
+        if (!fallbackGuard) {
+            error = "cannot read font file " + o.fallbackFile;
+            return false;
+        }
+        // Sized so its capitals stand as tall as the main face's.
+        int size = o.pixelSize;
+        if (FT_Set_Pixel_Sizes(fallbackGuard.get(), 0, static_cast<FT_UInt>(size)) == 0) {
+            int mainCap = capHeight(face), ownCap = capHeight(fallbackGuard.get());
+            if (mainCap > 0 && ownCap > 0) size = std::max(1, (o.pixelSize * mainCap + ownCap / 2) / ownCap);
+        }
+        if (FT_Set_Pixel_Sizes(fallbackGuard.get(), 0, static_cast<FT_UInt>(size))) {
+            error = "fallback font cannot be set to that size";
+            return false;
+        }
+    }
+
     std::vector<Glyph> glyphs;
     FT_Int32 flags = FT_LOAD_RENDER | (o.antialias ? FT_LOAD_TARGET_NORMAL : (FT_LOAD_TARGET_MONO | FT_LOAD_MONOCHROME));
     for (uint32_t c = o.firstChar; c <= o.lastChar; ++c) {
+        FT_Face from = face;
         FT_UInt index = FT_Get_Char_Index(face, c);
-        if (index == 0 && c != ' ') continue;  // the font has no such glyph
-        if (FT_Load_Glyph(face, index, flags)) continue;
-        FT_GlyphSlot slot = face->glyph;
-        Glyph g;
-        g.code = c;
-        g.width = static_cast<int>(slot->bitmap.width);
-        g.height = static_cast<int>(slot->bitmap.rows);
-        g.xoffset = slot->bitmap_left;
-        g.yoffset = ascender - slot->bitmap_top;
-        g.xadvance = static_cast<int>(slot->advance.x >> 6);
-        g.coverage.resize(static_cast<size_t>(g.width) * static_cast<size_t>(g.height));
-        for (int row = 0; row < g.height; ++row) {
-            const unsigned char* src = slot->bitmap.buffer + row * slot->bitmap.pitch;
-            for (int col = 0; col < g.width; ++col) {
-                uint8_t a = slot->bitmap.pixel_mode == FT_PIXEL_MODE_MONO
-                                ? ((src[col >> 3] >> (7 - (col & 7))) & 1 ? 255 : 0)
-                                : src[col];
-                g.coverage[static_cast<size_t>(row * g.width + col)] = a;
-            }
+        if (index == 0 && c != ' ' && fallbackGuard) {
+            from = fallbackGuard.get();
+            index = FT_Get_Char_Index(from, c);
         }
-        glyphs.push_back(std::move(g));
+        if (index == 0 && c != ' ') continue;  // neither face has such a glyph
+        Glyph g;
+        if (renderGlyph(from, index, flags, c, ascender, g)) glyphs.push_back(std::move(g));
     }
     if (glyphs.empty()) {
         error = "no glyph in the requested range";

@@ -16,6 +16,9 @@ struct Options {
     uint32_t lastChar = 126;
     bool antialias = true;   // off for pixel fonts: hard glyph edges
     int padding = 2;         // empty pixels around each glyph on the sheet
+    // A second face for the characters `fontFile` lacks ("&" in a face without one),
+    // drawn with its capitals as tall as the main face's. Empty: such characters are left out.
+    std::string fallbackFile;
 };
 
 struct Result {

@@ -422,6 +422,7 @@ bool ContentPacker::readFonts(const std::string& path) {
         bmfont::Options options;
         options.face = font.value("name", std::string());
         options.fontFile = font.value("file", std::string());
+        options.fallbackFile = font.value("fallback", std::string());
         options.pixelSize = font.value("size", 16);
         options.antialias = !font.value("mono", false);
         options.pageFile = options.face + ".png";
