@@ -15,6 +15,7 @@
 #include "appstate/MainState.h"
 #include "display/Graphics.h"
 #include "display/Stage.h"
+#include "display/TextField.h"
 #include "game/World.h"
 #include "ui/Circle.h"
 #include "ui/PointerShape.h"
@@ -163,21 +164,54 @@ TEST_F(TutorialTest, ARingPointerIsPlacedFromItsTargetOnTheLogicalStage) {
 
 TEST_F(TutorialTest, ThePointerDimsTheStageAroundItsSpotAndPointsInOrange) {
     okWelcome();
-    element(Tutorial::SETTINGS_BUTTON, 300, 40);
+    element(Tutorial::SETTINGS_BUTTON, 300, 240);
     frame();
     savePNG("tutorial-step1.png");
-    // Ring centre (350, 62), radius 32: inside undimmed, outside dimmed.
-    EXPECT_EQ(rgb(350, 62), 0xFFFFFFu);
+    // Ring centre (350, 262), radius 32: inside undimmed, outside dimmed.
+    EXPECT_EQ(rgb(350, 262), 0xFFFFFFu);
     uint32_t dim = rgb(700, 500);
     EXPECT_LT(dim & 0xFF, 0xC0u);
     EXPECT_GT(dim & 0xFF, 0xA0u);
     // On the ring (below the centre, clear of the arrow) the line is orange.
-    EXPECT_EQ(rgb(350, 62 + 32), Tutorial::COLOR);
+    EXPECT_EQ(rgb(350, 262 + 32), Tutorial::COLOR);
     // The hint text sits beyond the arrow's end, up and to the right.
     EXPECT_EQ(tut->hintText->get_text(), "Start here");
     double a = -55 * M_PI / 180;
     EXPECT_NEAR(tut->hintText->get_x(), 350 + std::cos(a) * 150 + 4, 0.5);
-    EXPECT_NEAR(tut->hintText->get_y(), 62 + std::sin(a) * 150 - (64 + 12), 0.5);
+    EXPECT_NEAR(tut->hintText->get_y(), 262 + std::sin(a) * 150 - (64 + 12), 0.5);
+}
+
+// Step 2's arrow, from the settings window beside the tool bar's right end,
+// ends near the stage's right edge: its hint is moved left onto the stage;
+// one by the top edge is moved down onto it.
+TEST_F(TutorialTest, AHintNearTheStagesEdgeStaysOnTheStage) {
+    element(Tutorial::SETTINGS_WINDOW, 560, 190);
+    tut->setPointer(std::make_shared<ui::PointerShape>(129, 164, 100, 32), -55, 150, "Set gravity to 48",
+                    std::nullopt, std::nullopt, Tutorial::SETTINGS_WINDOW);
+    tut->drawPointer();
+    frame();
+    savePNG("tutorial-step2-edge.png");
+    // The text and its field's 2-pixel gutters, at twice the size.
+    const double right = tut->hintText->get_x() + (tut->hintText->get_textField()->get_textWidth() + 4) * 2;
+    EXPECT_GT(tut->hintText->get_textField()->get_textWidth(), 50);
+    // Still beside the arrow's end: as far right as the stage allows.
+    EXPECT_NEAR(right, 960, 0.5);
+    // The last glyph's ink lies inside the stage.
+    bool ink = false;
+    for (int x = 930; x < 952; ++x)
+        for (int y = int(tut->hintText->get_y()); y < int(tut->hintText->get_y()) + 40; ++y)
+            ink |= rgb(x, y) == Tutorial::COLOR;
+    EXPECT_TRUE(ink);
+    double a = -55 * M_PI / 180;
+    EXPECT_NEAR(tut->hintText->get_y(), 190 + 164 + std::sin(a) * 150 - (64 + 12), 0.5);
+
+    element(Tutorial::SETTINGS_BUTTON, 100, 20);
+    tut->setPointer(std::make_shared<ui::PointerShape>(50, 22, 32), -55, 150, "Start here", std::nullopt,
+                    std::nullopt, Tutorial::SETTINGS_BUTTON);
+    tut->drawPointer();
+    frame();
+    EXPECT_EQ(tut->hintText->get_y(), 0);
+    EXPECT_NEAR(tut->hintText->get_x(), 150 + std::cos(a) * 150 + 4, 0.5);
 }
 
 TEST_F(TutorialTest, ARectanglePointerStartsItsArrowOnTheEdgeTheAngleLeaves) {

@@ -1,5 +1,6 @@
 #include "ui/tutorial/Tutorial.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -289,6 +290,14 @@ void Tutorial::drawPointer() {
         tx += currentPointer.textOffset->x;
         ty += currentPointer.textOffset->y;
     }
+    // An arrow ending near the stage's edge would carry its hint off the stage:
+    // the text is kept on it (laid out now, so that its width is known).
+    hintText->draw();
+    // The text field's 2-pixel gutter on each side is part of what it draws.
+    const double textW = (hintText->get_textField()->get_textWidth() + 4) * hintText->get_scaleX();
+    const double textH = HINT_HEIGHT * hintText->get_scaleY();
+    tx = std::max(0.0, std::min(tx, BuilderState::WIDTH - textW));
+    ty = std::max(0.0, std::min(ty, BuilderState::HEIGHT - textH));
     hintText->set_x(tx);
     hintText->set_y(ty);
     // A run after a finished one shows its pointer again.
