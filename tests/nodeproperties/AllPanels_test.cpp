@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "PanelFixture.h"
+#include "TextFit.h"
 #include "ui/behavior/NodeProperties.h"
 #include "appstate/Grid.h"
 #include "display/Point.h"
@@ -119,6 +120,22 @@ TEST_F(AllPanels, EveryPanelIsAtLeastTheButtonRowWideAndEndsWithIt) {
         int n = panel.vBox->get_numChildren();
         ASSERT_GE(n, 2) << kind.path;
         EXPECT_EQ(panel.vBox->getChildAt(n - 1), panel.notes) << kind.path;
+        host->remove();
+    }
+}
+
+// Every label, field and button caption of every panel holds its text in the
+// interface face, inside the pop-up that shows it.
+TEST_F(AllPanels, EveryPanelHoldsItsTexts) {
+    for (const auto& kind : KINDS) {
+        auto host = open(makeNode(kind.path));
+        frame();
+        // Measured within the pop-up that shows the panel: its box is what the user sees.
+        for (const auto& fault : widgettest::textOutsideItsBox(*host->popup)) ADD_FAILURE() << kind.path << ": " << fault;
+        // The panels whose captions had to widen, saved for a look.
+        const std::string path = kind.path;
+        for (const char* shown : {"Timer", "SoundEffect", "Prox2", "Ad", "Animation", "Emitter", "RayCast"})
+            if (path.substr(path.rfind('.') + 1) == shown) savePNG(std::string("panel_") + shown + ".png");
         host->remove();
     }
 }

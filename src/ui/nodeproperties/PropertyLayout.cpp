@@ -10,6 +10,7 @@
 #include "display/Listener.h"
 #include "display/Point.h"
 #include "display/Rectangle.h"
+#include "display/TextField.h"
 #include "events/BuilderEvent.h"
 #include "events/EditNotesEvent.h"
 #include "logic/Node.h"
@@ -188,10 +189,30 @@ void PropertyLayout::requestLayout() { dispatchEvent(std::make_shared<display::E
 
 PropertyLayout::Parent PropertyLayout::parentOr(const Parent& parent) const { return parent ? parent : vBox; }
 
+namespace {
+
+// A caption never narrower than its text: a fixed label clips what runs past
+// its width, and the interface face is wider than the one these widths were chosen for.
+void fitToText(widgets::Label& label) {
+    const double need = std::ceil(label.get_textField()->get_textWidth() + 4);
+    if (label.get_width() < need) label.setSize(need, label.get_height());
+}
+
+// A check box or radio button as wide as its caption's text reaches, so that the
+// panel, which is as wide as its widest widget and clips there, holds the caption.
+void fitCaption(widgets::Component& button, widgets::Label& label) {
+    fitToText(label);
+    const double reach = std::ceil(label.get_x() + label.get_textField()->get_textWidth() + 4);
+    if (button.get_width() < reach) button.setSize(reach, button.get_height());
+}
+
+}  // namespace
+
 std::shared_ptr<widgets::Label> PropertyLayout::addLabel(const std::string& text, double w, double hgt,
                                                          const Parent& parent, double x, double y) {
     auto label = widgets::Label::create(parentOr(parent), x, y, text);
     if (w > 0 || hgt > 0) label->setSize(w > 0 ? w : label->get_width(), hgt > 0 ? hgt : label->get_height());
+    fitToText(*label);
     return label;
 }
 
@@ -219,6 +240,7 @@ std::shared_ptr<widgets::CheckBox> PropertyLayout::addCheckBox(const std::string
                                                                Handler click, const Parent& parent) {
     auto box = widgets::CheckBox::create(parentOr(parent), 0, 0, caption, std::move(click));
     box->set_selected(selected);
+    fitCaption(*box, *box->get_labelWidget());
     return box;
 }
 
@@ -228,6 +250,7 @@ std::shared_ptr<widgets::RadioButton> PropertyLayout::addRadio(const std::string
     auto radio = widgets::RadioButton::create(parentOr(parent), 0, 0, caption, false, std::move(click));
     if (!group.empty()) radio->set_groupName(group);
     if (selected) radio->set_selected(true);
+    fitCaption(*radio, *radio->get_labelWidget());
     return radio;
 }
 

@@ -1,5 +1,7 @@
 #include "ui/nodeproperties/RayCastProperties.h"
 
+#include <algorithm>
+
 #include "display/Event.h"
 #include "display/Listener.h"
 #include "ui/GridPreviews.h"
@@ -25,12 +27,16 @@ std::shared_ptr<RayCastProperties> RayCastProperties::create(const std::shared_p
 void RayCastProperties::populate() {
     entityClassPicker = Pickers::classPicker(vBox, -1, node->targetClassId, Pickers::ANY_TYPE);
     auto angleRow = addRow();
-    addLabel("ray angle", 60, 32, angleRow, 0, 8);
+    auto angleLabel = addLabel("ray angle", 60, 32, angleRow, 0, 8);
     int32_t shownAngle = ((node->direction % 360) + 360) % 360;
     if (node->direction != 0 && shownAngle == 0 && node->direction % 360 == 0) shownAngle = 360;
     direction = addStepperLimited(0, 360, shownAngle, on(&RayCastProperties::updateRay), angleRow);
     auto lengthRow = addRow();
-    addLabel("ray length", 60, 32, lengthRow, 0, 8);
+    auto lengthLabel = addLabel("ray length", 60, 32, lengthRow, 0, 8);
+    // Both steppers in one column, whichever caption had to widen.
+    const double captionW = std::max(angleLabel->get_width(), lengthLabel->get_width());
+    angleLabel->setSize(captionW, 32);
+    lengthLabel->setSize(captionW, 32);
     length = addStepperLimited(8, 10000, node->length, on(&RayCastProperties::updateRay), lengthRow);
     earlyOut = addCheckBox("Stop at first object", node->earlyOut, on(&RayCastProperties::updateRay));
     earlyOut->set_width(180);
