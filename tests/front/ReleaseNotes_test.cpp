@@ -4,6 +4,7 @@
 #include <string>
 
 #include "FrontFixture.h"
+#include "TextFit.h"
 #include "appstate/BuilderState.h"
 #include "display/PlatformServices.h"
 #include "model/User.h"
@@ -39,7 +40,8 @@ protected:
 };
 
 TEST_F(ReleaseNotesTest, TheRecordFillsTheLabelsButtonsAndBody) {
-    backend.http.reply(NOTES_PATH, 200, R"({"version":3144,"prev":3100,"updates":["a"],"bugfixes":[]})",
+    backend.http.reply(NOTES_PATH, 200,
+                       R"({"version":3144,"date":"2026-12-01","prev":3100,"updates":["a"],"bugfixes":[]})",
                        "application/json");
     open();
     EXPECT_TRUE(ReleaseNotes::open);
@@ -55,6 +57,8 @@ TEST_F(ReleaseNotesTest, TheRecordFillsTheLabelsButtonsAndBody) {
     EXPECT_EQ(notes->textArea->get_text(), "====== UPDATES ======\n\n* a\n\n\n====== BUG FIXES ======\n\n");
     frame();
     savePNG("release_notes.png");
+    EXPECT_EQ(notes->date->get_text(), "2026-12-01");
+    for (const auto& fault : widgettest::textOutsideItsBox(*notes)) ADD_FAILURE() << fault;
 }
 
 TEST_F(ReleaseNotesTest, BodyTextTable) {

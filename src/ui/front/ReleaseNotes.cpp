@@ -168,6 +168,9 @@ void ReleaseNotes::handleNotes(server::RESTClientEvent& event) {
     infoLink = hasLink ? std::optional<std::string>(notesMemberText(record["link"])) : std::nullopt;
     linkBtn->set_enabled(hasLink);
     date->set_text(record.contains("date") ? notesMemberText(record["date"]) : std::string());
+    // 60 pixels held a date in the face the window was drawn for; ours needs more.
+    date->draw();
+    date->set_width(std::max(60.0, std::ceil(date->get_textField()->get_textWidth() + 4)));
     versionLabel->set_text("version 0.1." + (record.contains("version") ? notesMemberText(record["version"])
                                                                          : std::string("null")));
     auto versionOf = [&](const char* key, int32_t& field, CustomButton& button) {
