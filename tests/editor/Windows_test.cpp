@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 
 #include "EditorFixture.h"
+#include "TextFit.h"
 #include "game/Level.h"
 #include "game/Library.h"
 #include "game/World.h"
+#include "model/User.h"
 #include "render/IRenderSurface.h"
 #include "ui/IconButton.h"
 #include "ui/editor/EntityWindow.h"
@@ -179,6 +181,37 @@ TEST_F(Windows, SettingsApplyAtOnceAndOkSendsTheGameRecordOnce) {
     EXPECT_NE(sent[0].query.find("game[gridSize]=32&"), std::string::npos);
     EXPECT_NE(sent[0].query.find("game[orientation]=None&"), std::string::npos);
     EXPECT_FALSE(bar()->currentPop);
+}
+
+// Both columns hold their texts for the game's owner, a team member (who gets
+// one line more in the advanced column) and a user who may not save.
+TEST_F(Windows, TheSettingsColumnsHoldTheirTextsForEveryKindOfUser) {
+    open();
+    auto world = game::World::get_instance();
+    const int32_t owner = world->authorId;
+    struct Case {
+        const char* who;
+        int32_t userId;
+        bool canSave;
+    };
+    for (const Case& c : {Case{"owner", owner, true}, Case{"team member", owner + 1, true},
+                          Case{"no right", owner + 1, false}}) {
+        SCOPED_TRACE(c.who);
+        model::User::id = c.userId;
+        core::Perms::setCanSave(c.canSave);
+        auto settings = ui::SettingsWindow::create(grid(), 0, 0);
+        steps(2);
+        for (const auto& fault : widgettest::textOutsideItsBox(*settings)) ADD_FAILURE() << fault;
+        auto e = event();
+        settings->toggleSettings(e);
+        pumpFor(500);
+        steps(2);
+        if (std::string(c.who) == "team member") screenshot("settings-advanced-team-member");
+        for (const auto& fault : widgettest::textOutsideItsBox(*settings)) ADD_FAILURE() << fault;
+        settings->PopUp::close(nullptr);
+    }
+    model::User::id = owner;
+    core::Perms::setCanSave(true);
 }
 
 TEST_F(Windows, AFailedSettingsSaveKeepsTheWindowUsableAndOkSendsAgain) {

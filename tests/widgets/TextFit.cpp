@@ -64,6 +64,9 @@ struct TextFit {
                 if (t.x0 < b.x0 - SLACK || t.x1 > b.x1 + SLACK)
                     fault(text, "spans x " + fmt(t.x0) + ".." + fmt(t.x1) + " past its clipping container's " +
                                     fmt(b.x0) + ".." + fmt(b.x1));
+                if (!sideways && (t.y0 < b.y0 - SLACK || t.y1 > b.y1 + SLACK))
+                    fault(text, "spans y " + fmt(t.y0) + ".." + fmt(t.y1) + " past its clipping container's " +
+                                    fmt(b.y0) + ".." + fmt(b.y1));
             }
         }
         const auto* widget = dynamic_cast<const widgets::Component*>(&frame);
@@ -89,7 +92,7 @@ struct TextFit {
     void field(const display::TextField& tf) {
         const std::string& text = tf.get_text();
         double w = tf.get_width(), h = tf.get_height(), tw = tf.get_textWidth(), th = tf.get_textHeight();
-        if (text.empty() || hidden(tf, {0, 0, w, h})) return;
+        if (text.empty()) return;
         constexpr double GUTTER = 2;  // the field's inner margin
         bool fixed = tf.get_autoSize() == display::TextFieldAutoSize::NONE;
         double avail = (fixed || tf.get_wordWrap()) ? w - 2 * GUTTER : tw;
@@ -98,6 +101,8 @@ struct TextFit {
                               : align == display::TextFormatAlign::RIGHT ? std::max(0.0, avail - tw)
                                                                          : 0);
         double y1 = GUTTER + th;
+        // A field may reach into view while its text lies wholly outside it.
+        if (hidden(tf, {0, 0, w, h}) || hidden(tf, {x0, GUTTER, x0 + tw, y1})) return;
         if (fixed && x0 + tw > w + SLACK) fault(text, "is " + fmt(x0 + tw) + " wide in a field of " + fmt(w));
         if (fixed && !tf.get_multiline() && y1 > h + SLACK)
             fault(text, "is " + fmt(y1) + " high in a field of " + fmt(h));

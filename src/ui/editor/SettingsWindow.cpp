@@ -187,7 +187,9 @@ void SettingsWindow::populate() {
             }
         }
     } else if (core::Perms::get_canSave()) {
-        auto label = widgets::Label::create(advanced, 0, 0, "Team Access Enabled", -1, true);
+        // In the row beside its caption, as the other users' controls are: a line of
+        // its own under the row pushed the column's last check box past its clipped bottom.
+        auto label = widgets::Label::create(teamRow, 0, 8, "Team Access Enabled", -1, true);
         label->get_textField()->set_textColor(static_cast<uint32_t>(widgets::Style::HIGHLIGHT1));
     } else {
         devTeamPicker = widgets::ComboBox::create(teamRow, 0, 0, "Team Editing Disabled", nullptr, 160, 25);
