@@ -322,4 +322,20 @@ TEST(Font, APixelFaceKeepsToItsGridAndDrawsWithoutGrey) {
     EXPECT_EQ(grey, 0);
 }
 
+// The display face has no "&", "#" or "$": text in it takes them from the
+// fallback face rather than leaving a gap.
+TEST(Font, TheDisplayFaceDrawsTheSignsItLacks) {
+    Font::registerDefaultFonts();
+    for (const char* sign : {"&", "#", "$"}) {
+        auto tf = field(sign, 60, 40, 26);
+        tf->set_defaultTextFormat(TextFormat("D-DIN", 26, 0x000000));
+        EXPECT_GT(tf->get_textWidth(), 8) << sign;
+        auto bmp = render(*tf);
+        int ink = 0;
+        for (int y = 0; y < bmp->get_height(); ++y)
+            for (int x = 0; x < bmp->get_width(); ++x) ink += (bmp->getPixel32(x, y) & 0xFF) < 0x80;
+        EXPECT_GT(ink, 20) << sign;
+    }
+}
+
 }  // namespace
