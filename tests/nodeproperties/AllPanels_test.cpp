@@ -144,6 +144,12 @@ TEST_F(AllPanels, EveryPanelHoldsItsTexts) {
 // each page is saved for a look, and every panel's Help button face shows
 // (nothing drawn over it, nothing off the page).
 TEST_F(AllPanels, EveryPanelInPictures) {
+    // The panel was moved out of its pop-up onto the page: deleting the node
+    // closes the pop-up only, so the panel leaves the page here.
+    auto takeOff = [this](PanelHost& host) {
+        if (host.panel->get_parent() == root) root->removeChild(host.panel);
+        host.remove();
+    };
     const size_t count = std::size(KINDS);
     size_t i = 0;
     for (int page = 0; i < count; ++page) {
@@ -162,7 +168,7 @@ TEST_F(AllPanels, EveryPanelInPictures) {
                 rowHeight = 0;
             }
             if (y + panel.get_height() > 630 && !hosts.empty()) {
-                host->remove();
+                takeOff(*host);
                 break;
             }
             panel.move(x, y);
@@ -178,7 +184,7 @@ TEST_F(AllPanels, EveryPanelInPictures) {
             auto& button = *host->panel->helpButton;
             display::Point p = button.localToGlobal({button.get_width() - 6, button.get_height() - 5});
             EXPECT_NE(rgb(int(p.x), int(p.y)), ground) << host->panel->className();
-            host->remove();
+            takeOff(*host);
         }
     }
 }
