@@ -203,3 +203,18 @@ TEST_F(WheelMenuTest, LeavingTheStageStopsTheListening) {
     root->addChild(menu);
     EXPECT_FALSE(menu->get_visible());  // hidden on arrival
 }
+
+TEST_F(WheelMenuTest, AMenuShownByAReleaseStaysForTheNextOne) {
+    auto menu = makeMenu(2);
+    auto pad = std::make_shared<display::Sprite>();
+    pad->get_graphics().beginFill(0x102030);
+    pad->get_graphics().drawRect(0, 0, 100, 100);
+    root->addChildAt(pad, 0);
+    pad->addEventListener(display::MouseEvent::MOUSE_UP, [&](display::Event&) { menu->show(250, 150); });
+    release(50, 50);
+    EXPECT_TRUE(menu->get_visible());
+    release(60, 60);  // shows it again
+    EXPECT_TRUE(menu->get_visible());
+    release(390, 290);
+    EXPECT_FALSE(menu->get_visible());
+}
