@@ -308,12 +308,7 @@ TEST_F(Behaviors, AddLinkBundleUndoRedoAndSaveTheGraph) {
     ui::Workbench::closeWheel();
 
     // Rubber band around the two nodes, "Bundle": one "bundleNodes" step.
-    window->selectMode();
-    auto tl = onStage(first, -20, -20);
-    auto br = onStage(second, 130, 60);
-    press(tl.x, tl.y);
-    move(br.x, br.y);
-    release(br.x, br.y);
+    band(window, first, second);
     ASSERT_TRUE(ui::Workbench::selectMenu);
     EXPECT_FALSE(ui::Workbench::isSelecting());
     EXPECT_FALSE(window->selectBtn->get_selected());
