@@ -174,6 +174,8 @@ std::shared_ptr<logic::NodeGroup> Workbench::bundleSelectedNodes(const std::vect
         group->makeRenderable();
         if (anchor) group->moveTo(anchor->sprite->get_x(), anchor->sprite->get_y());
     }
+    // Shown as they were before the selection, on the canvas they move to.
+    deselectAll();
     group->addNodes(list, removedLinks);
     renderLinks();
     return group;

@@ -41,7 +41,9 @@
 #include "widgets/Accordion.h"
 #include "widgets/PushButton.h"
 #include "widgets/ScrollPane.h"
+#include "widgets/NineSlicedBitmap.h"
 #include "widgets/SimpleSprite.h"
+#include "widgets/SlicedRect.h"
 #include "widgets/VBox.h"
 #include "widgets/WindowComponent.h"
 
@@ -333,6 +335,18 @@ TEST_F(Behaviors, AddLinkBundleUndoRedoAndSaveTheGraph) {
     EXPECT_EQ(bundle->workbenchPanel->get_y(), 20);
     EXPECT_NEAR(bundle->workbenchPanel->backgroundAlpha(), 0.7, 1e-9);
     EXPECT_EQ(bundle->childWorkbench->sprite->get_parent(), bundle->workbenchPanel->get_content());
+    // Opened, it shows in the window's panel over the class's canvas, and leaves it when closed.
+    bundle->zoomIn();
+    steps(70);  // past the cross-fade
+    EXPECT_EQ(ui::Workbench::get_inFocus(), bundle->childWorkbench);
+    EXPECT_EQ(bundle->childWorkbench->sprite->get_parent(), window->workbenchPanel->get_content());
+    EXPECT_FALSE(cls->workbench->sprite->get_parent());
+    EXPECT_NE(first->slicedRect->get_slices().get(), logic::Node::nineSliceActive.get());  // no longer shown selected
+    screenshot("bundle-open");
+    bundle->zoomOut();
+    steps(2);
+    EXPECT_EQ(ui::Workbench::get_inFocus(), cls->workbench);
+    EXPECT_EQ(cls->workbench->sprite->get_parent(), window->workbenchPanel->get_content());
     // The log dump: the top canvas with every node on it, then for each bundle
     // of the class the canvas it lies on.
     {
