@@ -664,6 +664,14 @@ TEST_F(Behaviors, AFailedVersionCheckStillBuildsTheWindowAndOkLeavesIt) {
     steps(2);
     EXPECT_FALSE(BehaviorWindow::current());
     EXPECT_FALSE(Grid::get_modalLock());
+    // The save's own check failed too: it saved nothing and let go, so a
+    // later answer saves nothing either.
+    ASSERT_TRUE(pumpUntil([&] { return !cls->behaviorComponent->versionRestClient; }));
+    http.reply("/api/behavior/31/version", 200, std::to_string(cls->behaviorComponent->version), "application/json");
+    cls->behaviorComponent->checkVersion();
+    ASSERT_TRUE(pumpUntil([&] { return !cls->behaviorComponent->versionRestClient; }));
+    steps(5);
+    EXPECT_TRUE(requestsTo("/api/behavior/31/update").empty());
     game::World::get_instance()->set_devTeamId(0);
 }
 
