@@ -151,7 +151,8 @@ public:
     void fadeNonPendingLinks(bool) {}
     // "Workbench '<name>'" and a line per node, for the log.
     std::string toString() const;
-    // Logs the class's top-level canvas and the canvas of each of its bundles.
+    // Logs the class's top-level canvas, then for each of its bundles the
+    // canvas that bundle lies on.
     static void debugDump(const std::shared_ptr<core::EntityClass>& entityClass);
 
     // --- registry of canvases by bundle id ---
