@@ -7,7 +7,8 @@
 //
 // Input: either a JSON document (a saved behaviour as stored in content/behaviors)
 // or one mode byte followed by one. Mode bit 0 appends (fresh ids), bit 1 makes
-// the class one of the interface layer.
+// the class one of the interface layer, bit 2 hands the text to the class's
+// canvas as pasted or imported text (its size and depth checks included).
 
 #include <cstddef>
 #include <cstdint>
@@ -69,14 +70,19 @@ std::vector<std::shared_ptr<logic::Node>> nodesOf(const core::EntityClass& cls) 
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) return 0;
-    const bool moded = data[0] < 4;
+    const bool moded = data[0] < 8;
     const uint8_t mode = moded ? data[0] : 0;
     const bool append = mode & 1;
     const bool interfaceLayer = mode & 2;
+    const bool pasted = mode & 4;
     const char* begin = reinterpret_cast<const char*>(data + (moded ? 1 : 0));
-    auto parsed = util::parseJsonLimited(std::string_view(begin, reinterpret_cast<const char*>(data + size) - begin));
-    if (!parsed) return 0;
-    nlohmann::ordered_json json = std::move(*parsed);
+    const std::string_view text(begin, reinterpret_cast<const char*>(data + size) - begin);
+    nlohmann::ordered_json json;
+    if (!pasted) {
+        auto parsed = util::parseJsonLimited(text);
+        if (!parsed) return 0;
+        json = std::move(*parsed);
+    }
     registerKinds();
     util::log::Capture quiet;
     Builder::mode = Builder::PLAY_MODE;
@@ -93,7 +99,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                                          interfaceLayer ? 2 : 1);
     cls->set_id(1);
     cls->set_name(std::string("Fuzzed"));
-    core::BehaviorReader::addBehaviorsFromJSON(*cls, json, append);
+    if (pasted) cls->workbench->pasteCallback(std::string(text));
+    else core::BehaviorReader::addBehaviorsFromJSON(*cls, json, append);
     auto nodes = nodesOf(*cls);
     for (const auto& n : nodes)
         if (auto g = std::dynamic_pointer_cast<logic::NodeGroup>(n)) g->toJSON();

@@ -181,6 +181,7 @@ void Link::cleanup() {
     for (const auto& end : {out, in})
         if (end) end->setColor(Port::rectId);
     ui::Workbench::closeWheel();
+    if (auto focus = ui::Workbench::get_inFocus()) focus->fadeNonPendingLinks(false);
     if (auto own = workbench.lock()) own->removeLink(linkId);
     else if (auto focus = ui::Workbench::get_inFocus()) focus->removeLink(linkId);
     if (in) {

@@ -12,6 +12,7 @@
 #include "logic/NodeGroupOutput.h"
 #include "logic/Port.h"
 #include "model/BehaviorComponent.h"
+#include "ui/WorkbenchPanel.h"
 #include "logic/Workbench.h"
 #include "util/Json.h"
 #include "util/Log.h"
@@ -102,9 +103,18 @@ void NodeGroup::initWorkbench() {
     childWorkbench->name += "- [Child] " + name;
     childWorkbench->label = name;
     LOG("init child workbench - groupId:", _id, " name:", childWorkbench->name);
-    // The panel that hosts the canvas leaves a margin around it.
-    ui::Workbench::widthDisplay = BuilderState::WIDTH - 32;
-    ui::Workbench::heightDisplay = BuilderState::HEIGHT - 52;
+    // The panel that hosts the canvas, below a header and with a margin around it.
+    const int32_t width = BuilderState::WIDTH - 32;
+    const int32_t height = BuilderState::HEIGHT - 52;
+    workbenchPanel = ui::WorkbenchPanel::create(nullptr, 0, 20, 0.7);
+    workbenchPanel->set_color(PANEL_COLOR);
+    workbenchPanel->set_width(width);
+    workbenchPanel->set_height(height);
+    ui::Workbench::widthDisplay = width;
+    ui::Workbench::heightDisplay = height;
+    // A canvas already on show (the one in focus) stays where it is.
+    if (!childWorkbench->sprite->get_parent()) workbenchPanel->addChild(childWorkbench->sprite);
+    workbenchPanel->set_x(1);
 }
 
 void NodeGroup::updateGlobalMap() {
@@ -284,6 +294,7 @@ void NodeGroup::cleanup(Json* removedNodes, Json* removedLinks) {
         childWorkbench->cleanup();
         childWorkbench.reset();
     }
+    workbenchPanel.reset();
     cleaningUp = false;
 }
 

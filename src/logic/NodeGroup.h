@@ -15,6 +15,7 @@
 
 namespace ui {
 class Workbench;
+class WorkbenchPanel;
 }
 
 namespace logic {
@@ -39,6 +40,9 @@ public:
 
     bool isMenuItem = false;
     std::shared_ptr<ui::Workbench> childWorkbench;
+    // The panel that holds the inner canvas while it is not on show.
+    std::shared_ptr<ui::WorkbenchPanel> workbenchPanel;
+    static constexpr int32_t PANEL_COLOR = 0x477683;
 
     // --- registry ---
     // The bundle registered under the id; null (and the known ids logged) when none.

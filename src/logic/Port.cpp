@@ -156,7 +156,10 @@ double Port::anchorY(double nodeY) const { return nodeY + offset.y + widgets::St
 
 void Port::mouseDownHandler() {
     auto link = std::make_shared<Link>();
-    if (auto canvas = ui::Workbench::get_inFocus()) link->makeRenderable(canvas);
+    if (auto canvas = ui::Workbench::get_inFocus()) {
+        canvas->fadeNonPendingLinks(true);
+        link->makeRenderable(canvas);
+    }
     Link::pendingLink = link;
     if (flow) link->input = weak_from_this();
     else link->output = weak_from_this();

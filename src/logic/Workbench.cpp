@@ -103,7 +103,7 @@ void Workbench::addNode(const std::shared_ptr<logic::Node>& node) {
 
 void Workbench::removeNode(const std::shared_ptr<logic::Node>& node) {
     if (!node || !holds(node)) {
-        LOG("cannot remove node from workbench '", name, "' it doesn't belong to");
+        LOG("cannot remove node from workbench '", toString(), "' it doesn't belong to");
         return;
     }
     auto dropLink = [this](const std::shared_ptr<logic::Link>& link) {
@@ -174,6 +174,8 @@ std::shared_ptr<logic::NodeGroup> Workbench::bundleSelectedNodes(const std::vect
         group->makeRenderable();
         if (anchor) group->moveTo(anchor->sprite->get_x(), anchor->sprite->get_y());
     }
+    // Shown as they were before the selection, on the canvas they move to.
+    deselectAll();
     group->addNodes(list, removedLinks);
     renderLinks();
     return group;
@@ -320,7 +322,7 @@ Workbench::Box Workbench::getAABB() const {
         if (y + h > box.y + box.height) box.height = y + h - box.y;
     }
     if (!found) {
-        LOG("WARN - no AABB found, maybe no nodes in ", name);
+        LOG("WARN - no AABB found, maybe no nodes in ", toString());
         return Box{};
     }
     return box;
@@ -354,6 +356,24 @@ void Workbench::cleanup() {
     closeProps();
     auto& stack = registry().stack;
     if (!stack.empty() && stack.back().get() == this) pop();
+}
+
+std::string Workbench::toString() const {
+    std::string text = "Workbench '" + name + "'\n";
+    for (const auto& node : nodes()) text += "\t -> " + node->toString() + "\n";
+    return text;
+}
+
+void Workbench::debugDump(const std::shared_ptr<core::EntityClass>& cls) {
+    LOG("=== TOP LEVEL ===");
+    LOG(cls && cls->workbench ? cls->workbench->toString() : std::string("null"));
+    LOG("===   GROUPS  ===");
+    if (!cls || !cls->behaviorComponent) return;
+    for (const auto& [node, _] : cls->behaviorComponent->nodes) {
+        if (!std::dynamic_pointer_cast<logic::NodeGroup>(node)) continue;
+        auto canvas = node->workbench.lock();
+        LOG(canvas ? canvas->toString() : std::string("null"));
+    }
 }
 
 std::shared_ptr<Workbench> Workbench::byGroupId(const std::string& id, const std::shared_ptr<core::EntityClass>& cls) {

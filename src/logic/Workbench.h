@@ -144,7 +144,16 @@ public:
     void renderLinks(bool popped = false, bool force = false, bool redrawOnly = false);
     void centerBehaviors();
     void cleanup();
-    std::string toString() const { return name; }
+    // Kept for callers that hand the canvas a frame count; nothing to advance.
+    void tick(double) {}
+    // Called with true when a port starts a new link and false when a link
+    // goes; every link keeps its look either way.
+    void fadeNonPendingLinks(bool) {}
+    // "Workbench '<name>'" and a line per node, for the log.
+    std::string toString() const;
+    // Logs the class's top-level canvas, then for each of its bundles the
+    // canvas that bundle lies on.
+    static void debugDump(const std::shared_ptr<core::EntityClass>& entityClass);
 
     // --- registry of canvases by bundle id ---
     // The canvas of the id; made (and logged) when none is registered yet.
@@ -182,11 +191,22 @@ public:
     void deselectAll();
     // The select menu's choice: 0 "Bundle", 1 "Cancel", 2 "Cut", 3 "Copy".
     void menuHandler(int32_t segment);
-    // The click menu's choice: 0 "Import", 1 "Cancel", 2 "Paste".
+    // Puts the selected nodes (a bundle with its contents) and the links among
+    // them into `clipboard` and the system clipboard, as the record a paste
+    // reads; false with nothing selected.
+    bool copySelection();
+    // Copies the selection, then deletes it as one undo step.
+    void cutSelection();
+    // The click menu's choice: 0 "Import" (the system clipboard's text),
+    // 1 "Cancel", 2 "Paste" (`clipboard`).
     void pasteHandler(int32_t segment);
     // Adds the behaviour in a JSON text ({"data": {"behavior": ...}}) to the
     // class as new nodes; none on success, else "Invalid Behavior Data".
     std::optional<std::string> pasteCallback(const std::string& text);
+    // pasteCallback without its log line.
+    std::optional<std::string> paste(const std::string& text);
+    // Shows a refusal in the behaviour window's message line.
+    static void tellUser(const std::optional<std::string>& message);
     // Largest paste taken, in bytes.
     static constexpr size_t MAX_PASTE_BYTES = 4 * 1024 * 1024;
     static constexpr double MENU_OUTER = 80;
@@ -197,6 +217,7 @@ public:
     static inline std::shared_ptr<display::Shape> selector;
     static inline double selectStartX = 0;
     static inline double selectStartY = 0;
+    // Behaviour text to paste, filled by "Copy" and "Cut".
     static inline std::optional<std::string> clipboard;
     static inline std::shared_ptr<widgets::WheelMenu> wheelMenu;
     static inline std::shared_ptr<widgets::WheelMenu> selectMenu;

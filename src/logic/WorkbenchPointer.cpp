@@ -1,7 +1,7 @@
 // The canvas's answers to the pointer: panning by drag, the link under the
 // pointer, deleting a link by a click on it, the click menu, zooming by wheel,
-// the rubber-band selection with its menu (bundling), and pasting behaviour
-// text. The behaviour window passes its canvas panel's events here.
+// the rubber-band selection with its menu (bundling, cut and copy), and
+// pasting behaviour text (the canvas clipboard, or the system's by "Import"). The behaviour window passes its canvas panel's events here.
 
 #include <algorithm>
 #include <cmath>
@@ -10,6 +10,7 @@
 #include "appstate/MainState.h"
 #include "core/BehaviorReader.h"
 #include "core/EntityClass.h"
+#include "display/Clipboard.h"
 #include "display/DisplayObjectContainer.h"
 #include "display/Graphics.h"
 #include "display/MouseEvent.h"
@@ -24,6 +25,7 @@
 #include "model/BehaviorComponent.h"
 #include "model/BehaviorHistory.h"
 #include "ui/BehaviorWindow.h"
+#include "util/Json.h"
 #include "util/Log.h"
 #include "widgets/SimpleSprite.h"
 #include "widgets/Style.h"
@@ -219,6 +221,15 @@ void Workbench::menuHandler(int32_t segment) {
         deselectAll();
         return;
     }
+    if (segment == 2) {
+        cutSelection();
+        return;
+    }
+    if (segment == 3) {
+        copySelection();
+        deselectAll();
+        return;
+    }
     if (segment != 0 || selectedNodes.empty()) return;
     Json links = Json::array();
     auto chosen = selectedNodes;
@@ -233,26 +244,92 @@ void Workbench::menuHandler(int32_t segment) {
     record(entityClass, model::BehaviorHistory::record("bundleNodes", Json::array({group->data()}), prev, links));
 }
 
+bool Workbench::copySelection() {
+    if (selectedNodes.empty()) return false;
+    auto chosen = [this](const std::weak_ptr<logic::Port>& end) {
+        auto port = end.lock();
+        auto node = port ? port->node.lock() : nullptr;
+        return node && std::find(selectedNodes.begin(), selectedNodes.end(), node) != selectedNodes.end();
+    };
+    Json nodes = Json::array();
+    Json links = Json::array();
+    for (const auto& node : selectedNodes) {
+        nodes.push_back(node->data());
+        // A bundle goes with everything inside it.
+        if (auto group = std::dynamic_pointer_cast<logic::NodeGroup>(node)) group->collect(links, nodes);
+        for (const auto& port : node->outputs)
+            for (const auto& link : port->links)
+                if (chosen(link->input)) links.push_back(link->data());
+    }
+    Json behavior = Json::object();
+    behavior["nodes"] = std::move(nodes);
+    behavior["v"] = model::BehaviorComponent::BEHAVIOR_VERSION;
+    behavior["links"] = std::move(links);
+    Json data = Json::object();
+    data["behavior"] = std::move(behavior);
+    Json copied = Json::object();
+    copied["data"] = std::move(data);
+    clipboard = util::writeJson(copied);
+    display::Clipboard::generalClipboard().setData(display::ClipboardFormats::TEXT_FORMAT, *clipboard);
+    LOG("copied ", copied["data"]["behavior"]["nodes"].size(), " nodes and ",
+        copied["data"]["behavior"]["links"].size(), " links");
+    return true;
+}
+
+void Workbench::cutSelection() {
+    if (!copySelection()) return;
+    Json nodes = Json::array();
+    Json links = Json::array();
+    auto chosen = selectedNodes;
+    selectedNodes.clear();
+    for (const auto& node : chosen) {
+        // An open panel of a node that goes is dropped, not committed.
+        resetProps(node);
+        node->cleanup(&nodes, &links);
+    }
+    deselectAll();
+    record(entityClass, model::BehaviorHistory::record("delNodes", nodes, nullptr, links));
+    renderLinks(false, true);
+    renderClickMap();
+}
+
 void Workbench::pasteHandler(int32_t segment) {
+    if (segment == 0) {
+        // Behaviour text from another program, through the same checks as a paste.
+        const std::string text =
+            display::Clipboard::generalClipboard().getData(display::ClipboardFormats::TEXT_FORMAT);
+        LOG("import:", text.size(), " bytes");
+        tellUser(paste(text));
+        return;
+    }
     if (segment != 2 || !clipboard) return;
     LOG("paste:", *clipboard);
-    pasteCallback(*clipboard);
+    tellUser(paste(*clipboard));
+}
+
+void Workbench::tellUser(const std::optional<std::string>& message) {
+    if (!message) return;
+    if (auto window = BehaviorWindow::instance) window->showMessage(*message);
 }
 
 std::optional<std::string> Workbench::pasteCallback(const std::string& text) {
     LOG("paste:", text.size() > 200 ? text.substr(0, 200) + "..." : text);
+    return paste(text);
+}
+
+std::optional<std::string> Workbench::paste(const std::string& text) {
     if (text.size() > MAX_PASTE_BYTES) {
         LOG("Unable to parse JSON:", "text of ", text.size(), " bytes is too large");
         return std::string("Invalid Behavior Data");
     }
-    Json data = Json::parse(text, nullptr, false);
+    auto parsed = util::parseJsonLimited(text);
     auto cls = entityClass.lock();
-    if (data.is_discarded() || !data.is_object() || !cls) {
-        LOG("Unable to parse JSON:", data.is_discarded() ? "syntax error" : "not a behaviour record");
+    if (!parsed || !parsed->is_object() || !cls) {
+        LOG("Unable to parse JSON:", !parsed ? "syntax error or nested too deep" : "not a behaviour record");
         return std::string("Invalid Behavior Data");
     }
     try {
-        core::BehaviorReader::addBehaviorsFromJSON(*cls, data, true);
+        core::BehaviorReader::addBehaviorsFromJSON(*cls, *parsed, true);
     } catch (const std::exception& e) {
         LOG("Unable to parse JSON:", e.what());
         return std::string("Invalid Behavior Data");

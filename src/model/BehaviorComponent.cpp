@@ -142,6 +142,11 @@ void BehaviorComponent::onVersionCheckFail(server::RESTClientEvent&) {
     ui::ConnectionAlert::create("Unable to verify behavior version!");
     if (versionRestClient) versionRestClient->cleanup();
     versionRestClient.reset();
+    // The waiting window builds its interface (or it would stay an empty frame
+    // with no way out), and a save waiting for the answer lets go of it.
+    events::VersionCheckEvent event(false);
+    event.failed = true;
+    dispatchEvent(event);
 }
 
 void BehaviorComponent::addUpdate(const Json& record) { history->addUpdate(record); }

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "widgets/SimpleSprite.h"
 
@@ -52,6 +53,8 @@ public:
     virtual void groupDisplay() {}
     // Fades the canvas panel's background to `alpha`.
     virtual void setWorkbenchAlpha(double alpha) { (void)alpha; }
+    // Shows a short message over the game for a moment.
+    virtual void showMessage(const std::string& message) { (void)message; }
 };
 
 }  // namespace ui

@@ -94,7 +94,12 @@ void WheelMenu::stopListening() {
     _listenStage.reset();
 }
 
-void WheelMenu::onStageMouseUp(display::MouseEvent&) { hide(); }
+void WheelMenu::onStageMouseUp(display::MouseEvent& e) {
+    // A release over an object is the capture listener's. The one still
+    // bubbling up from the release that showed the menu must not hide it.
+    if (e.get_eventPhase() == display::EventPhase::BUBBLING_PHASE) return;
+    hide();
+}
 
 void WheelMenu::onAddedToStage(display::Event&) {
     hide();

@@ -6,10 +6,13 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
+#include <cmath>
+#include <numbers>
+#include <set>
 
 #include "EditorFixture.h"
 #include "appstate/MainState.h"
+#include "display/Clipboard.h"
 #include "display/KeyboardEvent.h"
 #include "display/MouseEvent.h"
 #include "game/Library.h"
@@ -28,15 +31,19 @@
 #include "ui/behavior/NodePopups.h"
 #include "ui/behavior/NodeProperties.h"
 #include "ui/behavior/Palette.h"
-#include "ui/behavior/WorkbenchPanel.h"
+#include "ui/WorkbenchPanel.h"
 #include "ui/editor/EditorHooks.h"
 #include "ui/nodeproperties/PropertyLayout.h"
 #include "util/Codec.h"
+#include "util/Json.h"
+#include "util/Log.h"
 #include "widgets/TextArea.h"
 #include "widgets/Accordion.h"
 #include "widgets/PushButton.h"
 #include "widgets/ScrollPane.h"
+#include "widgets/NineSlicedBitmap.h"
 #include "widgets/SimpleSprite.h"
+#include "widgets/SlicedRect.h"
 #include "widgets/VBox.h"
 #include "widgets/WindowComponent.h"
 
@@ -48,6 +55,7 @@ using Json = nlohmann::ordered_json;
 
 class Behaviors : public Editor {
 protected:
+    Behaviors() { shotFolder = "behavior-shots"; }
     void open() { Editor::open({"--windowed", "--size", "960x640"}); }
 
     std::shared_ptr<core::EntityClass> classNamed(const std::string& name) {
@@ -63,13 +71,6 @@ protected:
         open();
         auto cls = classNamed("Pebble");
         return cls ? openFor(cls) : nullptr;
-    }
-    void clickOn(const std::shared_ptr<display::DisplayObject>& object) {
-        auto bounds = object->getBounds(nullptr);
-        double x = bounds.x + bounds.width / 2, y = bounds.y + bounds.height / 2;
-        move(x, y);
-        click(x, y);
-        steps(2);
     }
     void ctrlKey(uint32_t code, bool shift = false) {
         stage().setModifiers(true, false, shift);
@@ -114,14 +115,42 @@ protected:
         release(i.x, i.y);
         steps(2);
     }
-    void screenshot(const std::string& name) {
-        steps(20);
-        auto dir = std::filesystem::path(std::getenv("PEBBLE_BINARY_DIR") ? std::getenv("PEBBLE_BINARY_DIR") : "/tmp") /
-                   "behavior-shots";
-        std::filesystem::create_directories(dir);
-        app->writeScreenshot((dir / (name + ".png")).string());
-    }
     uint32_t rgb(int x, int y) { return pixel(x, y) & 0xFFFFFF; }
+    // Draws a rubber band from 20 px above and left of `a` to the lower right
+    // of `b`; the select menu opens when it caught a node.
+    void band(const std::shared_ptr<BehaviorWindow>& window, const logic::Node::Ptr& a, const logic::Node::Ptr& b) {
+        window->selectMode();
+        auto tl = onStage(a, -20, -20);
+        auto br = onStage(b, 130, 60);
+        press(tl.x, tl.y);
+        move(br.x, br.y);
+        release(br.x, br.y);
+    }
+    // Presses and releases in the middle of a wheel menu's segment: segment 0
+    // begins straight up, the others follow clockwise.
+    void choose(const std::shared_ptr<widgets::WheelMenu>& menu, int segment) {
+        const double count = static_cast<double>(menu->get_buttons().size());
+        const double angle = ((segment + 0.5) / count - 0.25) * 2 * std::numbers::pi;
+        auto centre = menu->localToGlobal(display::Point(0, 0));
+        const double x = centre.x + std::cos(angle) * ui::Workbench::MENU_ICON;
+        const double y = centre.y + std::sin(angle) * ui::Workbench::MENU_ICON;
+        press(x, y);
+        release(x, y);
+        steps(2);
+        EXPECT_EQ(menu->get_selectedIndex(), segment);
+    }
+    logic::Node::Ptr byId(const std::shared_ptr<core::EntityClass>& cls, const std::string& id) {
+        for (const auto& [node, _] : cls->behaviorComponent->nodes)
+            if (node->get_id() == id) return node;
+        return nullptr;
+    }
+    // The node at the other end of the first link of the node's first output.
+    static logic::Node::Ptr linkedTo(const logic::Node::Ptr& node) {
+        if (node->outputs.empty() || node->outputs[0]->links.empty()) return nullptr;
+        auto in = node->outputs[0]->links[0]->input.lock();
+        return in ? in->node.lock() : nullptr;
+    }
+    std::string message() { return BehaviorWindow::_runningEntityLabel->get_text(); }
 };
 
 TEST_F(Behaviors, OpensWithPaletteToolsAndCanvasAndLocksTheGrid) {
@@ -276,16 +305,12 @@ TEST_F(Behaviors, AddLinkBundleUndoRedoAndSaveTheGraph) {
     click(600, 560);
     steps(1);
     ASSERT_TRUE(ui::Workbench::wheelMenu);
+    EXPECT_TRUE(ui::Workbench::wheelMenu->get_visible());
     EXPECT_EQ(ui::Workbench::wheelMenu->get_buttons().size(), 2u);
     ui::Workbench::closeWheel();
 
     // Rubber band around the two nodes, "Bundle": one "bundleNodes" step.
-    window->selectMode();
-    auto tl = onStage(first, -20, -20);
-    auto br = onStage(second, 130, 60);
-    press(tl.x, tl.y);
-    move(br.x, br.y);
-    release(br.x, br.y);
+    band(window, first, second);
     ASSERT_TRUE(ui::Workbench::selectMenu);
     EXPECT_FALSE(ui::Workbench::isSelecting());
     EXPECT_FALSE(window->selectBtn->get_selected());
@@ -300,6 +325,53 @@ TEST_F(Behaviors, AddLinkBundleUndoRedoAndSaveTheGraph) {
     EXPECT_EQ(first->get_group(), second->get_group());
     EXPECT_FALSE(first->get_group().empty());
     screenshot("bundled");
+    // The new bundle's canvas waits in a panel of its own until it is opened.
+    auto bundle = logic::NodeGroup::byId(first->get_group());
+    ASSERT_TRUE(bundle && bundle->workbenchPanel);
+    EXPECT_EQ(bundle->workbenchPanel->get_color(), 0x477683);
+    EXPECT_EQ(bundle->workbenchPanel->get_width(), 960 - 32);
+    EXPECT_EQ(bundle->workbenchPanel->get_height(), 640 - 52);
+    EXPECT_EQ(bundle->workbenchPanel->get_x(), 1);
+    EXPECT_EQ(bundle->workbenchPanel->get_y(), 20);
+    EXPECT_NEAR(bundle->workbenchPanel->backgroundAlpha(), 0.7, 1e-9);
+    EXPECT_EQ(bundle->childWorkbench->sprite->get_parent(), bundle->workbenchPanel->get_content());
+    // Opened, it shows in the window's panel over the class's canvas, and leaves it when closed.
+    bundle->zoomIn();
+    steps(70);  // past the cross-fade
+    EXPECT_EQ(ui::Workbench::get_inFocus(), bundle->childWorkbench);
+    EXPECT_EQ(bundle->childWorkbench->sprite->get_parent(), window->workbenchPanel->get_content());
+    EXPECT_FALSE(cls->workbench->sprite->get_parent());
+    EXPECT_NE(first->slicedRect->get_slices().get(), logic::Node::nineSliceActive.get());  // no longer shown selected
+    screenshot("bundle-open");
+    bundle->zoomOut();
+    steps(2);
+    EXPECT_EQ(ui::Workbench::get_inFocus(), cls->workbench);
+    EXPECT_EQ(cls->workbench->sprite->get_parent(), window->workbenchPanel->get_content());
+    // The log dump: the top canvas with every node on it, then for each bundle
+    // of the class the canvas it lies on.
+    {
+        util::log::Capture log;
+        ui::Workbench::debugDump(cls);
+        const auto& lines = log.lines();
+        auto at = [&](const std::string& text) {
+            for (size_t i = 0; i < lines.size(); ++i)
+                if (lines[i].find(text) != std::string::npos) return i;
+            return lines.size();
+        };
+        const size_t top = at("=== TOP LEVEL ==="), groups = at("===   GROUPS  ===");
+        ASSERT_LT(groups, lines.size());
+        ASSERT_EQ(top + 2, groups);
+        const std::string canvasText = cls->workbench->toString();
+        EXPECT_EQ(canvasText.rfind("Workbench '" + cls->workbench->name + "'\n", 0), 0u) << canvasText;
+        EXPECT_NE(canvasText.find("\t -> " + bundle->toString() + "\n"), std::string::npos) << canvasText;
+        EXPECT_EQ(canvasText.find("\t -> " + first->toString() + "\n"), std::string::npos) << canvasText;
+        EXPECT_NE(lines[top + 1].find(canvasText), std::string::npos);
+        size_t bundles = 0;
+        for (const auto& [node, _] : cls->behaviorComponent->nodes)
+            if (std::dynamic_pointer_cast<logic::NodeGroup>(node)) ++bundles;
+        EXPECT_EQ(lines.size() - groups - 1, bundles);
+        EXPECT_NE(lines.back().find(canvasText), std::string::npos);
+    }
     window->undoHandler();
     steps(2);
     EXPECT_TRUE(logic::NodeGroup::emptyGroupId(first->get_group()) || first->get_group() == "0");
@@ -461,6 +533,199 @@ TEST_F(Behaviors, PasteAddsFreshNodesAndRefusesText) {
         R"( "x": 10, "y": 10, "inputs": [], "outputs": [{"id": "o1"}]}]}}})";
     EXPECT_EQ(canvas->pasteCallback(data), std::nullopt);
     EXPECT_EQ(nodeCount(cls), before + 1);
+    window->cancel();
+}
+
+TEST_F(Behaviors, CopyCutPasteAndImportThroughTheMenus) {
+    auto window = openPebble();
+    ASSERT_TRUE(window);
+    auto cls = window->entityClass;
+    auto canvas = ui::Workbench::get_inFocus();
+    auto timer = addFromPalette(window, "Timer");
+    auto number = addFromPalette(window, "Number");
+    ASSERT_TRUE(timer && number);
+    timer->moveTo(90, 160);
+    number->moveTo(310, 160);
+    canvas->renderLinks(false, true);
+    steps(2);
+    link(timer, number);
+    ASSERT_EQ(linkedTo(timer), number);
+    const size_t start = nodeCount(cls);
+    std::set<std::string> before;
+    for (const auto& [node, _] : cls->behaviorComponent->nodes) before.insert(node->get_id());
+
+    // "Copy": the pair and the link between them, as a saved behaviour, on
+    // both clipboards; the selection is let go.
+    band(window, timer, number);
+    ASSERT_TRUE(ui::Workbench::selectMenu);
+    ASSERT_EQ(ui::Workbench::selectMenu->get_buttons().size(), 4u);
+    screenshot("select-menu");
+    choose(ui::Workbench::selectMenu, 3);
+    ASSERT_TRUE(ui::Workbench::clipboard);
+    EXPECT_EQ(display::Clipboard::generalClipboard().getData(display::ClipboardFormats::TEXT_FORMAT),
+              *ui::Workbench::clipboard);
+    auto copied = util::parseJsonLimited(*ui::Workbench::clipboard);
+    ASSERT_TRUE(copied);
+    const auto& behavior = (*copied)["data"]["behavior"];
+    EXPECT_EQ(behavior["v"], "2");
+    ASSERT_EQ(behavior["nodes"].size(), 2u);
+    EXPECT_EQ(behavior["nodes"][0]["id"], timer->get_id());
+    EXPECT_EQ(behavior["nodes"][1]["id"], number->get_id());
+    ASSERT_EQ(behavior["links"].size(), 1u);
+    EXPECT_EQ(behavior["links"][0], timer->outputs[0]->links[0]->data());
+    EXPECT_EQ(timer->sprite->get_alpha(), 1);
+    EXPECT_EQ(nodeCount(cls), start);
+
+    // The click menu offers "Paste": two new nodes with fresh ids, linked to
+    // each other only, as one step that undoes and redoes.
+    click(600, 560);
+    ASSERT_TRUE(ui::Workbench::wheelMenu && ui::Workbench::wheelMenu->get_visible());
+    ASSERT_EQ(ui::Workbench::wheelMenu->get_buttons().size(), 3u);
+    screenshot("paste-menu");
+    choose(ui::Workbench::wheelMenu, 2);
+    ASSERT_EQ(nodeCount(cls), start + 2);
+    logic::Node::Ptr newTimer, newNumber;
+    for (const auto& [node, _] : cls->behaviorComponent->nodes) {
+        if (before.count(node->get_id())) continue;
+        if (node->behaviorType == "logic.triggers.Timer") newTimer = node;
+        if (node->behaviorType == "logic.logic.Value") newNumber = node;
+    }
+    ASSERT_TRUE(newTimer && newNumber);
+    EXPECT_EQ(linkedTo(newTimer), newNumber);
+    EXPECT_EQ(newNumber->inputs[0]->links.size(), 1u);
+    EXPECT_EQ(timer->outputs[0]->links.size(), 1u);
+    EXPECT_EQ(number->inputs[0]->links.size(), 1u);
+    EXPECT_EQ(newTimer->workbench.lock(), canvas);
+    EXPECT_EQ(history(cls).front()["command"], "addNodes");
+    EXPECT_EQ(history(cls).front()["nodes"].size(), 2u);
+    EXPECT_EQ(history(cls).front()["links"].size(), 1u);
+    newTimer->moveTo(90, 300);
+    newNumber->moveTo(310, 300);
+    canvas->renderLinks(false, true);
+    screenshot("pasted");
+    const std::string pastedTimer = newTimer->get_id(), pastedNumber = newNumber->get_id();
+    window->undoHandler();
+    steps(2);
+    EXPECT_EQ(nodeCount(cls), start);
+    EXPECT_FALSE(byId(cls, pastedTimer));
+    window->redoHandler();
+    steps(2);
+    ASSERT_EQ(nodeCount(cls), start + 2);
+    ASSERT_TRUE(byId(cls, pastedTimer));
+    EXPECT_EQ(linkedTo(byId(cls, pastedTimer)), byId(cls, pastedNumber));
+    window->undoHandler();
+    steps(2);
+
+    // "Cut": the pair goes as one "delNodes" step; undo brings both and their link back.
+    band(window, timer, number);
+    ASSERT_TRUE(ui::Workbench::selectMenu);
+    const std::string timerId = timer->get_id(), numberId = number->get_id();
+    choose(ui::Workbench::selectMenu, 2);
+    EXPECT_EQ(nodeCount(cls), start - 2);
+    EXPECT_EQ(history(cls).front()["command"], "delNodes");
+    EXPECT_EQ(history(cls).front()["nodes"].size(), 2u);
+    EXPECT_EQ(history(cls).front()["links"].size(), 1u);
+    ASSERT_TRUE(ui::Workbench::clipboard);
+    EXPECT_NE(ui::Workbench::clipboard->find(timerId), std::string::npos);
+    window->undoHandler();
+    steps(2);
+    EXPECT_EQ(nodeCount(cls), start);
+    ASSERT_TRUE(byId(cls, timerId));
+    EXPECT_EQ(linkedTo(byId(cls, timerId)), byId(cls, numberId));
+
+    // "Import" takes the system clipboard's text through the paste's checks.
+    display::Clipboard::generalClipboard().setData(display::ClipboardFormats::TEXT_FORMAT, "not a behaviour");
+    click(600, 560);
+    ASSERT_TRUE(ui::Workbench::wheelMenu && ui::Workbench::wheelMenu->get_visible());
+    choose(ui::Workbench::wheelMenu, 0);
+    EXPECT_EQ(nodeCount(cls), start);
+    EXPECT_TRUE(BehaviorWindow::_runningEntityLabel->get_visible());
+    EXPECT_EQ(message(), "Invalid Behavior Data");
+    display::Clipboard::generalClipboard().setData(display::ClipboardFormats::TEXT_FORMAT, *ui::Workbench::clipboard);
+    click(600, 560);
+    choose(ui::Workbench::wheelMenu, 0);
+    EXPECT_EQ(nodeCount(cls), start + 2);
+    window->cancel();
+}
+
+TEST_F(Behaviors, AFailedVersionCheckStillBuildsTheWindowAndOkLeavesIt) {
+    open();
+    auto cls = classNamed("Pebble");
+    ASSERT_TRUE(cls && cls->behaviorComponent);
+    cls->behaviorComponent->id = 31;
+    game::World::get_instance()->set_devTeamId(5);
+    http.reply("/api/behavior/31/version", 500, "down", "text/plain");
+    auto window = std::dynamic_pointer_cast<BehaviorWindow>(
+        ui::EditorHooks::openBehaviorWindow(MainState::overlay, cls, nullptr));
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(pumpUntil([&] { return window->get_built(); }));
+    EXPECT_TRUE(Grid::get_modalLock());
+    clickOn(window->okBtn);
+    steps(2);
+    EXPECT_FALSE(BehaviorWindow::current());
+    EXPECT_FALSE(Grid::get_modalLock());
+    // The save's own check failed too: it saved nothing and let go, so a
+    // later answer saves nothing either.
+    ASSERT_TRUE(pumpUntil([&] { return !cls->behaviorComponent->versionRestClient; }));
+    http.reply("/api/behavior/31/version", 200, std::to_string(cls->behaviorComponent->version), "application/json");
+    cls->behaviorComponent->checkVersion();
+    ASSERT_TRUE(pumpUntil([&] { return !cls->behaviorComponent->versionRestClient; }));
+    steps(5);
+    EXPECT_TRUE(requestsTo("/api/behavior/31/update").empty());
+    game::World::get_instance()->set_devTeamId(0);
+}
+
+TEST_F(Behaviors, ListPanelsRecordOnlyChangesOversizedPastesAreRefusedAndRedoSaysSo) {
+    auto window = openPebble();
+    ASSERT_TRUE(window);
+    auto cls = window->entityClass;
+    auto canvas = ui::Workbench::get_inFocus();
+
+    // A list node's panel closed as it was opened adds no step; a change adds one.
+    auto list = addFromPalette(window, "Number List");
+    ASSERT_TRUE(list);
+    EXPECT_TRUE(list->data(Json::object(), true).contains("startVal"));
+    const size_t steps0 = history(cls).size();
+    ui::Workbench::toggleProps(list);
+    ASSERT_TRUE(ui::NodeProperties::current);
+    ui::Workbench::toggleProps(list);
+    EXPECT_EQ(history(cls).size(), steps0);
+    ui::Workbench::toggleProps(list);
+    ASSERT_TRUE(ui::NodeProperties::current && ui::NodeProperties::current->layout);
+    ui::NodeProperties::current->layout->notes->set_text("three values");
+    ui::Workbench::closeProps();
+    EXPECT_EQ(history(cls).size(), steps0 + 1);
+    EXPECT_EQ(history(cls).front()["command"], "updateNode");
+
+    // Pasted text over 4 MB, or nested past the reader's depth, is refused
+    // before it is read; the same record within the limit is taken.
+    const size_t nodes0 = nodeCount(cls);
+    const std::string record =
+        R"({"data": {"behavior": {"v": "2", "links": [], "nodes": [{"id": "n1", "behaviorType": "logic.triggers.Once",)"
+        R"( "x": 10, "y": 10, "inputs": [], "outputs": [{"id": "o1"}]}]}}})";
+    std::string padded = record + std::string(ui::Workbench::MAX_PASTE_BYTES - record.size() + 1, ' ');
+    EXPECT_EQ(canvas->pasteCallback(padded), std::optional<std::string>("Invalid Behavior Data"));
+    EXPECT_EQ(nodeCount(cls), nodes0);
+    padded.pop_back();
+    EXPECT_EQ(canvas->pasteCallback(padded), std::nullopt);
+    EXPECT_EQ(nodeCount(cls), nodes0 + 1);
+    const std::string deep = R"({"data": )" + std::string(100000, '[') + std::string(100000, ']') + "}";
+    EXPECT_EQ(canvas->pasteCallback(deep), std::optional<std::string>("Invalid Behavior Data"));
+
+    // ctrl+shift+Z redoes and says so; ctrl+Y redoes without a word.
+    window->undoHandler();
+    steps(70);  // the undo message has gone
+    EXPECT_FALSE(BehaviorWindow::_runningEntityLabel->get_visible());
+    ctrlKey(90, true);
+    EXPECT_EQ(nodeCount(cls), nodes0 + 1);
+    EXPECT_TRUE(BehaviorWindow::_runningEntityLabel->get_visible());
+    EXPECT_EQ(message(), "Redo add behaviors");
+    steps(70);
+    window->undoHandler();
+    steps(70);
+    ctrlKey(89);
+    EXPECT_EQ(nodeCount(cls), nodes0 + 1);
+    EXPECT_FALSE(BehaviorWindow::_runningEntityLabel->get_visible());
     window->cancel();
 }
 

@@ -151,11 +151,13 @@ protected:
         click(x, y);
         steps(2);
     }
+    // Where screenshot() writes, under the build folder.
+    std::string shotFolder = "editor-shots";
     // Writes the frame as a PNG under the build folder (to look at by hand).
     void screenshot(const std::string& name) {
         steps(20);
         auto dir = std::filesystem::path(std::getenv("PEBBLE_BINARY_DIR") ? std::getenv("PEBBLE_BINARY_DIR") : "/tmp") /
-                   "editor-shots";
+                   shotFolder;
         std::filesystem::create_directories(dir);
         app->writeScreenshot((dir / (name + ".png")).string());
     }

@@ -42,6 +42,14 @@ protected:
         double a = (360.0 / n * i - 90 + 180.0 / n) * std::numbers::pi / 180;
         return {cx + std::cos(a) * r, cy + std::sin(a) * r};
     }
+    // A filled sprite of w x h at the origin, below everything else.
+    std::shared_ptr<display::Sprite> underlay(double w, double h) {
+        auto sprite = std::make_shared<display::Sprite>();
+        sprite->get_graphics().beginFill(0x102030);
+        sprite->get_graphics().drawRect(0, 0, w, h);
+        root->addChildAt(sprite, 0);
+        return sprite;
+    }
     std::weak_ptr<WheelMenu> held;
 };
 
@@ -102,10 +110,7 @@ TEST_F(WheelMenuTest, ReleaseOverASegmentChoosesIt) {
 
 TEST_F(WheelMenuTest, ReleaseElsewhereOnlyHides) {
     auto menu = makeMenu(4);
-    auto backdrop = std::make_shared<display::Sprite>();
-    backdrop->get_graphics().beginFill(0x102030);
-    backdrop->get_graphics().drawRect(0, 0, 400, 300);
-    root->addChildAt(backdrop, 0);
+    auto backdrop = underlay(400, 300);
     struct Case {
         double x, y;
     } cases[] = {{10, 10}, {150, 150}};  // over another object; in the hole at the centre
@@ -202,4 +207,16 @@ TEST_F(WheelMenuTest, LeavingTheStageStopsTheListening) {
     EXPECT_TRUE(menu->get_visible());  // no longer listening
     root->addChild(menu);
     EXPECT_FALSE(menu->get_visible());  // hidden on arrival
+}
+
+TEST_F(WheelMenuTest, AMenuShownByAReleaseStaysForTheNextOne) {
+    auto menu = makeMenu(2);
+    auto pad = underlay(100, 100);
+    pad->addEventListener(display::MouseEvent::MOUSE_UP, [&](display::Event&) { menu->show(250, 150); });
+    release(50, 50);
+    EXPECT_TRUE(menu->get_visible());
+    release(60, 60);  // shows it again
+    EXPECT_TRUE(menu->get_visible());
+    release(390, 290);
+    EXPECT_FALSE(menu->get_visible());
 }

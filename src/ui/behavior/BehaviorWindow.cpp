@@ -46,7 +46,7 @@
 #include "ui/behavior/NodePopups.h"
 #include "ui/behavior/NodeProperties.h"
 #include "ui/behavior/Palette.h"
-#include "ui/behavior/WorkbenchPanel.h"
+#include "ui/WorkbenchPanel.h"
 #include "ui/editor/EditorHooks.h"
 #include "util/Log.h"
 #include "widgets/Accordion.h"
@@ -356,6 +356,7 @@ void BehaviorWindow::listenPointer(bool on) {
     if (!workbenchPanel) return;
     auto stage = get_stage();
     if (on) {
+        workbenchPanel->addEventListener(display::MouseEvent::MOUSE_OVER, me, &BehaviorWindow::onMouseOver);
         workbenchPanel->addEventListener(display::MouseEvent::ROLL_OUT, me, &BehaviorWindow::onMouseOut);
         workbenchPanel->addEventListener(display::MouseEvent::MOUSE_DOWN, me, &BehaviorWindow::onMouseDown);
         workbenchPanel->addEventListener(display::MouseEvent::MOUSE_UP, me, &BehaviorWindow::onMouseUp);
@@ -363,6 +364,7 @@ void BehaviorWindow::listenPointer(bool on) {
         if (!stage) stage = appStage();
         if (stage) stage->addEventListener(display::MouseEvent::MOUSE_WHEEL, me, &BehaviorWindow::onMouseWheel);
     } else {
+        workbenchPanel->removeEventListener(display::MouseEvent::MOUSE_OVER, me, &BehaviorWindow::onMouseOver);
         workbenchPanel->removeEventListener(display::MouseEvent::ROLL_OUT, me, &BehaviorWindow::onMouseOut);
         workbenchPanel->removeEventListener(display::MouseEvent::MOUSE_DOWN, me, &BehaviorWindow::onMouseDown);
         workbenchPanel->removeEventListener(display::MouseEvent::MOUSE_UP, me, &BehaviorWindow::onMouseUp);
@@ -507,6 +509,9 @@ void BehaviorWindow::onMouseOut(display::MouseEvent& event) {
     if (logic::Node::dragging) return;
     if (auto canvas = Workbench::get_inFocus()) canvas->onMouseOut(event);
 }
+
+// The pointer entering the canvas panel needs no answer: hover is the canvas's.
+void BehaviorWindow::onMouseOver(display::MouseEvent&) {}
 
 void BehaviorWindow::onMouseWheel(display::MouseEvent& event) {
     if (auto canvas = Workbench::get_inFocus()) canvas->onMouseWheel(event);

@@ -145,10 +145,12 @@ public:
     void livePause();
     void liveStop();
     void setWorkbenchAlpha(double alpha) override;
+    void showMessage(const std::string& message) override;
     void onMouseDown(display::MouseEvent& event);
     void onMouseUp(display::MouseEvent& event);
     void onMouseMove(display::MouseEvent& event);
     void onMouseOut(display::MouseEvent& event);
+    void onMouseOver(display::MouseEvent& event);
     void onMouseWheel(display::MouseEvent& event);
 
     // --- adding nodes and bundles ---
@@ -182,7 +184,6 @@ private:
     std::shared_ptr<BehaviorWindow> self() { return selfAs<BehaviorWindow>(); }
     std::shared_ptr<IconButton> toolButton(const std::shared_ptr<display::DisplayObjectContainer>& row,
                                            const std::string& icon, void (BehaviorWindow::*handler)(), bool toggle);
-    void showMessage(const std::string& message);
     void listenPointer(bool on);
     // Saves the class's behaviour: after a version check in a team game.
     static void save(const std::shared_ptr<core::EntityClass>& entityClass);

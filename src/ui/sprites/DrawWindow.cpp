@@ -32,7 +32,7 @@
 #include "appstate/Grid.h"
 #include "ui/IconButton.h"
 #include "ui/TitleLabel.h"
-#include "ui/behavior/WorkbenchPanel.h"
+#include "ui/WorkbenchPanel.h"
 #include "ui/ToolTip.h"
 #include "ui/imageeditor/EditableBitmap.h"
 #include "ui/imageeditor/Palette.h"

@@ -1,4 +1,4 @@
-#include "ui/behavior/WorkbenchPanel.h"
+#include "ui/WorkbenchPanel.h"
 
 #include <algorithm>
 
