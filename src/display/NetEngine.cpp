@@ -54,7 +54,8 @@ bool bindCurl(util::SharedLibrary& library, CurlApi& api, std::string& error) {
 
 util::LibraryFunctions<CurlApi>& curlLibrary() {
     // The runtime name of libcurl, the same since 7.16.
-    static util::LibraryFunctions<CurlApi> library("libcurl.so.4", &bindCurl);
+    // Never destroyed: the engine's own destructor at exit still calls through it.
+    static auto& library = *new util::LibraryFunctions<CurlApi>("libcurl.so.4", &bindCurl);
     return library;
 }
 

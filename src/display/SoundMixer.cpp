@@ -49,7 +49,9 @@ bool bindMixer(util::SharedLibrary& library, MixerApi& api, std::string& error) 
 
 util::LibraryFunctions<MixerApi>& mixerLibrary() {
     // The runtime name of SDL2_mixer 2.x (its ABI has kept it since 2.0).
-    static util::LibraryFunctions<MixerApi> library("libSDL2_mixer-2.0.so.0", &bindMixer);
+    // Never destroyed: sounds freed by other objects' destructors at exit still
+    // call through it.
+    static auto& library = *new util::LibraryFunctions<MixerApi>("libSDL2_mixer-2.0.so.0", &bindMixer);
     return library;
 }
 
