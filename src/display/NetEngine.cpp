@@ -191,27 +191,22 @@ uint64_t NetEngine::start(NetRequest request, Completion completion) {
     t->completion = std::move(completion);
     t->maxBody = _maxBody;
 
+    // A request that cannot be sent ends at the next poll with the reason.
+    auto endsUnsent = [&](NetResponse::Outcome outcome, const std::string& why) {
+        t->response.outcome = outcome;
+        t->response.errorText = why + ": " + util::redactToken(t->request.url);
+        t->done = true;
+        uint64_t id = t->id;
+        _transfers.push_back(std::move(t));
+        return id;
+    };
     std::string missing;
     if (!ensureStarted(missing)) {
-        // Without the transfer library every request fails, each with the reason.
         LOG("ERROR - network unavailable, requests fail: ", missing);
-        t->response.outcome = NetResponse::Outcome::IOError;
-        t->response.errorText = "Stream error (network unavailable: " + missing + "): " + util::redactToken(t->request.url);
-        t->done = true;
-        uint64_t id = t->id;
-        _transfers.push_back(std::move(t));
-        return id;
+        return endsUnsent(NetResponse::Outcome::IOError, "Stream error (network unavailable: " + missing + ")");
     }
-
     std::string refused = refusalReason(t->request.url);
-    if (!refused.empty()) {
-        t->response.outcome = NetResponse::Outcome::SecurityError;
-        t->response.errorText = "Security error (" + refused + "): " + util::redactToken(t->request.url);
-        t->done = true;
-        uint64_t id = t->id;
-        _transfers.push_back(std::move(t));
-        return id;
-    }
+    if (!refused.empty()) return endsUnsent(NetResponse::Outcome::SecurityError, "Security error (" + refused + ")");
 
     CURL* e = _curl->easy_init();
     t->easy = e;
