@@ -17,14 +17,17 @@
 namespace {
 
 // The folder of this program's file, from the kernel rather than argv[0],
-// which may be a bare name found on PATH or anything a caller chose.
+// which may be a bare name found on PATH or anything a caller chose; empty
+// when the kernel cannot say (then nothing is started from the current folder
+// by guesswork).
 std::string ownFolder() {
     std::string path(4096, '\0');
     ssize_t n = readlink("/proc/self/exe", path.data(), path.size() - 1);
-    if (n <= 0) return ".";
+    if (n <= 0) return {};
     path.resize(size_t(n));
     size_t slash = path.rfind('/');
-    return slash == std::string::npos ? std::string(".") : path.substr(0, slash == 0 ? 1 : slash);
+    if (slash == std::string::npos) return {};
+    return path.substr(0, slash == 0 ? 1 : slash);
 }
 
 }  // namespace
@@ -36,7 +39,12 @@ int main(int argc, char** argv) {
         std::fputs(parsed.err.c_str(), stderr);
         return parsed.status;
     }
-    std::string engine = ownFolder() + "/" + app::Launcher::ENGINE;
+    std::string folder = ownFolder();
+    if (folder.empty()) {
+        std::fprintf(stderr, "pebblestorm: cannot find the game engine: this program's own folder is unknown\n");
+        return 1;
+    }
+    std::string engine = folder + "/" + app::Launcher::ENGINE;
     // Same arguments, same process: the engine reads them again, and signals,
     // the exit status and the process id are the engine's own.
     execv(engine.c_str(), argv);
