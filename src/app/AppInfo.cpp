@@ -1,9 +1,8 @@
 #include "app/AppInfo.h"
 
-#include "util/Numbers.h"
-
 namespace app {
 
-std::string AppInfo::banner() { return util::str(NAME, " ", VERSION, " (build ", BUILD, ")"); }
+// Plain concatenation: the launcher links this file alone, without the base library.
+std::string AppInfo::banner() { return std::string(NAME) + " " + VERSION + " (build " + BUILD + ")"; }
 
 }  // namespace app

@@ -52,4 +52,6 @@ void Builder::showTutorialIfNew() {
     if (world && world->empty && !playOnly && grid) grid->showTutorial();
 }
 
-void Builder::layoutTutorial() { ui::Tutorial::get_instance()->updateLayout(); }
+void Builder::layoutTutorial() {
+    if (auto tutorial = ui::Tutorial::existing()) tutorial->updateLayout();
+}

@@ -44,7 +44,6 @@
 #include "assets/SoundLibrary.h"
 #include "assets/SoundType.h"
 #include "ui/hud/HUDWindow.h"
-#include "ui/imageeditor/ColorPicker.h"
 #include "widgets/AssetLoader.h"
 #include "util/Log.h"
 #include "util/Numbers.h"
@@ -160,8 +159,6 @@ void Builder::displayInit(display::Event&) {
         setWindowResizable(false);
     }
     LOG("added to stage, winscale:", windowScale());
-    // Once for the process: every colour picker lays this overlay over its hue.
-    if (!ui::imageeditor::ColorPicker::overlay) ui::imageeditor::ColorPicker::buildGradients();
     stage->set_frameRate(60);
     double dpi = display::PlatformServices::current().screenDPI();
     screenDensity = dpi < 200 ? 1.0 : 2.0;

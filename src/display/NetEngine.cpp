@@ -5,9 +5,61 @@
 #include <algorithm>
 #include <cctype>
 
+#include "util/Log.h"
 #include "util/Redact.h"
+#include "util/SharedLibrary.h"
 
 namespace display {
+
+// The transfer library's functions this file calls. The library (with its TLS,
+// Kerberos, LDAP and SSH stacks) is opened on the first request.
+#define PEBBLE_CURL_FUNCTIONS(X) \
+    X(easy_cleanup)              \
+    X(easy_getinfo)              \
+    X(easy_init)                 \
+    X(easy_setopt)               \
+    X(easy_strerror)             \
+    X(free)                      \
+    X(global_cleanup)            \
+    X(global_init)               \
+    X(multi_add_handle)          \
+    X(multi_cleanup)             \
+    X(multi_info_read)           \
+    X(multi_init)                \
+    X(multi_perform)             \
+    X(multi_remove_handle)       \
+    X(multi_setopt)              \
+    X(slist_append)              \
+    X(slist_free_all)            \
+    X(url)                       \
+    X(url_cleanup)               \
+    X(url_get)                   \
+    X(url_set)
+
+struct NetEngine::CurlApi {
+#define PEBBLE_CURL_FIELD(name) decltype(&::curl_##name) name = nullptr;
+    PEBBLE_CURL_FUNCTIONS(PEBBLE_CURL_FIELD)
+#undef PEBBLE_CURL_FIELD
+};
+
+namespace {
+
+using CurlApi = NetEngine::CurlApi;
+
+bool bindCurl(util::SharedLibrary& library, CurlApi& api, std::string& error) {
+#define PEBBLE_CURL_BIND(name) &&library.bind("curl_" #name, api.name, error)
+    return true PEBBLE_CURL_FUNCTIONS(PEBBLE_CURL_BIND);
+#undef PEBBLE_CURL_BIND
+}
+
+util::LibraryFunctions<CurlApi>& curlLibrary() {
+    // The runtime name of libcurl, the same since 7.16.
+    // Never destroyed: the engine's own destructor at exit still calls through it.
+    static auto& library = *new util::LibraryFunctions<CurlApi>("libcurl.so.4", &bindCurl);
+    return library;
+}
+
+}  // namespace
 
 struct NetEngine::Transfer {
     uint64_t id = 0;
@@ -71,12 +123,7 @@ NetEngine& NetEngine::instance() {
     return engine;
 }
 
-NetEngine::NetEngine() {
-    curl_global_init(CURL_GLOBAL_DEFAULT);
-    _multi = curl_multi_init();
-    // A storm of misses must not open hundreds of sockets to one host.
-    curl_multi_setopt(static_cast<CURLM*>(_multi), CURLMOPT_MAX_HOST_CONNECTIONS, 6L);
-}
+NetEngine::NetEngine() = default;
 
 NetEngine::~NetEngine() {
     // As in reset(): a dying transfer's loader cancels its id, which must find nothing.
@@ -84,30 +131,56 @@ NetEngine::~NetEngine() {
     _transfers.clear();
     for (auto& t : transfers) release(*t);
     transfers.clear();
-    curl_multi_cleanup(static_cast<CURLM*>(_multi));
-    curl_global_cleanup();
+    closeLibrary();
 }
 
+void NetEngine::closeLibrary() {
+    if (!_multi) return;
+    _curl->multi_cleanup(static_cast<CURLM*>(_multi));
+    _curl->global_cleanup();
+    _multi = nullptr;
+    _curl = nullptr;
+}
+
+bool NetEngine::ensureStarted(std::string& error) {
+    if (_multi) return true;
+    const CurlApi* curl = curlLibrary().get(error);
+    if (!curl) return false;
+    _curl = curl;
+    _curl->global_init(CURL_GLOBAL_DEFAULT);
+    _multi = _curl->multi_init();
+    // A storm of misses must not open hundreds of sockets to one host.
+    _curl->multi_setopt(static_cast<CURLM*>(_multi), CURLMOPT_MAX_HOST_CONNECTIONS, 6L);
+    return true;
+}
+
+void NetEngine::setLibraryFile(const std::string& file) { curlLibrary().setFile(file); }
+
+const std::string& NetEngine::libraryFile() { return curlLibrary().file(); }
+
 std::string NetEngine::refusalReason(const std::string& url) {
-    CURLU* u = curl_url();
+    std::string missing;
+    const CurlApi* curl = curlLibrary().get(missing);
+    if (!curl) return "network unavailable: " + missing;
+    CURLU* u = curl->url();
     std::string reason;
     char* scheme = nullptr;
     char* host = nullptr;
-    if (curl_url_set(u, CURLUPART_URL, url.c_str(), 0) != CURLUE_OK ||
-        curl_url_get(u, CURLUPART_SCHEME, &scheme, 0) != CURLUE_OK) {
+    if (curl->url_set(u, CURLUPART_URL, url.c_str(), 0) != CURLUE_OK ||
+        curl->url_get(u, CURLUPART_SCHEME, &scheme, 0) != CURLUE_OK) {
         reason = "not a valid URL";
     } else {
         std::string s = lower(scheme);
         if (s != "http" && s != "https") {
             reason = "scheme not allowed: " + s;
         } else if (s == "http" && carriesToken(url)) {
-            curl_url_get(u, CURLUPART_HOST, &host, 0);
+            curl->url_get(u, CURLUPART_HOST, &host, 0);
             if (!host || !isLoopbackHost(host)) reason = "credentials over plain http";
         }
     }
-    curl_free(scheme);
-    curl_free(host);
-    curl_url_cleanup(u);
+    curl->free(scheme);
+    curl->free(host);
+    curl->url_cleanup(u);
     return reason;
 }
 
@@ -118,75 +191,82 @@ uint64_t NetEngine::start(NetRequest request, Completion completion) {
     t->completion = std::move(completion);
     t->maxBody = _maxBody;
 
-    std::string refused = refusalReason(t->request.url);
-    if (!refused.empty()) {
-        t->response.outcome = NetResponse::Outcome::SecurityError;
-        t->response.errorText = "Security error (" + refused + "): " + util::redactToken(t->request.url);
+    // A request that cannot be sent ends at the next poll with the reason.
+    auto endsUnsent = [&](NetResponse::Outcome outcome, const std::string& why) {
+        t->response.outcome = outcome;
+        t->response.errorText = why + ": " + util::redactToken(t->request.url);
         t->done = true;
         uint64_t id = t->id;
         _transfers.push_back(std::move(t));
         return id;
+    };
+    std::string missing;
+    if (!ensureStarted(missing)) {
+        LOG("ERROR - network unavailable, requests fail: ", missing);
+        return endsUnsent(NetResponse::Outcome::IOError, "Stream error (network unavailable: " + missing + ")");
     }
+    std::string refused = refusalReason(t->request.url);
+    if (!refused.empty()) return endsUnsent(NetResponse::Outcome::SecurityError, "Security error (" + refused + ")");
 
-    CURL* e = curl_easy_init();
+    CURL* e = _curl->easy_init();
     t->easy = e;
-    curl_easy_setopt(e, CURLOPT_URL, t->request.url.c_str());
-    curl_easy_setopt(e, CURLOPT_PRIVATE, t.get());
-    curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(e, CURLOPT_VERBOSE, 0L);
-    curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(e, CURLOPT_MAXREDIRS, 5L);
-    curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, _connectMs);
-    curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, _totalMs);
-    curl_easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "");
-    curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t->errorBuffer);
-    curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &onBody);
-    curl_easy_setopt(e, CURLOPT_WRITEDATA, t.get());
+    _curl->easy_setopt(e, CURLOPT_URL, t->request.url.c_str());
+    _curl->easy_setopt(e, CURLOPT_PRIVATE, t.get());
+    _curl->easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+    _curl->easy_setopt(e, CURLOPT_VERBOSE, 0L);
+    _curl->easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
+    _curl->easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    _curl->easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
+    _curl->easy_setopt(e, CURLOPT_MAXREDIRS, 5L);
+    _curl->easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, _connectMs);
+    _curl->easy_setopt(e, CURLOPT_TIMEOUT_MS, _totalMs);
+    _curl->easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "");
+    _curl->easy_setopt(e, CURLOPT_ERRORBUFFER, t->errorBuffer);
+    _curl->easy_setopt(e, CURLOPT_WRITEFUNCTION, &onBody);
+    _curl->easy_setopt(e, CURLOPT_WRITEDATA, t.get());
 
     // No "Expect: 100-continue" round trip before larger bodies.
-    t->headers = curl_slist_append(t->headers, "Expect:");
+    t->headers = _curl->slist_append(t->headers, "Expect:");
     if (!t->request.contentType.empty())
-        t->headers = curl_slist_append(t->headers, ("Content-Type: " + t->request.contentType).c_str());
+        t->headers = _curl->slist_append(t->headers, ("Content-Type: " + t->request.contentType).c_str());
     for (const auto& [name, value] : t->request.headers)
-        t->headers = curl_slist_append(t->headers, (name + ": " + value).c_str());
-    curl_easy_setopt(e, CURLOPT_HTTPHEADER, t->headers);
+        t->headers = _curl->slist_append(t->headers, (name + ": " + value).c_str());
+    _curl->easy_setopt(e, CURLOPT_HTTPHEADER, t->headers);
 
     if (t->request.method == "POST") {
-        curl_easy_setopt(e, CURLOPT_POST, 1L);
-        curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(t->request.body.size()));
-        curl_easy_setopt(e, CURLOPT_POSTFIELDS, t->request.body.data());
+        _curl->easy_setopt(e, CURLOPT_POST, 1L);
+        _curl->easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(t->request.body.size()));
+        _curl->easy_setopt(e, CURLOPT_POSTFIELDS, t->request.body.data());
     } else {
-        curl_easy_setopt(e, CURLOPT_HTTPGET, 1L);
+        _curl->easy_setopt(e, CURLOPT_HTTPGET, 1L);
     }
 
     uint64_t id = t->id;
-    curl_multi_add_handle(static_cast<CURLM*>(_multi), e);
+    _curl->multi_add_handle(static_cast<CURLM*>(_multi), e);
     _transfers.push_back(std::move(t));
     return id;
 }
 
 void NetEngine::release(Transfer& t) {
     if (t.easy) {
-        curl_multi_remove_handle(static_cast<CURLM*>(_multi), t.easy);
-        curl_easy_cleanup(t.easy);
+        _curl->multi_remove_handle(static_cast<CURLM*>(_multi), t.easy);
+        _curl->easy_cleanup(t.easy);
         t.easy = nullptr;
     }
-    curl_slist_free_all(t.headers);
+    if (t.headers) _curl->slist_free_all(t.headers);
     t.headers = nullptr;
 }
 
 void NetEngine::finish(Transfer& t, int curlCode) {
     long status = 0;
-    curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &status);
+    _curl->easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &status);
     t.response.status = static_cast<int>(status);
     std::string url = util::redactToken(t.request.url);
     if (curlCode != CURLE_OK) {
         t.response.outcome = NetResponse::Outcome::IOError;
         std::string why = t.tooLarge ? std::string("reply too large")
                           : t.errorBuffer[0] ? std::string(t.errorBuffer)
-                                             : std::string(curl_easy_strerror(static_cast<CURLcode>(curlCode)));
+                                             : std::string(_curl->easy_strerror(static_cast<CURLcode>(curlCode)));
         t.response.errorText = "Stream error (" + util::redactToken(why) + "): " + url;
     } else if (status >= 400 || status == 0) {
         t.response.outcome = NetResponse::Outcome::IOError;
@@ -201,15 +281,17 @@ void NetEngine::finish(Transfer& t, int curlCode) {
 void NetEngine::poll() {
     if (_polling) return;  // a completion that polls again must not re-enter
     _polling = true;
-    auto* multi = static_cast<CURLM*>(_multi);
-    int running = 0;
-    curl_multi_perform(multi, &running);
-    int left = 0;
-    while (CURLMsg* msg = curl_multi_info_read(multi, &left)) {
-        if (msg->msg != CURLMSG_DONE) continue;
-        Transfer* t = nullptr;
-        curl_easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, &t);
-        if (t) finish(*t, msg->data.result);
+    // Nothing to drive until the first request opened the library.
+    if (auto* multi = static_cast<CURLM*>(_multi)) {
+        int running = 0;
+        _curl->multi_perform(multi, &running);
+        int left = 0;
+        while (CURLMsg* msg = _curl->multi_info_read(multi, &left)) {
+            if (msg->msg != CURLMSG_DONE) continue;
+            Transfer* t = nullptr;
+            _curl->easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, &t);
+            if (t) finish(*t, msg->data.result);
+        }
     }
     // Take the finished transfers out before running completions, which may
     // start or cancel other transfers.
@@ -254,6 +336,8 @@ void NetEngine::reset() {
     _transfers.clear();
     for (auto& t : transfers) release(*t);
     transfers.clear();
+    // The next request opens the library again, the file setLibraryFile() named.
+    closeLibrary();
     _connectMs = kDefaultConnectMs;
     _totalMs = kDefaultTotalMs;
     _maxBody = kDefaultMaxBody;

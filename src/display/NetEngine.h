@@ -1,6 +1,7 @@
 #pragma once
 // The one HTTP engine of the program: libcurl multi, polled once per frame, no
-// threads. It owns every transfer from start to end, so a caller that drops its
+// threads. The library is opened on the first request; without it every
+// request fails with the reason. It owns every transfer from start to end, so a caller that drops its
 // loader still gets its request finished (and its completion run). Completions
 // never run inside start(): even a refused URL is reported on the next poll.
 
@@ -60,18 +61,28 @@ public:
     // https, and no authentication token over plain http except to loopback.
     static std::string refusalReason(const std::string& url);
 
+    // The transfer library opened on first use; another file (tests name a
+    // missing one) is opened by the first request after reset().
+    static void setLibraryFile(const std::string& file);
+    static const std::string& libraryFile();
+
     ~NetEngine();
     NetEngine(const NetEngine&) = delete;
     NetEngine& operator=(const NetEngine&) = delete;
 
     struct Transfer;  // one transfer's state (defined in the source)
+    struct CurlApi;   // the library's functions (defined in the source)
 
 private:
     NetEngine();
+    // Opens the library and the multi handle on the first request.
+    bool ensureStarted(std::string& error);
+    void closeLibrary();
     void finish(Transfer& t, int curlCode);
     void release(Transfer& t);
 
-    void* _multi = nullptr;  // CURLM*
+    const CurlApi* _curl = nullptr;  // set with _multi
+    void* _multi = nullptr;          // CURLM*
     std::vector<std::unique_ptr<Transfer>> _transfers;
     uint64_t _nextId = 1;
     long _connectMs = 10000;

@@ -11,9 +11,52 @@
 #include <cstdio>
 
 #include "util/Log.h"
+#include "util/SharedLibrary.h"
 
 namespace display {
 namespace {
+
+// The mixer library's functions this file calls. The library (and the codecs,
+// synthesizers and sound servers it pulls in) is opened on the first sound.
+#define PEBBLE_MIXER_FUNCTIONS(X) \
+    X(AllocateChannels)           \
+    X(ChannelFinished)            \
+    X(CloseAudio)                 \
+    X(FreeChunk)                  \
+    X(HaltChannel)                \
+    X(Init)                       \
+    X(LoadWAV_RW)                 \
+    X(OpenAudio)                  \
+    X(PlayChannel)                \
+    X(Playing)                    \
+    X(QuerySpec)                  \
+    X(Quit)                       \
+    X(QuickLoad_RAW)              \
+    X(SetPanning)                 \
+    X(Volume)
+
+struct MixerApi {
+#define PEBBLE_MIXER_FIELD(name) decltype(&::Mix_##name) name = nullptr;
+    PEBBLE_MIXER_FUNCTIONS(PEBBLE_MIXER_FIELD)
+#undef PEBBLE_MIXER_FIELD
+};
+
+bool bindMixer(util::SharedLibrary& library, MixerApi& api, std::string& error) {
+#define PEBBLE_MIXER_BIND(name) &&library.bind("Mix_" #name, api.name, error)
+    return true PEBBLE_MIXER_FUNCTIONS(PEBBLE_MIXER_BIND);
+#undef PEBBLE_MIXER_BIND
+}
+
+util::LibraryFunctions<MixerApi>& mixerLibrary() {
+    // The runtime name of SDL2_mixer 2.x (its ABI has kept it since 2.0).
+    // Never destroyed: sounds freed by other objects' destructors at exit still
+    // call through it.
+    static auto& library = *new util::LibraryFunctions<MixerApi>("libSDL2_mixer-2.0.so.0", &bindMixer);
+    return library;
+}
+
+// Only called once the mixer is open (or a chunk exists), so the table is there.
+const MixerApi& mix() { return *mixerLibrary().lastLoaded(); }
 
 // The sound library's own complaints (no card in a container, a missing
 // plug-in) go to the log like every other line instead of straight to the
@@ -43,21 +86,21 @@ Uint8 panLevel(double v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0
 void applyTransform(int channel, double volume, double pan) {
     if (!std::isfinite(volume)) volume = 1;
     if (!std::isfinite(pan)) pan = 0;
-    Mix_Volume(channel, static_cast<int>(std::lround(std::clamp(volume, 0.0, 1.0) * MIX_MAX_VOLUME)));
+    mix().Volume(channel, static_cast<int>(std::lround(std::clamp(volume, 0.0, 1.0) * MIX_MAX_VOLUME)));
     pan = std::clamp(pan, -1.0, 1.0);
-    Mix_SetPanning(channel, panLevel(1.0 - pan), panLevel(1.0 + pan));
+    mix().SetPanning(channel, panLevel(1.0 - pan), panLevel(1.0 + pan));
 }
 
 }  // namespace
 
 SoundMixer::Chunk::~Chunk() {
-    if (_chunk) Mix_FreeChunk(_chunk);  // halts the channels that play it
+    if (_chunk) mix().FreeChunk(_chunk);  // halts the channels that play it
 }
 
 double SoundMixer::Chunk::lengthMs() const {
     int freq = 0, channels = 0;
     Uint16 format = 0;
-    if (!_chunk || !Mix_QuerySpec(&freq, &format, &channels) || freq <= 0) return 0;
+    if (!_chunk || !mix().QuerySpec(&freq, &format, &channels) || freq <= 0) return 0;
     double frameBytes = SDL_AUDIO_BITSIZE(format) / 8.0 * channels;
     return _chunk->alen / frameBytes * 1000.0 / freq;
 }
@@ -70,29 +113,36 @@ SoundMixer& SoundMixer::instance() {
 bool SoundMixer::ensureOpen() {
     if (_open) return true;
     if (_failed) return false;
+    std::string missing;
+    if (!mixerLibrary().get(missing)) {
+        // Without the mixer library the program still runs, silently.
+        _failed = true;
+        LOG("ERROR - sound unavailable, sounds stay silent: ", missing);
+        return false;
+    }
     snd_lib_error_set_handler(&alsaToLog);
-    bool opened = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0 && Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) == 0;
+    bool opened = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0 && mix().OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) == 0;
     if (!opened) {
         // No sound device (a server, a container): play silently on SDL's dummy
         // driver, so sounds still start, end and report completion as usual.
         LOG("WARN - no audio device, sounds play silently: ", SDL_GetError());
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         opened = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0 && SDL_AudioInit("dummy") == 0 &&
-                 Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) == 0;
+                 mix().OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) == 0;
     }
     if (!opened) {
         _failed = true;
         LOG("ERROR - audio unavailable: ", SDL_GetError());
         return false;
     }
-    Mix_Init(MIX_INIT_OGG | MIX_INIT_MP3);
-    Mix_AllocateChannels(CHANNELS);
+    mix().Init(MIX_INIT_OGG | MIX_INIT_MP3);
+    mix().AllocateChannels(CHANNELS);
     for (int i = 0; i < CHANNELS; ++i) {
         g_startedGen[i].store(0);
         g_finishedGen[i].store(0);
         _reported[i] = 0;
     }
-    Mix_ChannelFinished(&onChannelFinished);
+    mix().ChannelFinished(&onChannelFinished);
     _open = true;
     return true;
 }
@@ -107,7 +157,7 @@ std::shared_ptr<SoundMixer::Chunk> SoundMixer::decode(const std::string& bytes, 
         return nullptr;
     }
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-    Mix_Chunk* c = rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;
+    Mix_Chunk* c = rw ? mix().LoadWAV_RW(rw, 1) : nullptr;
     if (!c) {
         error = SDL_GetError();
         return nullptr;
@@ -123,19 +173,19 @@ SoundMixer::Handle SoundMixer::play(const std::shared_ptr<Chunk>& chunk, double 
         // A later start plays a view of the same samples from the offset.
         int freq = 0, channels = 0;
         Uint16 format = 0;
-        Mix_QuerySpec(&freq, &format, &channels);
+        mix().QuerySpec(&freq, &format, &channels);
         Uint32 frameBytes = static_cast<Uint32>(SDL_AUDIO_BITSIZE(format) / 8 * channels);
         double frames = std::floor(startMs * freq / 1000.0);
         Uint32 offset = frames * frameBytes >= chunk->get()->alen ? chunk->get()->alen
                                                                    : static_cast<Uint32>(frames) * frameBytes;
         if (offset >= chunk->get()->alen) return {};
-        Mix_Chunk* view = Mix_QuickLoad_RAW(chunk->get()->abuf + offset, chunk->get()->alen - offset);
+        Mix_Chunk* view = mix().QuickLoad_RAW(chunk->get()->abuf + offset, chunk->get()->alen - offset);
         if (!view) return {};
         source = std::shared_ptr<Chunk>(new Chunk(view, chunk));
     }
     int ch = -1;
     for (int i = 0; i < CHANNELS; ++i) {
-        if (!Mix_Playing(i)) {
+        if (!mix().Playing(i)) {
             ch = i;
             break;
         }
@@ -151,7 +201,7 @@ SoundMixer::Handle SoundMixer::play(const std::shared_ptr<Chunk>& chunk, double 
     g_startedGen[ch].store(gen);
     applyTransform(ch, volume, pan);
     int sdlLoops = std::clamp(loops, 0, 999999999);
-    if (Mix_PlayChannel(ch, source->get(), sdlLoops) != ch) {
+    if (mix().PlayChannel(ch, source->get(), sdlLoops) != ch) {
         g_startedGen[ch].store(0);
         return {};
     }
@@ -164,11 +214,11 @@ bool SoundMixer::isCurrent(Handle h) const {
 }
 
 bool SoundMixer::isPlaying(Handle h) const {
-    return isCurrent(h) && g_finishedGen[h.channel].load() != h.generation && Mix_Playing(h.channel);
+    return isCurrent(h) && g_finishedGen[h.channel].load() != h.generation && mix().Playing(h.channel);
 }
 
 void SoundMixer::stop(Handle h) {
-    if (isCurrent(h)) Mix_HaltChannel(h.channel);
+    if (isCurrent(h)) mix().HaltChannel(h.channel);
 }
 
 void SoundMixer::setTransform(Handle h, double volume, double pan) {
@@ -190,16 +240,23 @@ std::vector<SoundMixer::Handle> SoundMixer::takeFinished() {
     return out;
 }
 
-int SoundMixer::playingCount() const { return _open ? Mix_Playing(-1) : 0; }
+void SoundMixer::setLibraryFile(const std::string& file) {
+    mixerLibrary().setFile(file);
+    _failed = false;
+}
+
+const std::string& SoundMixer::libraryFile() { return mixerLibrary().file(); }
+
+int SoundMixer::playingCount() const { return _open ? mix().Playing(-1) : 0; }
 
 void SoundMixer::shutdown() {
     if (!_open) return;
-    Mix_HaltChannel(-1);
-    Mix_ChannelFinished(nullptr);
+    mix().HaltChannel(-1);
+    mix().ChannelFinished(nullptr);
     for (auto& c : _playing) c.reset();
     _pendingFinished.clear();
-    Mix_CloseAudio();
-    Mix_Quit();
+    mix().CloseAudio();
+    mix().Quit();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     _open = false;
 }

@@ -1,5 +1,6 @@
 #pragma once
-// The audio device behind Sound and SoundChannel, over SDL2_mixer. Mixer
+// The audio device behind Sound and SoundChannel, over SDL2_mixer, which is
+// opened on the first sound (a missing library leaves the program silent). Mixer
 // channels are reused, so every start on a channel gets a new generation and
 // every operation names (channel, generation): a stale handle can never touch
 // the sound that now occupies its slot. SDL_mixer reports the end of a sound on
@@ -44,7 +45,8 @@ public:
 
     static SoundMixer& instance();
 
-    // Opens the device on first use; false (logged once) when there is no audio.
+    // Opens the mixer library and the device on first use; false (logged once)
+    // when there is no audio at all.
     bool ensureOpen();
     // Decodes Ogg Vorbis, MP3, WAV or FLAC bytes; null with `error` set on failure.
     std::shared_ptr<Chunk> decode(const std::string& bytes, std::string& error);
@@ -64,6 +66,11 @@ public:
 
     // Halts everything and closes the device (program exit, tests).
     void shutdown();
+
+    // The mixer library opened on first use; another file (tests name a missing
+    // one) takes effect at the next open, after shutdown().
+    void setLibraryFile(const std::string& file);
+    static const std::string& libraryFile();
 
 private:
     SoundMixer() = default;

@@ -1,17 +1,23 @@
 #include "util/Codec.h"
 
-#include <openssl/evp.h>
+#include <md5.h>
+
+#include <cstdint>
 
 namespace util {
 
 std::string md5Hex(std::string_view bytes) {
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int len = 0;
-    EVP_Digest(bytes.data(), bytes.size(), digest, &len, EVP_md5(), nullptr);
+    // libmd, a small digest library: OpenSSL's would load and initialise a
+    // whole crypto stack at start-up for this one digest.
+    MD5_CTX context;
+    MD5Init(&context);
+    MD5Update(&context, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+    uint8_t digest[MD5_DIGEST_LENGTH];
+    MD5Final(digest, &context);
     static constexpr char hex[] = "0123456789abcdef";
     std::string out;
-    out.reserve(len * 2);
-    for (unsigned int i = 0; i < len; ++i) {
+    out.reserve(MD5_DIGEST_LENGTH * 2);
+    for (unsigned int i = 0; i < MD5_DIGEST_LENGTH; ++i) {
         out.push_back(hex[digest[i] >> 4]);
         out.push_back(hex[digest[i] & 15]);
     }

@@ -106,10 +106,13 @@ using Env = std::vector<std::pair<std::string, std::optional<std::string>>>;
 
 // Runs the program with the arguments (in `cwd` when given); its standard
 // output and error are kept.
-Run runProgram(const std::vector<std::string>& args, const Env& env = {}, const std::string& cwd = "") {
+// The program as built (the launcher, with the engine beside it).
+std::string builtProgram() { return (pebbletest::packageDir().parent_path() / "src/app/pebblestorm").string(); }
+
+Run runProgram(const std::vector<std::string>& args, const Env& env = {}, const std::string& cwd = "",
+               const std::string& program = builtProgram()) {
     auto dir = pebbletest::fs::temp_directory_path() / ("pebble-cli-" + std::to_string(getpid()));
     pebbletest::fs::create_directories(dir);
-    std::string program = (pebbletest::packageDir().parent_path() / "src/app/pebblestorm").string();
     pid_t pid = fork();
     if (pid == 0) {
         for (const auto& [name, value] : env) {
@@ -156,6 +159,29 @@ TEST(CommandLine, TheProgramPrintsHelpAndRefusesBadValuesBeforeStarting) {
         EXPECT_NE(r.err.find("pebblestorm: "), std::string::npos) << args[0] << r.err;
         EXPECT_EQ(r.err.find("Vantrel app startup"), std::string::npos) << args[0];
     }
+}
+
+// The launcher answers the command line on its own and needs the engine beside
+// it only to run; without it a run fails with a message, not a crash.
+TEST(CommandLine, TheLauncherAnswersAloneAndSaysWhenTheEngineIsMissing) {
+    auto alone = pebbletest::fs::temp_directory_path() / ("pebble-launcher-" + std::to_string(getpid()));
+    pebbletest::fs::remove_all(alone);
+    pebbletest::fs::create_directories(alone);
+    std::string launcher = (alone / "pebblestorm").string();
+    pebbletest::fs::copy_file(builtProgram(), launcher);
+
+    auto version = runProgram({"--version"}, {}, "", launcher);
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out, "Pebblestorm 1.1.0 (build 1)\n");
+    EXPECT_EQ(runProgram({"--help"}, {}, "", launcher).status, 0);
+    EXPECT_EQ(runProgram({"--frames", "abc"}, {}, "", launcher).status, 2);
+
+    auto run = runProgram({"--headless", "--frames", "1", "--root", pebbletest::packageDir().string()}, {}, "", launcher);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("pebblestorm: cannot start the game engine " + (alone / "pebblestorm-engine").string()),
+              std::string::npos)
+        << run.err;
+    pebbletest::fs::remove_all(alone);
 }
 
 // The log file of a run whose state folder is `state`.

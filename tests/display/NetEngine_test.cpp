@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "support/HttpServer.h"
+#include "util/Log.h"
 
 namespace {
 
@@ -116,6 +117,32 @@ TEST_F(NetEngineTest, DroppedCallerStillFinishesAndCancelSilences) {
     while (NetEngine::instance().inFlight() > 0 && std::chrono::steady_clock::now() < deadline)
         NetEngine::instance().poll();
     EXPECT_EQ(completions, 1);
+}
+
+// Without the transfer library each request fails with the reason (its token
+// kept out) and nothing is sent; naming the library again brings requests back.
+TEST_F(NetEngineTest, MissingTransferLibraryFailsEachRequestWithTheReason) {
+    server.reply("/fetch", 200, "fetched");
+    const std::string installed = NetEngine::libraryFile();
+    NetEngine::setLibraryFile("libpebble-missing-curl.so.4");
+    NetEngine::instance().reset();
+    util::log::Capture log;
+    for (const char* url : {"/fetch?auth_token=s3cret", "/fetch"}) {
+        NetResponse r = run({server.url(url), "GET", "", "", {}});
+        EXPECT_EQ(r.outcome, Outcome::IOError);
+        EXPECT_NE(r.errorText.find("network unavailable: cannot load libpebble-missing-curl.so.4"), std::string::npos)
+            << r.errorText;
+        EXPECT_EQ(r.errorText.find("s3cret"), std::string::npos);
+    }
+    EXPECT_TRUE(server.requests().empty());
+    EXPECT_TRUE(log.contains("network unavailable, requests fail"));
+    EXPECT_FALSE(NetEngine::refusalReason(server.url("/fetch")).empty());
+
+    NetEngine::setLibraryFile(installed);
+    NetEngine::instance().reset();
+    NetResponse r = run({server.url("/fetch"), "GET", "", "", {}});
+    EXPECT_EQ(r.outcome, Outcome::Complete);
+    EXPECT_EQ(r.body, "fetched");
 }
 
 TEST_F(NetEngineTest, OversizedReplyIsAnIOError) {

@@ -6,6 +6,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "util/Log.h"
+
 namespace {
 
 using display::SoundMixer;
@@ -71,6 +73,32 @@ TEST_F(SoundMixerTest, StartPastTheEndPlaysNothing) {
     ASSERT_TRUE(chunk);
     EXPECT_FALSE(mixer.play(chunk, 10000, 0, 1, 0).valid());
     EXPECT_TRUE(mixer.play(chunk, 50, 0, 1, 0).valid());
+}
+
+// Without the mixer library the program runs on silently: nothing decodes or
+// plays, the log says why once, and naming the library again brings sound back.
+TEST(SoundMixerLibraryTest, MissingMixerLibraryLeavesSoundSilent) {
+    SoundMixer& mixer = SoundMixer::instance();
+    mixer.shutdown();
+    const std::string installed = SoundMixer::libraryFile();
+    mixer.setLibraryFile("libpebble-missing-mixer.so.0");
+    util::log::Capture log;
+    EXPECT_FALSE(mixer.ensureOpen());
+    std::string error;
+    EXPECT_FALSE(mixer.decode(readFile("tests/display/data/tone.ogg"), error));
+    EXPECT_FALSE(error.empty());
+    EXPECT_FALSE(mixer.play(nullptr, 0, 0, 1, 0).valid());
+    EXPECT_EQ(mixer.playingCount(), 0);
+    EXPECT_TRUE(mixer.takeFinished().empty());
+    mixer.shutdown();
+    EXPECT_EQ(log.count("sound unavailable, sounds stay silent: cannot load libpebble-missing-mixer.so.0"), 1u);
+
+    mixer.setLibraryFile(installed);
+    ASSERT_TRUE(mixer.ensureOpen());
+    auto chunk = mixer.decode(readFile("tests/display/data/tone.ogg"), error);
+    ASSERT_TRUE(chunk) << error;
+    EXPECT_TRUE(mixer.play(chunk, 0, 0, 1, 0).valid());
+    mixer.shutdown();
 }
 
 }  // namespace

@@ -82,6 +82,38 @@ protected:
     void okWelcome() { tut->cancelWelcome(*std::make_shared<display::Event>("click")); }
 };
 
+// Start-up does not build the tutorial: the editor names its elements and asks
+// whether it runs before anyone shows it, and the tutorial made later knows
+// every element named before.
+class TutorialOnDemandTest : public uitest::UITest {
+protected:
+    void TearDown() override {
+        Tutorial::resetInstance();
+        TutorialHooks::reset();
+        UITest::TearDown();
+    }
+};
+
+TEST_F(TutorialOnDemandTest, ElementsNamedBeforeTheTutorialExistsAreKept) {
+    Tutorial::resetInstance();
+    Tutorial::installHooks();
+    auto button = std::make_shared<display::Sprite>();
+    TutorialHooks::target(Tutorial::SETTINGS_BUTTON, button);
+    EXPECT_FALSE(TutorialHooks::isRunning());
+    EXPECT_FALSE(Tutorial::existing());
+    auto tut = Tutorial::get_instance();
+    EXPECT_EQ(Tutorial::existing(), tut);
+    EXPECT_EQ(tut->targetOf(Tutorial::SETTINGS_BUTTON), button);
+    // Once made, it takes new elements itself; a reset forgets the early ones too.
+    auto window = std::make_shared<display::Sprite>();
+    TutorialHooks::target(Tutorial::LEVELS_WINDOW, window);
+    EXPECT_EQ(tut->targetOf(Tutorial::LEVELS_WINDOW), window);
+    Tutorial::resetInstance();
+    TutorialHooks::target(Tutorial::LEVELS_WINDOW, window);
+    Tutorial::resetInstance();
+    EXPECT_FALSE(Tutorial::get_instance()->targetOf(Tutorial::LEVELS_WINDOW));
+}
+
 TEST_F(TutorialTest, RunningMeansAStepBetweenOneAndThirty) {
     for (auto [step, running] : {std::pair{0, false}, {1, true}, {30, true}, {31, false}}) {
         tut->currentStep = step;

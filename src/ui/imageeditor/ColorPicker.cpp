@@ -213,7 +213,9 @@ void ColorPicker::gradientRect(int32_t color) {
     g.endFill();
     auto shade = std::make_shared<display::BitmapData>(RECT_SIZE, RECT_SIZE, false,
                                                        0xFF000000u | (static_cast<uint32_t>(color) & 0xFFFFFF));
-    if (overlay) shade->copyPixels(*overlay, overlay->get_rect(), display::Point(0, 0), nullptr, nullptr, true);
+    // Built by the first picker shown, not at start-up: most runs never show one.
+    if (!overlay) buildGradients();
+    shade->copyPixels(*overlay, overlay->get_rect(), display::Point(0, 0), nullptr, nullptr, true);
     auto previous = gradient->get_bitmapData();
     gradient->set_bitmapData(shade);
     if (previous) previous->dispose();

@@ -12,8 +12,8 @@
 // slider's alpha; otherwise it is the colour as read from the picker's own
 // bitmaps, which carry no alpha (0x00RRGGBB).
 //
-// `buildGradients` must run once before the first picker (the shell runs it at
-// start-up); `hsvToRgb` and `rgbToHsv` are used by the asset model too.
+// The first picker shown builds the shared overlay (`buildGradients`);
+// `hsvToRgb` and `rgbToHsv` are used by the asset model too.
 
 #include <array>
 #include <cstdint>
@@ -59,7 +59,8 @@ public:
     static constexpr size_t MAX_SAVED_COLORS = 13;
 
     // The 130 x 130 white-to-clear (left to right) and clear-to-black (top to
-    // bottom) overlay every picker lays over its hue; built by buildGradients.
+    // bottom) overlay every picker lays over its hue; built by buildGradients,
+    // which the first picker calls.
     static std::shared_ptr<display::BitmapData> overlay;
     // Colours confirmed with OK, oldest first, no duplicates, for the run.
     static std::vector<int32_t> savedColors;

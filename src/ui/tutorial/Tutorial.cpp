@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "appstate/BuilderState.h"
@@ -36,6 +39,9 @@ namespace ui {
 namespace {
 
 std::shared_ptr<Tutorial> tutorialInstance;
+// Elements the editor names before anyone asked for the tutorial: the tutorial
+// takes them over when it is first made, so start-up need not build it.
+std::map<std::string, std::weak_ptr<display::DisplayObject>> earlyTargets;
 
 // A layer that shows but never takes the pointer: clicks reach what lies below.
 std::shared_ptr<display::Sprite> passThroughLayer() {
@@ -92,20 +98,30 @@ std::shared_ptr<Tutorial> Tutorial::get_instance() {
     t->hintText = hintLabel(t);
     t->hintText2 = hintLabel(t);
     t->hintText->setSize(HINT_WIDTH, HINT_HEIGHT);
+    t->targets = std::move(earlyTargets);
+    earlyTargets.clear();
     tutorialInstance = t;
     return t;
 }
 
+std::shared_ptr<Tutorial> Tutorial::existing() { return tutorialInstance; }
+
 void Tutorial::resetInstance() {
     if (tutorialInstance && tutorialInstance->_editSpriteTimer) tutorialInstance->_editSpriteTimer->stop();
     tutorialInstance.reset();
+    earlyTargets.clear();
 }
 
 void Tutorial::installHooks() {
-    TutorialHooks::running = [] { return get_instance()->get_running(); };
+    TutorialHooks::running = [] { return tutorialInstance && tutorialInstance->get_running(); };
     TutorialHooks::isValidClick = [](int x, int y) { return get_instance()->isValidClick(x, y); };
     TutorialHooks::setTarget = [](const std::string& name, const std::shared_ptr<display::DisplayObject>& element) {
-        get_instance()->setTarget(name, element);
+        if (tutorialInstance) {
+            tutorialInstance->setTarget(name, element);
+            return;
+        }
+        LOG("SET TARGET: '", name, "' -> ", element ? element->toString() : std::string("null"));
+        earlyTargets[name] = element;
     };
     TutorialHooks::step = [](const std::string& name) {
         if (!get_instance()->call(name)) LOG("ERROR - no tutorial step named ", name);

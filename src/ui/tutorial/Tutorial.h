@@ -71,6 +71,10 @@ public:
 
     // The singleton, made on first use.
     static std::shared_ptr<Tutorial> get_instance();
+    // The singleton if it was made, else null: a fresh one has nothing to lay
+    // out or run, so layout passes and questions need not build it (and its
+    // labels) at start-up.
+    static std::shared_ptr<Tutorial> existing();
     // Forgets the singleton and its timers (between tests).
     static void resetInstance();
     // Points the level editor's tutorial hooks at the singleton.
