@@ -6,7 +6,8 @@
 // References in the same run: an empty frame (clear only) and one frame-sized
 // opaque bitmap blit. Also measured: the same screen when one label changes
 // its text every frame (a kit label, rasterised by Pango, and a bitmap-font
-// label, laid out as glyph tiles), and when one window is dragged every frame.
+// label, laid out as glyph tiles), when a caret blinks, and when one window is
+// dragged every frame.
 //
 // Heap allocations of a still frame (the frame loop's enter-frame broadcast,
 // queued widget drawing and the render) are counted by replacing the global
@@ -19,6 +20,7 @@
 #include "AllocationCount.h"
 #include "display/Bitmap.h"
 #include "display/BitmapData.h"
+#include "display/Shape.h"
 #include "display/Sprite.h"
 #include "display/Stage.h"
 #include "display/Surface.h"
@@ -60,6 +62,7 @@ struct Screen {
     std::shared_ptr<display::Stage> stage = display::Stage::create(W, H, 0x222222);
     display::Surface frame{W, H};
     std::shared_ptr<Label> changing;
+    std::shared_ptr<InputText> input;
     std::shared_ptr<WindowComponent> dragged;
     std::shared_ptr<WheelMenu> menu;
     int windows = 0;
@@ -95,6 +98,7 @@ struct Screen {
         right->set_spacing(3);
         auto input = InputText::create(right, 0, 0, "Input");
         input->setSize(150, 24);
+        if (!this->input) this->input = input;
         auto area = TextArea::create(right, 0, 0, "one\ntwo\nthree\nfour\nfive\nsix");
         area->setSize(150, 50);
         auto row = HBox::create(right);
@@ -188,6 +192,27 @@ void BM_OneLabelChangesEachFrame(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_OneLabelChangesEachFrame);
+
+// An editor's caret blinks: a one-pixel bar in the first window's input
+// field shows and hides every frame.
+void BM_CaretBlinksEachFrame(benchmark::State& state) {
+    Screen screen(4);
+    auto caret = std::make_shared<display::Shape>();
+    caret->get_graphics().beginFill(0xECEFF4);
+    caret->get_graphics().drawRect(0, 0, 1, 14);
+    caret->set_x(30);
+    caret->set_y(5);
+    screen.input->addChild(caret);
+    screen.still();
+    bool shown = true;
+    for (auto _ : state) {
+        shown = !shown;
+        caret->set_visible(shown);
+        screen.still();
+        benchmark::DoNotOptimize(screen.frame.pixels());
+    }
+}
+BENCHMARK(BM_CaretBlinksEachFrame);
 
 void BM_OneBitmapLabelChangesEachFrame(benchmark::State& state) {
     Screen screen(4);
