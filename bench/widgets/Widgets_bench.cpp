@@ -14,6 +14,7 @@
 // operator new; the reference is the same frame of an empty stage.
 #include <benchmark/benchmark.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -139,6 +140,18 @@ struct Screen {
         return list;
     }
 
+    // A one-pixel bar in the first window's input field, drawn once.
+    std::shared_ptr<display::Shape> addCaret() {
+        auto caret = std::make_shared<display::Shape>();
+        caret->get_graphics().beginFill(0xECEFF4);
+        caret->get_graphics().drawRect(0, 0, 1, 14);
+        caret->set_x(30);
+        caret->set_y(5);
+        input->addChild(caret);
+        still();
+        return caret;
+    }
+
     void still() {
         Component::drawAll();
         stage->render(frame);
@@ -197,13 +210,7 @@ BENCHMARK(BM_OneLabelChangesEachFrame);
 // field shows and hides every frame.
 void BM_CaretBlinksEachFrame(benchmark::State& state) {
     Screen screen(4);
-    auto caret = std::make_shared<display::Shape>();
-    caret->get_graphics().beginFill(0xECEFF4);
-    caret->get_graphics().drawRect(0, 0, 1, 14);
-    caret->set_x(30);
-    caret->set_y(5);
-    screen.input->addChild(caret);
-    screen.still();
+    auto caret = screen.addCaret();
     bool shown = true;
     for (auto _ : state) {
         shown = !shown;
@@ -282,26 +289,25 @@ void BM_RedrawnWidgetWindows(benchmark::State& state) {
 BENCHMARK(BM_RedrawnWidgetWindows);
 
 // Heap allocations in one frame (enter-frame broadcast, queued drawing,
-// render) after the first frames: four windows, still or drawn whole again,
-// and an empty stage.
-void countFrameAllocations(benchmark::State& state, Screen* screen, bool redraw = false) {
+// render) after the first frames: four windows, still, drawn whole again or
+// with a caret blinking (drawn again in places), and an empty stage.
+void countFrameAllocations(benchmark::State& state, Screen* screen, const std::function<void()>& change = {}) {
     auto empty = display::Stage::create(W, H, 0x222222);
     display::Stage& stage = screen ? *screen->stage : *empty;
     display::Surface frame(W, H);
     display::Surface& target = screen ? screen->frame : frame;
     int64_t now = 0;
-    for (int i = 0; i < 3; ++i) {
+    auto step = [&] {
         stage.enterFrame(now += 16);
         Component::drawAll();
+        if (change) change();
         stage.render(target);
-    }
+    };
+    for (int i = 0; i < 3; ++i) step();
     long total = 0, frames = 0;
     for (auto _ : state) {
         long before = benchalloc::count();
-        stage.enterFrame(now += 16);
-        Component::drawAll();
-        if (redraw) stage.invalidate();
-        stage.render(target);
+        step();
         total += benchalloc::count() - before;
         ++frames;
     }
@@ -316,9 +322,16 @@ BENCHMARK(BM_AllocationsStillWidgetWindows);
 
 void BM_AllocationsRedrawnWidgetWindows(benchmark::State& state) {
     Screen screen(4);
-    countFrameAllocations(state, &screen, true);
+    countFrameAllocations(state, &screen, [&] { screen.stage->invalidate(); });
 }
 BENCHMARK(BM_AllocationsRedrawnWidgetWindows);
+
+void BM_AllocationsCaretBlinks(benchmark::State& state) {
+    Screen screen(4);
+    auto caret = screen.addCaret();
+    countFrameAllocations(state, &screen, [&] { caret->set_visible(!caret->get_visible()); });
+}
+BENCHMARK(BM_AllocationsCaretBlinks);
 
 void BM_AllocationsEmptyStage(benchmark::State& state) { countFrameAllocations(state, nullptr); }
 BENCHMARK(BM_AllocationsEmptyStage);
