@@ -402,6 +402,8 @@ void Renderer::drawVector(VectorCache& cache, const VectorPainter& painter) {
 namespace {
 struct TileCtx {
     bool alphaOn, ctOn, blendOn, smooth;
+    // Tiles outside the damaged regions are skipped.
+    bool cull;
 };
 }  // namespace
 
@@ -438,6 +440,7 @@ static void drawTiles(Renderer& r, Renderer::Impl& impl, Renderer::Stats& stats,
         }
         auto rect = t.get_rect(tset);
         if (!rect || !tset || !tset->get_bitmapData()) continue;
+        if (ctx.cull && !impl.touchesDamage(outer(M.transformRect(Rectangle(0, 0, rect->width, rect->height))))) continue;
         auto sheet = tset->get_bitmapData()->surface();
         if (!sheet) continue;
         std::shared_ptr<Surface> src = sheet;
@@ -488,7 +491,7 @@ void Renderer::drawTilemap(const Tilemap& tm) {
     st.clip = st.clip.intersect(centres(M.transformRect(area)));
     if (!st.clip.empty()) {
         TileCtx ctx{tm.get_tileAlphaEnabled(), tm.get_tileColorTransformEnabled(), tm.get_tileBlendModeEnabled(),
-                    tm.get_smoothing() && _options.smoothing};
+                    tm.get_smoothing() && _options.smoothing, !_impl->damage.empty() && st.dst == _impl->frame};
         drawTiles(*this, *_impl, _stats, *tm.root(), M, st.alpha, st.ct, st.blend, tm.get_tileset(), ctx);
     }
     st.clip = savedClip;
