@@ -151,6 +151,9 @@ TEST(StillFrame, AnotherFrameOrAnInvalidatedStageIsDrawnWhole) {
     EXPECT_FALSE(s.stage->render(s.frame));
     s.stage->invalidate();
     EXPECT_TRUE(s.stage->render(s.frame));
+    const PixelRect whole{0, 0, 48, 32};
+    EXPECT_EQ(std::vector<PixelRect>(s.stage->damagedRegions().begin(), s.stage->damagedRegions().end()),
+              std::vector<PixelRect>{whole});
     Surface other(48, 32);
     EXPECT_TRUE(s.stage->render(other));
     EXPECT_EQ(std::vector<uint32_t>(other.pixels(), other.pixels() + 48 * 32), s.shown());
