@@ -6,19 +6,22 @@
 // References in the same run: an empty frame (clear only) and one frame-sized
 // opaque bitmap blit. Also measured: the same screen when one label changes
 // its text every frame (a kit label, rasterised by Pango, and a bitmap-font
-// label, laid out as glyph tiles), and when one window is dragged every frame.
+// label, laid out as glyph tiles), when a caret blinks, and when one window is
+// dragged every frame.
 //
 // Heap allocations of a still frame (the frame loop's enter-frame broadcast,
 // queued widget drawing and the render) are counted by replacing the global
 // operator new; the reference is the same frame of an empty stage.
 #include <benchmark/benchmark.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 
 #include "AllocationCount.h"
 #include "display/Bitmap.h"
 #include "display/BitmapData.h"
+#include "display/Shape.h"
 #include "display/Sprite.h"
 #include "display/Stage.h"
 #include "display/Surface.h"
@@ -60,6 +63,7 @@ struct Screen {
     std::shared_ptr<display::Stage> stage = display::Stage::create(W, H, 0x222222);
     display::Surface frame{W, H};
     std::shared_ptr<Label> changing;
+    std::shared_ptr<InputText> input;
     std::shared_ptr<WindowComponent> dragged;
     std::shared_ptr<WheelMenu> menu;
     int windows = 0;
@@ -95,6 +99,7 @@ struct Screen {
         right->set_spacing(3);
         auto input = InputText::create(right, 0, 0, "Input");
         input->setSize(150, 24);
+        if (!this->input) this->input = input;
         auto area = TextArea::create(right, 0, 0, "one\ntwo\nthree\nfour\nfive\nsix");
         area->setSize(150, 50);
         auto row = HBox::create(right);
@@ -133,6 +138,18 @@ struct Screen {
         stage->render(frame);
         stage->render(frame);
         return list;
+    }
+
+    // A one-pixel bar in the first window's input field, drawn once.
+    std::shared_ptr<display::Shape> addCaret() {
+        auto caret = std::make_shared<display::Shape>();
+        caret->get_graphics().beginFill(0xECEFF4);
+        caret->get_graphics().drawRect(0, 0, 1, 14);
+        caret->set_x(30);
+        caret->set_y(5);
+        input->addChild(caret);
+        still();
+        return caret;
     }
 
     void still() {
@@ -188,6 +205,21 @@ void BM_OneLabelChangesEachFrame(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_OneLabelChangesEachFrame);
+
+// An editor's caret blinks: a one-pixel bar in the first window's input
+// field shows and hides every frame.
+void BM_CaretBlinksEachFrame(benchmark::State& state) {
+    Screen screen(4);
+    auto caret = screen.addCaret();
+    bool shown = true;
+    for (auto _ : state) {
+        shown = !shown;
+        caret->set_visible(shown);
+        screen.still();
+        benchmark::DoNotOptimize(screen.frame.pixels());
+    }
+}
+BENCHMARK(BM_CaretBlinksEachFrame);
 
 void BM_OneBitmapLabelChangesEachFrame(benchmark::State& state) {
     Screen screen(4);
@@ -257,26 +289,25 @@ void BM_RedrawnWidgetWindows(benchmark::State& state) {
 BENCHMARK(BM_RedrawnWidgetWindows);
 
 // Heap allocations in one frame (enter-frame broadcast, queued drawing,
-// render) after the first frames: four windows, still or drawn whole again,
-// and an empty stage.
-void countFrameAllocations(benchmark::State& state, Screen* screen, bool redraw = false) {
+// render) after the first frames: four windows, still, drawn whole again or
+// with a caret blinking (drawn again in places), and an empty stage.
+void countFrameAllocations(benchmark::State& state, Screen* screen, const std::function<void()>& change = {}) {
     auto empty = display::Stage::create(W, H, 0x222222);
     display::Stage& stage = screen ? *screen->stage : *empty;
     display::Surface frame(W, H);
     display::Surface& target = screen ? screen->frame : frame;
     int64_t now = 0;
-    for (int i = 0; i < 3; ++i) {
+    auto step = [&] {
         stage.enterFrame(now += 16);
         Component::drawAll();
+        if (change) change();
         stage.render(target);
-    }
+    };
+    for (int i = 0; i < 3; ++i) step();
     long total = 0, frames = 0;
     for (auto _ : state) {
         long before = benchalloc::count();
-        stage.enterFrame(now += 16);
-        Component::drawAll();
-        if (redraw) stage.invalidate();
-        stage.render(target);
+        step();
         total += benchalloc::count() - before;
         ++frames;
     }
@@ -291,9 +322,16 @@ BENCHMARK(BM_AllocationsStillWidgetWindows);
 
 void BM_AllocationsRedrawnWidgetWindows(benchmark::State& state) {
     Screen screen(4);
-    countFrameAllocations(state, &screen, true);
+    countFrameAllocations(state, &screen, [&] { screen.stage->invalidate(); });
 }
 BENCHMARK(BM_AllocationsRedrawnWidgetWindows);
+
+void BM_AllocationsCaretBlinks(benchmark::State& state) {
+    Screen screen(4);
+    auto caret = screen.addCaret();
+    countFrameAllocations(state, &screen, [&] { caret->set_visible(!caret->get_visible()); });
+}
+BENCHMARK(BM_AllocationsCaretBlinks);
 
 void BM_AllocationsEmptyStage(benchmark::State& state) { countFrameAllocations(state, nullptr); }
 BENCHMARK(BM_AllocationsEmptyStage);

@@ -6,7 +6,8 @@
 //
 // Subclasses that draw something override the three content hooks:
 //   renderContent(renderer)  draw own content (not children) through the compositor;
-//   contentBounds()          local bounds of that content;
+//   contentBounds()          local bounds of that content (all it draws lies within
+//                            a pixel of them: a frame redraws only around changes);
 //   hitTestContent(x, y)     whether a local point hits it.
 // Vector and text content implement VectorPainter and call
 // renderer.drawVector(cache, painter) from renderContent; bitmaps call drawBitmap.
@@ -20,6 +21,7 @@
 #include "display/ColorTransform.h"
 #include "display/EventDispatcher.h"
 #include "display/Matrix.h"
+#include "display/PixelRect.h"
 #include "display/Point.h"
 #include "display/Rectangle.h"
 #include "display/RenderHash.h"
@@ -143,10 +145,18 @@ public:
     // key stays the same.
     struct DrawnState {
         uint64_t hash = 0, walk = 0;
+        // The object's own content alone (no transform, no children), as of `walk`.
+        uint64_t contentHash = 0;
         std::shared_ptr<Surface> layer, maskLayer;
         uint64_t layerKey = 0;
         bool layerValid = false;
         double layerAlpha = 1;
+        // Where the subtree's pieces are in the list FrameDamage made for walk
+        // `listWalk`, the subtree hash and the drawing state they were listed
+        // with, and the pixels they cover.
+        uint64_t listWalk = 0, listHash = 0, listContext = 0;
+        uint32_t listBegin = 0, listEnd = 0;
+        PixelRect listBounds;
     };
     DrawnState& drawnState() const { return _drawn; }
 

@@ -25,30 +25,11 @@ namespace display {
 
 namespace {
 
-struct IRect {
-    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-    bool empty() const { return x1 <= x0 || y1 <= y0; }
-    IRect intersect(const IRect& o) const {
-        return {std::max(x0, o.x0), std::max(y0, o.y0), std::min(x1, o.x1), std::min(y1, o.y1)};
-    }
-};
+using IRect = PixelRect;
 
-int clampInt(double v) {
-    if (!(v == v)) return 0;
-    return int(std::clamp(v, -1e8, 1e8));
-}
-
-// Pixels a device-space rectangle touches.
-IRect outer(const Rectangle& r) {
-    return {clampInt(std::floor(r.x)), clampInt(std::floor(r.y)), clampInt(std::ceil(r.x + r.width)),
-            clampInt(std::ceil(r.y + r.height))};
-}
-
-// Pixels whose centres lie inside (a clip rectangle).
-IRect centres(const Rectangle& r) {
-    return {clampInt(std::floor(r.x + 0.5)), clampInt(std::floor(r.y + 0.5)), clampInt(std::floor(r.x + r.width + 0.5)),
-            clampInt(std::floor(r.y + r.height + 0.5))};
-}
+int clampInt(double v) { return PixelRect::clampInt(v); }
+IRect outer(const Rectangle& r) { return PixelRect::touchedBy(r); }
+IRect centres(const Rectangle& r) { return PixelRect::centresIn(r); }
 
 bool isIntegerTranslation(const Matrix& m) {
     return m.a == 1 && m.b == 0 && m.c == 0 && m.d == 1 && m.tx == std::floor(m.tx) && m.ty == std::floor(m.ty) &&
@@ -168,6 +149,22 @@ struct Renderer::Impl {
     };
     State st;
     pixman_image_t* solids[256] = {};
+    // The target a frame is drawn into and the regions of it being redrawn
+    // (none: all of it); layers drawn on the way are drawn whole.
+    Surface* frame = nullptr;
+    std::span<const PixelRect> damage;
+    uint64_t walk = 0;
+
+    // The parts of `area` to draw into on the current destination.
+    template <class F>
+    void forEachDrawn(const IRect& area, F&& draw) const {
+        if (damage.empty() || st.dst != frame) return draw(area);
+        for (const auto& r : damage)
+            if (IRect part = area.intersect(r); !part.empty()) draw(part);
+    }
+    bool touchesDamage(const IRect& r) const {
+        return std::any_of(damage.begin(), damage.end(), [&](const PixelRect& d) { return d.intersects(r); });
+    }
 
     ~Impl() {
         for (auto* s : solids)
@@ -200,6 +197,9 @@ void Renderer::reset(Surface& target, Options options) {
     if (_options.clip) st.clip = st.clip.intersect(centres(*_options.clip));
     st.ct = _options.colorTransform;
     st.blend = _options.blendMode;
+    _impl->frame = _target;
+    _impl->damage = _options.damage;
+    _impl->walk = _options.hashWalk;
 }
 
 Renderer::~Renderer() = default;
@@ -241,21 +241,23 @@ void blitImage(Renderer::Impl& impl, Renderer::Stats& stats, const Surface& surf
         blitImage(impl, stats, surface, src, shifted, alpha, smooth, BlendInfo{}, pad);
         st = saved;
         Surface& d = *st.dst;
-        for (int y = 0; y < ah; ++y)
-            for (int x = 0; x < aw; ++x) {
-                uint32_t s = tmp.pixel(x, y);
-                uint32_t sa = s >> 24;
-                if (!sa) continue;
-                uint32_t& p = d.pixels()[size_t(area.y0 + y) * d.width() + area.x0 + x];
-                uint32_t da = p >> 24;
-                auto ch = [&](int sh) {
-                    int dc = (p >> sh) & 0xFF, sc = (s >> sh) & 0xFF;
-                    if (blend.kind == Blend::Subtract) return uint32_t(std::max(0, dc - sc));
-                    int inv = int(da) - dc;  // inverted premultiplied channel
-                    return uint32_t((dc * (255 - int(sa)) + inv * int(sa) + 127) / 255);
-                };
-                p = (da << 24) | (ch(16) << 16) | (ch(8) << 8) | ch(0);
-            }
+        impl.forEachDrawn(area, [&](const IRect& part) {
+            for (int y = part.y0; y < part.y1; ++y)
+                for (int x = part.x0; x < part.x1; ++x) {
+                    uint32_t s = tmp.pixel(x - area.x0, y - area.y0);
+                    uint32_t sa = s >> 24;
+                    if (!sa) continue;
+                    uint32_t& p = d.pixels()[size_t(y) * d.width() + x];
+                    uint32_t da = p >> 24;
+                    auto ch = [&](int sh) {
+                        int dc = (p >> sh) & 0xFF, sc = (s >> sh) & 0xFF;
+                        if (blend.kind == Blend::Subtract) return uint32_t(std::max(0, dc - sc));
+                        int inv = int(da) - dc;  // inverted premultiplied channel
+                        return uint32_t((dc * (255 - int(sa)) + inv * int(sa) + 127) / 255);
+                    };
+                    p = (da << 24) | (ch(16) << 16) | (ch(8) << 8) | ch(0);
+                }
+        });
         ++stats.blits;
         return;
     }
@@ -263,8 +265,10 @@ void blitImage(Renderer::Impl& impl, Renderer::Stats& stats, const Surface& surf
     if (plain) {
         pixman_image_t* img = surface.subImage(src.x0, src.y0, w, h);
         if (!img) return;
-        pixman_image_composite32(blend.op, img, mask, dst, area.x0 - int(M.tx), area.y0 - int(M.ty), 0, 0, area.x0,
-                                 area.y0, aw, ah);
+        impl.forEachDrawn(area, [&](const IRect& part) {
+            pixman_image_composite32(blend.op, img, mask, dst, part.x0 - int(M.tx), part.y0 - int(M.ty), 0, 0, part.x0,
+                                     part.y0, part.x1 - part.x0, part.y1 - part.y0);
+        });
     } else {
         pixman_image_t* img = surface.transformableImage(src.x0, src.y0, w, h);
         if (!img) return;
@@ -279,7 +283,13 @@ void blitImage(Renderer::Impl& impl, Renderer::Stats& stats, const Surface& surf
         pixman_image_set_transform(img, &t);
         pixman_image_set_filter(img, smooth ? PIXMAN_FILTER_BILINEAR : PIXMAN_FILTER_NEAREST, nullptr, 0);
         pixman_image_set_repeat(img, pad ? PIXMAN_REPEAT_PAD : PIXMAN_REPEAT_NONE);
-        pixman_image_composite32(blend.op, img, mask, dst, area.x0, area.y0, 0, 0, area.x0, area.y0, aw, ah);
+        // Each destination pixel samples the source on its own (pixman steps
+        // across a row in exact fixed point), so drawing a part of the area
+        // gives the same pixels as drawing all of it.
+        impl.forEachDrawn(area, [&](const IRect& part) {
+            pixman_image_composite32(blend.op, img, mask, dst, part.x0, part.y0, 0, 0, part.x0, part.y0,
+                                     part.x1 - part.x0, part.y1 - part.y0);
+        });
     }
     ++stats.blits;
 }
@@ -392,6 +402,8 @@ void Renderer::drawVector(VectorCache& cache, const VectorPainter& painter) {
 namespace {
 struct TileCtx {
     bool alphaOn, ctOn, blendOn, smooth;
+    // Tiles outside the damaged regions are skipped.
+    bool cull;
 };
 }  // namespace
 
@@ -428,6 +440,7 @@ static void drawTiles(Renderer& r, Renderer::Impl& impl, Renderer::Stats& stats,
         }
         auto rect = t.get_rect(tset);
         if (!rect || !tset || !tset->get_bitmapData()) continue;
+        if (ctx.cull && !impl.touchesDamage(outer(M.transformRect(Rectangle(0, 0, rect->width, rect->height))))) continue;
         auto sheet = tset->get_bitmapData()->surface();
         if (!sheet) continue;
         std::shared_ptr<Surface> src = sheet;
@@ -478,7 +491,7 @@ void Renderer::drawTilemap(const Tilemap& tm) {
     st.clip = st.clip.intersect(centres(M.transformRect(area)));
     if (!st.clip.empty()) {
         TileCtx ctx{tm.get_tileAlphaEnabled(), tm.get_tileColorTransformEnabled(), tm.get_tileBlendModeEnabled(),
-                    tm.get_smoothing() && _options.smoothing};
+                    tm.get_smoothing() && _options.smoothing, !_impl->damage.empty() && st.dst == _impl->frame};
         drawTiles(*this, *_impl, _stats, *tm.root(), M, st.alpha, st.ct, st.blend, tm.get_tileset(), ctx);
     }
     st.clip = savedClip;
@@ -520,21 +533,7 @@ Surface& layerSurface(std::shared_ptr<Surface>& slot, int w, int h) {
 void renderLayered(Renderer& r, Renderer::Impl& impl, Renderer::Stats& stats, DisplayObject& obj) {
     auto& st = impl.st;
     Renderer::Impl::State outerState = st;
-    FilterMargins fm;
-    for (auto& f : obj.get_filters())
-        if (f) {
-            auto m = f->margins();
-            fm.left += std::max(m.left, 0);
-            fm.top += std::max(m.top, 0);
-            fm.right += std::max(m.right, 0);
-            fm.bottom += std::max(m.bottom, 0);
-        }
-    IRect b = outer(st.m.transformRect(obj.localBounds()));
-    b = {b.x0 - fm.left, b.y0 - fm.top, b.x1 + fm.right, b.y1 + fm.bottom};
-    // Filters may reach in from outside the clip, so only clip generously.
-    IRect limit = outerState.clip;
-    limit = {limit.x0 - fm.left, limit.y0 - fm.top, limit.x1 + fm.right, limit.y1 + fm.bottom};
-    b = b.intersect(limit);
+    IRect b = Renderer::layerBounds(obj, st.m, outerState.clip);
     if (b.empty()) return;
     int w = b.x1 - b.x0, h = b.y1 - b.y0;
 
@@ -631,6 +630,14 @@ void renderObject(Renderer& r, Renderer::Impl& impl, Renderer::Stats& stats, Dis
     double a = obj.get_alpha();
     if (!(a > 0)) return;
     auto& st = impl.st;
+    if (!impl.damage.empty() && st.dst == impl.frame) {
+        // Everything the subtree draws lies inside the pixels it was listed with.
+        auto& drawn = obj.drawnState();
+        if (drawn.listWalk == impl.walk && impl.walk != 0 && !impl.touchesDamage(drawn.listBounds)) {
+            ++stats.culled;
+            return;
+        }
+    }
     Matrix M = st.m * obj.contentMatrix();
     if (!M.isDrawable()) {
         ++stats.skipped;
@@ -657,8 +664,16 @@ uint64_t hashObject(DisplayObject& obj, uint64_t walk);
 
 // Content and children (what renderBody draws).
 void hashBody(RenderHash& h, DisplayObject& obj, uint64_t walk) {
-    h.add(obj.drawSerial());
-    obj.hashContent(h);
+    // The object's own content on its own too: damage tracking compares it.
+    RenderHash content;
+    content.add(obj.drawSerial());
+    obj.hashContent(content);
+    if (content.changing) {
+        content.add(walk);
+        h.changing = true;
+    }
+    obj.drawnState().contentHash = content.value;
+    h.add(content.value);
     if (auto* c = dynamic_cast<DisplayObjectContainer*>(&obj)) {
         h.add(uint64_t(c->children().size()));
         for (auto& k : c->children()) h.add(hashObject(*k, walk));
@@ -716,6 +731,23 @@ uint64_t hashObject(DisplayObject& obj, uint64_t walk) {
 }  // namespace
 
 uint64_t Renderer::hashTree(DisplayObject& root, uint64_t walk) { return hashObject(root, walk); }
+
+PixelRect Renderer::layerBounds(const DisplayObject& obj, const Matrix& m, const PixelRect& clip) {
+    FilterMargins fm;
+    for (auto& f : obj.get_filters())
+        if (f) {
+            auto fmargins = f->margins();
+            fm.left += std::max(fmargins.left, 0);
+            fm.top += std::max(fmargins.top, 0);
+            fm.right += std::max(fmargins.right, 0);
+            fm.bottom += std::max(fmargins.bottom, 0);
+        }
+    IRect b = outer(m.transformRect(obj.localBounds()));
+    b = {b.x0 - fm.left, b.y0 - fm.top, b.x1 + fm.right, b.y1 + fm.bottom};
+    // Filters may reach in from outside the clip, so only clip generously.
+    IRect limit = {clip.x0 - fm.left, clip.y0 - fm.top, clip.x1 + fm.right, clip.y1 + fm.bottom};
+    return b.intersect(limit);
+}
 
 void Renderer::renderTree(DisplayObject& root, const Matrix& base, bool ignoreRootTransform) {
     auto& st = _impl->st;

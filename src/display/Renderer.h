@@ -11,11 +11,13 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "display/ColorTransform.h"
 #include "display/Matrix.h"
+#include "display/PixelRect.h"
 #include "display/Rectangle.h"
 
 namespace display {
@@ -44,6 +46,10 @@ public:
         // drawn through an off-screen layer reuses its last layer while its
         // subtree's hash and its place on the target stay the same.
         uint64_t hashWalk = 0;
+        // Draw only inside these regions of the target (disjoint; none: the
+        // whole target). Objects that FrameDamage listed for hashWalk and that
+        // lie outside them are skipped with their subtree.
+        std::span<const PixelRect> damage;
     };
 
     Renderer(Surface& target, Options options);
@@ -56,6 +62,11 @@ public:
     // as renderTree draws it), recording each object's subtree hash for walk
     // `walk`. Equal results on two frames mean equal pixels.
     static uint64_t hashTree(DisplayObject& root, uint64_t walk);
+
+    // The device pixels an object drawn through an off-screen layer covers
+    // (`m`: its content -> device matrix; `clip`: the clip it is drawn in),
+    // filter margins included.
+    static PixelRect layerBounds(const DisplayObject& obj, const Matrix& m, const PixelRect& clip);
 
     // Draws `root` (and its subtree) with `base` as the matrix of root's parent.
     // ignoreRootTransform draws root as if at identity with alpha 1 and no filters
@@ -86,6 +97,8 @@ public:
         int skipped = 0;
         // Off-screen layers composited again without drawing their subtree.
         int layersReused = 0;
+        // Subtrees skipped because they lie outside the damaged regions.
+        int culled = 0;
     };
     const Stats& stats() const { return _stats; }
 

@@ -414,17 +414,27 @@ bool Stage::render(Surface& frame) {
     // Walk numbers are never reused, even across stages: an object moved from
     // one stage to another keeps nothing stale.
     opt.hashWalk = newDrawSerial();
+    RenderHash key;
+    key.add(frame.serial());
+    key.add(frame.width());
+    key.add(frame.height());
+    key.add(uint64_t(bg));
+    key.add(opt.antialias);
     RenderHash h;
-    h.add(frame.serial());
-    h.add(frame.width());
-    h.add(frame.height());
-    h.add(uint64_t(bg));
-    h.add(opt.antialias);
+    h.add(key.value);
     h.add(Renderer::hashTree(*this, opt.hashWalk));
     if (!_redrawAll && h.value == _drawnHash) return false;
+    bool whole = _redrawAll || key.value != _frameKey;
     _redrawAll = false;
     _drawnHash = h.value;
-    frame.clear(bg);
+    _frameKey = key.value;
+    if (_damage.update(*this, opt.hashWalk, frame.width(), frame.height(), whole)) {
+        if (_damage.regions().empty()) return false;
+        for (const auto& r : _damage.regions()) frame.fill(r, bg);
+        opt.damage = _damage.regions();
+    } else {
+        frame.clear(bg);
+    }
     if (_renderer) _renderer->reset(frame, std::move(opt));
     else _renderer = std::make_unique<Renderer>(frame, std::move(opt));
     _renderer->renderTree(*this, Matrix());

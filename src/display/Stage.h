@@ -9,9 +9,11 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 
 #include "display/DisplayObjectContainer.h"
+#include "display/FrameDamage.h"
 
 namespace display {
 
@@ -104,8 +106,11 @@ public:
     // Composites the display list into `frame` (resized by the caller to the
     // stage). When nothing drawn has changed since the last call with the same
     // frame, the frame already shows it: nothing is drawn and the result is
-    // false (no need to present it again).
+    // false (no need to present it again). Otherwise only the regions where
+    // something changed are drawn again (the whole frame when that is most of it).
     bool render(Surface& frame);
+    // The regions of the frame the last render() that returned true drew.
+    std::span<const PixelRect> damagedRegions() const { return _damage.regions(); }
     // The next render() draws the whole frame whatever changed.
     void invalidate() { _redrawAll = true; }
     // Whether the pointer is over something that shows the hand cursor.
@@ -154,8 +159,9 @@ private:
     std::optional<int> _primaryTouch;
 
     std::unique_ptr<Renderer> _renderer;  // kept from frame to frame with its buffers
-    uint64_t _drawnHash = 0;
+    uint64_t _drawnHash = 0, _frameKey = 0;
     bool _redrawAll = true;
+    FrameDamage _damage;
 
     std::weak_ptr<Sprite> _dragSprite;
     Point _dragOffset;

@@ -1,6 +1,7 @@
 #include "display/Surface.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <fstream>
 
 #include "display/PNGCodec.h"
@@ -46,6 +47,15 @@ pixman_image_t* Surface::cachedImage(std::unordered_map<uint64_t, pixman_image_t
 }
 
 void Surface::clear(uint32_t p) { std::fill(_pixels.begin(), _pixels.end(), p); }
+
+void Surface::fill(const PixelRect& area, uint32_t p) {
+    PixelRect r = area.intersect({0, 0, _width, _height});
+    if (r.empty()) return;
+    for (int y = r.y0; y < r.y1; ++y) {
+        auto row = _pixels.begin() + ptrdiff_t(y) * _width;
+        std::fill(row + r.x0, row + r.x1, p);
+    }
+}
 
 uint32_t Surface::getPixel32(int x, int y) const {
     if (x < 0 || y < 0 || x >= _width || y >= _height) return 0;

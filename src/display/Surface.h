@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "display/FilterImage.h"
+#include "display/PixelRect.h"
 
 namespace display {
 
@@ -32,6 +33,8 @@ public:
     uint32_t pixel(int x, int y) const { return _pixels[static_cast<size_t>(y) * _width + x]; }
     FilterImage view() { return {_pixels.data(), _width, _height, _width}; }
     void clear(uint32_t premultipliedArgb = 0);
+    // Sets the pixels of `area` (clipped to the surface).
+    void fill(const PixelRect& area, uint32_t premultipliedArgb);
 
     // Unpremultiplied ARGB of one pixel (0 outside).
     uint32_t getPixel32(int x, int y) const;

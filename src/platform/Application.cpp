@@ -108,10 +108,11 @@ void Application::frameOnce() {
     _stage->enterFrame(display::Clock::getTimer());
     int w = std::max(_stage->get_stageWidth(), 1), h = std::max(_stage->get_stageHeight(), 1);
     if (_frame->width() != w || _frame->height() != h) _frame = std::make_unique<display::Surface>(w, h);
-    // A frame that shows nothing new is neither drawn nor presented again.
+    // A frame that shows nothing new is neither drawn nor presented again; one
+    // that changed in places is drawn and presented there only.
     bool drawn = _stage->render(*_frame);
     _window->setHandCursor(_stage->wantsHandCursor());
-    if (drawn) _window->present(*_frame);
+    if (drawn) _window->presentRegions(*_frame, _stage->damagedRegions());
     ++_frames;
 }
 

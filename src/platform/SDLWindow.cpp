@@ -340,6 +340,10 @@ void SDLWindow::present(const display::Surface& frame) {
         }
     }
     SDL_UpdateTexture(_texture, nullptr, frame.pixels(), frame.width() * 4);
+    showTexture();
+}
+
+void SDLWindow::showTexture() {
     SDL_SetRenderDrawColor(_renderer, 0, 0, 0, 255);
     SDL_RenderClear(_renderer);
     SDL_Rect dst = {0, 0, _texW, _texH};
@@ -347,23 +351,60 @@ void SDLWindow::present(const display::Surface& frame) {
     SDL_RenderPresent(_renderer);
 }
 
-void SDLWindow::presentToSurface(const display::Surface& frame) {
-    // Valid until the window changes size; SDL makes a new one then.
-    SDL_Surface* target = SDL_GetWindowSurface(_window);
-    if (!target) return;
-    if (SDL_MUSTLOCK(target)) SDL_LockSurface(target);
-    int w = std::min(frame.width(), target->w), h = std::min(frame.height(), target->h);
+void SDLWindow::presentRegions(const display::Surface& frame, std::span<const display::PixelRect> regions) {
+    const display::PixelRect all{0, 0, frame.width(), frame.height()};
+    if (regions.empty() || (regions.size() == 1 && regions[0] == all)) return present(frame);
+    if (!_renderer) {
+        SDL_Surface* target = SDL_GetWindowSurface(_window);
+        // A window surface other than the one last filled holds nothing yet.
+        if (!target || target != _presentedSurface || target->w != frame.width() || target->h != frame.height())
+            return presentToSurface(frame);
+        _updateRects.clear();
+        if (SDL_MUSTLOCK(target)) SDL_LockSurface(target);
+        for (const auto& region : regions) {
+            display::PixelRect r = region.intersect(all);
+            if (r.empty()) continue;
+            copyToSurface(frame, target, r);
+            _updateRects.push_back({r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0});
+        }
+        if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
+        if (!_updateRects.empty()) SDL_UpdateWindowSurfaceRects(_window, _updateRects.data(), int(_updateRects.size()));
+        return;
+    }
+    if (!_texture || _texW != frame.width() || _texH != frame.height()) return present(frame);
+    for (const auto& region : regions) {
+        display::PixelRect r = region.intersect(all);
+        if (r.empty()) continue;
+        SDL_Rect rect{r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0};
+        SDL_UpdateTexture(_texture, &rect, frame.pixels() + size_t(r.y0) * frame.width() + r.x0, frame.width() * 4);
+    }
+    showTexture();
+}
+
+void SDLWindow::copyToSurface(const display::Surface& frame, SDL_Surface* target, const display::PixelRect& r) {
+    const int w = r.x1 - r.x0, h = r.y1 - r.y0;
+    const uint32_t* src = frame.pixels() + size_t(r.y0) * frame.width() + r.x0;
+    auto* dst = static_cast<uint8_t*>(target->pixels) + size_t(r.y0) * target->pitch +
+                size_t(r.x0) * target->format->BytesPerPixel;
     bool sameFormat = target->format->format == SDL_PIXELFORMAT_ARGB8888 ||
                       target->format->format == SDL_PIXELFORMAT_RGB888;
     if (sameFormat) {
-        auto* dst = static_cast<uint8_t*>(target->pixels);
-        const auto* src = reinterpret_cast<const uint8_t*>(frame.pixels());
         for (int y = 0; y < h; ++y)
-            std::memcpy(dst + size_t(y) * target->pitch, src + size_t(y) * frame.width() * 4, size_t(w) * 4);
+            std::memcpy(dst + size_t(y) * target->pitch, src + size_t(y) * frame.width(), size_t(w) * 4);
     } else {
-        SDL_ConvertPixels(w, h, SDL_PIXELFORMAT_ARGB8888, frame.pixels(), frame.width() * 4, target->format->format,
-                          target->pixels, target->pitch);
+        SDL_ConvertPixels(w, h, SDL_PIXELFORMAT_ARGB8888, src, frame.width() * 4, target->format->format, dst,
+                          target->pitch);
     }
+}
+
+void SDLWindow::presentToSurface(const display::Surface& frame) {
+    // Valid until the window changes size; SDL makes a new one then.
+    SDL_Surface* target = SDL_GetWindowSurface(_window);
+    _presentedSurface = target;
+    if (!target) return;
+    if (SDL_MUSTLOCK(target)) SDL_LockSurface(target);
+    int w = std::min(frame.width(), target->w), h = std::min(frame.height(), target->h);
+    copyToSurface(frame, target, {0, 0, w, h});
     if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
     // A window larger than the frame (while a resize is on its way) shows black beyond it.
     SDL_Rect right{w, 0, target->w - w, target->h}, below{0, h, w, target->h - h};

@@ -7,6 +7,8 @@
 #include <SDL.h>
 
 #include <memory>
+#include <span>
+#include <vector>
 
 #include "display/PlatformServices.h"
 #include "platform/Window.h"
@@ -26,6 +28,7 @@ public:
     bool isHeadless() const override { return false; }
     bool pollEvents(display::Stage& stage) override;
     void present(const display::Surface& frame) override;
+    void presentRegions(const display::Surface& frame, std::span<const display::PixelRect> regions) override;
     void setHandCursor(bool hand) override;
 
     // Full screen over the window's display, or back to the windowed size and
@@ -45,6 +48,10 @@ private:
     void toStage(int wx, int wy, double& sx, double& sy) const;
     // Copies the frame into the window's own pixels (when there is no renderer).
     void presentToSurface(const display::Surface& frame);
+    // Copies a region of the frame into the window's pixels (locked if need be).
+    static void copyToSurface(const display::Surface& frame, SDL_Surface* target, const display::PixelRect& area);
+    // Draws the frame texture to the window.
+    void showTexture();
 
     SDL_Window* _window = nullptr;
     bool _fullScreen = false;
@@ -55,6 +62,10 @@ private:
     SDL_Renderer* _renderer = nullptr;
     SDL_Texture* _texture = nullptr;
     int _texW = 0, _texH = 0;
+    // The window surface the last whole frame went to, and the rectangles of
+    // a partial update (kept between frames).
+    SDL_Surface* _presentedSurface = nullptr;
+    std::vector<SDL_Rect> _updateRects;
     SDL_Cursor* _hand = nullptr;
     SDL_Cursor* _arrow = nullptr;
     bool _handShown = false;

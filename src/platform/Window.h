@@ -2,7 +2,10 @@
 // Where frames go and input comes from: an SDL window, or nothing (headless).
 
 #include <memory>
+#include <span>
 #include <string>
+
+#include "display/PixelRect.h"
 
 namespace display {
 class Stage;
@@ -26,6 +29,11 @@ public:
     // Feeds pending input to the stage; returns false when the user closed the window.
     virtual bool pollEvents(display::Stage& stage) = 0;
     virtual void present(const display::Surface& frame) = 0;
+    // The same when only `regions` of the frame changed since the last present.
+    virtual void presentRegions(const display::Surface& frame, std::span<const display::PixelRect> regions) {
+        (void)regions;
+        present(frame);
+    }
     // Pointer shape for what is under it.
     virtual void setHandCursor(bool) {}
 

@@ -4,12 +4,15 @@
 
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "display/Bitmap.h"
 #include "display/BitmapData.h"
 #include "display/DropShadowFilter.h"
+#include "display/FrameDamage.h"
+#include "display/PixelRect.h"
 #include "display/Renderer.h"
 #include "display/Shader.h"
 #include "display/ShaderFilter.h"
@@ -148,6 +151,9 @@ TEST(StillFrame, AnotherFrameOrAnInvalidatedStageIsDrawnWhole) {
     EXPECT_FALSE(s.stage->render(s.frame));
     s.stage->invalidate();
     EXPECT_TRUE(s.stage->render(s.frame));
+    const PixelRect whole{0, 0, 48, 32};
+    EXPECT_EQ(std::vector<PixelRect>(s.stage->damagedRegions().begin(), s.stage->damagedRegions().end()),
+              std::vector<PixelRect>{whole});
     Surface other(48, 32);
     EXPECT_TRUE(s.stage->render(other));
     EXPECT_EQ(std::vector<uint32_t>(other.pixels(), other.pixels() + 48 * 32), s.shown());
@@ -210,4 +216,238 @@ TEST(StillFrame, FilteredLayerIsKeptUntilItsSubtreeChanges) {
     s.shadow->color = 0xFF0000;
     EXPECT_EQ(draw(), 0);
     EXPECT_EQ(shown(), fullRedraw());
+}
+
+namespace {
+
+// A larger stage where changes cover little of the frame, under a "camera"
+// that holds everything: a rotated, scaled and smoothed picture behind (so a
+// region redrawn cuts through transformed pixels), a subtracting shape over
+// it, a filtered group, a masked and a scrolled sprite, text and a tile map.
+struct WideScene {
+    static constexpr int W = 200, H = 150;
+    std::shared_ptr<Stage> stage = Stage::create(W, H, 0x203040);
+    std::shared_ptr<Sprite> camera = std::make_shared<Sprite>();
+    std::shared_ptr<BitmapData> picture = std::make_shared<BitmapData>(90, 70, true, 0xFF808080);
+    std::shared_ptr<Bitmap> backdrop = std::make_shared<Bitmap>(picture);
+    std::shared_ptr<Shape> subtracting = std::make_shared<Shape>();
+    std::shared_ptr<Sprite> group = std::make_shared<Sprite>();
+    std::shared_ptr<Shape> dot = std::make_shared<Shape>();
+    std::shared_ptr<Shape> other = std::make_shared<Shape>();
+    std::shared_ptr<BitmapData> iconPixels = std::make_shared<BitmapData>(8, 8, true, 0xFF2050F0);
+    std::shared_ptr<Bitmap> icon = std::make_shared<Bitmap>(iconPixels);
+    std::shared_ptr<DropShadowFilter> shadow = std::make_shared<DropShadowFilter>(3, 45, 0x000000, 1, 3, 3);
+    std::shared_ptr<Sprite> masked = std::make_shared<Sprite>();
+    std::shared_ptr<Shape> maskShape = std::make_shared<Shape>();
+    std::shared_ptr<Sprite> scrolled = std::make_shared<Sprite>();
+    std::shared_ptr<TextField> text = std::make_shared<TextField>();
+    std::shared_ptr<BitmapData> sheet = std::make_shared<BitmapData>(16, 8, true, 0xFF00C000);
+    std::shared_ptr<Tileset> tileset = std::make_shared<Tileset>(sheet, std::vector<Rectangle>{{0, 0, 8, 8}, {8, 0, 8, 8}});
+    std::shared_ptr<Tilemap> tilemap = std::make_shared<Tilemap>(80, 30, tileset, true);
+    std::vector<std::shared_ptr<Tile>> tiles;
+    Surface frame{W, H};
+
+    static std::shared_ptr<Shape> box(uint32_t colour, double x, double y, double w, double h) {
+        auto s = std::make_shared<Shape>();
+        s->get_graphics().beginFill(colour);
+        s->get_graphics().drawRoundRect(0, 0, w, h, 3, 3);
+        s->set_x(x);
+        s->set_y(y);
+        return s;
+    }
+
+    WideScene() {
+        for (int y = 0; y < 70; ++y)
+            for (int x = 0; x < 90; ++x) picture->setPixel32(x, y, 0xFF000000u | uint32_t(x * 2) << 16 | uint32_t(y * 3) << 8 | 0x40);
+        backdrop->set_smoothing(true);
+        backdrop->set_rotation(9);
+        backdrop->set_scaleX(1.7);
+        backdrop->set_scaleY(1.5);
+        backdrop->set_x(20.3);
+        backdrop->set_y(-4.6);
+        subtracting->get_graphics().beginFill(0x306090);
+        subtracting->get_graphics().drawCircle(0, 0, 22);
+        subtracting->set_x(120);
+        subtracting->set_y(40);
+        subtracting->set_blendMode("subtract");
+        dot->get_graphics().beginFill(0xFFEE00);
+        dot->get_graphics().drawCircle(3, 3, 3.5);
+        dot->set_x(60.5);
+        dot->set_y(30.25);
+        other = box(0xE04040, 66, 28, 12, 9);
+        group->addChild(box(0x40E040, 0, 0, 14, 10));
+        group->set_x(140);
+        group->set_y(95);
+        group->set_filters({shadow});
+        masked->addChild(box(0xFFFFFF, 0, 0, 30, 20));
+        maskShape->get_graphics().beginFill(0);
+        maskShape->get_graphics().drawCircle(10, 10, 9);
+        masked->set_x(10);
+        masked->set_y(100);
+        scrolled->addChild(box(0x8040FF, 0, 0, 40, 40));
+        scrolled->set_scrollRect(Rectangle(5, 5, 20, 16));
+        scrolled->set_x(170);
+        scrolled->set_y(10);
+        text->set_text("Label");
+        text->set_width(40);
+        text->set_height(18);
+        text->set_x(100);
+        text->set_y(120);
+        sheet->setPixel32(12, 3, 0xFFFF00FF);
+        for (int i = 0; i < 6; ++i) {
+            tiles.push_back(std::make_shared<Tile>(i % 2, 10.0 * i, 4 + 2.5 * (i % 3)));
+            tilemap->addTile(tiles.back());
+        }
+        tilemap->set_x(10);
+        tilemap->set_y(60);
+        camera->addChild(backdrop);
+        camera->addChild(subtracting);
+        camera->addChild(dot);
+        camera->addChild(other);
+        icon->set_x(150);
+        icon->set_y(60);
+        camera->addChild(icon);
+        camera->addChild(group);
+        camera->addChild(masked);
+        camera->addChild(maskShape);
+        masked->set_mask(maskShape);
+        camera->addChild(scrolled);
+        camera->addChild(text);
+        camera->addChild(tilemap);
+        stage->addChild(camera);
+    }
+
+    std::vector<uint32_t> shown() const { return {frame.pixels(), frame.pixels() + size_t(W) * H}; }
+    std::vector<uint32_t> reference() {
+        Surface fresh(W, H);
+        EXPECT_TRUE(stage->render(fresh));
+        return {fresh.pixels(), fresh.pixels() + size_t(W) * H};
+    }
+    long long damagedArea() const {
+        long long a = 0;
+        for (auto& r : stage->damagedRegions()) a += r.area();
+        return a;
+    }
+};
+
+bool disjointInside(std::span<const PixelRect> regions, int w, int h) {
+    for (size_t i = 0; i < regions.size(); ++i) {
+        if (regions[i].empty() || regions[i].intersect({0, 0, w, h}) != regions[i]) return false;
+        for (size_t j = i + 1; j < regions.size(); ++j)
+            if (regions[i].intersects(regions[j])) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+// After each kind of change only the damaged regions are drawn again, and the
+// frame equals a full redraw pixel for pixel; a small change damages a small
+// part of the frame, one that moves everything draws it whole.
+TEST(StillFrame, DamagedRegionsRedrawnEqualAFullRedraw) {
+    struct Case {
+        const char* name;
+        std::function<void(WideScene&)> change;
+        // Most of the frame the regions may cover (0: the whole frame is drawn).
+        double atMost;
+    };
+    const double small = 0.05;
+    const std::vector<Case> cases = {
+        {"move", [](WideScene& s) { s.dot->set_x(61.75); }, small},
+        {"move onto another", [](WideScene& s) { s.dot->set_x(68); }, small},
+        {"alpha", [](WideScene& s) { s.dot->set_alpha(0.4); }, small},
+        {"colour transform", [](WideScene& s) { s.other->set_colorTransform(ColorTransform(1, 0.5, 1, 1, 0, 30)); }, small},
+        {"text edit", [](WideScene& s) { s.text->set_text("Lab"); }, small},
+        {"bitmap pixel", [](WideScene& s) { s.iconPixels->setPixel32(1, 1, 0xFFFFFFFF); }, small},
+        {"child added", [](WideScene& s) { s.camera->addChildAt(WideScene::box(0x00FFFF, 30, 40, 5, 5), 2); }, small},
+        {"child removed", [](WideScene& s) { s.camera->removeChild(s.other); }, small},
+        {"raised over another", [](WideScene& s) {
+             s.dot->set_x(68);
+             s.stage->render(s.frame);
+             s.camera->setChildIndex(s.dot, 3);
+         }, small},
+        {"moved below in a block", [](WideScene& s) {
+             s.other->set_x(61);
+             s.stage->render(s.frame);
+             s.camera->setChildIndex(s.dot, int(s.camera->get_numChildren()) - 1);
+         }, small},
+        {"reparent", [](WideScene& s) { s.group->addChild(s.dot); }, 0.1},
+        {"mask change", [](WideScene& s) { s.maskShape->set_x(18); }, 0.05},
+        {"mask shape", [](WideScene& s) { s.maskShape->get_graphics().drawRect(0, 0, 4, 4); }, 0.05},
+        {"scroll rect", [](WideScene& s) { s.scrolled->set_scrollRect(Rectangle(9, 2, 20, 16)); }, 0.05},
+        {"filter on", [](WideScene& s) { s.other->set_filters({std::make_shared<DropShadowFilter>(2, 45, 0, 1, 2, 2)}); }, small},
+        {"filter setting", [](WideScene& s) { s.shadow->distance = 6; }, small},
+        {"subtracting shape", [](WideScene& s) { s.subtracting->set_y(44); }, 0.15},
+        {"picture under others", [](WideScene& s) { s.picture->setPixel32(40, 30, 0xFFFFFFFF); }, 0},
+        {"tile moves", [](WideScene& s) { s.tiles[2]->x += 1.5; }, small},
+        {"tile changes", [](WideScene& s) { s.tiles[3]->id = 0; }, small},
+        {"tile removed", [](WideScene& s) { s.tilemap->removeTile(s.tiles[1]); }, small},
+        {"tiles reordered", [](WideScene& s) { s.tilemap->setTileIndex(s.tiles[0], 5); }, small},
+        {"tile sheet", [](WideScene& s) { s.sheet->setPixel32(0, 0, 0xFF0000FF); }, 0.1},
+        {"camera", [](WideScene& s) { s.camera->set_x(-3); }, 0},
+        {"stage transform", [](WideScene& s) { s.stage->set_scaleX(1.01); }, 0},
+        {"off screen", [](WideScene& s) { s.other->set_x(900); }, small},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WideScene s;
+        EXPECT_TRUE(s.stage->render(s.frame));
+        EXPECT_FALSE(s.stage->render(s.frame));
+        c.change(s);
+        EXPECT_TRUE(s.stage->render(s.frame));
+        auto regions = s.stage->damagedRegions();
+        EXPECT_TRUE(disjointInside(regions, WideScene::W, WideScene::H));
+        EXPECT_LE(regions.size(), FrameDamage::MAX_REGIONS);
+        const double whole = double(WideScene::W) * WideScene::H;
+        if (c.atMost > 0) {
+            EXPECT_GT(s.damagedArea(), 0);
+            EXPECT_LE(double(s.damagedArea()), c.atMost * whole);
+        } else {
+            EXPECT_EQ(s.damagedArea(), (long long)whole);
+        }
+        EXPECT_FALSE(s.stage->render(s.frame));
+        EXPECT_EQ(s.shown(), s.reference());
+    }
+}
+
+// Something that moves where the frame does not reach is hashed but draws
+// nothing: the frame is not drawn or presented again.
+TEST(StillFrame, AChangeOutsideTheFrameDrawsNothing) {
+    WideScene s;
+    s.other->set_x(500);
+    EXPECT_TRUE(s.stage->render(s.frame));
+    s.other->set_x(520);
+    EXPECT_FALSE(s.stage->render(s.frame));
+}
+
+// One label changing among many damages about its own size.
+TEST(StillFrame, OneLabelAmongManyRedrawsLittle) {
+    auto stage = Stage::create(400, 300, 0xFFFFFF);
+    std::vector<std::shared_ptr<TextField>> labels;
+    for (int row = 0; row < 20; ++row) {
+        auto line = std::make_shared<Sprite>();
+        line->set_y(row * 15);
+        for (int col = 0; col < 6; ++col) {
+            auto t = std::make_shared<TextField>();
+            t->set_text("Cell " + std::to_string(row * 6 + col));
+            t->set_x(col * 66);
+            t->set_width(64);
+            t->set_height(14);
+            line->addChild(t);
+            labels.push_back(t);
+        }
+        stage->addChild(line);
+    }
+    Surface frame(400, 300);
+    stage->render(frame);
+    labels[45]->set_text("Changed");
+    EXPECT_TRUE(stage->render(frame));
+    long long area = 0;
+    for (auto& r : stage->damagedRegions()) area += r.area();
+    EXPECT_GT(area, 64 * 14);
+    EXPECT_LT(area, 400 * 300 / 50);
+    Surface fresh(400, 300);
+    stage->render(fresh);
+    EXPECT_EQ(std::vector<uint32_t>(frame.pixels(), frame.pixels() + 400 * 300),
+              std::vector<uint32_t>(fresh.pixels(), fresh.pixels() + 400 * 300));
 }

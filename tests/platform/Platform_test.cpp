@@ -2,6 +2,8 @@
 
 #include <chrono>
 #include <csignal>
+#include <memory>
+#include <vector>
 
 #include "display/Clock.h"
 #include "display/Lib.h"
@@ -10,6 +12,7 @@
 #include "display/PlatformServices.h"
 #include "display/Shape.h"
 #include "display/Stage.h"
+#include "display/Surface.h"
 #include "display/Timer.h"
 #include "platform/Application.h"
 #include "platform/Gamepad.h"
@@ -197,6 +200,44 @@ TEST(Platform, SDLWindowOpensAndPresentsFrames) {
     EXPECT_EQ(app->frameCount(), 2);
     display::Clipboard::generalClipboard().setData(display::ClipboardFormats::TEXT_FORMAT, "copied");
     EXPECT_EQ(display::Clipboard::generalClipboard().getData(display::ClipboardFormats::TEXT_FORMAT), "copied");
+    app.reset();
+    display::PlatformServices::reset();
+}
+
+// Frames that change in places are presented there only: after a few of them
+// the window shows exactly the frame.
+TEST(Platform, SDLWindowShowsTheFrameAfterPartialPresents) {
+    WindowSettings s;
+    s.vsync = false;
+    auto app = Application::create(s, Application::Mode::Windowed);
+    if (!app) GTEST_SKIP() << "no video driver";
+    auto dot = std::make_shared<display::Shape>();
+    dot->get_graphics().beginFill(0xFF8800);
+    dot->get_graphics().drawCircle(6, 6, 6);
+    app->get_stage()->addChild(dot);
+    app->step();
+    for (int i = 1; i <= 3; ++i) {
+        dot->set_x(40.0 * i);
+        dot->set_y(7.5 * i);
+        app->step();
+        auto regions = app->get_stage()->damagedRegions();
+        ASSERT_FALSE(regions.empty());
+        EXPECT_LT(regions[0].area(), 768 * 320 / 10);
+    }
+    const auto& frame = app->frame();
+    std::vector<uint32_t> shown(size_t(frame.width()) * frame.height());
+    SDL_Window* window = static_cast<SDLWindow&>(app->get_window()).handle();
+    if (SDL_Renderer* renderer = SDL_GetRenderer(window)) {
+        ASSERT_EQ(SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, shown.data(), frame.width() * 4), 0);
+    } else {
+        SDL_Surface* surface = SDL_GetWindowSurface(window);
+        ASSERT_NE(surface, nullptr);
+        ASSERT_EQ(SDL_ConvertPixels(frame.width(), frame.height(), surface->format->format, surface->pixels,
+                                    surface->pitch, SDL_PIXELFORMAT_ARGB8888, shown.data(), frame.width() * 4),
+                  0);
+    }
+    for (auto& p : shown) p |= 0xFF000000u;  // (a window surface may keep no alpha)
+    EXPECT_EQ(shown, std::vector<uint32_t>(frame.pixels(), frame.pixels() + shown.size()));
     app.reset();
     display::PlatformServices::reset();
 }
