@@ -672,7 +672,7 @@ void Entity::reset(bool rebuild, bool includeAncestors) {
     clearCollisions();
     zombie = false;
     tile->blendMode = "normal";
-    tile->colorTransform.reset();
+    tile->colorTransform = std::nullopt;
     tile->scaleX = initialScale.x;
     tile->scaleY = initialScale.y;
     currentScale = initialScale;
