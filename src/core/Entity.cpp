@@ -275,12 +275,14 @@ math::Vector2D Entity::tilePosition(bool ownSpriteCentre) {
 void Entity::preRender() {
     if (!entityClass) return;
     auto& cls = *entityClass;
-    if (tile->id != cls.rectangleIndex) tile->id = cls.rectangleIndex;
+    // Each field is written once with its final value: a tile written back and
+    // forth within a frame would count as changed every frame.
     auto animation = _image ? _image->currentAnimation : nullptr;
     if (animation) {
         if (auto classImage = cls.get_image()) tile->tileset = classImage->tileset;
         tile->id = animation->get_currentRectIndex();
     } else {
+        tile->id = cls.rectangleIndex;
         tile->tileset = cls.tileset;
     }
     auto pos = tilePosition(isAttachment());
