@@ -11,8 +11,8 @@
 #include <memory>
 #include <vector>
 
-#include "display/InteractiveObject.h"
 #include "display/HitLayout.h"
+#include "display/InteractiveObject.h"
 
 namespace display {
 
