@@ -62,6 +62,8 @@ public:
         return bool(_v);
     }
     bool empty() const requires requires(const T& v) { v.empty(); } { return _v.empty(); }
+    // Back to no value (no tileset, no effect, no colour transform).
+    void reset() requires requires(T& v) { v.reset(); } { *this = T(); }
     friend bool operator==(const TileField& a, const T& b) requires std::is_class_v<T> { return a._v == b; }
 
 private:
