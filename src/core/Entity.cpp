@@ -184,7 +184,7 @@ double Entity::bodyX() const { return physics ? physics->get_pos().x : 0; }
 double Entity::bodyY() const { return physics ? physics->get_pos().y : 0; }
 double Entity::bodyAngularVelocity() const { return physics ? physics->getAngularVelocity() : 0; }
 int32_t Entity::bodyRot() const { return physics ? physics->get_rot() : 0; }
-double Entity::tileRotation() const { return tile ? tile->rotation : 0; }
+double Entity::tileRotation() const { return tile ? tile->rotation.get() : 0.0; }
 
 bool Entity::get_isPawn() const { return entityClass && entityClass->get_replicationPolicy() == 2; }
 
