@@ -184,7 +184,7 @@ double Entity::bodyX() const { return physics ? physics->get_pos().x : 0; }
 double Entity::bodyY() const { return physics ? physics->get_pos().y : 0; }
 double Entity::bodyAngularVelocity() const { return physics ? physics->getAngularVelocity() : 0; }
 int32_t Entity::bodyRot() const { return physics ? physics->get_rot() : 0; }
-double Entity::tileRotation() const { return tile ? tile->rotation : 0; }
+double Entity::tileRotation() const { return tile ? tile->rotation.get() : 0.0; }
 
 bool Entity::get_isPawn() const { return entityClass && entityClass->get_replicationPolicy() == 2; }
 
@@ -275,12 +275,14 @@ math::Vector2D Entity::tilePosition(bool ownSpriteCentre) {
 void Entity::preRender() {
     if (!entityClass) return;
     auto& cls = *entityClass;
-    if (tile->id != cls.rectangleIndex) tile->id = cls.rectangleIndex;
+    // Each field is written once with its final value: a tile written back and
+    // forth within a frame would count as changed every frame.
     auto animation = _image ? _image->currentAnimation : nullptr;
     if (animation) {
         if (auto classImage = cls.get_image()) tile->tileset = classImage->tileset;
         tile->id = animation->get_currentRectIndex();
     } else {
+        tile->id = cls.rectangleIndex;
         tile->tileset = cls.tileset;
     }
     auto pos = tilePosition(isAttachment());
@@ -672,7 +674,7 @@ void Entity::reset(bool rebuild, bool includeAncestors) {
     clearCollisions();
     zombie = false;
     tile->blendMode = "normal";
-    tile->colorTransform.reset();
+    tile->colorTransform = std::nullopt;
     tile->scaleX = initialScale.x;
     tile->scaleY = initialScale.y;
     currentScale = initialScale;

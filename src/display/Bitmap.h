@@ -7,6 +7,7 @@
 
 #include "display/BitmapData.h"
 #include "display/DisplayObject.h"
+#include "display/HitLayout.h"
 
 namespace display {
 
@@ -17,7 +18,7 @@ public:
     ~Bitmap() override;
 
     const std::shared_ptr<BitmapData>& get_bitmapData() const { return _bitmapData; }
-    virtual void set_bitmapData(std::shared_ptr<BitmapData> data) { _bitmapData = std::move(data); }
+    virtual void set_bitmapData(std::shared_ptr<BitmapData> data) { HitLayout::set(_bitmapData, std::move(data)); }
     bool get_smoothing() const { return _smoothing; }
     void set_smoothing(bool v) { _smoothing = v; }
     const std::string& get_pixelSnapping() const { return _pixelSnapping; }

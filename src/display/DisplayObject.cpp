@@ -25,7 +25,10 @@ void sinCos(double deg, double& s, double& c) {
 }  // namespace
 
 DisplayObject::DisplayObject() = default;
-DisplayObject::~DisplayObject() = default;
+DisplayObject::~DisplayObject() {
+    // Its mask stops being one, and so can be hit again.
+    if (_mask) HitLayout::changed();
+}
 
 Matrix DisplayObject::localMatrix() const {
     double s, c;
@@ -41,7 +44,7 @@ Matrix DisplayObject::contentMatrix() const {
 
 void DisplayObject::set_mask(std::shared_ptr<DisplayObject> m) {
     if (_mask && _mask != m) _mask->_maskedBy.reset();
-    _mask = std::move(m);
+    HitLayout::set(_mask, std::move(m));
     if (_mask) _mask->_maskedBy = std::static_pointer_cast<DisplayObject>(self());
 }
 

@@ -20,6 +20,7 @@
 #include "display/BitmapFilter.h"
 #include "display/ColorTransform.h"
 #include "display/EventDispatcher.h"
+#include "display/HitLayout.h"
 #include "display/Matrix.h"
 #include "display/PixelRect.h"
 #include "display/Point.h"
@@ -39,20 +40,20 @@ public:
     ~DisplayObject() override;
 
     double get_x() const { return _x; }
-    virtual void set_x(double v) { _x = v; }
+    virtual void set_x(double v) { HitLayout::set(_x, v); }
     double get_y() const { return _y; }
-    virtual void set_y(double v) { _y = v; }
+    virtual void set_y(double v) { HitLayout::set(_y, v); }
     double get_scaleX() const { return _scaleX; }
-    virtual void set_scaleX(double v) { _scaleX = v; }
+    virtual void set_scaleX(double v) { HitLayout::set(_scaleX, v); }
     double get_scaleY() const { return _scaleY; }
-    virtual void set_scaleY(double v) { _scaleY = v; }
+    virtual void set_scaleY(double v) { HitLayout::set(_scaleY, v); }
     // Degrees, clockwise (y points down).
     virtual double get_rotation() const { return _rotation; }
-    virtual void set_rotation(double deg) { _rotation = deg; }
+    virtual void set_rotation(double deg) { HitLayout::set(_rotation, deg); }
     double get_alpha() const { return _alpha; }
     virtual void set_alpha(double v) { _alpha = v; }
     bool get_visible() const { return _visible; }
-    virtual void set_visible(bool v) { _visible = v; }
+    virtual void set_visible(bool v) { HitLayout::set(_visible, v); }
     const std::string& get_name() const { return _name; }
     void set_name(std::string n) { _name = std::move(n); }
 
@@ -74,7 +75,7 @@ public:
     const std::string& get_blendMode() const { return _blendMode; }
     void set_blendMode(std::string m) { _blendMode = std::move(m); }
     const std::optional<Rectangle>& get_scrollRect() const { return _scrollRect; }
-    void set_scrollRect(std::optional<Rectangle> r) { _scrollRect = r; }
+    void set_scrollRect(std::optional<Rectangle> r) { HitLayout::set(_scrollRect, r); }
     const std::shared_ptr<DisplayObject>& get_mask() const { return _mask; }
     // The mask's shapes clip this object; the mask itself is not drawn.
     void set_mask(std::shared_ptr<DisplayObject> m);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "display/HitLayout.h"
 #include "display/Stage.h"
 #include "util/Log.h"
 
@@ -37,11 +38,13 @@ Child DisplayObjectContainer::addChildAt(const Child& child, int index) {
         _children.erase(std::find(_children.begin(), _children.end(), child));
         index = std::clamp(index, 0, get_numChildren());
         _children.insert(_children.begin() + index, child);
+        HitLayout::changed();
         return child;
     }
     if (auto old = child->get_parent()) old->removeChild(child);
     index = std::clamp(index, 0, get_numChildren());
     _children.insert(_children.begin() + index, child);
+    HitLayout::changed();
     child->_parent = me;
     Event added(Event::ADDED, true);
     child->dispatchEvent(added);
@@ -61,7 +64,10 @@ Child DisplayObjectContainer::removeChild(const Child& childRef) {
     child->dispatchEvent(removed);
     if (child->get_stage()) propagateStage(child, nullptr);
     auto it = std::find(_children.begin(), _children.end(), child);
-    if (it != _children.end()) _children.erase(it);
+    if (it != _children.end()) {
+        _children.erase(it);
+        HitLayout::changed();
+    }
     if (child->get_parent().get() == this) child->_parent.reset();
     return keep;
 }
@@ -86,6 +92,7 @@ void DisplayObjectContainer::rawAddChildAt(const Child& child, int index) {
     if (auto old = child->get_parent()) old->rawRemoveChild(child);
     index = std::clamp(index, 0, get_numChildren());
     _children.insert(_children.begin() + index, child);
+    HitLayout::changed();
     child->_parent = selfOf(this);
 }
 
@@ -93,6 +100,7 @@ void DisplayObjectContainer::rawRemoveChild(const Child& child) {
     auto it = std::find(_children.begin(), _children.end(), child);
     if (it == _children.end()) return;
     _children.erase(it);
+    HitLayout::changed();
     child->_parent.reset();
 }
 
@@ -118,6 +126,7 @@ void DisplayObjectContainer::setChildIndex(const Child& child, int index) {
     _children.erase(_children.begin() + cur);
     index = std::clamp(index, 0, get_numChildren());
     _children.insert(_children.begin() + index, child);
+    HitLayout::changed();
 }
 
 void DisplayObjectContainer::swapChildren(const Child& a, const Child& b) {
@@ -127,6 +136,7 @@ void DisplayObjectContainer::swapChildren(const Child& a, const Child& b) {
 void DisplayObjectContainer::swapChildrenAt(int a, int b) {
     if (a < 0 || b < 0 || a >= get_numChildren() || b >= get_numChildren()) return;
     std::swap(_children[a], _children[b]);
+    HitLayout::changed();
 }
 
 bool DisplayObjectContainer::contains(const Child& obj) const { return contains(obj.get()); }

@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+#include "display/HitLayout.h"
 #include "display/InteractiveObject.h"
 
 namespace display {
@@ -42,7 +43,7 @@ public:
     const std::vector<Child>& children() const { return _children; }
 
     bool get_mouseChildren() const { return _mouseChildren; }
-    void set_mouseChildren(bool v) { _mouseChildren = v; }
+    void set_mouseChildren(bool v) { HitLayout::set(_mouseChildren, v); }
     bool get_tabChildren() const { return _tabChildren; }
     void set_tabChildren(bool v) { _tabChildren = v; }
 

@@ -4,13 +4,16 @@
 #include <cmath>
 
 #include "display/BitmapData.h"
+#include "display/HitLayout.h"
 #include "display/Surface.h"
 
 namespace display {
 
 namespace {
+// A new picture is also a new shape to be hit by.
 uint64_t nextVersion() {
     static uint64_t v = 0;
+    HitLayout::changed();
     return ++v;
 }
 bool finite(std::initializer_list<double> vs) {

@@ -2,13 +2,14 @@
 // A display object that takes pointer and keyboard input.
 
 #include "display/DisplayObject.h"
+#include "display/HitLayout.h"
 
 namespace display {
 
 class InteractiveObject : public DisplayObject {
 public:
     bool get_mouseEnabled() const { return _mouseEnabled; }
-    virtual void set_mouseEnabled(bool v) { _mouseEnabled = v; }
+    virtual void set_mouseEnabled(bool v) { HitLayout::set(_mouseEnabled, v); }
     bool get_doubleClickEnabled() const { return _doubleClickEnabled; }
     void set_doubleClickEnabled(bool v) { _doubleClickEnabled = v; }
     bool get_tabEnabled() const { return _tabEnabled; }

@@ -6,6 +6,7 @@
 
 #include "display/FocusEvent.h"
 #include "display/FullScreenEvent.h"
+#include "display/HitLayout.h"
 #include "display/KeyboardEvent.h"
 #include "display/MouseEvent.h"
 #include "display/PlatformServices.h"
@@ -228,12 +229,17 @@ void Stage::updateDrag() {
     s->set_y(ny);
 }
 
+std::shared_ptr<InteractiveObject> Stage::pointerTarget() {
+    _pointerTest = {true, _mouseX, _mouseY, HitLayout::serial};
+    return inputTargetAt(_mouseX, _mouseY);
+}
+
 void Stage::handleMouseMove(double x, double y) {
     _mouseX = x;
     _mouseY = y;
     _pointerInside = true;
     updateDrag();
-    auto target = inputTargetAt(x, y);
+    auto target = pointerTarget();
     updateHover(target);
     dispatchMouse(target, MouseEvent::MOUSE_MOVE);
 }
@@ -401,9 +407,13 @@ void Stage::enterFrame(int64_t nowMs) {
     guarded([&] { Timer::fireDue(nowMs); });
     guarded([&] { EventDispatcher::broadcast(Event(Event::ENTER_FRAME)); });
     guarded([&] { EventDispatcher::broadcast(Event(Event::EXIT_FRAME)); });
-    // Objects may have moved under a still pointer.
-    if (_pointerInside)
-        updateHover(inputTargetAt(_mouseX, _mouseY));
+    // Objects may have moved under a still pointer. When neither the pointer nor
+    // anything that decides what lies under it changed since the last test, the
+    // hover that test set still stands.
+    if (!_pointerInside) return;
+    auto& t = _pointerTest;
+    if (t.valid && t.x == _mouseX && t.y == _mouseY && t.layout == HitLayout::serial) return;
+    updateHover(pointerTarget());
 }
 
 bool Stage::render(Surface& frame) {

@@ -133,6 +133,9 @@ private:
     void dispatchMouse(const std::shared_ptr<InteractiveObject>& target, const std::string& type, int delta = 0,
                        const std::shared_ptr<InteractiveObject>& related = nullptr);
     void updateHover(const std::shared_ptr<InteractiveObject>& target);
+    // What lies under the pointer now, remembered with the pointer's place and
+    // the hit layout count so that a frame where neither moved need not ask again.
+    std::shared_ptr<InteractiveObject> pointerTarget();
     void updateDrag();
     std::shared_ptr<InteractiveObject> keyTarget() const;
 
@@ -154,6 +157,11 @@ private:
     bool _pointerInside = false;
     std::weak_ptr<InteractiveObject> _pressTarget[3];
     std::weak_ptr<InteractiveObject> _hover;
+    struct PointerTest {
+        bool valid = false;
+        double x = 0, y = 0;
+        uint64_t layout = 0;
+    } _pointerTest;
     std::map<int, std::weak_ptr<InteractiveObject>> _touchHover;
     std::map<int, std::weak_ptr<InteractiveObject>> _touchPress;
     std::optional<int> _primaryTouch;

@@ -11,6 +11,7 @@
 #include "display/Event.h"
 #include "display/FocusEvent.h"
 #include "display/Font.h"
+#include "display/HitLayout.h"
 #include "display/Keyboard.h"
 #include "display/KeyboardEvent.h"
 #include "display/MouseEvent.h"
@@ -490,13 +491,13 @@ void TextField::set_htmlText(const std::string& html) {
 double TextField::get_width() const { return _width * std::abs(get_scaleX()); }
 void TextField::set_width(double w) {
     if (!std::isfinite(w) || w < 0) w = 0;
-    _width = w;
+    HitLayout::set(_width, w);
     changed();
 }
 double TextField::get_height() const { return _height * std::abs(get_scaleY()); }
 void TextField::set_height(double h) {
     if (!std::isfinite(h) || h < 0) h = 0;
-    _height = h;
+    HitLayout::set(_height, h);
     changed();
 }
 void TextField::set_autoSize(const std::string& mode) {
@@ -651,12 +652,12 @@ void TextField::applyAutoSize() {
         else if (_autoSize == TextFieldAutoSize::RIGHT) dx = _width - w;
         if (dx != 0) set_x(get_x() + dx * get_scaleX());
         if (w != _width) {
-            _width = w;
+            HitLayout::set(_width, w);
             ++_version;
         }
     }
     if (h != _height) {
-        _height = h;
+        HitLayout::set(_height, h);
         ++_version;
     }
 }

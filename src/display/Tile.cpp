@@ -2,15 +2,26 @@
 
 #include <cmath>
 
+#include "display/HitLayout.h"
 #include "display/TileContainer.h"
 #include "display/Tileset.h"
 
 namespace display {
 
+void TileChanges::changed() {
+    ++serial;
+    HitLayout::changed();
+}
+
 Tile::Tile(int id_, double x_, double y_, double sx, double sy, double rot, double ox, double oy)
     : id(id_), x(x_), y(y_), scaleX(sx), scaleY(sy), rotation(rot), originX(ox), originY(oy) {}
 
 Tile::~Tile() = default;
+
+void Tile::set_rect(std::optional<Rectangle> r) {
+    if (r != _rect) TileChanges::changed();
+    _rect = r;
+}
 
 std::optional<Rectangle> Tile::get_rect(const std::shared_ptr<Tileset>& fallback) const {
     if (_rect) return _rect;

@@ -19,6 +19,7 @@ std::shared_ptr<Tile> TileContainer::addTileAt(const std::shared_ptr<Tile>& tile
     index = std::clamp(index, 0, get_numTiles());
     _tiles.insert(_tiles.begin() + index, tile);
     tile->_parent = std::static_pointer_cast<TileContainer>(shared_from_this());
+    TileChanges::changed();
     return tile;
 }
 
@@ -29,6 +30,7 @@ std::shared_ptr<Tile> TileContainer::removeTile(const std::shared_ptr<Tile>& til
     auto keep = *it;
     _tiles.erase(it);
     keep->_parent.reset();
+    TileChanges::changed();
     return keep;
 }
 
@@ -44,6 +46,7 @@ void TileContainer::removeTiles(int begin, int end) {
     if (begin >= end) return;
     for (int i = begin; i < end; ++i) _tiles[i]->_parent.reset();
     _tiles.erase(_tiles.begin() + begin, _tiles.begin() + end);
+    TileChanges::changed();
 }
 
 std::shared_ptr<Tile> TileContainer::getTileAt(int index) const {
@@ -62,6 +65,7 @@ void TileContainer::setTileIndex(const std::shared_ptr<Tile>& tile, int index) {
     _tiles.erase(_tiles.begin() + cur);
     index = std::clamp(index, 0, get_numTiles());
     _tiles.insert(_tiles.begin() + index, tile);
+    if (index != cur) TileChanges::changed();
 }
 
 bool TileContainer::contains(const std::shared_ptr<Tile>& tile) const {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "display/HitLayout.h"
 #include "display/Renderer.h"
 
 namespace display {
@@ -42,9 +43,10 @@ Tilemap::Tilemap(int width, int height, std::shared_ptr<Tileset> tileset, bool s
 Tilemap::~Tilemap() = default;
 
 double Tilemap::get_width() const { return _width * std::fabs(get_scaleX()); }
-void Tilemap::set_width(double w) { _width = sizeOf(w); }
+void Tilemap::set_width(double w) { HitLayout::set(_width, sizeOf(w)); }
 double Tilemap::get_height() const { return _height * std::fabs(get_scaleY()); }
-void Tilemap::set_height(double h) { _height = sizeOf(h); }
+void Tilemap::set_height(double h) { HitLayout::set(_height, sizeOf(h)); }
+void Tilemap::set_tileset(std::shared_ptr<Tileset> t) { HitLayout::set(_tileset, std::move(t)); }
 
 void Tilemap::renderContent(Renderer& renderer) { renderer.drawTilemap(*this); }
 
@@ -59,10 +61,10 @@ void hashTileset(RenderHash& h, const std::shared_ptr<Tileset>& ts) {
     h.add(bd && bd->isDisposed());
 }
 
-// Every field drawTilemap reads, tile by tile (tiles are plain records that
-// change without telling anyone). Runs every frame over every tile, so the
-// common fields go in at once and a tileset shared by neighbours once.
-void hashTiles(RenderHash& h, const TileContainer& c, const std::shared_ptr<Tileset>& ts) {
+// Every field drawTilemap reads, tile by tile, except the tilesets' own
+// versions: the tilesets reached are listed in `tilesets` instead. The common
+// fields go in at once.
+void hashTiles(RenderHash& h, const TileContainer& c, std::vector<std::shared_ptr<Tileset>>& tilesets) {
     h.add(uint64_t(c.tiles().size()));
     const Tileset* lastTileset = nullptr;
     for (auto& tp : c.tiles()) {
@@ -73,22 +75,26 @@ void hashTiles(RenderHash& h, const TileContainer& c, const std::shared_ptr<Tile
         }
         using B = RenderHash;
         const auto& rect = t.explicitRect();
+        const std::string& blend = t.blendMode;
+        const auto& ct = t.colorTransform.get();
+        const auto& ts = t.tileset.get();
         const uint64_t words[] = {B::bits(t.x), B::bits(t.y), B::bits(t.scaleX), B::bits(t.scaleY),
                                   B::bits(t.rotation), B::bits(t.originX), B::bits(t.originY), B::bits(t.alpha),
                                   uint64_t(uint32_t(t.id)) | uint64_t(t.isContainer()) << 32 |
-                                      uint64_t(t.colorTransform.has_value()) << 33 | uint64_t(rect.has_value()) << 34 |
-                                      uint64_t(t.tileset != nullptr) << 35 | uint64_t(t.blendMode.size()) << 40};
+                                      uint64_t(ct.has_value()) << 33 | uint64_t(rect.has_value()) << 34 |
+                                      uint64_t(ts != nullptr) << 35 | uint64_t(blend.size()) << 40};
         h.addAll(words);
-        if (!t.blendMode.empty()) h.add(t.blendMode);
-        if (t.colorTransform) h.add(*t.colorTransform);
+        if (!blend.empty()) h.add(blend);
+        if (ct) h.add(*ct);
         if (rect) h.add(*rect);
         // An effect may animate from frame to frame.
         if (t.shader) h.changing = true;
-        if (t.tileset && t.tileset.get() != lastTileset) {
-            hashTileset(h, t.tileset);
-            lastTileset = t.tileset.get();
+        if (ts && ts.get() != lastTileset) {
+            h.add(ts->drawSerial());
+            lastTileset = ts.get();
+            if (std::find(tilesets.begin(), tilesets.end(), ts) == tilesets.end()) tilesets.push_back(ts);
         }
-        if (t.isContainer()) hashTiles(h, static_cast<const TileContainer&>(t), t.tileset ? t.tileset : ts);
+        if (t.isContainer()) hashTiles(h, static_cast<const TileContainer&>(t), tilesets);
     }
 }
 }  // namespace
@@ -101,7 +107,19 @@ void Tilemap::hashContent(RenderHash& h) const {
     h.add(_tileColorTransformEnabled);
     h.add(_tileBlendModeEnabled);
     hashTileset(h, _tileset);
-    hashTiles(h, *_root, _tileset);
+    auto& cache = _tilesHash;
+    if (!cache.valid || cache.tileChanges != TileChanges::serial) {
+        RenderHash th;
+        cache.tilesets.clear();
+        hashTiles(th, *_root, cache.tilesets);
+        cache.valid = true;
+        cache.tileChanges = TileChanges::serial;
+        cache.value = th.value;
+        cache.changing = th.changing;
+    }
+    h.add(cache.value);
+    h.changing = h.changing || cache.changing;
+    for (auto& ts : cache.tilesets) hashTileset(h, ts);
 }
 
 Rectangle Tilemap::contentBounds() const { return Rectangle(0, 0, _width, _height); }

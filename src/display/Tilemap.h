@@ -2,7 +2,9 @@
 // A display object drawing tiles from a Tileset, clipped to its own width x height.
 // width/height set the clip area (not the scale).
 
+#include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "display/InteractiveObject.h"
 #include "display/TileContainer.h"
@@ -16,7 +18,7 @@ public:
     ~Tilemap() override;
 
     const std::shared_ptr<Tileset>& get_tileset() const { return _tileset; }
-    void set_tileset(std::shared_ptr<Tileset> t) { _tileset = std::move(t); }
+    void set_tileset(std::shared_ptr<Tileset> t);
     bool get_smoothing() const { return _smoothing; }
     void set_smoothing(bool v) { _smoothing = v; }
     bool get_tileAlphaEnabled() const { return _tileAlphaEnabled; }
@@ -57,6 +59,16 @@ private:
     bool _smoothing;
     bool _tileAlphaEnabled = true, _tileColorTransformEnabled = true, _tileBlendModeEnabled = true;
     std::shared_ptr<TileContainer> _root;
+    // The tiles' hash as of a count of tile changes, with the tilesets they
+    // reach (whose pictures and rectangles change on their own): a still tile
+    // map hashes those few instead of every tile.
+    struct TilesHash {
+        bool valid = false;
+        uint64_t tileChanges = 0, value = 0;
+        bool changing = false;
+        std::vector<std::shared_ptr<Tileset>> tilesets;
+    };
+    mutable TilesHash _tilesHash;
 };
 
 }  // namespace display

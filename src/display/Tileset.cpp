@@ -1,5 +1,7 @@
 #include "display/Tileset.h"
 
+#include "display/HitLayout.h"
+
 namespace display {
 
 Tileset::Tileset(std::shared_ptr<BitmapData> bitmapData, std::vector<Rectangle> rects)
@@ -8,6 +10,8 @@ Tileset::Tileset(std::shared_ptr<BitmapData> bitmapData, std::vector<Rectangle> 
 int Tileset::addRect(const Rectangle& rect) {
     _rects.push_back(rect);
     ++_version;
+    // An id that had no rectangle now has one to be hit by.
+    HitLayout::changed();
     return get_numRects() - 1;
 }
 

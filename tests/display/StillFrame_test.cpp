@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -22,6 +23,7 @@
 #include "display/Surface.h"
 #include "display/TextField.h"
 #include "display/Tile.h"
+#include "display/TileContainer.h"
 #include "display/Tilemap.h"
 #include "display/Tileset.h"
 
@@ -40,6 +42,14 @@ struct Scene {
     std::shared_ptr<Tileset> tileset = std::make_shared<Tileset>(sheet, std::vector<Rectangle>{{0, 0, 4, 4}, {4, 0, 4, 4}});
     std::shared_ptr<Tilemap> tilemap = std::make_shared<Tilemap>(16, 8, tileset, false);
     std::shared_ptr<Tile> tile = std::make_shared<Tile>(0, 2, 2);
+    // More tiles: one over `tile`, one in a container on a tileset of its own,
+    // and one whose id has no rectangle yet.
+    std::shared_ptr<Tile> over = std::make_shared<Tile>(1, 4, 4);
+    std::shared_ptr<TileContainer> tileGroup = std::make_shared<TileContainer>(12, 2);
+    std::shared_ptr<BitmapData> ownSheet = std::make_shared<BitmapData>(4, 4, true, 0xFFFFFFFF);
+    std::shared_ptr<Tileset> ownTileset = std::make_shared<Tileset>(ownSheet, std::vector<Rectangle>{{0, 0, 4, 4}});
+    std::shared_ptr<Tile> grouped = std::make_shared<Tile>(0, 0, 0);
+    std::shared_ptr<Tile> later = std::make_shared<Tile>(2, 9, 0);
     std::shared_ptr<TextField> text = std::make_shared<TextField>();
     std::shared_ptr<DropShadowFilter> shadow = std::make_shared<DropShadowFilter>(2, 45, 0x000000, 1, 2, 2);
     Surface frame{48, 32};
@@ -55,6 +65,14 @@ struct Scene {
         group->addChild(bitmap);
         group->set_filters({shadow});
         tilemap->addTile(tile);
+        tilemap->addTile(over);
+        grouped->alpha = 0.5;
+        grouped->blendMode = "add";
+        grouped->colorTransform = ColorTransform(0.5, 1, 1, 1);
+        grouped->tileset = ownTileset;
+        tileGroup->addTile(grouped);
+        tilemap->addTile(tileGroup);
+        tilemap->addTile(later);
         tilemap->set_y(20);
         text->set_text("A");
         text->set_x(26);
@@ -111,6 +129,39 @@ TEST(StillFrame, EveryChangeToWhatIsShownIsDrawnAndNothingElse) {
         {"tile field", [](Scene& s) { s.tile->id = 1; }},
         {"tile position", [](Scene& s) { s.tile->x = 5; }},
         {"tile sheet pixel", [](Scene& s) { s.sheet->setPixel32(0, 0, 0xFFFFFFFF); }},
+        // Tiles tell nobody when they change: every kind of write still shows.
+        {"tile x +=", [](Scene& s) { s.tile->x += 1; }},
+        {"tile y", [](Scene& s) { s.tile->y -= 1; }},
+        {"tile scaleX", [](Scene& s) { s.tile->scaleX = 2; }},
+        {"tile scaleY", [](Scene& s) { s.tile->scaleY *= 2; }},
+        {"tile rotation", [](Scene& s) { s.tile->rotation = 90; }},
+        {"tile originX", [](Scene& s) { s.tile->originX = 1; }},
+        {"tile originY", [](Scene& s) { s.tile->originY = 1; }},
+        {"tile alpha", [](Scene& s) { s.tile->alpha = 0.5; }},
+        {"tile hidden", [](Scene& s) { s.tile->visible = false; }},
+        {"tile's tileset", [](Scene& s) { s.tile->tileset = s.ownTileset; }},
+        {"tile blend mode", [](Scene& s) { s.tile->blendMode = "multiply"; }},
+        {"tile colour transform", [](Scene& s) { s.tile->colorTransform = ColorTransform(1, 0.5, 1, 1); }},
+        {"tile colour transform removed", [](Scene& s) { s.grouped->colorTransform = std::nullopt; }},
+        {"tile's own rectangle", [](Scene& s) { s.tile->set_rect(Rectangle(4, 0, 4, 4)); }},
+        {"tile copied from another", [](Scene& s) { s.tile->x = s.over->x; }},
+        {"tile in a container", [](Scene& s) { s.grouped->x = 1; }},
+        {"tile container moves", [](Scene& s) { s.tileGroup->x = 10; }},
+        {"tile container alpha", [](Scene& s) { s.tileGroup->alpha = 0.2; }},
+        {"tile added", [](Scene& s) { s.tilemap->addTile(std::make_shared<Tile>(1, 8, 4)); }},
+        {"tile removed", [](Scene& s) { s.tilemap->removeTile(s.tile); }},
+        {"tiles removed", [](Scene& s) { s.tilemap->removeTiles(0, 2); }},
+        {"tile order", [](Scene& s) { s.tilemap->setTileIndex(s.over, 0); }},
+        {"tile moved into a container", [](Scene& s) { s.tileGroup->addTile(s.tile); }},
+        {"tileset rectangle added", [](Scene& s) { s.tileset->addRect(Rectangle(0, 0, 2, 2)); }},
+        {"tileset picture",
+         [](Scene& s) { s.tileset->set_bitmapData(std::make_shared<BitmapData>(8, 4, true, 0xFF0000FF)); }},
+        {"a tile's own sheet pixel", [](Scene& s) { s.ownSheet->setPixel32(0, 0, 0xFF000000); }},
+        {"tile map width", [](Scene& s) { s.tilemap->set_width(8); }},
+        {"tile map tileset", [](Scene& s) { s.tilemap->set_tileset(s.ownTileset); }},
+        {"tile alpha off", [](Scene& s) { s.tilemap->set_tileAlphaEnabled(false); }},
+        {"tile colour off", [](Scene& s) { s.tilemap->set_tileColorTransformEnabled(false); }},
+        {"tile blend off", [](Scene& s) { s.tilemap->set_tileBlendModeEnabled(false); }},
         {"filter setting", [](Scene& s) { s.shadow->distance = 4; }},
         {"filters removed", [](Scene& s) { s.group->set_filters({}); }},
         {"child added", [](Scene& s) {
@@ -143,6 +194,22 @@ TEST(StillFrame, EveryChangeToWhatIsShownIsDrawnAndNothingElse) {
         EXPECT_NE(s.shown(), before);
         EXPECT_EQ(s.shown(), s.reference());
     }
+}
+
+// A tile map keeps its tiles' hash while no tile anywhere changed.
+TEST(StillFrame, TilesWrittenWithTheirOwnValuesOrElsewhereDrawNothing) {
+    Scene s;
+    Scene other;
+    EXPECT_TRUE(s.stage->render(s.frame));
+    s.tile->x = 2;
+    s.tile->id = 0;
+    s.grouped->blendMode = "add";
+    s.grouped->tileset = s.ownTileset;
+    EXPECT_FALSE(s.stage->render(s.frame));
+    // A tile of another map changes: this map reads its tiles again and finds them the same.
+    other.tile->x = 9;
+    EXPECT_FALSE(s.stage->render(s.frame));
+    EXPECT_TRUE(other.stage->render(other.frame));
 }
 
 TEST(StillFrame, AnotherFrameOrAnInvalidatedStageIsDrawnWhole) {

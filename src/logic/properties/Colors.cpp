@@ -19,10 +19,10 @@ void Colors::evaluate(const EntityPtr& entity, int32_t index, Value value, const
     double f = number(value) / 100;
     if (entity && entity->tile && index >= 0 && index <= 3 && std::isfinite(f)) {
         auto& tile = *entity->tile;
-        if (!tile.colorTransform) tile.colorTransform.emplace();
-        auto& ct = *tile.colorTransform;
+        display::ColorTransform ct = tile.colorTransform.get().value_or(display::ColorTransform());
         double* channel[] = {&ct.redMultiplier, &ct.greenMultiplier, &ct.blueMultiplier, &ct.alphaMultiplier};
         *channel[index] = f;
+        tile.colorTransform = ct;
     }
     fire(entity, index, value, text, list);
 }
