@@ -176,7 +176,7 @@ void FrameDamage::listTiles(const TileContainer& container, const TileState& par
         if (!M.isDrawable()) continue;
         ColorTransform tct = parent.ct;
         if (parent.ctOn && t.colorTransform) tct.concat(*t.colorTransform);
-        const std::string* blend = parent.blendOn && !t.blendMode.empty() ? &t.blendMode : parent.blend;
+        const std::string* blend = parent.blendOn && !t.blendMode.empty() ? &t.blendMode.get() : parent.blend;
         const auto& tileset = t.tileset ? t.tileset : *parent.tileset;
         if (t.isContainer()) {
             TileState inner = parent;
