@@ -11,6 +11,7 @@
 //   8  the command line (arguments separated by NUL bytes)
 //   9  a REST reply body, 10 a cloud-variable reply body
 //   11 the small save handlers (object, sprite, behaviour set)
+//   12 the text codecs (base64, URL decoding, path segments, UTF-8, digests)
 // Nothing may crash, hang, throw or exhaust memory.
 
 #include <unistd.h>
@@ -47,6 +48,7 @@
 #include "server/RESTClient.h"
 #include "server/RESTClientEvent.h"
 #include "sim/NapeSim.h"
+#include "util/Codec.h"
 #include "util/Json.h"
 #include "util/Log.h"
 #include "util/TagRegistry.h"
@@ -166,12 +168,25 @@ void resetAll() {
     Builder::mode = Builder::PLAY_MODE;
 }
 
+// Decoders take any bytes; what they accept must come back the same way.
+void codecs(const std::string& text) {
+    if (auto bytes = util::base64Decode(text)) {
+        auto again = util::base64Decode(util::base64Encode(*bytes));
+        if (!again || *again != *bytes) std::abort();
+    }
+    if (util::urlDecode(util::urlEncode(text)) != text) std::abort();
+    (void)util::urlDecode(text);
+    (void)util::pathSegment(text);
+    (void)util::utf8CodePoints(text);
+    if (util::md5Hex(text).size() != 32) std::abort();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) return 0;
     scratch();
-    const uint8_t reader = data[0] % 12;
+    const uint8_t reader = data[0] % 13;
     const std::string text(reinterpret_cast<const char*>(data + 1), size - 1);
     util::log::Capture quiet;
     Builder::mode = Builder::PLAY_MODE;
@@ -186,6 +201,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         case 8: commandLine(text); break;
         case 9: restReply(text); break;
         case 10: cloudReply(text); break;
+        case 12: codecs(text); break;
         default: {
             auto doc = util::parseJsonLimited(text);
             if (!doc) break;
