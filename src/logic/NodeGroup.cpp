@@ -421,13 +421,7 @@ std::string NodeGroup::toJSON() const {
     Json nodes = Json::array({data()});
     Json links = Json::array();
     collect(links, nodes);
-    Json behavior = Json::object();
-    behavior["nodes"] = std::move(nodes);
-    behavior["v"] = "2";
-    behavior["links"] = std::move(links);
-    Json root = Json::object();
-    root["behavior"] = std::move(behavior);
-    std::string text = util::writeJson(root);
+    std::string text = util::writeJson(model::BehaviorComponent::envelopeOf(std::move(nodes), std::move(links)));
     LOG("node group contents JSON:\n", text);
     return text;
 }

@@ -261,18 +261,12 @@ bool Workbench::copySelection() {
             for (const auto& link : port->links)
                 if (chosen(link->input)) links.push_back(link->data());
     }
-    Json behavior = Json::object();
-    behavior["nodes"] = std::move(nodes);
-    behavior["v"] = model::BehaviorComponent::BEHAVIOR_VERSION;
-    behavior["links"] = std::move(links);
-    Json data = Json::object();
-    data["behavior"] = std::move(behavior);
+    const size_t nodeCount = nodes.size(), linkCount = links.size();
     Json copied = Json::object();
-    copied["data"] = std::move(data);
+    copied["data"] = model::BehaviorComponent::envelopeOf(std::move(nodes), std::move(links));
     clipboard = util::writeJson(copied);
     display::Clipboard::generalClipboard().setData(display::ClipboardFormats::TEXT_FORMAT, *clipboard);
-    LOG("copied ", copied["data"]["behavior"]["nodes"].size(), " nodes and ",
-        copied["data"]["behavior"]["links"].size(), " links");
+    LOG("copied ", nodeCount, " nodes and ", linkCount, " links");
     return true;
 }
 

@@ -49,10 +49,14 @@ BehaviorComponent::Json BehaviorComponent::envelope() const {
     Json linkRecords = Json::array();
     for (const auto& [link, _] : links) linkRecords.push_back(link->data());
     for (const auto& [node, _] : nodes) nodeRecords.push_back(node->data());
+    return envelopeOf(std::move(nodeRecords), std::move(linkRecords));
+}
+
+BehaviorComponent::Json BehaviorComponent::envelopeOf(Json nodes, Json links) {
     Json behavior = Json::object();
-    behavior["nodes"] = std::move(nodeRecords);
+    behavior["nodes"] = std::move(nodes);
     behavior["v"] = BEHAVIOR_VERSION;
-    behavior["links"] = std::move(linkRecords);
+    behavior["links"] = std::move(links);
     Json env = Json::object();
     env["behavior"] = std::move(behavior);
     return env;

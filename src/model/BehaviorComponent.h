@@ -59,6 +59,8 @@ public:
 
     // {"behavior": {"nodes", "v", "links"}} of the whole set.
     Json envelope() const;
+    // The same record of any node and link records (a copied selection, a bundle's contents).
+    static Json envelopeOf(Json nodes, Json links);
     // The form fields of a save: "entity_class_id" and "data".
     Json saveFields(int32_t classId) const;
     // "update" once the behaviour has a back-end id, else "new".
