@@ -18,13 +18,19 @@ namespace {
 
 struct Face {
     std::string name;    // the program's name for it
-    std::string family;  // the file's own family
+    std::string family;  // the file's own family; empty until fontconfig has read the file
     int pixelSize = 0;   // > 0: a pixel face, exact at this size
+    std::string path;
 };
 
+// Registering only records faces: fontconfig's configuration (every system
+// configuration file and font cache) is read, and the files added to it, when
+// text first needs fonts, so a program whose first frames show no text never pays for it.
 struct Registry {
     std::vector<Face> embedded;
-    std::set<std::string> files;
+    std::set<std::string> files;  // given to fontconfig
+    bool started = false;
+    bool recorded = false;  // a face recorded since the last start
     PangoFontMap* map = nullptr;
 };
 
@@ -33,9 +39,12 @@ Registry& registry() {
     return r;
 }
 
+FcChar8* fcString(const std::string& s) { return reinterpret_cast<FcChar8*>(const_cast<char*>(s.c_str())); }
+
+// Reads the file itself (no configuration needed).
 std::string familyOf(const std::string& path) {
     int count = 0;
-    FcPattern* p = FcFreeTypeQuery(reinterpret_cast<const FcChar8*>(path.c_str()), 0, nullptr, &count);
+    FcPattern* p = FcFreeTypeQuery(fcString(path), 0, nullptr, &count);
     if (!p) return {};
     FcChar8* family = nullptr;
     std::string out;
@@ -45,39 +54,78 @@ std::string familyOf(const std::string& path) {
     return out;
 }
 
+// The family fontconfig read from a file it was given, so the file is opened once.
+std::string addedFamily(const std::string& path) {
+    FcFontSet* set = FcConfigGetFonts(FcConfigGetCurrent(), FcSetApplication);
+    for (int i = 0; set && i < set->nfont; ++i) {
+        FcChar8* file = nullptr;
+        FcChar8* family = nullptr;
+        if (FcPatternGetString(set->fonts[i], FC_FILE, 0, &file) == FcResultMatch && file &&
+            path == reinterpret_cast<const char*>(file) &&
+            FcPatternGetString(set->fonts[i], FC_FAMILY, 0, &family) == FcResultMatch && family)
+            return reinterpret_cast<const char*>(family);
+    }
+    return familyOf(path);
+}
+
+bool addFile(Registry& r, const std::string& path) {
+    if (r.files.count(path)) return true;
+    if (!FcConfigAppFontAddFile(FcConfigGetCurrent(), fcString(path))) {
+        LOG("ERROR - font file could not be added: ", path);
+        return false;
+    }
+    r.files.insert(path);
+    if (r.map) pango_fc_font_map_config_changed(PANGO_FC_FONT_MAP(r.map));
+    return true;
+}
+
+// Gives every recorded file to fontconfig and learns the families not known yet.
+void start() {
+    auto& r = registry();
+    if (r.started && !r.recorded) return;
+    r.started = true;
+    r.recorded = false;
+    for (auto it = r.embedded.begin(); it != r.embedded.end();) {
+        bool added = addFile(r, it->path);
+        if (it->family.empty() && added) {
+            it->family = addedFamily(it->path);
+            if (it->family.empty()) LOG("ERROR - not a font file: ", it->path);
+        }
+        if (it->family.empty()) {
+            it = r.embedded.erase(it);
+            continue;
+        }
+        ++it;
+    }
+}
+
+// A later registration under the same program name replaces the earlier face.
+void record(Face face) {
+    auto& r = registry();
+    face.pixelSize = std::max(0, face.pixelSize);
+    auto same = std::find_if(r.embedded.begin(), r.embedded.end(), [&](const Face& f) { return f.name == face.name; });
+    if (same != r.embedded.end()) *same = std::move(face);
+    else r.embedded.push_back(std::move(face));
+    r.recorded = true;
+    if (r.started) start();
+}
+
 }  // namespace
 
 PangoFontMap* Font::fontMap() {
     auto& r = registry();
+    start();
     if (!r.map) r.map = pango_cairo_font_map_new_for_font_type(CAIRO_FONT_TYPE_FT);
     return r.map;
 }
 
 bool Font::registerFont(const std::string& path, const std::string& name, int pixelSize) {
-    auto& r = registry();
     std::string family = familyOf(path);
     if (family.empty()) {
         LOG("ERROR - not a font file: ", path);
         return false;
     }
-    if (!r.files.count(path)) {
-        if (!FcConfigAppFontAddFile(FcConfigGetCurrent(), reinterpret_cast<const FcChar8*>(path.c_str()))) {
-            LOG("ERROR - font file could not be added: ", path);
-            return false;
-        }
-        r.files.insert(path);
-        if (r.map) pango_fc_font_map_config_changed(PANGO_FC_FONT_MAP(r.map));
-    }
-    pixelSize = std::max(0, pixelSize);
-    std::string programName = name.empty() ? family : name;
-    for (auto& face : r.embedded) {
-        if (face.name == programName) {
-            face.family = family;
-            face.pixelSize = pixelSize;
-            return true;
-        }
-    }
-    r.embedded.push_back({programName, family, pixelSize});
+    record({name.empty() ? family : name, family, pixelSize, path});
     return true;
 }
 
@@ -98,14 +146,23 @@ void Font::registerDefaultFonts() {
         std::error_code ec;
         return !path.empty() && std::filesystem::exists(path, ec);
     };
+    auto& r = registry();
     for (const auto& d : defaults) {
         std::string path = Assets::getPath(d.assetId);
         if (!exists(path)) path = d.systemFile;
-        if (exists(path)) registerFont(path, d.name, d.pixelSize);
+        if (!exists(path)) continue;
+        // Registered again (each caller makes sure of the fonts): the family already read stays.
+        std::string family;
+        for (const auto& face : r.embedded)
+            if (face.path == path) family = face.family;
+        record({d.name, family, d.pixelSize, path});
     }
 }
 
+bool Font::fontconfigStarted() { return registry().started; }
+
 std::vector<Font> Font::enumerateFonts(bool enumerateDeviceFonts) {
+    start();
     std::vector<Font> out;
     for (const auto& face : registry().embedded) out.push_back({face.name, "regular", "embedded"});
     if (!enumerateDeviceFonts) return out;
@@ -126,6 +183,7 @@ std::vector<Font> Font::enumerateFonts(bool enumerateDeviceFonts) {
 }
 
 std::string Font::resolveFamily(const std::string& name) {
+    start();
     for (const auto& face : registry().embedded)
         if (face.name == name) return face.family;
     return name;
@@ -140,6 +198,9 @@ double Font::drawnSize(const std::string& name, double size) {
     return size;
 }
 
-void Font::resetForTests() { registry().embedded.clear(); }
+void Font::resetForTests() {
+    registry().embedded.clear();
+    registry().started = false;
+}
 
 }  // namespace display

@@ -29,7 +29,10 @@ public:
     static bool registerFont(const std::string& path, const std::string& name = "", int pixelSize = 0);
     // The program's own fonts ("D-DIN", "PF Ronda Seven") from the packaged
     // files when they exist, else from the system's copies of the same faces.
+    // Only records them: the files are read when text first needs fonts.
     static void registerDefaultFonts();
+    // True once text asked for fonts (fontconfig set up, registered files added).
+    static bool fontconfigStarted();
     // Embedded fonts only, or every font the system knows as well (embedded first).
     static std::vector<Font> enumerateFonts(bool enumerateDeviceFonts = false);
     // The family to ask fontconfig for: a registered name maps to its file's family.
@@ -40,7 +43,8 @@ public:
 
     // The shared Pango font map that sees registered fonts.
     static PangoFontMap* fontMap();
-    // Forgets registrations made for tests (files stay known to fontconfig).
+    // Forgets registrations made for tests (files stay known to fontconfig)
+    // and waits again for the first use.
     static void resetForTests();
 };
 

@@ -488,19 +488,26 @@ void TextField::set_htmlText(const std::string& html) {
 
 // ---------------------------------------------------------------- box
 
-double TextField::get_width() const { return _width * std::abs(get_scaleX()); }
+double TextField::get_width() const {
+    settle();
+    return _width * std::abs(get_scaleX());
+}
 void TextField::set_width(double w) {
     if (!std::isfinite(w) || w < 0) w = 0;
     HitLayout::set(_width, w);
     changed();
 }
-double TextField::get_height() const { return _height * std::abs(get_scaleY()); }
+double TextField::get_height() const {
+    settle();
+    return _height * std::abs(get_scaleY());
+}
 void TextField::set_height(double h) {
     if (!std::isfinite(h) || h < 0) h = 0;
     HitLayout::set(_height, h);
     changed();
 }
 void TextField::set_autoSize(const std::string& mode) {
+    if (mode != _autoSize) settle();  // what changed before sizes by the old mode
     _autoSize = (mode == TextFieldAutoSize::LEFT || mode == TextFieldAutoSize::CENTER ||
                  mode == TextFieldAutoSize::RIGHT)
                     ? mode
@@ -508,6 +515,7 @@ void TextField::set_autoSize(const std::string& mode) {
     changed();
 }
 void TextField::set_wordWrap(bool v) {
+    if (v != _wordWrap) settle();
     _wordWrap = v;
     changed();
 }
@@ -568,14 +576,30 @@ int TextField::charOfByte(int byteIndex) const {
 
 void TextField::changed() {
     ++_version;
-    applyAutoSize();
+    _settled = false;
+    // Centring and right auto-size move x, which is read without asking this
+    // field; and a scrolled field clamps after each change, not once for several.
+    if (_autoSize == TextFieldAutoSize::CENTER || _autoSize == TextFieldAutoSize::RIGHT || _scrollV != 1 ||
+        _scrollH != 0)
+        settle();
+}
+
+void TextField::settle() const {
+    if (_settled) return;
+    _settled = true;
+    // A text field is only ever made non-const (make_shared); readers settle it on the way.
+    auto* self = const_cast<TextField*>(this);
+    self->applyAutoSize();
+    if (_scrollV == 1 && _scrollH == 0) return;  // the clamp cannot move the origin
     int maxV = get_maxScrollV();
-    _scrollV = std::clamp(_scrollV, 1, maxV);
-    _scrollH = std::clamp(_scrollH, 0.0, get_maxScrollH());
+    self->_scrollV = std::clamp(_scrollV, 1, maxV);
+    self->_scrollH = std::clamp(_scrollH, 0.0, get_maxScrollH());
 }
 
 void TextField::layoutIfNeeded() const {
+    settle();
     if (_layout && _layoutVersion == _version) return;
+    ++_layoutsMade;
     if (!_layout) _layout = pango_layout_new(sharedContext());
     else pango_layout_context_changed(_layout);
     _layoutVersion = _version;
@@ -1000,18 +1024,29 @@ void TextField::onFocusOut(FocusEvent&) {
 
 // ---------------------------------------------------------------- drawing
 
-Rectangle TextField::contentBounds() const { return {0, 0, _width, _height}; }
+Rectangle TextField::contentBounds() const {
+    settle();
+    return {0, 0, _width, _height};
+}
 
-bool TextField::hitTestContent(double x, double y) const { return x >= 0 && y >= 0 && x < _width && y < _height; }
+bool TextField::hitTestContent(double x, double y) const {
+    settle();
+    return x >= 0 && y >= 0 && x < _width && y < _height;
+}
 
-Rectangle TextField::paintBounds() const { return {0, 0, _width, _height}; }
+Rectangle TextField::paintBounds() const {
+    settle();
+    return {0, 0, _width, _height};
+}
 
 void TextField::renderContent(Renderer& renderer) {
+    settle();
     if (_width <= 0 || _height <= 0) return;
     renderer.drawVector(_cache, *this);
 }
 
 void TextField::hashContent(RenderHash& h) const {
+    settle();
     h.add(_width);
     h.add(_height);
     h.add(paintVersion());

@@ -102,11 +102,17 @@ public:
     std::string getLineText(int lineIndex) const;
 
     // --- scrolling (lines are 1-based) ---
-    int get_scrollV() const { return _scrollV; }
+    int get_scrollV() const {
+        settle();
+        return _scrollV;
+    }
     void set_scrollV(int line);
     int get_maxScrollV() const;
     int get_bottomScrollV() const;
-    double get_scrollH() const { return _scrollH; }
+    double get_scrollH() const {
+        settle();
+        return _scrollH;
+    }
     void set_scrollH(double px);
     double get_maxScrollH() const;
 
@@ -138,7 +144,13 @@ public:
     bool hitTestContent(double localX, double localY) const override;
     Rectangle paintBounds() const override;
     void paint(cairo_t* cr, const PaintOptions& options) const override;
-    uint64_t paintVersion() const override { return _version; }
+    uint64_t paintVersion() const override {
+        settle();
+        return _version;
+    }
+
+    // Layouts made by every text field so far (start-up checks count them).
+    static uint64_t layoutsMade() { return _layoutsMade; }
 
 private:
     struct Run {
@@ -146,7 +158,11 @@ private:
         TextFormat format;
     };
     void ensureListeners();
-    void changed();  // text or format changed: relayout, auto-size, repaint
+    // Text or format changed: the layout goes stale, and auto-size and the
+    // scroll clamp wait for settle(), which whatever reads a size, a metric or
+    // the pixels calls first, so a field nobody measures or shows is never laid out.
+    void changed();
+    void settle() const;
     void layoutIfNeeded() const;
     void applyAutoSize();
     TextFormat baseFormat() const;
@@ -191,6 +207,8 @@ private:
     bool _focused = false, _dragging = false;
     bool _listening = false;
     uint64_t _version = 1;
+    mutable bool _settled = true;  // false while auto-size and the scroll clamp wait
+    static inline uint64_t _layoutsMade = 0;
     struct LineInfo {
         double top = 0, height = 0, baseline = 0, width = 0;
         int startByte = 0, lengthBytes = 0;
