@@ -178,6 +178,26 @@ public:
 
     void buildGrid();
     void buildCursor();
+
+    // The placement hint is centred by its size, which lays out its text: that
+    // waits until the grid is first drawn, measured or hit.
+    display::Rectangle localBounds() const override {
+        placeHint();
+        return display::Sprite::localBounds();
+    }
+    void hashContent(display::RenderHash& h) const override {
+        placeHint();
+        display::Sprite::hashContent(h);
+    }
+    void renderContent(display::Renderer& renderer) override {
+        placeHint();
+        display::Sprite::renderContent(renderer);
+    }
+    std::shared_ptr<display::DisplayObject> hitTestDeepest(double stageX, double stageY,
+                                                           const display::Matrix& parentToStage) override {
+        placeHint();
+        return display::Sprite::hitTestDeepest(stageX, stageY, parentToStage);
+    }
     // Shows or hides the cell cursor; a HUD component hides it while it is
     // dragged (reached from the engine, so defined here).
     bool set_cursorVisible(bool visible) {
@@ -307,5 +327,14 @@ private:
     std::shared_ptr<core::EntityClass> _clone;
     std::weak_ptr<display::EventDispatcher> _listenedSurface;
     std::shared_ptr<display::Timer> _hintTimer;
+    // The area the hint is to be centred in, until it is.
+    mutable std::optional<display::Point> _hintArea;
+    static inline std::function<void(display::Point)> placeHintHook;
+    void placeHint() const {
+        if (!_hintArea) return;
+        auto area = *_hintArea;
+        _hintArea.reset();
+        if (placeHintHook) placeHintHook(area);
+    }
     friend struct GridTestAccess;
 };

@@ -62,27 +62,39 @@ void ArcButton::drawArc(int32_t color) {
     g.endFill();
 }
 
-void ArcButton::setIcon(const ArcIcon& v) {
+void ArcButton::setIcon(const ArcIcon& v, bool centreLater) {
     if (std::holds_alternative<std::monostate>(v)) return;
     if (auto* object = std::get_if<std::shared_ptr<display::DisplayObject>>(&v); object && !*object) return;
     _iconHolder->removeChildren();
+    auto previous = _icon;
+    bool text = false;
     if (auto* make = std::get_if<std::function<std::shared_ptr<display::DisplayObject>()>>(&v)) {
         _icon = *make ? (*make)() : nullptr;
         if (!_icon) return;
     } else if (auto* object = std::get_if<std::shared_ptr<display::DisplayObject>>(&v)) {
         _icon = *object;
-    } else if (auto* text = std::get_if<std::string>(&v)) {
-        auto label = Label::create(nullptr, 0, 0, *text, -1, true);
-        label->draw();  // now its size is known
-        _icon = label;
+    } else if (auto* words = std::get_if<std::string>(&v)) {
+        _icon = Label::create(nullptr, 0, 0, *words, -1, true);
+        text = true;
     }
     if (!_icon) return;
     double middle = get_rotation() * std::numbers::pi / 180 + _arc / 2;
-    _icon->set_x(wholePixel(-_icon->get_width() / 2));
-    _icon->set_y(wholePixel(-_icon->get_height() / 2));
-    _iconHolder->addChild(_icon);
+    _iconCentred = false;
+    _newLabel = text || (_newLabel && _icon == previous);  // a label still waiting keeps its first draw
+    if (text && centreLater) _iconHolder->addChild(_icon);
+    else centreIcon();
+    if (!_iconHolder->contains(_icon.get())) _iconHolder->addChild(_icon);
     _iconHolder->set_x(wholePixel(std::cos(middle) * _iconRadius));
     _iconHolder->set_y(wholePixel(std::sin(middle) * _iconRadius));
+}
+
+void ArcButton::centreIcon() {
+    if (_iconCentred || !_icon) return;
+    _iconCentred = true;
+    if (_newLabel) std::static_pointer_cast<Label>(_icon)->draw();  // now its size is known
+    _newLabel = false;
+    _icon->set_x(wholePixel(-_icon->get_width() / 2));
+    _icon->set_y(wholePixel(-_icon->get_height() / 2));
 }
 
 int32_t ArcButton::set_borderColor(int32_t c) {

@@ -44,7 +44,11 @@ public:
 
     // Redraws the segment filled with that colour.
     void drawArc(int32_t color);
-    void setIcon(const ArcIcon& v);
+    // With `centreLater`, a text icon is made now but measured and centred
+    // only by centreIcon(), so a menu nobody opens lays out no text.
+    void setIcon(const ArcIcon& v, bool centreLater = false);
+    // Centres an icon set with `centreLater` on its spot (once).
+    void centreIcon();
     const std::shared_ptr<display::DisplayObject>& get_icon() const { return _icon; }
     const std::shared_ptr<display::Sprite>& get_iconHolder() const { return _iconHolder; }
 
@@ -74,6 +78,8 @@ protected:
     int32_t _highlightColor;
     std::shared_ptr<display::DisplayObject> _icon;
     std::shared_ptr<display::Sprite> _iconHolder;
+    bool _iconCentred = true;
+    bool _newLabel = false;  // made from a text, not drawn yet
     double _iconRadius;
     double _innerRadius;
     double _outerRadius;

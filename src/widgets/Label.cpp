@@ -60,6 +60,7 @@ void Label::addChildren() {
 }
 
 void Label::setSize(double w, double h) {
+    settleSize();
     _autoSize = false;
     Component::setSize(w, h);
 }
@@ -70,19 +71,64 @@ void Label::draw() {
     // Sizes are written to the fields: the setters would queue this label again.
     if (_autoSize) {
         _tf->set_autoSize(display::TextFieldAutoSize::LEFT);
-        _width = _tf->get_width();
-        _height = _tf->get_height();
-    } else {
-        _tf->set_autoSize(display::TextFieldAutoSize::NONE);
-        _tf->set_width(_width);
-        _tf->set_height(18);
-        _height = 18;
+        _sizePending = true;
+        return;
     }
+    _sizePending = false;
+    _tf->set_autoSize(display::TextFieldAutoSize::NONE);
+    _tf->set_width(_width);
+    _tf->set_height(18);
+    _height = 18;
+    drawClickableArea();
+}
+
+void Label::settleSize() const {
+    if (!_sizePending) return;
+    // Labels are only ever made non-const (create); readers settle them on the way.
+    auto* self = const_cast<Label*>(this);
+    self->_sizePending = false;
+    self->_width = _tf->get_width();
+    self->_height = _tf->get_height();
+    self->drawClickableArea();
+}
+
+void Label::drawClickableArea() {
     auto& g = _clickableArea->get_graphics();
     g.clear();
     g.beginFill(0x000000, 1);
     g.drawRect(0, 0, _width, _height);
     g.endFill();
+}
+
+double Label::get_width() const {
+    settleSize();
+    return Component::get_width();
+}
+
+double Label::get_height() const {
+    settleSize();
+    return Component::get_height();
+}
+
+void Label::set_width(double v) {
+    settleSize();
+    Component::set_width(v);
+}
+
+void Label::set_height(double v) {
+    settleSize();
+    Component::set_height(v);
+}
+
+display::Rectangle Label::localBounds() const {
+    settleSize();
+    return Component::localBounds();
+}
+
+std::shared_ptr<display::DisplayObject> Label::hitTestDeepest(double stageX, double stageY,
+                                                              const display::Matrix& parentToStage) {
+    settleSize();
+    return Component::hitTestDeepest(stageX, stageY, parentToStage);
 }
 
 }  // namespace widgets

@@ -47,6 +47,14 @@ public:
     // Turns auto-size off, then sizes as Component does.
     void setSize(double w, double h) override;
     void draw() override;
+    // An auto-sized label measures its text when its size is read, not when it draws.
+    double get_width() const override;
+    double get_height() const override;
+    void set_width(double v) override;
+    void set_height(double v) override;
+    display::Rectangle localBounds() const override;
+    std::shared_ptr<display::DisplayObject> hitTestDeepest(double stageX, double stageY,
+                                                           const display::Matrix& parentToStage) override;
 
     // Forgets the shared format (between tests).
     static void resetFormat();
@@ -60,6 +68,9 @@ protected:
     std::string _text;
     std::shared_ptr<display::TextField> _tf;
     std::shared_ptr<display::Sprite> _clickableArea;
+    bool _sizePending = false;  // drawn auto-sized, the text not measured yet
+    void settleSize() const;
+    void drawClickableArea();
 
     static inline std::optional<display::TextFormat> format;
 };

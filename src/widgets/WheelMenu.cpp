@@ -54,7 +54,8 @@ void WheelMenu::setItem(int32_t index, const ArcIcon& icon, const ListValue& dat
         LOG("ERROR - wheel menu has no segment ", index);
         return;
     }
-    _buttons[size_t(index)]->setIcon(icon);
+    // A menu nobody sees yet measures its labels when it is first shown.
+    _buttons[size_t(index)]->setIcon(icon, !get_visible() || !get_stage());
     if (size_t(index) >= _items.size()) _items.resize(size_t(index) + 1);
     _items[size_t(index)] = data;
 }
@@ -78,6 +79,35 @@ void WheelMenu::show(std::optional<double> x, std::optional<double> y) {
     stage->addEventListener(display::MouseEvent::MOUSE_UP, me, &WheelMenu::onStageMouseUp, true);
     // A release over the bare stage has no capture phase; this hears that one.
     stage->addEventListener(display::MouseEvent::MOUSE_UP, me, &WheelMenu::onStageMouseUp);
+}
+
+void WheelMenu::centreIcons() const {
+    for (auto& b : _buttons) b->centreIcon();
+}
+
+const std::vector<std::shared_ptr<ArcButton>>& WheelMenu::get_buttons() const {
+    centreIcons();
+    return _buttons;
+}
+
+void WheelMenu::set_visible(bool v) {
+    if (v) centreIcons();
+    Component::set_visible(v);
+}
+
+display::Rectangle WheelMenu::localBounds() const {
+    centreIcons();
+    return Component::localBounds();
+}
+
+void WheelMenu::hashContent(display::RenderHash& h) const {
+    centreIcons();
+    Component::hashContent(h);
+}
+
+void WheelMenu::renderContent(display::Renderer& renderer) {
+    centreIcons();
+    Component::renderContent(renderer);
 }
 
 void WheelMenu::hide() {

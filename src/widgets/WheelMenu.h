@@ -61,7 +61,12 @@ public:
     int32_t get_highlightColor() const { return _highlightColor; }
     // Handed to every segment.
     int32_t set_highlightColor(int32_t c);
-    const std::vector<std::shared_ptr<ArcButton>>& get_buttons() const { return _buttons; }
+    // Their icons centred (text icons of a menu not shown yet wait for this or show()).
+    const std::vector<std::shared_ptr<ArcButton>>& get_buttons() const;
+    void set_visible(bool v) override;
+    display::Rectangle localBounds() const override;
+    void hashContent(display::RenderHash& h) const override;
+    void renderContent(display::Renderer& renderer) override;
 
     void init() override;
     void makeButtons();
@@ -76,6 +81,7 @@ public:
 protected:
     WheelMenu(int32_t numButtons, double outerRadius, double iconRadius, double innerRadius);
     void stopListening();
+    void centreIcons() const;
 
     int32_t _borderColor;
     std::vector<std::shared_ptr<ArcButton>> _buttons;

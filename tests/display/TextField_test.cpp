@@ -1,10 +1,15 @@
 #include "display/TextField.h"
 
+#include <fontconfig/fontconfig.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdlib>
+#include <functional>
+#include <set>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "display/BitmapData.h"
 #include "display/FocusEvent.h"
@@ -339,3 +344,115 @@ TEST(Font, TheDisplayFaceDrawsTheSignsItLacks) {
 }
 
 }  // namespace
+
+// A changed field lays out only when something reads it. Each case runs its
+// steps twice: reading every metric after each step (what an eager layout
+// showed) and reading only at the end; sizes, metrics and pixels agree.
+struct LazyCase {
+    const char* name;
+    std::vector<std::function<void(TextField&)>> steps;
+};
+
+struct Reading {
+    std::vector<double> numbers;
+    std::vector<uint32_t> pixels;
+    bool operator==(const Reading&) const = default;
+};
+
+Reading read(TextField& tf) {
+    Reading r;
+    r.numbers = {tf.get_width(),        tf.get_height(),       tf.get_x(),
+                 tf.get_textWidth(),    tf.get_textHeight(),   double(tf.get_numLines()),
+                 double(tf.get_scrollV()), double(tf.get_maxScrollV()), tf.get_scrollH(),
+                 tf.get_maxScrollH(),   double(tf.getCharIndexAtPoint(12, 10))};
+    auto bmp = render(tf);
+    for (int y = 0; y < bmp->get_height(); ++y)
+        for (int x = 0; x < bmp->get_width(); ++x) r.pixels.push_back(bmp->getPixel32(x, y));
+    return r;
+}
+
+TEST(TextField, ALazyLayoutReadsAsAnEagerOne) {
+    auto text = [](std::string s) { return [s](TextField& tf) { tf.set_text(s); }; };
+    auto autoSize = [](const char* mode) { return [mode](TextField& tf) { tf.set_autoSize(mode); }; };
+    auto big = [](TextField& tf) { tf.setTextFormat(TextFormat(std::nullopt, 30, 0x3366AA), 0, 3); };
+    auto wrap = [](TextField& tf) {
+        tf.set_wordWrap(true);
+        tf.set_multiline(true);
+    };
+    const std::string longText = "one two three four five six seven eight nine ten eleven twelve";
+    std::vector<LazyCase> cases = {
+        {"text change", {text("a"), text("Hello world")}},
+        {"format change", {text("Hello"), big, [](TextField& tf) { tf.set_defaultTextFormat(TextFormat("DejaVu Sans", 14, 0)); }}},
+        {"auto-size left", {autoSize(TextFieldAutoSize::LEFT), text("Wide text here"), text("x")}},
+        {"auto-size centre", {autoSize(TextFieldAutoSize::CENTER), text("Wide text here"), text("xy")}},
+        {"auto-size right", {autoSize(TextFieldAutoSize::RIGHT), text("Wide"), big}},
+        {"auto-size off again", {autoSize(TextFieldAutoSize::LEFT), text("Long enough text"), autoSize(TextFieldAutoSize::NONE)}},
+        {"width after auto-size", {autoSize(TextFieldAutoSize::LEFT), text("abc"), [](TextField& tf) { tf.set_width(150); }}},
+        {"wrap", {wrap, autoSize(TextFieldAutoSize::LEFT), text(longText), [](TextField& tf) { tf.set_width(80); }}},
+        {"html", {[](TextField& tf) { tf.set_htmlText("<b>Bold</b> and <font size='30' color='#AA0000'>big</font>"); }}},
+        {"scrolled", {wrap, text(longText), [](TextField& tf) { tf.set_scrollV(3); }, text("short"), text(longText)}},
+        {"password", {text("secret"), [](TextField& tf) { tf.set_displayAsPassword(true); }}},
+    };
+    for (const auto& c : cases) {
+        auto eager = field("start", 120, 40, 16);
+        auto lazy = field("start", 120, 40, 16);
+        read(*eager);
+        read(*lazy);
+        for (const auto& step : c.steps) {
+            step(*eager);
+            read(*eager);
+            step(*lazy);
+        }
+        EXPECT_TRUE(read(*lazy) == read(*eager)) << c.name;
+    }
+}
+
+TEST(TextField, SettersLayOutNothingUntilSomethingReads) {
+    auto tf = TextField::create();
+    uint64_t before = TextField::layoutsMade();
+    tf->set_defaultTextFormat(TextFormat("DejaVu Sans", 16, 0));
+    tf->set_text("Press ESCAPE");
+    tf->set_autoSize(TextFieldAutoSize::LEFT);
+    tf->set_width(300);
+    tf->set_text("Press ESCAPE to open editor.");
+    EXPECT_EQ(TextField::layoutsMade(), before);
+    EXPECT_GT(tf->get_width(), 100);  // auto-sized to the text, not the 300 set before it
+    EXPECT_LT(tf->get_width(), 300);
+    uint64_t read = TextField::layoutsMade();
+    EXPECT_GT(read, before);
+    tf->get_textHeight();
+    tf->get_height();
+    tf->get_numLines();
+    EXPECT_EQ(TextField::layoutsMade(), read);  // laid out once for every reader until the next change
+}
+
+// Registering only records the faces; the first use gives all of them to
+// fontconfig at once.
+TEST(Font, RegisteringWaitsForTheFirstUseWhichSeesEveryFace) {
+    Font::resetForTests();
+    Font::registerDefaultFonts();
+    Font::registerDefaultFonts();  // every caller makes sure
+    EXPECT_FALSE(Font::fontconfigStarted());
+    EXPECT_EQ(Font::drawnSize("PF Ronda Seven", 13), 16);  // known without fontconfig
+    EXPECT_FALSE(Font::fontconfigStarted());
+
+    auto embedded = Font::enumerateFonts(false);
+    EXPECT_TRUE(Font::fontconfigStarted());
+    ASSERT_EQ(embedded.size(), 2u);
+    std::set<std::string> added;
+    FcFontSet* set = FcConfigGetFonts(FcConfigGetCurrent(), FcSetApplication);
+    for (int i = 0; set && i < set->nfont; ++i) {
+        FcChar8* family = nullptr;
+        if (FcPatternGetString(set->fonts[i], FC_FAMILY, 0, &family) == FcResultMatch && family)
+            added.insert(reinterpret_cast<const char*>(family));
+    }
+    for (const auto& f : embedded) {
+        std::string family = Font::resolveFamily(f.fontName);
+        EXPECT_NE(family, f.fontName);
+        EXPECT_TRUE(added.count(family)) << family;
+    }
+    // Text in a registered face right after the first use: six pixels a letter.
+    auto tf = field("Pebble", 200, 40, 13);
+    tf->set_defaultTextFormat(TextFormat("PF Ronda Seven", 13, 0));
+    EXPECT_EQ(tf->get_textWidth(), 6 * 6);
+}

@@ -9,6 +9,7 @@
 #include "app/ProgramFixture.h"
 #include "display/BitmapData.h"
 #include "display/Stage.h"
+#include "display/TextField.h"
 #include "core/Entity.h"
 #include "core/EntityClass.h"
 #include "ui/hud/HUDWindow.h"
@@ -68,6 +69,15 @@ TEST_F(Program, PlaysThePackagedGameLetterboxedWithoutTheNetwork) {
     for (int y = 0; y < 320; y += 4)
         for (int x = 146; x < 622; x += 4, ++total) black += opaqueBlack(pixel(x, y));
     EXPECT_LT(black, total / 20);
+}
+
+// The first frame shows only the loading view: nothing before it lays out text
+// (the editor's grid, menus and labels wait until they are shown or measured).
+TEST_F(Program, NoTextIsLaidOutBeforeTheFirstFrame) {
+    uint64_t before = display::TextField::layoutsMade();
+    launch(packageDir(), {}, 1);
+    EXPECT_EQ(display::TextField::layoutsMade(), before);
+    steps(60);  // the game itself then shows its text as before
 }
 
 // The player object of the level being played, found by its class name.

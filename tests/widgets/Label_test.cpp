@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <utility>
+#include <vector>
+
 #include "WidgetFixture.h"
 #include "display/TextField.h"
 #include "widgets/Label.h"
@@ -83,4 +87,37 @@ TEST_F(LabelTest, TextIsDrawnInTheLabelColour) {
     for (int x = 10; x < 10 + int(label->get_width()); ++x)
         for (int y = 10; y < 28; ++y) ink += (rgb(x, y) & 0xFF) > 0xC0;
     EXPECT_GT(ink, 10);
+}
+
+// An auto-sized label measures its text when something reads its size, hits
+// it or takes its bounds, never merely by being drawn; what it reports then is
+// what drawing had measured.
+TEST_F(LabelTest, AnAutoSizedLabelMeasuresWhenRead) {
+    using Read = std::function<double(Label&)>;
+    std::vector<std::pair<const char*, Read>> reads = {
+        {"width", [](Label& l) { return l.get_width(); }},
+        {"height", [](Label& l) { return l.get_height(); }},
+        {"bounds", [](Label& l) { return l.getBounds(static_cast<const display::DisplayObject*>(nullptr)).width; }},
+        {"hit", [](Label& l) { return double(l.hitTestPoint(20, 25, true)); }},
+    };
+    for (const auto& [name, readIt] : reads) {
+        auto label = Label::create(root, 10, 20, "Press ESCAPE to open editor.", -1, true);
+        label->set_mouseEnabled(true);
+        uint64_t before = display::TextField::layoutsMade();
+        Component::drawAll();
+        EXPECT_EQ(display::TextField::layoutsMade(), before) << name;
+        readIt(*label);
+        EXPECT_GT(display::TextField::layoutsMade(), before) << name;
+        auto tf = label->get_textField();
+        EXPECT_EQ(label->get_width(), tf->get_width()) << name;
+        EXPECT_EQ(label->get_height(), tf->get_height()) << name;
+        EXPECT_LT(label->get_width(), 300) << name;
+        EXPECT_TRUE(label->hitTestPoint(20, 25, true)) << name;
+        root->removeChild(label);
+    }
+    // A size set after a draw replaces the measured one, as before.
+    auto label = Label::create(root, 0, 0, "caption", -1, true);
+    Component::drawAll();
+    label->set_width(300);
+    EXPECT_EQ(label->get_width(), 300);
 }

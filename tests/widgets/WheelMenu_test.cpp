@@ -7,6 +7,7 @@
 #include "WidgetFixture.h"
 #include "display/MouseEvent.h"
 #include "display/Sprite.h"
+#include "display/TextField.h"
 #include "widgets/ArcButton.h"
 #include "widgets/Label.h"
 #include "widgets/Style.h"
@@ -219,4 +220,25 @@ TEST_F(WheelMenuTest, AMenuShownByAReleaseStaysForTheNextOne) {
     EXPECT_TRUE(menu->get_visible());
     release(390, 290);
     EXPECT_FALSE(menu->get_visible());
+}
+
+// A menu nobody has opened lays out no text: its labels are measured and
+// centred when it is shown (or its segments are asked for).
+TEST_F(WheelMenuTest, LabelsAreMeasuredWhenTheMenuIsFirstShown) {
+    auto menu = makeMenu(2);
+    uint64_t before = display::TextField::layoutsMade();
+    menu->setItem(0, std::string("Cancel"));
+    menu->setItem(1, std::string("Create"));
+    Component::drawAll();
+    frame();
+    EXPECT_EQ(display::TextField::layoutsMade(), before);
+    menu->show(100, 100);
+    EXPECT_GT(display::TextField::layoutsMade(), before);
+    for (const auto& b : menu->get_buttons()) {
+        auto label = std::dynamic_pointer_cast<Label>(b->get_icon());
+        ASSERT_TRUE(label);
+        EXPECT_EQ(label->get_x(), std::floor(-label->get_width() / 2 + 0.5));
+        EXPECT_EQ(label->get_y(), std::floor(-label->get_height() / 2 + 0.5));
+        EXPECT_LT(label->get_width(), 80);
+    }
 }

@@ -127,13 +127,17 @@ void Grid::build() {
         hint->set_mouseEnabled(false);
         hint->set_mouseChildren(false);
         hint->draw();
-        hint->set_x(gridTrunc((BuilderState::WIDTH - hint->get_width()) * 0.5));
-        hint->set_y(gridTrunc((BuilderState::HEIGHT - hint->get_height()) * 0.5));
+        _hintArea = display::Point(BuilderState::WIDTH, BuilderState::HEIGHT);
     }
     cursor->set_visible(_enabled);
 }
 
 void Grid::installHooks() {
+    placeHintHook = [](display::Point area) {
+        if (!hint) return;
+        hint->set_x(gridTrunc((area.x - hint->get_width()) * 0.5));
+        hint->set_y(gridTrunc((area.y - hint->get_height()) * 0.5));
+    };
     sizeHook = [] {
         if (!instance) return;
         instance->buildCursor();
@@ -220,6 +224,7 @@ void Grid::resetStatics() {
     onDeleteSelected = nullptr;
     levelHooks = {};
     hideHintHook = nullptr;
+    placeHintHook = nullptr;
     ui::GridPreviews::rayDrawer = nullptr;
     ui::GridPreviews::scrollAreaDrawer = nullptr;
     ui::PopUp::closing = nullptr;
@@ -242,10 +247,7 @@ int32_t Grid::nearest32(int32_t value) { return static_cast<int32_t>(std::floor(
 
 void Grid::buildGrid() {
     if (drawBackground) drawBackground();
-    if (hint) {
-        hint->set_x(gridTrunc(BuilderState::WIDTH * 0.5 - hint->get_width() * 0.5));
-        hint->set_y(gridTrunc(BuilderState::HEIGHT * 0.5 - hint->get_height() * 0.5));
-    }
+    if (hint) _hintArea = display::Point(BuilderState::WIDTH, BuilderState::HEIGHT);
 }
 
 void Grid::buildCursor() {
