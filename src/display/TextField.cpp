@@ -668,6 +668,7 @@ void TextField::layoutIfNeeded() const {
 void TextField::applyAutoSize() {
     if (_autoSize == TextFieldAutoSize::NONE) return;
     layoutIfNeeded();
+    uint64_t laidOut = _version;
     double h = std::ceil(_textHeight) + 2 * GUTTER;
     if (!_wordWrap) {
         double w = std::ceil(_textWidth) + 2 * GUTTER;
@@ -684,6 +685,9 @@ void TextField::applyAutoSize() {
         HitLayout::set(_height, h);
         ++_version;
     }
+    // The new box repaints, but the layout stands: an auto-sized width never
+    // wraps, and the height does not shape the text.
+    if (_layoutVersion == laidOut) _layoutVersion = _version;
 }
 
 double TextField::get_textWidth() const {
