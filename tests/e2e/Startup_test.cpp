@@ -75,9 +75,8 @@ TEST_F(Program, PlaysThePackagedGameLetterboxedWithoutTheNetwork) {
 // (the editor's grid, menus and labels wait until they are shown or measured).
 TEST_F(Program, NoTextIsLaidOutBeforeTheFirstFrame) {
     uint64_t before = display::TextField::layoutsMade();
-    launch(packageDir(), {}, 1);
+    launch(pebbletest::packageDir(), {}, 1);
     EXPECT_EQ(display::TextField::layoutsMade(), before);
-    steps(60);  // the game itself then shows its text as before
 }
 
 // The player object of the level being played, found by its class name.
