@@ -91,7 +91,7 @@ void start() {
             it->family = addedFamily(it->path);
             if (it->family.empty()) LOG("ERROR - not a font file: ", it->path);
         }
-        if (it->family.empty()) {
+        if (!added || it->family.empty()) {
             it = r.embedded.erase(it);
             continue;
         }
