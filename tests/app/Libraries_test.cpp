@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <string>
@@ -60,6 +61,31 @@ TEST(Libraries, TheEngineLinksNoWindowXOrSoundLibrary) {
         for (const char* deferred : {"libSDL2", "libX11", "libasound"}) EXPECT_NE(name.rfind(deferred, 0), 0u) << name;
     }
     EXPECT_TRUE(libc);  // the list was read
+}
+
+// A headless frame, with the dynamic loader saying which files it opened.
+TEST(Libraries, AHeadlessRunLoadsNeitherTheWindowNorTheSoundLibrary) {
+    namespace fs = pebbletest::fs;
+    fs::path dir = fs::temp_directory_path() / ("pebble-libraries-" + std::to_string(getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const char* src = std::getenv("PEBBLE_SOURCE_DIR");
+    fs::path supp = fs::path(src ? src : ".") / "tests" / "lsan.supp";
+    auto engine = pebbletest::packageDir().parent_path() / "src/app/pebblestorm-engine";
+    std::string cmd = "cd '" + dir.string() + "' && XDG_DATA_HOME=data XDG_STATE_HOME=state LD_DEBUG=files " +
+                      "LD_DEBUG_OUTPUT=loader LSAN_OPTIONS=suppressions='" + supp.string() + "' '" + engine.string() +
+                      "' --headless --frames 1 --root '" + pebbletest::packageDir().string() + "/' >out 2>&1";
+    EXPECT_EQ(std::system(cmd.c_str()), 0);
+    std::string loaded;
+    for (const auto& entry : fs::directory_iterator(dir))
+        if (entry.path().filename().string().rfind("loader", 0) == 0) {
+            std::ifstream in(entry.path());
+            loaded += std::string(std::istreambuf_iterator<char>(in), {});
+        }
+    EXPECT_NE(loaded.find("file=libpango"), std::string::npos);  // the loader did report
+    EXPECT_EQ(loaded.find("file=libSDL2"), std::string::npos);
+    EXPECT_EQ(loaded.find("file=libasound"), std::string::npos);
+    fs::remove_all(dir);
 }
 
 // Standard error while it lives, kept in a file.
