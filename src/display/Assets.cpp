@@ -3,7 +3,6 @@
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
 #include "display/BitmapData.h"
 #include "display/Sound.h"
@@ -76,12 +75,17 @@ bool safeRelative(const std::string& p) {
     return true;
 }
 
+// Read straight into a string of the file's size: no stream buffer in
+// between, no copy at the end.
 std::optional<std::string> readFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) return std::nullopt;
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
+    std::string text;
+    std::error_code ec;
+    if (auto size = std::filesystem::file_size(path, ec); !ec) text.reserve(size);
+    char chunk[1 << 14];
+    while (in.read(chunk, sizeof chunk), in.gcount() > 0) text.append(chunk, size_t(in.gcount()));
+    return text;
 }
 
 const Entry* lookup(const std::string& id, AssetType type) {
