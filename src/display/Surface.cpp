@@ -1,16 +1,55 @@
 #include "display/Surface.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
+#include <cstdlib>
 #include <fstream>
+#include <new>
 
 #include "display/PNGCodec.h"
 #include "display/RenderHash.h"
 
 namespace display {
 
+namespace {
+constexpr size_t HUGE_PAGE = size_t(2) << 20;
+// From this size on a buffer gets its own mapping in whole huge pages: the
+// rounding up costs at most a few times the memory of a buffer near this size.
+constexpr size_t OWN_MAPPING_FROM = size_t(768) << 10;
+}  // namespace
+
+Surface::Pixels::Pixels(size_t count) : _count(count) {
+    const size_t bytes = count * sizeof(uint32_t);
+    if (bytes >= OWN_MAPPING_FROM) {
+        const size_t length = (bytes + HUGE_PAGE - 1) / HUGE_PAGE * HUGE_PAGE;
+        // Mapped one huge page longer, then cut to a huge page boundary.
+        void* map = ::mmap(nullptr, length + HUGE_PAGE, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (map != MAP_FAILED) {
+            const auto at = reinterpret_cast<uintptr_t>(map);
+            const uintptr_t start = (at + HUGE_PAGE - 1) & ~(HUGE_PAGE - 1);
+            if (start > at) ::munmap(map, start - at);
+            if (start - at < HUGE_PAGE) ::munmap(reinterpret_cast<void*>(start + length), HUGE_PAGE - (start - at));
+            // A hint only: without huge pages the mapping works page by page.
+            ::madvise(reinterpret_cast<void*>(start), length, MADV_HUGEPAGE);
+            _data = reinterpret_cast<uint32_t*>(start);
+            _mapped = length;
+            return;  // a new mapping reads as zeros
+        }
+    }
+    _data = static_cast<uint32_t*>(std::calloc(std::max<size_t>(count, 1), sizeof(uint32_t)));
+    if (!_data) throw std::bad_alloc();
+}
+
+Surface::Pixels::~Pixels() {
+    if (_mapped) ::munmap(_data, _mapped);
+    else std::free(_data);
+}
+
 Surface::Surface(int width, int height)
-    : _width(std::max(width, 1)), _height(std::max(height, 1)), _pixels(size_t(_width) * _height, 0),
+    : _width(std::max(width, 1)), _height(std::max(height, 1)), _pixels(size_t(_width) * _height),
       _serial(newDrawSerial()) {
     _image = pixman_image_create_bits(PIXMAN_a8r8g8b8, _width, _height, _pixels.data(), _width * 4);
 }
@@ -40,7 +79,7 @@ pixman_image_t* Surface::cachedImage(std::unordered_map<uint64_t, pixman_image_t
                    uint64_t(uint16_t(y1 - y));
     auto it = cache.find(key);
     if (it != cache.end()) return it->second;
-    auto* base = const_cast<uint32_t*>(_pixels.data()) + size_t(y) * _width + x;
+    auto* base = _pixels.data() + size_t(y) * _width + x;
     pixman_image_t* img = pixman_image_create_bits(PIXMAN_a8r8g8b8, x1 - x, y1 - y, base, _width * 4);
     cache.emplace(key, img);
     return img;
