@@ -48,4 +48,27 @@ TEST(Surface, PixelsOfEverySizeStartClearAndAreDrawnThroughTheImage) {
     }
 }
 
+// A big surface's memory is kept for the next one of its size when it goes:
+// the next one still starts clear, and two alive at once never share it.
+TEST(Surface, ABigSurfaceMadeAfterAnotherStartsClearAndOwnsItsPixels) {
+    constexpr int W = 800, H = 600;
+    auto whole = [](const Surface& s, uint32_t v) {
+        for (int y = 0; y < s.height(); ++y)
+            for (int x = 0; x < s.width(); ++x)
+                if (s.pixel(x, y) != v) return false;
+        return true;
+    };
+    for (int round = 0; round < 4; ++round) {
+        auto a = std::make_unique<Surface>(W, H);
+        auto b = std::make_unique<Surface>(W, H);
+        auto c = std::make_unique<Surface>(W, H);
+        EXPECT_TRUE(whole(*a, 0) && whole(*b, 0) && whole(*c, 0)) << round;
+        a->clear(0xFF111111u);
+        b->clear(0xFF222222u);
+        c->clear(0xFF333333u);
+        EXPECT_TRUE(whole(*a, 0xFF111111u) && whole(*b, 0xFF222222u) && whole(*c, 0xFF333333u)) << round;
+        if (round % 2) b.reset();  // gone in a different order every other round
+    }
+}
+
 }  // namespace
