@@ -15,6 +15,7 @@
 #include "display/Event.h"
 #include "display/FullScreenEvent.h"
 #include "display/MovieClip.h"
+#include "display/SDLLibrary.h"
 #include "display/Stage.h"
 #include "display/TextField.h"
 #include "game/Level.h"
@@ -197,7 +198,9 @@ int ApplicationMain::play(const std::map<std::string, std::string>* config, cons
     using Mode = platform::Application::Mode;
     app = launch(config, args, options.headless ? Mode::Headless : Mode::Windowed);
     if (!app) {
-        if (!options.headless)
+        // A missing window library has been reported already, by name.
+        std::string missing;
+        if (!options.headless && display::loadSDL(missing))
             std::fputs("pebblestorm: no display could be opened, so there is no window to play in "
                        "(--headless runs without one)\n",
                        stderr);

@@ -348,26 +348,39 @@ void Renderer::drawVector(VectorCache& cache, const VectorPainter& painter) {
     Matrix frac = M;
     frac.tx -= fx;
     frac.ty -= fy;
-    bool valid = cache._surface && cache._version == painter.paintVersion() && cache._matrix == frac &&
-                 cache._antialias == _options.antialias && (!cache._partial || (cache._tx == M.tx && cache._ty == M.ty));
-    if (!valid) {
+    // The raster's extent relative to floor(translation): the whole content, or
+    // for content too big to cache whole only the part the view shows.
+    auto extent = [&](bool& partial) {
         Rectangle b = painter.paintBounds();
-        if (b.isEmpty() && !(b.width > 0 || b.height > 0)) {
-            cache.clear();
-            return;
-        }
+        if (b.isEmpty() && !(b.width > 0 || b.height > 0)) return IRect{};
         Rectangle d = frac.transformRect(b);
         d.inflate(1, 1);
         IRect dr = outer(d);
-        bool partial = false;
         constexpr int LIMIT = 4096;
-        if (dr.x1 - dr.x0 > LIMIT || dr.y1 - dr.y0 > LIMIT) {
-            // Too big to cache whole: rasterise only what the view shows.
+        partial = dr.x1 - dr.x0 > LIMIT || dr.y1 - dr.y0 > LIMIT;
+        if (partial) {
             IRect view = st.clip;
-            view = {view.x0 - int(fx), view.y0 - int(fy), view.x1 - int(fx), view.y1 - int(fy)};
-            dr = dr.intersect(view);
-            partial = true;
-            if (dr.empty()) return;
+            dr = dr.intersect({view.x0 - int(fx), view.y0 - int(fy), view.x1 - int(fx), view.y1 - int(fy)});
+        }
+        return dr;
+    };
+    bool valid = cache._surface && cache._version == painter.paintVersion() && cache._matrix == frac &&
+                 cache._antialias == _options.antialias;
+    if (valid && cache._partial) {
+        // A partial raster serves only the same place, and only a view it covers
+        // (it may have been made for a smaller one, a clipped BitmapData.draw say).
+        bool partial = false;
+        IRect need = extent(partial);
+        IRect have{cache._originX, cache._originY, cache._originX + cache._surface->width(),
+                   cache._originY + cache._surface->height()};
+        valid = cache._tx == M.tx && cache._ty == M.ty && (need.empty() || need.intersect(have) == need);
+    }
+    if (!valid) {
+        bool partial = false;
+        IRect dr = extent(partial);
+        if (dr.empty()) {
+            if (!partial) cache.clear();
+            return;
         }
         auto surf = std::make_shared<Surface>(dr.x1 - dr.x0, dr.y1 - dr.y0);
         cairo_surface_t* cs = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(surf->pixels()),

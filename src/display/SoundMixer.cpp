@@ -1,6 +1,5 @@
 #include "display/SoundMixer.h"
 
-#include <SDL.h>
 #include <SDL_mixer.h>
 #include <alsa/asoundlib.h>
 
@@ -10,6 +9,7 @@
 #include <cstdarg>
 #include <cstdio>
 
+#include "display/SDLLibrary.h"
 #include "util/Log.h"
 #include "util/SharedLibrary.h"
 
@@ -57,6 +57,21 @@ util::LibraryFunctions<MixerApi>& mixerLibrary() {
 
 // Only called once the mixer is open (or a chunk exists), so the table is there.
 const MixerApi& mix() { return *mixerLibrary().lastLoaded(); }
+
+// The one function of the system sound library this file calls, to hear its
+// complaints. The mixer opens that library itself once it plays on it.
+struct AlsaApi {
+    decltype(&::snd_lib_error_set_handler) snd_lib_error_set_handler = nullptr;
+};
+
+bool bindAlsa(util::SharedLibrary& library, AlsaApi& api, std::string& error) {
+    return library.bind("snd_lib_error_set_handler", api.snd_lib_error_set_handler, error);
+}
+
+util::LibraryFunctions<AlsaApi>& alsaLibrary() {
+    static auto& library = *new util::LibraryFunctions<AlsaApi>("libasound.so.2", &bindAlsa);
+    return library;
+}
 
 // The sound library's own complaints (no card in a container, a missing
 // plug-in) go to the log like every other line instead of straight to the
@@ -114,25 +129,27 @@ bool SoundMixer::ensureOpen() {
     if (_open) return true;
     if (_failed) return false;
     std::string missing;
-    if (!mixerLibrary().get(missing)) {
+    if (!loadSDL(missing) || !mixerLibrary().get(missing)) {
         // Without the mixer library the program still runs, silently.
         _failed = true;
         LOG("ERROR - sound unavailable, sounds stay silent: ", missing);
         return false;
     }
-    snd_lib_error_set_handler(&alsaToLog);
-    bool opened = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0 && mix().OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) == 0;
+    // Without the system sound library there is no sound card to hear from.
+    std::string noAlsa;
+    if (const AlsaApi* alsa = alsaLibrary().get(noAlsa)) alsa->snd_lib_error_set_handler(&alsaToLog);
+    bool opened = sdl().InitSubSystem(SDL_INIT_AUDIO) == 0 && mix().OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) == 0;
     if (!opened) {
         // No sound device (a server, a container): play silently on SDL's dummy
         // driver, so sounds still start, end and report completion as usual.
-        LOG("WARN - no audio device, sounds play silently: ", SDL_GetError());
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        opened = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0 && SDL_AudioInit("dummy") == 0 &&
+        LOG("WARN - no audio device, sounds play silently: ", sdl().GetError());
+        sdl().QuitSubSystem(SDL_INIT_AUDIO);
+        opened = sdl().InitSubSystem(SDL_INIT_AUDIO) == 0 && sdl().AudioInit("dummy") == 0 &&
                  mix().OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) == 0;
     }
     if (!opened) {
         _failed = true;
-        LOG("ERROR - audio unavailable: ", SDL_GetError());
+        LOG("ERROR - audio unavailable: ", sdl().GetError());
         return false;
     }
     mix().Init(MIX_INIT_OGG | MIX_INIT_MP3);
@@ -156,10 +173,10 @@ std::shared_ptr<SoundMixer::Chunk> SoundMixer::decode(const std::string& bytes, 
         error = "no sound data";
         return nullptr;
     }
-    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    SDL_RWops* rw = sdl().RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
     Mix_Chunk* c = rw ? mix().LoadWAV_RW(rw, 1) : nullptr;
     if (!c) {
-        error = SDL_GetError();
+        error = sdl().GetError();
         return nullptr;
     }
     return std::shared_ptr<Chunk>(new Chunk(c, nullptr));
@@ -257,7 +274,7 @@ void SoundMixer::shutdown() {
     _pendingFinished.clear();
     mix().CloseAudio();
     mix().Quit();
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    sdl().QuitSubSystem(SDL_INIT_AUDIO);
     _open = false;
 }
 

@@ -164,14 +164,15 @@ void Stage::updateHover(const std::shared_ptr<InteractiveObject>& target) {
     auto old = _hover.lock();
     if (old == target) return;
     _hover = target;
-    auto oldChain = chainOf(old);
+    std::vector<std::shared_ptr<DisplayObject>> oldChain;
+    for (auto& w : _hoverChain)
+        if (auto o = w.lock()) oldChain.push_back(std::move(o));
     auto newChain = chainOf(target);
-    if (old) {
-        dispatchMouse(old, MouseEvent::MOUSE_OUT, 0, target);
-        for (auto& o : oldChain) {
-            if (inChain(newChain, o.get())) break;
-            if (auto io = std::dynamic_pointer_cast<InteractiveObject>(o)) dispatchMouse(io, MouseEvent::ROLL_OUT, 0, target);
-        }
+    _hoverChain.assign(newChain.begin(), newChain.end());
+    if (old) dispatchMouse(old, MouseEvent::MOUSE_OUT, 0, target);
+    for (auto& o : oldChain) {
+        if (inChain(newChain, o.get())) break;
+        if (auto io = std::dynamic_pointer_cast<InteractiveObject>(o)) dispatchMouse(io, MouseEvent::ROLL_OUT, 0, target);
     }
     if (target) {
         dispatchMouse(target, MouseEvent::MOUSE_OVER, 0, old);

@@ -157,6 +157,9 @@ private:
     bool _pointerInside = false;
     std::weak_ptr<InteractiveObject> _pressTarget[3];
     std::weak_ptr<InteractiveObject> _hover;
+    // What the pointer rolled over, nearest first, as it stood then: a hovered
+    // object taken off the list no longer leads to the ancestors it came in through.
+    std::vector<std::weak_ptr<DisplayObject>> _hoverChain;
     struct PointerTest {
         bool valid = false;
         double x = 0, y = 0;

@@ -1,7 +1,5 @@
 #include "platform/Application.h"
 
-#include <SDL.h>
-
 #include <chrono>
 #include <cmath>
 #include <csignal>
@@ -9,6 +7,7 @@
 
 #include "display/Clock.h"
 #include "display/PlatformServices.h"
+#include "display/SDLLibrary.h"
 #include "display/Timer.h"
 #include "platform/HeadlessWindow.h"
 #include "platform/SDLWindow.h"
@@ -32,8 +31,8 @@ extern "C" void onStopSignal(int sig) { stopSignal = sig; }
 
 void Application::stopOnSignals() {
     // The window layer would otherwise install its own handlers, which only
-    // queue a quit event for the next poll.
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    // queue a quit event for the next poll. A headless run never opens it.
+    display::setSDLHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     struct sigaction sa {};
     sa.sa_handler = onStopSignal;
     sigemptyset(&sa.sa_mask);

@@ -18,7 +18,7 @@ namespace platform {
 
 class SDLWindow : public Window {
 public:
-    // nullptr (with a log line) when SDL cannot open a window.
+    // nullptr (with a log line) when SDL cannot be loaded or cannot open a window.
     static std::unique_ptr<SDLWindow> open(const WindowSettings& settings);
     ~SDLWindow() override;
 

@@ -214,6 +214,22 @@ TEST(Compositor, VectorRasterIsCachedUntilTheGraphicsChange) {
     EXPECT_TRUE(near(hs.pixel(3 + 10, 5), RED));
 }
 
+TEST(Compositor, AHugeShapeDrawnUnderASmallClipIsWholeOnTheStageAfterwards) {
+    // Wider than any raster that is cached whole: only the part in view is made.
+    HeadlessStage hs(20, 20, 0xFFFFFF);
+    auto s = std::make_shared<Shape>();
+    s->get_graphics().beginFill(0xFF0000);
+    s->get_graphics().drawRect(0, 0, 6000, 20);
+    hs.stage().addChild(s);
+    BitmapData small(20, 20, false, 0xFFFFFF);
+    Rectangle clip(0, 0, 4, 4);
+    small.draw(*s, nullptr, nullptr, "", &clip, true);
+    EXPECT_EQ(small.getPixel32(2, 2), 0xFFFF0000u);
+    EXPECT_EQ(small.getPixel32(10, 10), 0xFFFFFFFFu);
+    hs.step();
+    for (int x : {2, 10, 19}) EXPECT_EQ(hs.pixel(x, 10), 0xFFFF0000u) << x;
+}
+
 TEST(Compositor, ScreenshotOfTheTreeIsWritten) {
     HeadlessStage hs(64, 32, 0x203040);
     auto s = std::make_shared<Shape>();

@@ -364,9 +364,16 @@ TEST(StageInput, WhatComesOrGoesUnderAStillPointerRollsOverAndOut) {
         {"appears", 65, 65, [](PointerScene& s) { s.stage->addChild(s.b); }, {"rollOut@back<back>", "rollOver@b<b>"}},
         {"removed", 25, 25, [](PointerScene& s) { s.stage->removeChild(s.a); },
          {"rollOut@a<a>", "rollOver@back<back>"}},
-        // The removed child has no parent left to stay inside of.
-        {"child removed", 13, 13, [](PointerScene& s) { s.a->removeChild(s.inner); },
-         {"rollOut@inner<inner>", "rollOver@a<a>"}},
+        // The pointer never left `a`: it is not rolled over a second time.
+        {"child removed", 13, 13, [](PointerScene& s) { s.a->removeChild(s.inner); }, {"rollOut@inner<inner>"}},
+        {"child removed and gone", 13, 13,
+         [](PointerScene& s) {
+             s.a->removeChild(s.inner);
+             s.inner.reset();
+         },
+         {}},
+        {"parent removed", 13, 13, [](PointerScene& s) { s.stage->removeChild(s.a); },
+         {"rollOut@inner<inner>", "rollOut@a<a>", "rollOver@back<back>"}},
         {"put below", 25, 25, [](PointerScene& s) { s.stage->setChildIndex(s.a, 0); },
          {"rollOut@a<a>", "rollOver@back<back>"}},
         {"invisible", 25, 25, [](PointerScene& s) { s.a->set_visible(false); },
