@@ -193,10 +193,10 @@ bool ApplicationMain::start(const std::shared_ptr<display::Stage>& stage) {
     return false;
 }
 
-int ApplicationMain::create(const std::map<std::string, std::string>* config, const std::vector<std::string>& args,
-                            const Options& options) {
-    auto app = launch(config, args,
-                      options.headless ? platform::Application::Mode::Headless : platform::Application::Mode::Windowed);
+int ApplicationMain::play(const std::map<std::string, std::string>* config, const std::vector<std::string>& args,
+                          const Options& options, std::shared_ptr<platform::Application>& app) {
+    using Mode = platform::Application::Mode;
+    app = launch(config, args, options.headless ? Mode::Headless : Mode::Windowed);
     if (!app) {
         // A missing window library has been reported already, by name.
         std::string missing;
@@ -250,9 +250,50 @@ int ApplicationMain::main(int argc, char** argv) {
     if (o.metrics) util::Profiler::enabled = true;
     std::map<std::string, std::string> config;
     if (o.root) config["rootPath"] = *o.root;
-    int code = create(config.empty() ? nullptr : &config, o.windowArgs, options);
+    std::shared_ptr<platform::Application> app;
+    int code = play(config.empty() ? nullptr : &config, o.windowArgs, options, app);
+    if (!fullTeardown()) endNow(code);
+    app.reset();
     util::log::closeFile();
     return code;
+}
+
+int ApplicationMain::create(const std::map<std::string, std::string>* config, const std::vector<std::string>& args,
+                            const Options& options) {
+    std::shared_ptr<platform::Application> app;
+    return play(config, args, options, app);
+}
+
+namespace {
+// Sanitizer builds take the whole program apart at exit by default, so that the
+// leak check still sees what a run left behind.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool SANITIZED_BUILD = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(memory_sanitizer) || __has_feature(thread_sanitizer)
+constexpr bool SANITIZED_BUILD = true;
+#else
+constexpr bool SANITIZED_BUILD = false;
+#endif
+#else
+constexpr bool SANITIZED_BUILD = false;
+#endif
+}  // namespace
+
+bool ApplicationMain::fullTeardown() {
+    if (const char* env = std::getenv("PEBBLE_FULL_TEARDOWN"); env && *env) return std::string(env) != "0";
+    return SANITIZED_BUILD;
+}
+
+void ApplicationMain::endNow(int code) {
+    // Everything a run keeps is on disk by now (local storage and the
+    // screenshot are written when the frames end); the log file and the
+    // standard streams are the last. Taking the world apart object by object
+    // would only cost time: the system reclaims the memory, files, sockets and
+    // the window of an ended process at once.
+    util::log::closeFile();
+    std::fflush(nullptr);
+    std::_Exit(code);
 }
 
 std::optional<std::string> ApplicationMain::missingPackage(const std::string& root) {

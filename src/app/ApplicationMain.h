@@ -75,6 +75,18 @@ public:
     // `options` are done; then writes local storage and the screenshot.
     static int create(const std::map<std::string, std::string>* config, const std::vector<std::string>& args,
                       const Options& options);
+    // create's work, leaving the application to the caller (the program ends
+    // without taking it apart; see fullTeardown).
+    static int play(const std::map<std::string, std::string>* config, const std::vector<std::string>& args,
+                    const Options& options, std::shared_ptr<platform::Application>& app);
+    // Whether the program takes every object apart before it exits: yes in
+    // sanitizer builds (their leak check needs it), no otherwise, where the
+    // end flushes what is kept and ends the process at once.
+    // PEBBLE_FULL_TEARDOWN=1 or 0 in the environment decides instead.
+    static bool fullTeardown();
+    // Closes the log file, flushes the standard streams and ends the process
+    // with `code`, without running any destructor.
+    [[noreturn]] static void endNow(int code);
     // The message to stop with when the folder (empty: the current one) holds
     // no packaged game; none when it does.
     static std::optional<std::string> missingPackage(const std::string& root);

@@ -84,10 +84,10 @@ void Image::cacheBounds() {
     LOG("prev: ", bounds.width, ",", bounds.height);
     const auto& picture = get_bitmapData();
     if (picture) {
-        display::BitmapData copy(picture->get_width(), picture->get_height(), true, 0x00000000);
-        copy.draw(*picture);
-        bounds = copy.getColorBoundsRect(0xFFFFFFFF, 0, false);
-        copy.dispose();
+        // The pixels that show: those with any alpha. Drawn onto a transparent
+        // copy, exactly these come out other than 0, so the picture itself
+        // tells without a copy.
+        bounds = picture->getColorBoundsRect(0xFF000000, 0, false);
     } else {
         bounds = display::Rectangle();
     }

@@ -1,16 +1,109 @@
 #include "display/Surface.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
 #include <fstream>
+#include <mutex>
+#include <new>
+#include <utility>
+#include <vector>
 
 #include "display/PNGCodec.h"
 #include "display/RenderHash.h"
 
 namespace display {
 
+namespace {
+constexpr size_t HUGE_PAGE = size_t(2) << 20;
+// From this size on a buffer gets its own mapping in whole huge pages: the
+// rounding up costs at most a few times the memory of a buffer near this size.
+constexpr size_t OWN_MAPPING_FROM = size_t(768) << 10;
+
+// Mappings of surfaces that are gone, kept for the next surface of the same
+// length: a big raster drawn again and again (a shape that changes every frame)
+// reuses its memory instead of mapping and clearing new pages each time.
+struct SpareMappings {
+    static constexpr size_t KEPT = 2;
+    std::mutex mutex;
+    std::vector<std::pair<void*, size_t>> maps;  // address, length
+};
+SpareMappings& spares() {
+    static auto* s = new SpareMappings();  // never destroyed: surfaces may outlive static destructors
+    return *s;
+}
+
+void* takeSpare(size_t length) {
+    auto& s = spares();
+    std::lock_guard lock(s.mutex);
+    for (auto it = s.maps.begin(); it != s.maps.end(); ++it)
+        if (it->second == length) {
+            void* map = it->first;
+            s.maps.erase(it);
+            return map;
+        }
+    return nullptr;
+}
+
+void release(void* map, size_t length) {
+    auto& s = spares();
+    {
+        std::lock_guard lock(s.mutex);
+        if (s.maps.size() < SpareMappings::KEPT) {
+            s.maps.emplace_back(map, length);
+            return;
+        }
+    }
+    ::munmap(map, length);
+}
+
+// A new mapping of `length` bytes (a multiple of HUGE_PAGE) starting on a huge
+// page; null when the system has none to give.
+void* mapOnHugePages(size_t length) {
+    // Mapped one huge page longer, then cut to a huge page boundary.
+    void* map = ::mmap(nullptr, length + HUGE_PAGE, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (map == MAP_FAILED) return nullptr;
+    const auto at = reinterpret_cast<uintptr_t>(map);
+    const uintptr_t start = (at + HUGE_PAGE - 1) & ~(HUGE_PAGE - 1);
+    if (start > at) ::munmap(map, start - at);
+    if (start - at < HUGE_PAGE) ::munmap(reinterpret_cast<void*>(start + length), HUGE_PAGE - (start - at));
+    // A hint only: without huge pages the mapping works page by page.
+    ::madvise(reinterpret_cast<void*>(start), length, MADV_HUGEPAGE);
+    return reinterpret_cast<void*>(start);
+}
+}  // namespace
+
+Surface::Pixels::Pixels(size_t count) : _count(count) {
+    const size_t bytes = count * sizeof(uint32_t);
+    if (bytes >= OWN_MAPPING_FROM) {
+        const size_t length = (bytes + HUGE_PAGE - 1) / HUGE_PAGE * HUGE_PAGE;
+        if (void* reused = takeSpare(length)) {
+            std::memset(reused, 0, bytes);
+            _data = static_cast<uint32_t*>(reused);
+            _mapped = length;
+            return;
+        }
+        if (void* fresh = mapOnHugePages(length)) {
+            _data = static_cast<uint32_t*>(fresh);  // a new mapping reads as zeros
+            _mapped = length;
+            return;
+        }
+    }
+    _data = static_cast<uint32_t*>(std::calloc(std::max<size_t>(count, 1), sizeof(uint32_t)));
+    if (!_data) throw std::bad_alloc();
+}
+
+Surface::Pixels::~Pixels() {
+    if (_mapped) release(_data, _mapped);
+    else std::free(_data);
+}
+
 Surface::Surface(int width, int height)
-    : _width(std::max(width, 1)), _height(std::max(height, 1)), _pixels(size_t(_width) * _height, 0),
+    : _width(std::max(width, 1)), _height(std::max(height, 1)), _pixels(size_t(_width) * _height),
       _serial(newDrawSerial()) {
     _image = pixman_image_create_bits(PIXMAN_a8r8g8b8, _width, _height, _pixels.data(), _width * 4);
 }
@@ -40,7 +133,7 @@ pixman_image_t* Surface::cachedImage(std::unordered_map<uint64_t, pixman_image_t
                    uint64_t(uint16_t(y1 - y));
     auto it = cache.find(key);
     if (it != cache.end()) return it->second;
-    auto* base = const_cast<uint32_t*>(_pixels.data()) + size_t(y) * _width + x;
+    auto* base = _pixels.data() + size_t(y) * _width + x;
     pixman_image_t* img = pixman_image_create_bits(PIXMAN_a8r8g8b8, x1 - x, y1 - y, base, _width * 4);
     cache.emplace(key, img);
     return img;

@@ -4,6 +4,7 @@
 
 #include <pixman.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
@@ -50,8 +51,30 @@ public:
     pixman_image_t* transformableImage(int x, int y, int w, int h) const;
 
 private:
+    // The pixel memory, zeroed. Large buffers (a frame, a big cached raster)
+    // are mapped on their own and asked to be backed by huge pages: their first
+    // drawing then takes one page fault per 2 MB instead of one per 4 KB, which
+    // cost milliseconds per frame-sized buffer at start-up.
+    class Pixels {
+    public:
+        explicit Pixels(size_t count);
+        ~Pixels();
+        Pixels(const Pixels&) = delete;
+        Pixels& operator=(const Pixels&) = delete;
+        uint32_t* data() const { return _data; }
+        size_t size() const { return _count; }
+        uint32_t* begin() const { return _data; }
+        uint32_t* end() const { return _data + _count; }
+        uint32_t& operator[](size_t i) const { return _data[i]; }
+
+    private:
+        uint32_t* _data = nullptr;
+        size_t _count = 0;
+        size_t _mapped = 0;  // bytes mapped for the buffer alone (0: from the heap)
+    };
+
     int _width, _height;
-    std::vector<uint32_t> _pixels;
+    Pixels _pixels;
     pixman_image_t* _image = nullptr;
     uint64_t _serial;
     mutable std::unordered_map<uint64_t, pixman_image_t*> _subImages;

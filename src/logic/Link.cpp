@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <random>
-#include <bitset>
+#include <unordered_set>
 
 #include "core/EntityClass.h"
 #include "logic/Node.h"
@@ -20,9 +20,9 @@ namespace logic {
 namespace {
 constexpr int32_t ID_RANGE = 1000000;
 constexpr int32_t RESERVED_ID = 65280;
-// Ids of live links. A bitset needs no destructor, so links released late
-// during shutdown still find it intact.
-std::bitset<ID_RANGE> usedIds;
+// Ids of live links: a few hundred of a million, so a set, not a bitmap of the
+// range whose pages each fault in on first use. Never destroyed: links released late in shutdown still find it.
+std::unordered_set<int32_t>& usedIds() { static auto* ids = new std::unordered_set<int32_t>(); return *ids; }
 }  // namespace
 
 std::shared_ptr<Link> Link::pendingLink;
@@ -34,7 +34,7 @@ std::function<double()> Link::random = [] {
 
 namespace {
 // 65280 is the colour of an empty click map, never an id.
-bool taken(int32_t id) { return id == RESERVED_ID || usedIds.test(static_cast<size_t>(id)); }
+bool taken(int32_t id) { return id == RESERVED_ID || usedIds().count(id) > 0; }
 
 int32_t drawId() {
     for (int attempt = 0; attempt < 64; ++attempt) {
@@ -56,14 +56,14 @@ std::shared_ptr<core::EntityClass> classOf(const std::shared_ptr<Port>& port) {
 }  // namespace
 
 Link::Link() : linkId(drawId()) {
-    if (linkId >= 0) usedIds.set(static_cast<size_t>(linkId));
+    if (linkId >= 0) usedIds().insert(linkId);
 }
 
 Link::~Link() {
-    if (linkId >= 0) usedIds.reset(static_cast<size_t>(linkId));
+    if (linkId >= 0) usedIds().erase(linkId);
 }
 
-bool Link::idInUse(int32_t id) { return id >= 0 && id < ID_RANGE && usedIds.test(static_cast<size_t>(id)); }
+bool Link::idInUse(int32_t id) { return id >= 0 && id < ID_RANGE && usedIds().count(id) > 0; }
 
 Link::Json Link::data(Json record) const {
     if (!record.is_object()) record = Json::object();

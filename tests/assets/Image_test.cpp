@@ -45,17 +45,21 @@ struct ImageTest : ::testing::Test {
 TEST_F(ImageTest, CacheBounds) {
     struct Case {
         display::Rectangle opaque;  // empty: none
+        uint32_t fill;              // the colour of the opaque rectangle
         display::Rectangle bounds;
         int radius;
         display::Point centre;
     } cases[] = {
-        {{}, {0, 0, 0, 0}, 1, {0, 0}},
-        {{10, 20, 1, 1}, {10, 20, 1, 1}, 1, {10, 20}},
-        {{4, 6, 40, 10}, {4, 6, 40, 10}, 19, {24, 11}},
+        {{}, 0, {0, 0, 0, 0}, 1, {0, 0}},
+        {{10, 20, 1, 1}, 0x01000000, {10, 20, 1, 1}, 1, {10, 20}},
+        {{4, 6, 40, 10}, 0x01000000, {4, 6, 40, 10}, 19, {24, 11}},
+        {{4, 6, 40, 10}, 0xFF808080, {4, 6, 40, 10}, 19, {24, 11}},
+        // A colour without any alpha does not show.
+        {{4, 6, 40, 10}, 0x00FFFFFF, {0, 0, 0, 0}, 1, {0, 0}},
     };
     for (const auto& c : cases) {
         auto image = imageOf(64, 64);
-        if (c.opaque.width > 0) image->get_bitmapData()->fillRect(c.opaque, 0x01000000);
+        if (c.opaque.width > 0) image->get_bitmapData()->fillRect(c.opaque, c.fill);
         int events = 0;
         image->addEventListener(events::EntityClassEvent::BITMAP_BOUNDS_CHANGED,
                                 display::Listener([&](display::Event&) { ++events; }));

@@ -4,6 +4,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 #include <unistd.h>
 
 #include "display/BitmapData.h"
@@ -94,6 +96,43 @@ TEST_F(AssetsTest, EntriesWithWrongJsonTypesAreSkippedAndTheRestRegister) {
     EXPECT_TRUE(Assets::exists("typed:good", AssetType::TEXT));
     for (const char* id : {"typed:t1", "typed:t2", "typed:t4", "typed:t5"}) EXPECT_FALSE(Assets::exists(id)) << id;
     EXPECT_EQ(cap.count("asset manifest entry skipped"), 7u);
+}
+
+// The manifest is read as it is parsed: what registers still depends on the
+// whole text (a broken end registers nothing and names no skipped entry; of two
+// "assets" members the last counts, as it would in the parsed value).
+TEST_F(AssetsTest, OnlyAWholeManifestWhoseLastAssetsMemberIsAListRegisters) {
+    const std::string good = R"({"id":"good","path":"assets/config.txt","type":"TEXT"})";
+    const std::string bad = R"({"id":"bad","path":"assets/config.txt","type":7})";
+    struct Case {
+        std::string text;
+        bool registers;
+        std::vector<std::string> present;
+        size_t skipped;
+    } cases[] = {
+        {R"({"assets":[)" + good + "," + bad + "]}", true, {"good"}, 1},
+        {R"({"assets":[)" + good + "," + bad + "]", false, {}, 0},  // cut short
+        {R"({"assets":[)" + good + "]} x", false, {}, 0},             // text after the end
+        {"[" + good + "]", false, {}, 0},
+        {R"("assets")", false, {}, 0},
+        {R"({"assets":{"a":)" + good + "}}", false, {}, 0},
+        {R"({"assets":null})", false, {}, 0},
+        {R"({"other":[)" + good + "]}", false, {}, 0},
+        {R"({"assets":[)" + bad + R"(],"assets":[)" + good + "]}", true, {"good"}, 0},
+        {R"({"assets":[)" + good + R"(],"assets":"none"})", false, {}, 0},
+        {R"({"x":{"assets":[1]},"assets":[[1,{"id":"n"}],)" + good + R"(,{"id":"deep","path":"assets/config.txt","more":{"assets":[]}}],"y":[2]})",
+         true, {"good", "deep"}, 1},
+    };
+    for (const auto& c : cases) {
+        std::ofstream(root / "manifest" / "shape.json", std::ios::trunc) << c.text;
+        util::log::Capture cap;
+        EXPECT_EQ(Assets::registerLibrary("shape", "manifest/shape.json", root.string()), c.registers) << c.text;
+        EXPECT_EQ(Assets::hasLibrary("shape"), c.registers) << c.text;
+        for (const auto& id : c.present) EXPECT_TRUE(Assets::exists("shape:" + id)) << c.text << " " << id;
+        EXPECT_EQ(cap.count("asset manifest entry skipped"), c.skipped) << c.text;
+        EXPECT_EQ(cap.contains("asset manifest is not valid"), !c.registers) << c.text;
+        Assets::reset();
+    }
 }
 
 TEST_F(AssetsTest, UnreadablePathsAndDeepManifestsAreRefusedWithoutThrowing) {
