@@ -122,128 +122,6 @@ std::shared_ptr<Sound> decodeSound(const std::string& id, bool useCache, std::st
     return sound;
 }
 
-// Reads a manifest as the parser meets it: of its "assets" list only the
-// entry being read is held as a value, never the whole document (a package
-// lists hundreds of files). Another "assets" member replaces the list read so
-// far, as it would replace the member's value.
-class ManifestReader {
-public:
-    using Json = nlohmann::json;
-    using Builder = nlohmann::detail::json_sax_dom_parser<Json>;
-
-    explicit ManifestReader(const std::string& root) : _root(root) {}
-
-    Library library;
-    std::vector<std::string> skipped;  // what each skipped entry was, in order
-
-    // An object whose last "assets" member is a list.
-    bool valid() const { return _rootIsObject && _assetsList; }
-
-    bool null() { return scalar([](Builder& b) { return b.null(); }); }
-    bool boolean(bool v) { return scalar([&](Builder& b) { return b.boolean(v); }); }
-    bool number_integer(Json::number_integer_t v) { return scalar([&](Builder& b) { return b.number_integer(v); }); }
-    bool number_unsigned(Json::number_unsigned_t v) { return scalar([&](Builder& b) { return b.number_unsigned(v); }); }
-    bool number_float(Json::number_float_t v, const std::string& t) {
-        return scalar([&](Builder& b) { return b.number_float(v, t); });
-    }
-    bool string(std::string& v) { return scalar([&](Builder& b) { return b.string(v); }); }
-    bool binary(Json::binary_t& v) { return scalar([&](Builder& b) { return b.binary(v); }); }
-    bool key(std::string& k) {
-        if (_entry) return _builder->key(k);
-        if (_depth == 1) _assetsMember = k == "assets";
-        return true;
-    }
-    bool start_object(std::size_t n) { return open(true, n); }
-    bool start_array(std::size_t n) { return open(false, n); }
-    bool end_object() { return close(true); }
-    bool end_array() { return close(false); }
-    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) { return false; }
-
-private:
-    bool open(bool object, std::size_t n) {
-        if (_entry || (_inList && _depth == 2)) {
-            if (!_entry) beginEntry();
-            ++_entryDepth;
-            return object ? _builder->start_object(n) : _builder->start_array(n);
-        }
-        if (_depth == 0) {
-            _rootIsObject = object;
-        } else if (_depth == 1 && _assetsMember) {
-            library = Library();
-            skipped.clear();
-            _assetsList = _inList = !object;
-        }
-        ++_depth;
-        return true;
-    }
-
-    bool close(bool object) {
-        if (_entry) {
-            if (!(object ? _builder->end_object() : _builder->end_array())) return false;
-            if (--_entryDepth == 0) endEntry();
-            return true;
-        }
-        if (--_depth == 1) _inList = false;
-        return true;
-    }
-
-    // A value that is no object or list: an entry of its own, part of one,
-    // or what the root's "assets" member holds instead of a list.
-    template <typename Send>
-    bool scalar(Send&& send) {
-        if (_entry || (_inList && _depth == 2)) {
-            if (!_entry) beginEntry();
-            if (!send(*_builder)) return false;
-            if (_entryDepth == 0) endEntry();
-        } else if (_depth == 1 && _assetsMember) {
-            _assetsList = false;
-        }
-        return true;
-    }
-
-    void beginEntry() {
-        _entry.emplace();
-        _builder.emplace(*_entry, false);
-        _entryDepth = 0;
-    }
-
-    // One entry of the list: registered, or said to be skipped (a wrong type
-    // anywhere in an entry skips that entry, never the whole package).
-    void endEntry() {
-        const Json& a = *_entry;
-        auto field = [&](const char* key) {
-            auto it = a.find(key);
-            return it == a.end() ? nullptr : &*it;
-        };
-        const Json *id = field("id"), *path = field("path"), *type = field("type");
-        if (!a.is_object() || !id || !id->is_string() || !path || !path->is_string() || (type && !type->is_string())) {
-            skipped.push_back(a.dump(-1, ' ', false, Json::error_handler_t::replace));
-        } else {
-            std::string entryId = id->get<std::string>();
-            const std::string& file = path->get_ref<const std::string&>();
-            auto kind = assetTypeFromName(type ? type->get<std::string>() : std::string("BINARY"));
-            if (!kind || !safeRelative(file)) {
-                skipped.push_back(entryId);
-            } else {
-                while (!entryId.empty() && entryId[0] == '/') entryId.erase(0, 1);
-                library.entries[entryId] = Entry{_root + file, *kind};
-            }
-        }
-        _builder.reset();
-        _entry.reset();
-    }
-
-    const std::string& _root;
-    int _depth = 0;             // open objects and lists around the entry being read
-    bool _rootIsObject = false;
-    bool _assetsMember = false;  // the root's member being read is "assets"
-    bool _assetsList = false;    // the last "assets" member is a list
-    bool _inList = false;        // inside that list
-    std::optional<Json> _entry;  // the entry being read
-    std::optional<Builder> _builder;
-    int _entryDepth = 0;
-};
-
 }  // namespace
 
 bool Assets::registerLibrary(const std::string& name, const std::string& manifestPath, const std::string& rootPath) {
@@ -254,14 +132,35 @@ bool Assets::registerLibrary(const std::string& name, const std::string& manifes
         LOG("ERROR - asset manifest not found: ", root + manifestPath);
         return false;
     }
-    ManifestReader reader(root);
-    if (!util::jsonDepthWithin(*text) || !nlohmann::json::sax_parse(*text, &reader) || !reader.valid()) {
+    auto parsed = util::parseJsonLimited<nlohmann::json>(*text);
+    nlohmann::json json = parsed ? std::move(*parsed) : nlohmann::json();
+    if (!json.is_object() || !json.contains("assets") || !json["assets"].is_array()) {
         LOG("ERROR - asset manifest is not valid: ", root + manifestPath);
         return false;
     }
-    // Only a whole, valid manifest says which of its entries were skipped.
-    for (const auto& entry : reader.skipped) LOG("ERROR - asset manifest entry skipped: ", entry);
-    state().libraries[name] = std::move(reader.library);
+    Library lib;
+    for (const auto& a : json["assets"]) {
+        // A wrong type anywhere in an entry skips that entry, never the whole package.
+        auto field = [&](const char* key) {
+            auto it = a.find(key);
+            return it == a.end() ? nullptr : &*it;
+        };
+        const nlohmann::json *id = field("id"), *path = field("path"), *type = field("type");
+        if (!a.is_object() || !id || !id->is_string() || !path || !path->is_string() || (type && !type->is_string())) {
+            LOG("ERROR - asset manifest entry skipped: ", a.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+            continue;
+        }
+        std::string entryId = id->get<std::string>();
+        const std::string& file = path->get_ref<const std::string&>();
+        auto kind = assetTypeFromName(type ? type->get<std::string>() : std::string("BINARY"));
+        if (!kind || !safeRelative(file)) {
+            LOG("ERROR - asset manifest entry skipped: ", entryId);
+            continue;
+        }
+        while (!entryId.empty() && entryId[0] == '/') entryId.erase(0, 1);
+        lib.entries[entryId] = Entry{root + file, *kind};
+    }
+    state().libraries[name] = std::move(lib);
     return true;
 }
 

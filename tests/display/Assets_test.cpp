@@ -98,9 +98,9 @@ TEST_F(AssetsTest, EntriesWithWrongJsonTypesAreSkippedAndTheRestRegister) {
     EXPECT_EQ(cap.count("asset manifest entry skipped"), 7u);
 }
 
-// The manifest is read as it is parsed: what registers still depends on the
-// whole text (a broken end registers nothing and names no skipped entry; of two
-// "assets" members the last counts, as it would in the parsed value).
+// What registers depends on the whole text (a broken end registers nothing and
+// names no skipped entry; of two "assets" members the last counts, as it would
+// in the parsed value).
 TEST_F(AssetsTest, OnlyAWholeManifestWhoseLastAssetsMemberIsAListRegisters) {
     const std::string good = R"({"id":"good","path":"assets/config.txt","type":"TEXT"})";
     const std::string bad = R"({"id":"bad","path":"assets/config.txt","type":7})";
