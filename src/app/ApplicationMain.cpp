@@ -30,6 +30,7 @@
 #include "logic/triggers/ControllerHandler.h"
 #include "util/Log.h"
 #include "util/LogControl.h"
+#include "util/Sanitizers.h"
 #include "render/Profiler.h"
 #include "display/Clock.h"
 #include "expr/Builtins.h"
@@ -264,25 +265,12 @@ int ApplicationMain::create(const std::map<std::string, std::string>* config, co
     return play(config, args, options, app);
 }
 
-namespace {
-// Sanitizer builds take the whole program apart at exit by default, so that the
-// leak check still sees what a run left behind.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool SANITIZED_BUILD = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(memory_sanitizer) || __has_feature(thread_sanitizer)
-constexpr bool SANITIZED_BUILD = true;
-#else
-constexpr bool SANITIZED_BUILD = false;
-#endif
-#else
-constexpr bool SANITIZED_BUILD = false;
-#endif
-}  // namespace
 
 bool ApplicationMain::fullTeardown() {
     if (const char* env = std::getenv("PEBBLE_FULL_TEARDOWN"); env && *env) return std::string(env) != "0";
-    return SANITIZED_BUILD;
+    // Sanitizer builds take the whole program apart at exit by default, so that
+    // the leak check still sees what a run left behind.
+    return util::SANITIZED_BUILD;
 }
 
 void ApplicationMain::endNow(int code) {

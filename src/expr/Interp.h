@@ -44,6 +44,7 @@
 #include "expr/Expr.h"
 #include "expr/Heap.h"
 #include "expr/Value.h"
+#include "util/Sanitizers.h"
 
 namespace expr {
 
@@ -122,17 +123,7 @@ private:
 
 // Sanitizer builds make every native frame several times larger, so the same
 // call depth needs more of the stack there.
-#if defined(__SANITIZE_ADDRESS__)
-inline constexpr size_t DEFAULT_STACK_BYTES = 7u << 20;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-inline constexpr size_t DEFAULT_STACK_BYTES = 7u << 20;
-#else
-inline constexpr size_t DEFAULT_STACK_BYTES = 4u << 20;
-#endif
-#else
-inline constexpr size_t DEFAULT_STACK_BYTES = 4u << 20;
-#endif
+inline constexpr size_t DEFAULT_STACK_BYTES = util::SANITIZED_BUILD ? 7u << 20 : 4u << 20;
 
 struct Limits {
     uint64_t maxSteps = 1'000'000;        // node evaluations per execute
