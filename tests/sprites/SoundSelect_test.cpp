@@ -14,6 +14,7 @@
 #include "events/SoundSelectEvent.h"
 #include "game/World.h"
 #include "math/Vector2D.h"
+#include "server/RESTClient.h"
 #include "ui/ConfirmWindow.h"
 #include "ui/ConnectionAlert.h"
 #include "ui/CustomButton.h"
@@ -244,6 +245,28 @@ TEST_F(SoundSelectTest, DeleteAsksThenRemovesAndPutsBackOnFailure) {
     // The back end kept it: it is listed again and the failure is shown.
     EXPECT_EQ(SoundSelect::soundList->uploadedCount(), 2);
     EXPECT_FALSE(ui::ConnectionAlert::shown().empty());
+}
+
+TEST_F(SoundSelectTest, OverlappingDeletionsEachPutBackTheirOwnSound) {
+    backend.http.reply("/api/asset_sound/list_uploads", 200, R"({"objects":["u/boing.mp3","u/zap.ogg"]})",
+                       "application/json");
+    backend.http.replyWhen("/api/asset_sound/delete", "asset_sound[obj]=boing.mp3", {500, "no", "text/plain"});
+    backend.http.replyWhen("/api/asset_sound/delete", "asset_sound[obj]=zap.ogg", {200, "{}", "application/json", true});
+    auto picker = open();
+    backend.pumpUntil([&] { return picker->get_visible(); });
+    click(find(picker, "uploaded"));
+    // Delete boing, then zap before boing's answer is in.
+    for (const char* name : {"u/boing.mp3", "u/zap.ogg"}) {
+        auto line = std::dynamic_pointer_cast<display::DisplayObjectContainer>(find(picker, name)->get_parent());
+        click(line->getChildAt(1));
+        picker->confirmPop->confirm();
+    }
+    EXPECT_EQ(SoundSelect::soundList->uploadedCount(), 0);
+    backend.pumpUntil([&] { return log->contains("Error: Sound delete Failure!"); });
+    // boing's delete failed: boing is listed again; zap's is still on its way.
+    EXPECT_EQ(SoundSelect::soundList->soundsJson.back()["uploaded"].dump(), R"(["u/boing.mp3"])");
+    EXPECT_FALSE(log->contains("Sound deleted successfully"));
+    picker->delClient->cleanup();  // zap's request is never answered: let it go
 }
 
 }  // namespace

@@ -497,8 +497,7 @@ void SoundSelect::confirmDelete(const std::shared_ptr<display::DisplayObject>& b
                                      if (!p || !b) return;
                                      std::string name = b->get_name();
                                      if (soundList) soundList->deleteUploaded(name);
-                                     p->_deleting = name;
-                                     p->deleteUploadedSound(stripUserPrefix(name));
+                                     p->deleteUploadedSound(stripUserPrefix(name), name);
                                      auto line = b->get_parent();
                                      if (line && line->get_parent()) {
                                          line->get_parent()->removeChild(line);
@@ -512,33 +511,42 @@ void SoundSelect::confirmDelete(const std::shared_ptr<display::DisplayObject>& b
     confirmPop->set_targetObject(button);
 }
 
-void SoundSelect::deleteUploadedSound(const std::string& name) {
+void SoundSelect::deleteUploadedSound(const std::string& name, const std::string& listedName) {
     auto me = selfAs<SoundSelect>();
     LOG("Delete sound:", name);
     delClient = server::RESTClient::create("asset_sound");
     delClient->verbose = true;
     delClient->addEventListener(server::RESTClientEvent::SUCCESS, me, &SoundSelect::handleSoundDeleteOk);
     delClient->addEventListener(server::RESTClientEvent::FAILURE, me, &SoundSelect::handleSoundDeleteFail);
+    // Before the request: a packaged answer arrives inside invoke.
+    if (!listedName.empty()) _deleting[delClient.get()] = listedName;
     delClient->invoke(server::requests::assetSoundDelete(name));
 }
 
-void SoundSelect::handleSoundDeleteOk(server::RESTClientEvent&) {
-    auto me = selfAs<SoundSelect>();
+void SoundSelect::handleSoundDeleteOk(server::RESTClientEvent& event) {
     LOG("Sound deleted successfully");
-    delClient->removeEventListener(server::RESTClientEvent::SUCCESS, me, &SoundSelect::handleSoundDeleteOk);
-    delClient->removeEventListener(server::RESTClientEvent::FAILURE, me, &SoundSelect::handleSoundDeleteFail);
-    _deleting.clear();
+    finishDelete(event, true);
 }
 
-void SoundSelect::handleSoundDeleteFail(server::RESTClientEvent&) {
-    auto me = selfAs<SoundSelect>();
+void SoundSelect::handleSoundDeleteFail(server::RESTClientEvent& event) {
     LOG("Error: Sound delete Failure!");
-    delClient->removeEventListener(server::RESTClientEvent::SUCCESS, me, &SoundSelect::handleSoundDeleteOk);
-    delClient->removeEventListener(server::RESTClientEvent::FAILURE, me, &SoundSelect::handleSoundDeleteFail);
+    finishDelete(event, false);
+}
+
+void SoundSelect::finishDelete(server::RESTClientEvent& event, bool deleted) {
+    auto me = selfAs<SoundSelect>();
+    auto client = std::dynamic_pointer_cast<server::RESTClient>(event.get_currentTarget());
+    if (!client) return;
+    client->removeEventListener(server::RESTClientEvent::SUCCESS, me, &SoundSelect::handleSoundDeleteOk);
+    client->removeEventListener(server::RESTClientEvent::FAILURE, me, &SoundSelect::handleSoundDeleteFail);
+    auto waiting = _deleting.find(client.get());
+    if (waiting == _deleting.end()) return;
+    std::string name = waiting->second;
+    _deleting.erase(waiting);
+    if (deleted) return;
     // The back end still has it: list it again and say so, rather than pretend it is gone.
-    if (!_deleting.empty() && soundList) soundList->addUploaded(_deleting);
+    if (soundList) soundList->addUploaded(name);
     ConnectionAlert::create("Unable to delete sound!");
-    _deleting.clear();
 }
 
 }  // namespace ui

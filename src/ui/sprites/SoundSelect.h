@@ -12,7 +12,7 @@
 // asks the back end for the uploaded sounds and stays hidden (the stage stays
 // dimmed) until that answer. Uploaded sound names come from the back end and
 // end up in addresses: a name that is not a plain relative file name is
-// refused (logged) wherever it arrives. A failed delete puts the sound back.
+// refused (logged) wherever it arrives. A failed delete puts its own sound back.
 
 #include <cstdint>
 #include <map>
@@ -128,7 +128,9 @@ public:
     void onSoundUploadedHtml(const std::optional<std::string>& url);
     void deleteHandler(display::Event& event);
     void confirmDelete(const std::shared_ptr<display::DisplayObject>& button);
-    void deleteUploadedSound(const std::string& name);
+    // Asks the back end to delete `name` (without its user prefix); a failure
+    // lists `listedName` (the full name, when it came from the list) again.
+    void deleteUploadedSound(const std::string& name, const std::string& listedName = "");
     void handleSoundDeleteOk(server::RESTClientEvent& event);
     void handleSoundDeleteFail(server::RESTClientEvent& event);
 
@@ -144,9 +146,13 @@ private:
     std::shared_ptr<IconButton> folderButton(const std::shared_ptr<display::DisplayObjectContainer>& row,
                                              const std::string& icon, const std::string& label);
 
+    // Ends one delete request: its listeners go, and on failure its own sound is listed again.
+    void finishDelete(server::RESTClientEvent& event, bool deleted);
+
     int32_t _page = 0;
-    // The sound whose delete waits for an answer, to put back on failure.
-    std::string _deleting;
+    // Each delete waiting for its answer, by its client: the full name to put
+    // back on failure. Deletions overlap, and each answer is its own request's.
+    std::map<const server::RESTClient*, std::string> _deleting;
 };
 
 }  // namespace ui
