@@ -54,6 +54,8 @@ public:
 private:
     std::vector<std::shared_ptr<logic::Node>> findById(const Json& id) const;
     void takeOut(const std::shared_ptr<logic::Node>& node);
+    // The record's step on the graph, without the log lines.
+    std::string apply(Json& rec, bool reverse);
 };
 
 }  // namespace model
