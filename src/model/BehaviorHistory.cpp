@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <utility>
 
 #include "core/EntityClass.h"
 #include "display/Event.h"
@@ -72,6 +73,10 @@ BehaviorHistory::Json BehaviorHistory::record(const char* command, Json nodes, J
 }
 
 void BehaviorHistory::addUpdate(const Json& rec) {
+    if (_applying) {
+        _deferred.push_back(rec);
+        return;
+    }
     for (int32_t i = 0; i < histIdx && !history.empty(); ++i) history.pop_front();
     histIdx = 0;
     history.push_front(rec);
@@ -132,9 +137,13 @@ std::string BehaviorHistory::evalStateUpdate(Json& rec, bool reverse) {
     // step when it closes: the panel of a node the step changed goes, unrecorded.
     auto shown = ui::Workbench::propsNode();
     const std::string before = shown ? shown->data(Json::object(), true).dump() : std::string();
+    const bool nested = std::exchange(_applying, true);
     std::string message = apply(rec, reverse);
+    _applying = nested;
     if (shown && ui::Workbench::propsNode() == shown && shown->data(Json::object(), true).dump() != before)
         ui::Workbench::resetProps(shown);
+    if (!_applying)
+        for (const auto& r : std::exchange(_deferred, {})) addUpdate(r);
     return message;
 }
 

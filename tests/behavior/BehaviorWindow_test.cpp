@@ -642,6 +642,44 @@ TEST_F(Behaviors, UndoAndRedoDropThePanelOfTheNodeTheyChange) {
     window->cancel();
 }
 
+// Undoing a bundling closes the bundle's canvas, and with it a panel left open
+// on another node: the notes typed there are kept as a step of their own.
+TEST_F(Behaviors, AnUndoThatClosesAnotherNodesPanelKeepsItsEditAsANewStep) {
+    auto window = openPebble();
+    ASSERT_TRUE(window);
+    auto cls = window->entityClass;
+    auto canvas = ui::Workbench::get_inFocus();
+    auto a = addFromPalette(window, "Number"), b = addFromPalette(window, "Number");
+    auto c = addFromPalette(window, "Number");
+    ASSERT_TRUE(a && b && c);
+    a->moveTo(-200, -224);
+    b->moveTo(-50, -224);
+    c->moveTo(250, -96);
+    canvas->renderLinks(false, true);
+    steps(2);
+    band(window, a, b);
+    choose(ui::Workbench::selectMenu, 0);
+    ASSERT_EQ(history(cls).front()["command"], "bundleNodes");
+    const size_t records = history(cls).size();
+    clickNode(c);
+    auto host = ui::NodeProperties::current;
+    ASSERT_TRUE(host && host->layout);
+    clickOn(host->layout->noteButton);
+    typeInto(host->layout->notes, "kept");
+    ctrlKey(90);
+    EXPECT_EQ(message(), "Undo bundle behaviors");
+    EXPECT_TRUE(logic::NodeGroup::emptyGroupId(a->get_group()));
+    EXPECT_EQ(c->get_notes(), std::optional<std::string>("kept"));
+    // The notes are the newest step; the undone bundling cannot be redone.
+    ASSERT_EQ(history(cls).size(), records);
+    EXPECT_EQ(history(cls).front()["command"], "updateNode");
+    EXPECT_EQ(history(cls).front()["nodes"][0]["id"], c->get_id());
+    EXPECT_FALSE(cls->behaviorComponent->history->canRedo());
+    ctrlKey(90);
+    EXPECT_EQ(c->get_notes(), std::nullopt);
+    window->cancel();
+}
+
 TEST_F(Behaviors, ZoomStepsAndClampsAndRedrawsTheClickMapOnce) {
     auto window = openPebble();
     ASSERT_TRUE(window);
