@@ -358,6 +358,25 @@ TEST_F(Windows, TheLibraryListsTheEditedLayersClassesSortedAndOpensOne) {
     EXPECT_EQ(Grid::currentWindow.lock(), library);
 }
 
+TEST_F(Windows, TheLibraryButtonClosingAClassWindowLeavesTheGridTakingClicks) {
+    open();
+    auto cls = game::World::get_instance()->library->get_allFG().at(0);
+    auto window = openFromLibrary(cls);
+    ASSERT_TRUE(window);
+    // The Library button is still marked: its click closes what is open.
+    clickOn(bar()->libraryBtn);
+    EXPECT_FALSE(window->get_parent());
+    EXPECT_FALSE(bar()->currentPop);
+    EXPECT_EQ(bar()->libraryBtn->get_tag(), 0);
+    EXPECT_FALSE(Grid::currentWindow.lock());
+    // A click on empty ground opens the create menu again.
+    auto [cx, cy] = editortest::emptyCell(4, 5);
+    auto p = cellCentre(cx, cy);
+    move(p.x, p.y);
+    click(p.x, p.y);
+    EXPECT_TRUE(grid()->createMenu->get_visible());
+}
+
 TEST(LibrarySearch, AsterisksMatchAnyRunAndEverythingElseIsLiteral) {
     struct Case {
         const char* search;
