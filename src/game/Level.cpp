@@ -499,9 +499,11 @@ void Level::think(double t) {
                 if (i < emitters.size() && emitters[i] != emitter) --i;
             }
         if (BuilderState::live) logic::LiveMode::think(t);
-        // A local holder: the window may close (and clear the field) while it thinks.
-        if (auto window = drawWindow) window->think();
     }
+
+    // The sprite editor is open in edit mode, so it runs outside the game update.
+    // A local holder: the window may close (and clear the field) while it thinks.
+    if (auto window = drawWindow) window->think();
 
     if (_debug && simulator) {
         if (auto d = displayOf(simulator)) {
