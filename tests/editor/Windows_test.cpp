@@ -503,6 +503,7 @@ TEST_F(Windows, TheSpriteEditorsAnimationBrowserAndSpinnerRunOnTheLevelsFrames) 
     move(low.x, low.y, 6);
     EXPECT_LT(browser->scroller->get_y(), top);
     EXPECT_NE(browser->spinner->container->get_rotation(), turn);
+    screenshot("sprite-browser-scrolled");
 
     auto e = event("click");
     editor->onClose(e);
