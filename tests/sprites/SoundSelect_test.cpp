@@ -22,7 +22,6 @@
 #include "math/Vector2D.h"
 #include "platform/DesktopFileChooser.h"
 #include "platform/FileChooser.h"
-#include "server/RESTClient.h"
 #include "ui/ConfirmWindow.h"
 #include "ui/ConnectionAlert.h"
 #include "ui/CustomButton.h"
@@ -275,7 +274,7 @@ TEST_F(SoundSelectTest, OverlappingDeletionsEachPutBackTheirOwnSound) {
     backend.http.reply("/api/asset_sound/list_uploads", 200, R"({"objects":["u/boing.mp3","u/zap.ogg"]})",
                        "application/json");
     backend.http.replyWhen("/api/asset_sound/delete", "asset_sound[obj]=boing.mp3", {500, "no", "text/plain"});
-    backend.http.replyWhen("/api/asset_sound/delete", "asset_sound[obj]=zap.ogg", {200, "{}", "application/json", true});
+    backend.http.hold("/api/asset_sound/delete");  // zap's
     auto picker = open();
     backend.pumpUntil([&] { return picker->get_visible(); });
     click(find(picker, "uploaded"));
@@ -290,7 +289,11 @@ TEST_F(SoundSelectTest, OverlappingDeletionsEachPutBackTheirOwnSound) {
     // boing's delete failed: boing is listed again; zap's is still on its way.
     EXPECT_EQ(SoundSelect::soundList->soundsJson.back()["uploaded"].dump(), R"(["u/boing.mp3"])");
     EXPECT_FALSE(log->contains("Sound deleted successfully"));
-    picker->delClient->cleanup();  // zap's request is never answered: let it go
+    // zap's succeeds after all: zap stays gone, boing stays listed.
+    backend.http.release("/api/asset_sound/delete", {200, "{}", "application/json"});
+    backend.pumpUntil([&] { return log->contains("Sound deleted successfully"); });
+    EXPECT_EQ(SoundSelect::soundList->soundsJson.back()["uploaded"].dump(), R"(["u/boing.mp3"])");
+    EXPECT_EQ(ui::ConnectionAlert::shown().size(), 1u);
 }
 
 // Stands in for the desktop's chooser: keeps each request and answers (on the
