@@ -11,6 +11,7 @@
 #include "game/World.h"
 #include "logic/components/Kinds.h"
 #include "logic/hud/Kinds.h"
+#include "logic/logic/Global.h"
 #include "logic/logic/Kinds.h"
 #include "logic/properties/PropertyKinds.h"
 #include "logic/triggers/ControllerHandler.h"
@@ -18,6 +19,7 @@
 #include "logic/triggers/Kinds.h"
 #include "messages/MessageClasses.h"
 #include "model/BehaviorComponent.h"
+#include "model/BehaviorHistory.h"
 #include "ui/behavior/NodeProperties.h"
 #include "ui/nodeproperties/Panels.h"
 #include "util/TagRegistry.h"
@@ -93,6 +95,7 @@ void PanelTest::TearDown() {
     level.reset();
     logic::PropertyPanels::clear();
     util::TagRegistry::resetInstance();
+    logic::logic::Global::resetForTests();
     logic::Node::cleanupAll();
     ui::KeyHandler::resetForTests();
     ui::ControllerHandler::resetInstance();
@@ -125,6 +128,20 @@ Node::Ptr PanelTest::makeNode(const std::string& path, const Node::Json* record)
         nodes.push_back(node);
     }
     return node;
+}
+
+Node::Ptr PanelTest::makeWith(const std::string& path, const Node::Json& fields) {
+    auto fresh = Node::create(path, cls, nullptr);
+    if (!fresh) return nullptr;
+    Node::Json record = fresh->data();
+    fresh->cleanup();
+    for (const auto& [key, value] : fields.items()) record[key] = value;
+    return makeNode(path, &record);
+}
+
+size_t PanelTest::undoSteps() const {
+    const auto& history = cls->behaviorComponent->history;
+    return history ? history->history.size() : 0;
 }
 
 std::unique_ptr<PanelHost> PanelTest::open(const Node::Ptr& node) {

@@ -75,6 +75,10 @@ protected:
         return std::dynamic_pointer_cast<K>(makeNode(path, record));
     }
     Node::Ptr makeNode(const std::string& path, const Node::Json* record = nullptr);
+    // A node of the kind loaded from its palette record with `fields` laid over it.
+    Node::Ptr makeWith(const std::string& path, const Node::Json& fields);
+    // The steps in the class's undo history.
+    size_t undoSteps() const;
     // Opens the node's panel in a stand-in host on the stage and draws a frame.
     std::unique_ptr<PanelHost> open(const Node::Ptr& node);
     // The host's panel as its class.

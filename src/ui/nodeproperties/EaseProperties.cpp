@@ -27,14 +27,14 @@ void EaseProperties::populate() {
     for (const char* name : logic::logic::Ease::easingTypes) picker->addItem(name);
     picker->set_selectedItem(node->easing);
     duration->set_width(180);
-    shownDuration = duration->get_value();
+    watch(duration, display::Event::CHANGE);
 }
 
 void EaseProperties::commit() {
     std::string chosen = shownItem(*picker);
     if (!chosen.empty()) node->easing = chosen;
     picker->removeList();
-    if (duration->get_value() != shownDuration) node->duration = util::toInt32(duration->get_value());
+    if (touched(duration)) node->duration = util::toInt32(duration->get_value());
 }
 
 }  // namespace ui::nodeproperties

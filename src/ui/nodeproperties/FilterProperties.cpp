@@ -23,7 +23,7 @@ void FilterProperties::populate() {
 }
 
 void FilterProperties::commit() {
-    node->gateVal = stepper->get_value();
+    if (touched(stepper)) node->gateVal = stepper->get_value();
     std::string chosen = shownItem(*mode);
     if (!chosen.empty()) node->set_mode(chosen);
     node->updateStatus(node->gateVal);

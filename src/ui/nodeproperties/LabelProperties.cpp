@@ -29,7 +29,7 @@ void LabelProperties::populate() {
     labelValue = widgets::TextArea::create(vBox, 0, 0, text.empty() ? PLACEHOLDER : text);
     labelValue->setSize(190, 64);
     labelValue->addEventListener(display::Event::CHANGE,
-                                 display::Listener(labelValue, "panelText", on(&LabelProperties::textTyped)), false,
+                                 display::Listener(labelValue, "panelText", on(&LabelProperties::update)), false,
                                  0, true);
     auto label = node;
     textColor = ColorChooserEnhanced::create(vBox);
@@ -73,11 +73,6 @@ void LabelProperties::populate() {
     auto widthRow = addRow();
     addLabel("max width:", 64, 32, widthRow, 0, 10);
     maxWidth = addStepperLimited(0, std::nullopt, node->get_maxWidth(), on(&LabelProperties::updateMaxWidth), widthRow);
-}
-
-void LabelProperties::textTyped() {
-    typed = true;
-    update();
 }
 
 void LabelProperties::update() {
@@ -124,7 +119,7 @@ void LabelProperties::updateBorderSize() { node->set_borderSize(util::toInt32(bo
 void LabelProperties::updateMaxWidth() { node->set_maxWidth(util::toInt32(maxWidth->get_value())); }
 
 void LabelProperties::commit() {
-    if (typed) update();
+    if (touched(labelValue)) update();
     fontPicker->removeList();
     cancelColorPicker();
 }

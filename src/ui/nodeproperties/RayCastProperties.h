@@ -31,7 +31,6 @@ public:
 private:
     friend class NodePanel<logic::components::RayCast>;
     RayCastProperties() = default;
-    bool touched = false;
 };
 
 }  // namespace ui::nodeproperties
