@@ -63,6 +63,24 @@ TEST_F(HudPanels, AnEmptyLabelStaysEmptyAndABorderOutOfRangeStaysUntouched) {
     EXPECT_FALSE(host->changed);
 }
 
+TEST_F(HudPanels, ALabelWithoutAFontOffersOneAndClosingFlashesTheInterfaceLayer) {
+    struct Case {
+        std::optional<std::string> font;
+        const char* shown;
+    } cases[] = {{std::nullopt, "Select Font"}, {std::string("gone"), "Select Font"}, {std::string("acidic"), "acidic"}};
+    for (const auto& c : cases) {
+        auto label = make<logic::hud::Label>(logic::hud::Label::PATH);
+        label->set_fontName(c.font);
+        auto host = open(label);
+        auto panel = panelOf<LabelProperties>(*host);
+        EXPECT_EQ(panel->fontPicker->get_labelButton()->get_label(), c.shown) << c.font.value_or("null");
+        log->clear();
+        host->close();
+        EXPECT_EQ(log->count("flashui"), 1u);
+        EXPECT_EQ(label->get_fontName(), c.font);
+    }
+}
+
 TEST_F(HudPanels, LabelWidgetsWriteAtOnce) {
     auto label = make<logic::hud::Label>(logic::hud::Label::PATH);
     auto host = open(label);

@@ -134,6 +134,29 @@ TEST_F(LogicPanels, EaseDurationOutsideTheSliderStaysWhenUntouched) {
     EXPECT_EQ(ease->duration, 1);
 }
 
+// A saved mode or easing that is no entry of the list selects nothing: the
+// combo box shows its default label, and closing leaves the saved word.
+TEST_F(LogicPanels, AWordThatIsNoEntryShowsTheDefaultLabel) {
+    struct Case {
+        const char* path;
+        const char* record;
+        const char* shown;
+    } cases[] = {{logic::logic::Filter::PATH, R"({"mode": "roughly"})", "Only Allow"},
+                 {logic::logic::Filter::PATH, R"({"mode": "less than"})", "less than"},
+                 {logic::logic::Ease::PATH, R"({"easing": "Wobbly"})", "Easing Function"},
+                 {logic::logic::Ease::PATH, R"({"easing": "Bounce"})", "Bounce"}};
+    for (const auto& c : cases) {
+        const auto record = logic::Node::Json::parse(c.record);
+        auto node = makeWith(c.path, record);
+        auto host = open(node);
+        auto combo = controlIn<widgets::ComboBox>(host->panel, "#0");
+        ASSERT_TRUE(combo) << c.path;
+        EXPECT_EQ(combo->get_labelButton()->get_label(), c.shown) << c.record;
+        host->close();
+        EXPECT_FALSE(host->changed) << c.record << " became " << node->data().dump();
+    }
+}
+
 TEST_F(LogicPanels, RouterRoutesStayWithinTwoToEight) {
     auto router = make<logic::logic::Router>(logic::logic::Router::PATH);
     router->set_routes(3);

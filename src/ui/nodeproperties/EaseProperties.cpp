@@ -25,7 +25,7 @@ void EaseProperties::populate() {
     duration->get_captionLabel()->set_y(8);
     duration->get_valueLabel()->set_y(8);
     for (const char* name : logic::logic::Ease::easingTypes) picker->addItem(name);
-    picker->set_selectedItem(node->easing);
+    selectEntry(*picker, logic::logic::Ease::easingTypes, node->easing);
     duration->set_width(180);
     watch(duration, display::Event::CHANGE);
 }

@@ -19,7 +19,7 @@ void FilterProperties::populate() {
     stepper = addStepper(node->gateVal, std::nullopt, std::nullopt, on(&FilterProperties::commit));
     stepper->set_labelPrecision(4);
     for (const auto& m : logic::logic::Filter::modes) mode->addItem(m);
-    if (node->get_mode()) mode->set_selectedItem(*node->get_mode());
+    if (node->get_mode()) selectEntry(*mode, logic::logic::Filter::modes, *node->get_mode());
 }
 
 void FilterProperties::commit() {

@@ -1,5 +1,6 @@
 #include "ui/nodeproperties/LabelProperties.h"
 
+#include "appstate/Grid.h"
 #include "display/Event.h"
 #include "display/Listener.h"
 #include "ui/ColorChooserEnhanced.h"
@@ -35,8 +36,9 @@ void LabelProperties::populate() {
     textColor = ColorChooserEnhanced::create(vBox);
     textColor->set_value(static_cast<int32_t>(node->get_textColor()));
     listenForColor(textColor, [label](int32_t c) { label->set_textColor(static_cast<uint32_t>(c)); });
-    fontPicker = addCombo("", util::UIState::fontPickerItems(), on(&LabelProperties::pickedFont), nullptr, 190, 32);
-    if (node->get_fontName()) fontPicker->set_selectedItem(*node->get_fontName());
+    const auto fonts = util::UIState::fontPickerItems();
+    fontPicker = addCombo("Select Font", fonts, on(&LabelProperties::pickedFont), nullptr, 190, 32);
+    if (node->get_fontName()) selectEntry(*fontPicker, fonts, *node->get_fontName());
     scale = widgets::HUISlider::create(vBox, 0, 0, "size", on(&LabelProperties::updateScale));
     scale->setSliderParams(1, 30, node->get_scale());
     scale->setSize(190, 32);
@@ -120,6 +122,7 @@ void LabelProperties::updateMaxWidth() { node->set_maxWidth(util::toInt32(maxWid
 
 void LabelProperties::commit() {
     if (touched(labelValue)) update();
+    Grid::flashUILayer();
     fontPicker->removeList();
     cancelColorPicker();
 }
