@@ -171,6 +171,24 @@ TEST_F(HudPanels, ObjectValueListsTheClassChainOnceAndKeepsTheTagOnCancel) {
     EXPECT_TRUE(log->contains("(new label) leave alone"));
 }
 
+TEST_F(HudPanels, ObjectValueReachesPastAnAncestorWithoutBehaviours) {
+    auto grandparent = makeClass(121, "thing");
+    grandparent->behaviorComponent->customProps = {"weight:Number", "label:Text"};
+    auto parent = makeClass(122, "animal");
+    parent->behaviorComponent.reset();
+    parent->parent = grandparent;
+    cls->parent = parent;
+    cls->behaviorComponent->customProps = {"speed:Number"};
+    auto value = make<logic::properties::CustomProperty>(logic::properties::CustomProperty::PATH);
+    auto host = open(value);
+    auto panel = panelOf<CustomPropertyProperties>(*host);
+    pick(panel->tagText, "label");
+    EXPECT_EQ(value->get_tag(), "label:Text");
+    EXPECT_EQ(value->get_dataType(), 1);
+    host->close();
+    EXPECT_EQ(value->get_tag(), "label:Text");
+}
+
 TEST_F(HudPanels, ExtractorFollowsThisAndOtherObjects) {
     auto library = std::make_shared<game::Library>();
     game::World::get_instance()->library = library;
