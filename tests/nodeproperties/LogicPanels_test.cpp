@@ -42,7 +42,9 @@
 #include "widgets/List.h"
 #include "widgets/NumericStepper.h"
 #include "widgets/PushButton.h"
+#include "ui/IconButton.h"
 #include "widgets/RadioButton.h"
+#include "widgets/TextArea.h"
 #include "widgets/UISlider.h"
 #include "widgets/VBox.h"
 
@@ -233,6 +235,21 @@ TEST_F(LogicPanels, ExpressionRowsFollowTheInputCount) {
     typeInto(panel->expr, "A+B");
     host->close();
     EXPECT_EQ(expr->get_expression(), "A+B");
+}
+
+TEST_F(LogicPanels, ANoteTypedBeforeTheInputsChangeIsKept) {
+    auto expr = make<logic::logic::Expression>(logic::logic::Expression::PATH);
+    expr->set_notes(std::string("old"));
+    auto host = open(expr);
+    auto panel = panelOf<ExpressionProperties>(*host);
+    clickOn(panel->noteButton);
+    ASSERT_TRUE(panel->notes->get_visible());
+    typeInto(panel->notes, "adds A and B");
+    clickOn(panel->params->get_plusButton());
+    EXPECT_EQ(expr->get_params(), 3);
+    EXPECT_EQ(panel->notes->get_text(), "adds A and B");
+    host->close();
+    EXPECT_EQ(expr->get_notes(), "adds A and B");
 }
 
 TEST_F(LogicPanels, NumberListEditsGoInAfterTheSelection) {
