@@ -19,6 +19,7 @@
 #include "logic/logic/Switch.h"
 #include "logic/logic/Value.h"
 #include "logic/multiplayer/SharedValue.h"
+#include "logic/properties/CustomProperty.h"
 #include "logic/properties/Shader.h"
 #include "ui/PopUp.h"
 #include "ui/nodeproperties/EaseProperties.h"
@@ -202,6 +203,32 @@ TEST_F(LogicPanels, GlobalNewNamesAndNamesakesOfAnotherType) {
     host->close();
     EXPECT_EQ(node->get_tag(), "a.b:Text");
     EXPECT_FALSE(panel->newNameWindow->get_parent()) << "closed with the panel";
+}
+
+// An empty name in the "New Name" pop-up names a value like any other: the tag
+// is ":" + the type word and the list gains an empty entry, chosen.
+TEST_F(LogicPanels, AnEmptyNewNameIsANameToo) {
+    struct Case {
+        const char* path;
+        const char* type;
+        const char* tag;
+    } cases[] = {{logic::logic::Global::PATH, nullptr, ":Number"},
+                 {logic::logic::Global::PATH, "Text List", ":TextList"},
+                 {logic::properties::CustomProperty::PATH, "Text", ":Text"}};
+    for (const auto& c : cases) {
+        auto node = makeNode(c.path);
+        auto host = open(node);
+        auto names = controlIn<widgets::ComboBox>(host->panel, "Name:");
+        pick(names, GlobalProperties::NEW_LABEL);
+        auto window = MainState::overlay;
+        typeInto(controlIn<widgets::InputText>(window, "Name"), "");
+        if (c.type) pick(controlIn<widgets::ComboBox>(window, "Type:"), c.type);
+        clickOn(controlIn<widgets::PushButton>(window, "OK"));
+        EXPECT_EQ(node->get_tag(), c.tag) << c.path;
+        EXPECT_EQ(PropertyLayout::shownItem(*names), "");
+        host->close();
+        EXPECT_EQ(node->get_tag(), c.tag) << c.path;
+    }
 }
 
 TEST_F(LogicPanels, SaveKeyAtCommitAndTypeAtOnce) {
