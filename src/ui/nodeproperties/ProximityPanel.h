@@ -52,8 +52,6 @@ public:
 
 protected:
     ProximityPanel() = default;
-
-private:
 };
 
 }  // namespace ui::nodeproperties
