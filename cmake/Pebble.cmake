@@ -63,7 +63,11 @@ function(pebble_test name)
   target_compile_options(${name} PRIVATE ${PEBBLE_WARNINGS} ${PEBBLE_NO_COVERAGE} ${PEBBLE_TEST_CODE_FLAGS})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} pebble_test_support GTest::gtest GTest::gmock)
   if(PEBBLE_TEST_PCH)
-    target_precompile_headers(${name} REUSE_FROM pebble_test_pch)
+    if(ARG_DEPS MATCHES "pebble_(engine|editors|shell|packer)")
+      target_precompile_headers(${name} REUSE_FROM pebble_test_pch_engine)
+    else()
+      target_precompile_headers(${name} REUSE_FROM pebble_test_pch_base)
+    endif()
   endif()
   # Test files are many, small and written in parallel; their file-private helpers
   # often share names, so they are compiled one by one even in a unity build.
