@@ -26,8 +26,10 @@
 #include "display/TileContainer.h"
 #include "display/Tilemap.h"
 #include "display/Tileset.h"
+#include "support/HeadlessStage.h"
 
 using namespace display;
+using testsupport::HeadlessStage;
 
 namespace {
 
@@ -517,4 +519,51 @@ TEST(StillFrame, OneLabelAmongManyRedrawsLittle) {
     stage->render(fresh);
     EXPECT_EQ(std::vector<uint32_t>(frame.pixels(), frame.pixels() + 400 * 300),
               std::vector<uint32_t>(fresh.pixels(), fresh.pixels() + 400 * 300));
+}
+
+// Shapes painted from a bitmap show its pixels as they are now: a change to
+// them is drawn on the next frame, on every shape filling with it (one at 1:1,
+// one scaled through a matrix inside a filtered layer), and a whole redraw
+// does not bring back the picture rasterised before.
+TEST(StillFrame, ShapesFilledFromABitmapFollowItsPixels) {
+    constexpr uint32_t BLUE = 0xFF0000FF, RED = 0xFFFF0000, BACK = 0xFF000000;
+    HeadlessStage hs(24, 8, 0x000000);
+    auto paper = std::make_shared<BitmapData>(2, 2, true, BLUE);
+    auto plain = std::make_shared<Shape>();
+    plain->get_graphics().beginBitmapFill(paper);
+    plain->get_graphics().drawRect(0, 0, 8, 8);
+    auto scaled = std::make_shared<Shape>();
+    Matrix fourTimes;
+    fourTimes.scale(4, 4);
+    scaled->get_graphics().beginBitmapFill(paper, fourTimes, false);
+    scaled->get_graphics().drawRect(0, 0, 8, 8);
+    auto layered = std::make_shared<Sprite>();
+    layered->set_x(12);
+    layered->addChild(scaled);
+    layered->set_filters({std::make_shared<DropShadowFilter>(2, 45, 0x000000, 1, 2, 2)});
+    hs.stage().addChild(plain);
+    hs.stage().addChild(layered);
+    // Texel (0, 0) and texel (1, 1) of the bitmap on each shape.
+    auto shown = [&] {
+        return std::vector<uint32_t>{hs.pixel(0, 0), hs.pixel(1, 1), hs.pixel(13, 1), hs.pixel(17, 5)};
+    };
+    hs.step();
+    EXPECT_EQ(shown(), (std::vector<uint32_t>{BLUE, BLUE, BLUE, BLUE}));
+
+    paper->setPixel32(0, 0, RED);
+    hs.step();
+    EXPECT_EQ(shown(), (std::vector<uint32_t>{RED, BLUE, RED, BLUE}));
+    hs.stage().invalidate();
+    hs.step();
+    EXPECT_EQ(shown(), (std::vector<uint32_t>{RED, BLUE, RED, BLUE}));
+
+    // Pixels written straight into the store, then announced.
+    paper->mutablePixels()[3] = RED;
+    paper->pixelsChanged();
+    hs.step();
+    EXPECT_EQ(shown(), (std::vector<uint32_t>{RED, RED, RED, RED}));
+
+    paper->dispose();
+    hs.step();
+    EXPECT_EQ(shown(), (std::vector<uint32_t>{BACK, BACK, BACK, BACK}));
 }
