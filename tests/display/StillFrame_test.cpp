@@ -567,3 +567,63 @@ TEST(StillFrame, ShapesFilledFromABitmapFollowItsPixels) {
     hs.step();
     EXPECT_EQ(shown(), (std::vector<uint32_t>{BACK, BACK, BACK, BACK}));
 }
+
+// Hidden and fully transparent children draw nothing, also inside a parent
+// drawn through a layer (a filter or a mask) with blend mode "alpha", which
+// clears the frame wherever its layer is transparent: moving or scaling them
+// changes no pixel, whether the frame is drawn in part, whole or not at all.
+TEST(StillFrame, ChildrenThatDrawNothingDoNotSizeALayer) {
+    struct Case {
+        const char* name;
+        bool masked;
+        std::function<void(DisplayObject&)> hide, change;
+    };
+    auto hidden = [](DisplayObject& o) { o.set_visible(false); };
+    auto clear = [](DisplayObject& o) { o.set_alpha(0); };
+    auto move = [](DisplayObject& o) { o.set_x(30); o.set_y(18); };
+    auto scale = [](DisplayObject& o) { o.set_scaleX(4); o.set_scaleY(3); };
+    const std::vector<Case> cases = {
+        {"hidden, moves, filter", false, hidden, move},
+        {"hidden, scales, filter", false, hidden, scale},
+        {"transparent, moves, filter", false, clear, move},
+        {"hidden, moves, mask", true, hidden, move},
+        {"transparent, scales, mask", true, clear, scale},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto stage = Stage::create(48, 32, 0x336699);
+        auto parent = std::make_shared<Sprite>();
+        parent->set_x(4);
+        parent->set_y(4);
+        parent->set_blendMode("alpha");
+        auto shown = WideScene::box(0xFFFFFF, 0, 0, 10, 10);
+        shown->set_alpha(0.5);
+        auto quiet = WideScene::box(0xFF0000, 14, 2, 6, 6);
+        c.hide(*quiet);
+        parent->addChild(shown);
+        parent->addChild(quiet);
+        if (c.masked) {
+            auto mask = WideScene::box(0, 0, 0, 48, 32);
+            stage->addChild(mask);
+            parent->set_mask(mask);
+        } else {
+            parent->set_filters({std::make_shared<DropShadowFilter>(1, 45, 0x000000, 1, 1, 1)});
+        }
+        stage->addChild(parent);
+        Surface frame(48, 32);
+        stage->render(frame);
+        c.change(*quiet);
+        stage->render(frame);
+        auto fullRedraw = [&] {
+            Surface fresh(48, 32);
+            fresh.clear(0xFF336699);
+            Renderer r(fresh, {});
+            r.renderTree(*stage, Matrix());
+            return std::vector<uint32_t>(fresh.pixels(), fresh.pixels() + 48 * 32);
+        };
+        auto whole = fullRedraw();
+        EXPECT_EQ(std::vector<uint32_t>(frame.pixels(), frame.pixels() + 48 * 32), whole);
+        parent->removeChild(quiet);
+        EXPECT_EQ(whole, fullRedraw());
+    }
+}
