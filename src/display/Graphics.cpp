@@ -5,6 +5,7 @@
 
 #include "display/BitmapData.h"
 #include "display/HitLayout.h"
+#include "display/RenderHash.h"
 #include "display/Surface.h"
 
 namespace display {
@@ -50,8 +51,21 @@ void Graphics::push(Command c) {
     _bounds.reset();
 }
 
+// Polled where the version is read (once a frame per drawn shape) rather than
+// told by the bitmap: a bitmap keeps no list of who paints from it.
+uint64_t Graphics::versionWithFills() const {
+    RenderHash h;
+    h.add(_version);
+    for (auto& b : _fillBitmaps) {
+        h.add(b->drawSerial());
+        h.add(b->version());
+    }
+    return h.value;
+}
+
 void Graphics::clear() {
     _commands.clear();
+    _fillBitmaps.clear();
     _version = nextVersion();
     _bounds.reset();
 }
@@ -65,6 +79,8 @@ void Graphics::beginFill(uint32_t color, double alpha) {
 
 void Graphics::beginBitmapFill(std::shared_ptr<BitmapData> bitmap, std::optional<Matrix> matrix, bool repeat,
                                bool smooth) {
+    if (bitmap && std::find(_fillBitmaps.begin(), _fillBitmaps.end(), bitmap) == _fillBitmaps.end())
+        _fillBitmaps.push_back(bitmap);
     Command c(Command::BeginBitmapFill);
     c.bitmap = std::move(bitmap);
     c.matrix = matrix;

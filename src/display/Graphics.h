@@ -58,7 +58,8 @@ public:
     // VectorPainter
     Rectangle paintBounds() const override;
     void paint(cairo_t* cr, const PaintOptions& options) const override;
-    uint64_t paintVersion() const override { return _version; }
+    // Also changes when the pixels of a bitmap a fill paints from change.
+    uint64_t paintVersion() const override { return _fillBitmaps.empty() ? _version : versionWithFills(); }
 
     // Whether a local point lies in a fill (alpha-0 fills included) or on a stroke.
     bool hitTest(double x, double y) const;
@@ -67,9 +68,12 @@ public:
 
 private:
     void push(Command c);
+    uint64_t versionWithFills() const;
 
     std::vector<std::shared_ptr<const Command>> _commands;
     uint64_t _version;
+    // Each bitmap a fill paints from, once: its pixels are part of the picture.
+    std::vector<std::shared_ptr<const BitmapData>> _fillBitmaps;
     mutable std::optional<Rectangle> _bounds;
 };
 

@@ -745,6 +745,23 @@ uint64_t hashObject(DisplayObject& obj, uint64_t walk) {
 
 uint64_t Renderer::hashTree(DisplayObject& root, uint64_t walk) { return hashObject(root, walk); }
 
+namespace {
+// Bounds of what obj's content and subtree draw, in its content space:
+// localBounds() without what draws nothing (hidden, fully transparent or
+// serving as a mask). A layer's extent shows (blend mode "alpha" clears the
+// frame where the layer is transparent), and the hash walk skips what draws
+// nothing, so that must not size it.
+Rectangle drawnBounds(const DisplayObject& obj) {
+    if (auto& sr = obj.get_scrollRect()) return *sr;
+    Rectangle r = obj.contentBounds();
+    if (auto* c = dynamic_cast<const DisplayObjectContainer*>(&obj))
+        for (auto& k : c->children())
+            if (k->get_visible() && !k->isMask() && k->get_alpha() > 0)
+                r = r.unionWith(k->contentMatrix().transformRect(drawnBounds(*k)));
+    return r;
+}
+}  // namespace
+
 PixelRect Renderer::layerBounds(const DisplayObject& obj, const Matrix& m, const PixelRect& clip) {
     FilterMargins fm;
     for (auto& f : obj.get_filters())
@@ -755,7 +772,7 @@ PixelRect Renderer::layerBounds(const DisplayObject& obj, const Matrix& m, const
             fm.right += std::max(fmargins.right, 0);
             fm.bottom += std::max(fmargins.bottom, 0);
         }
-    IRect b = outer(m.transformRect(obj.localBounds()));
+    IRect b = outer(m.transformRect(drawnBounds(obj)));
     b = {b.x0 - fm.left, b.y0 - fm.top, b.x1 + fm.right, b.y1 + fm.bottom};
     // Filters may reach in from outside the clip, so only clip generously.
     IRect limit = {clip.x0 - fm.left, clip.y0 - fm.top, clip.x1 + fm.right, clip.y1 + fm.bottom};

@@ -65,7 +65,8 @@ public:
 
     // The device pixels an object drawn through an off-screen layer covers
     // (`m`: its content -> device matrix; `clip`: the clip it is drawn in),
-    // filter margins included.
+    // filter margins included. Hidden and fully transparent descendants and
+    // masks do not count: they draw nothing.
     static PixelRect layerBounds(const DisplayObject& obj, const Matrix& m, const PixelRect& clip);
 
     // Draws `root` (and its subtree) with `base` as the matrix of root's parent.

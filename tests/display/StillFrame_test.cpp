@@ -26,8 +26,10 @@
 #include "display/TileContainer.h"
 #include "display/Tilemap.h"
 #include "display/Tileset.h"
+#include "support/HeadlessStage.h"
 
 using namespace display;
+using testsupport::HeadlessStage;
 
 namespace {
 
@@ -517,4 +519,111 @@ TEST(StillFrame, OneLabelAmongManyRedrawsLittle) {
     stage->render(fresh);
     EXPECT_EQ(std::vector<uint32_t>(frame.pixels(), frame.pixels() + 400 * 300),
               std::vector<uint32_t>(fresh.pixels(), fresh.pixels() + 400 * 300));
+}
+
+// Shapes painted from a bitmap show its pixels as they are now: a change to
+// them is drawn on the next frame, on every shape filling with it (one at 1:1,
+// one scaled through a matrix inside a filtered layer), and a whole redraw
+// does not bring back the picture rasterised before.
+TEST(StillFrame, ShapesFilledFromABitmapFollowItsPixels) {
+    constexpr uint32_t BLUE = 0xFF0000FF, RED = 0xFFFF0000, BACK = 0xFF000000;
+    HeadlessStage hs(24, 8, 0x000000);
+    auto paper = std::make_shared<BitmapData>(2, 2, true, BLUE);
+    auto plain = std::make_shared<Shape>();
+    plain->get_graphics().beginBitmapFill(paper);
+    plain->get_graphics().drawRect(0, 0, 8, 8);
+    auto scaled = std::make_shared<Shape>();
+    Matrix fourTimes;
+    fourTimes.scale(4, 4);
+    scaled->get_graphics().beginBitmapFill(paper, fourTimes, false);
+    scaled->get_graphics().drawRect(0, 0, 8, 8);
+    auto layered = std::make_shared<Sprite>();
+    layered->set_x(12);
+    layered->addChild(scaled);
+    layered->set_filters({std::make_shared<DropShadowFilter>(2, 45, 0x000000, 1, 2, 2)});
+    hs.stage().addChild(plain);
+    hs.stage().addChild(layered);
+    // Texel (0, 0) and texel (1, 1) of the bitmap on each shape.
+    auto shown = [&] {
+        return std::vector<uint32_t>{hs.pixel(0, 0), hs.pixel(1, 1), hs.pixel(13, 1), hs.pixel(17, 5)};
+    };
+    hs.step();
+    EXPECT_EQ(shown(), (std::vector<uint32_t>{BLUE, BLUE, BLUE, BLUE}));
+
+    paper->setPixel32(0, 0, RED);
+    hs.step();
+    EXPECT_EQ(shown(), (std::vector<uint32_t>{RED, BLUE, RED, BLUE}));
+    hs.stage().invalidate();
+    hs.step();
+    EXPECT_EQ(shown(), (std::vector<uint32_t>{RED, BLUE, RED, BLUE}));
+
+    // Pixels written straight into the store, then announced.
+    paper->mutablePixels()[3] = RED;
+    paper->pixelsChanged();
+    hs.step();
+    EXPECT_EQ(shown(), (std::vector<uint32_t>{RED, RED, RED, RED}));
+
+    paper->dispose();
+    hs.step();
+    EXPECT_EQ(shown(), (std::vector<uint32_t>{BACK, BACK, BACK, BACK}));
+}
+
+// Hidden and fully transparent children draw nothing, also inside a parent
+// drawn through a layer (a filter or a mask) with blend mode "alpha", which
+// clears the frame wherever its layer is transparent: moving or scaling them
+// changes no pixel, whether the frame is drawn in part, whole or not at all.
+TEST(StillFrame, ChildrenThatDrawNothingDoNotSizeALayer) {
+    struct Case {
+        const char* name;
+        bool masked;
+        std::function<void(DisplayObject&)> hide, change;
+    };
+    auto hidden = [](DisplayObject& o) { o.set_visible(false); };
+    auto clear = [](DisplayObject& o) { o.set_alpha(0); };
+    auto move = [](DisplayObject& o) { o.set_x(30); o.set_y(18); };
+    auto scale = [](DisplayObject& o) { o.set_scaleX(4); o.set_scaleY(3); };
+    const std::vector<Case> cases = {
+        {"hidden, moves, filter", false, hidden, move},
+        {"hidden, scales, filter", false, hidden, scale},
+        {"transparent, moves, filter", false, clear, move},
+        {"hidden, moves, mask", true, hidden, move},
+        {"transparent, scales, mask", true, clear, scale},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto stage = Stage::create(48, 32, 0x336699);
+        auto parent = std::make_shared<Sprite>();
+        parent->set_x(4);
+        parent->set_y(4);
+        parent->set_blendMode("alpha");
+        auto shown = WideScene::box(0xFFFFFF, 0, 0, 10, 10);
+        shown->set_alpha(0.5);
+        auto quiet = WideScene::box(0xFF0000, 14, 2, 6, 6);
+        c.hide(*quiet);
+        parent->addChild(shown);
+        parent->addChild(quiet);
+        if (c.masked) {
+            auto mask = WideScene::box(0, 0, 0, 48, 32);
+            stage->addChild(mask);
+            parent->set_mask(mask);
+        } else {
+            parent->set_filters({std::make_shared<DropShadowFilter>(1, 45, 0x000000, 1, 1, 1)});
+        }
+        stage->addChild(parent);
+        Surface frame(48, 32);
+        stage->render(frame);
+        c.change(*quiet);
+        stage->render(frame);
+        auto fullRedraw = [&] {
+            Surface fresh(48, 32);
+            fresh.clear(0xFF336699);
+            Renderer r(fresh, {});
+            r.renderTree(*stage, Matrix());
+            return std::vector<uint32_t>(fresh.pixels(), fresh.pixels() + 48 * 32);
+        };
+        auto whole = fullRedraw();
+        EXPECT_EQ(std::vector<uint32_t>(frame.pixels(), frame.pixels() + 48 * 32), whole);
+        parent->removeChild(quiet);
+        EXPECT_EQ(whole, fullRedraw());
+    }
 }

@@ -210,6 +210,35 @@ TEST_F(DrawWindowTest, PencilStrokeDrawsExactSquaresAndSnaps) {
     EXPECT_EQ(w->cursor->get_y(), w->editableBitmap->get_y() + 8 * 16);
 }
 
+// The thumbnail shows the picture as it is being drawn: a stroke shows on the
+// next frame, and still after the whole stage is drawn again.
+TEST_F(DrawWindowTest, ThumbnailFollowsTheCanvas) {
+    auto w = window();
+    setGrid(*w, 1);
+    w->pickColor(static_cast<int32_t>(RED));
+    // The 32 x 32 picture sits unscaled in the middle of the 130 x 85 thumbnail.
+    auto thumbPixel = [&](int x, int y) {
+        auto p = w->thumbHolder->localToGlobal(display::Point(49 + x + 0.5, 26 + y + 0.5));
+        return hs->pixel(int(p.x), int(p.y));
+    };
+    frame();
+    const uint32_t paper = thumbPixel(3, 5);
+    EXPECT_NE(paper, RED);
+    stroke(*w, {{3, 5}, {6, 5}});
+    frame();
+    EXPECT_EQ(thumbPixel(3, 5), RED);
+    EXPECT_EQ(thumbPixel(6, 5), RED);
+    EXPECT_NE(thumbPixel(3, 7), RED);
+    hs->stage().invalidate();
+    frame();
+    EXPECT_EQ(thumbPixel(3, 5), RED);
+    savePNG("sprite_editor_thumbnail.png");
+    // Clearing the canvas brings the paper back.
+    w->editableBitmap->eraseAll();
+    frame();
+    EXPECT_EQ(thumbPixel(3, 5), paper);
+}
+
 TEST_F(DrawWindowTest, EveryToolChangesTheExactPixels) {
     auto w = window();
     setGrid(*w, 1);
