@@ -118,6 +118,10 @@ public:
     std::optional<std::vector<Json>> entityDataList;
     // Objects removed during this frame, cleaned up at the start of the next.
     std::vector<EntityPtr> deadList;
+    // Cleans up the objects removed since the last frame and drops them from
+    // the per-frame lists. Also for callers outside the frame's walk of the
+    // objects (peer input between frames) that must not let the list grow.
+    void processDeadList();
     // The visible part of the level in level coordinates.
     math::Bounds viewBounds;
     // The sprite editor open over the level; its think() runs every processed frame.
@@ -202,9 +206,6 @@ public:
 
 private:
     std::shared_ptr<Level> selfLevel();
-    // Cleans up the objects removed since the last frame and drops them from
-    // the per-frame lists.
-    void processDeadList();
     void showLoadAlert(const Json& response = Json());
 };
 
