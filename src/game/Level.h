@@ -63,6 +63,10 @@ public:
     static constexpr int32_t MAP_UI = 2;
     // Objects turned from records into placed objects per frame while loading.
     static constexpr int32_t OBJECTS_PER_FRAME = 200;
+    // Farthest a placed object's record may put it from the origin, in pixels
+    // on either axis: positions, sizes and offsets derived from it stay far
+    // from the limits of whole numbers.
+    static constexpr int32_t MAX_PLACEMENT = 1 << 24;
     static constexpr const char* LOADED = "loaded";
 
     // Every persistent game-layer and user-interface object inserted into any
