@@ -5,6 +5,7 @@
 #include "ScriptedPeers.h"
 
 #include <algorithm>
+#include <functional>
 
 #include "display/Stage.h"
 #include "logic/triggers/Keyboard.h"
@@ -397,26 +398,34 @@ TEST_F(Hostile, AVoteIsAnsweredOncePerElectionRound) {
 }
 
 // An empty id would sort below every other and take the host role with one
-// ping: it is refused wherever ids come in.
+// ping: it is refused wherever ids come in, and nothing keeps it.
 TEST_F(Hostile, EmptyPeerIdsAreRefused) {
     loadLevel();
     connectTo({HIGH});
     inLevel(HIGH);
     util::log::Capture cap;
-    signal({{"type", "join"}, {"from", ""}});
-    signal({{"type", "peers"}, {"peers", nlohmann::json::array({nlohmann::json{{"uuid", ""}}})}});
-    page->invoke("onPeerConnect", {""});
-    inLevel("");
-    deliver("", PeerMsg::HOST_PING, nullptr);
-    signal({{"type", "leave"}, {"from", ""}});
-    page->invoke("onPeerDisconnect", {""});
     auto& links = *mpc->peerController;
-    EXPECT_EQ(std::count(links.signalPeers.begin(), links.signalPeers.end(), ""), 0);
-    EXPECT_EQ(std::count(links.p2pPeers.begin(), links.p2pPeers.end(), ""), 0);
-    EXPECT_EQ(std::count(mpc->levelPeers.begin(), mpc->levelPeers.end(), ""), 0);
-    EXPECT_FALSE(host()->believedHost);
-    EXPECT_EQ(cap.count("ERROR - user id '' (0 bytes) in "), 7u);
-    EXPECT_FALSE(server::PeerController::validPeerId(""));
+    auto kept = [&] {
+        for (const auto* list : {&links.signalPeers, &links.p2pPeers, &mpc->levelPeers})
+            if (std::count(list->begin(), list->end(), "")) return true;
+        return host()->believedHost.has_value();
+    };
+    std::function<void()> ways[] = {
+        [&] { signal({{"type", "join"}, {"from", ""}}); },
+        [&] { signal({{"type", "peers"}, {"peers", nlohmann::json::array({nlohmann::json{{"uuid", ""}}})}}); },
+        [&] { page->invoke("onPeerConnect", {""}); },
+        [&] { inLevel(""); },
+        [&] { deliver("", PeerMsg::HOST_PING, nullptr); },
+        [&] { page->invoke("onPeerConnectFailed", {""}); },
+        [&] { signal({{"type", "leave"}, {"from", ""}}); },
+        [&] { page->invoke("onPeerDisconnect", {""}); },
+    };
+    for (size_t i = 0; i < std::size(ways); ++i) {
+        ways[i]();
+        EXPECT_FALSE(kept()) << i;
+    }
+    EXPECT_EQ(cap.count("ERROR - user id '' (0 bytes) in "), std::size(ways));
+    EXPECT_EQ(page->callsOf("rtcXirsys.connectPeer").size(), 0u);
 }
 
 // Lines that vary with what a peer sends, which the fold of repeats does not
