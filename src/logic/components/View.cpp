@@ -134,7 +134,8 @@ void View::follow(const EntityPtr& entity, render::IRenderSurface& surface) {
         int32_t w = world->get_viewWidth();
         int32_t left = util::toInt32Checked(originX - double(util::toInt32Checked(w * 0.5)));
         // Columns far out wrap as whole numbers instead of overflowing.
-        int32_t lo = util::wrapMul(minLeft, cell), hi = util::wrapSub(util::wrapMul(util::wrapAdd(maxRight, 1), cell), w);
+        int32_t lo = util::wrapMul(minLeft, cell);
+        int32_t hi = util::wrapSub(util::wrapMul(util::wrapAdd(maxRight, 1), cell), w);
         if (left < lo) left = lo;
         // The right bound is tested last and wins when the bounds are narrower than the view.
         if (left > hi) left = hi;
@@ -151,7 +152,8 @@ void View::follow(const EntityPtr& entity, render::IRenderSurface& surface) {
         double originY = entity->get_fastOrigin().y;
         int32_t h = world->get_viewHeight();
         int32_t t = util::toInt32Checked(originY - double(util::toInt32Checked(h * 0.5)));
-        int32_t lo = util::wrapMul(top, cell), hi = util::wrapSub(util::wrapMul(util::wrapAdd(bottom, 1), cell), h);
+        int32_t lo = util::wrapMul(top, cell);
+        int32_t hi = util::wrapSub(util::wrapMul(util::wrapAdd(bottom, 1), cell), h);
         if (t < lo) t = lo;
         if (t > hi) t = hi;
         t = util::wrapAdd(t, shakeY);
