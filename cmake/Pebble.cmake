@@ -18,6 +18,20 @@ if(PEBBLE_FUZZ)
   set(PEBBLE_NO_COVERAGE -fno-sanitize=fuzzer-no-link)
 endif()
 
+# In an instrumented build the tests' and benchmarks' own code is compiled without
+# optimisation: the libraries they exercise keep theirs, while optimising the test
+# macros' expansions cost about half of the whole build.
+if(PEBBLE_FUZZ OR PEBBLE_SANITIZE)
+  set(PEBBLE_TEST_CODE_FLAGS -O0)
+endif()
+
+# lld links the dozens of instrumented test, benchmark and fuzz programs several
+# times faster than the default linker.
+find_program(PEBBLE_LLD ld.lld)
+if(PEBBLE_LLD)
+  add_link_options(-fuse-ld=lld)
+endif()
+
 # Adds every direct subfolder of DIR that has a CMakeLists.txt, in name order
 # (tests/support is added first, by hand).
 function(pebble_add_subdirs dir)
@@ -46,8 +60,15 @@ endfunction()
 function(pebble_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
-  target_compile_options(${name} PRIVATE ${PEBBLE_WARNINGS} ${PEBBLE_NO_COVERAGE})
+  target_compile_options(${name} PRIVATE ${PEBBLE_WARNINGS} ${PEBBLE_NO_COVERAGE} ${PEBBLE_TEST_CODE_FLAGS})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} pebble_test_support GTest::gtest GTest::gmock)
+  if(PEBBLE_TEST_PCH)
+    if(ARG_DEPS MATCHES "pebble_(engine|editors|shell|packer)")
+      target_precompile_headers(${name} REUSE_FROM pebble_test_pch_engine)
+    else()
+      target_precompile_headers(${name} REUSE_FROM pebble_test_pch_base)
+    endif()
+  endif()
   # Test files are many, small and written in parallel; their file-private helpers
   # often share names, so they are compiled one by one even in a unity build.
   set_property(TARGET ${name} PROPERTY UNITY_BUILD OFF)
@@ -60,7 +81,7 @@ endfunction()
 function(pebble_bench name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
-  target_compile_options(${name} PRIVATE ${PEBBLE_WARNINGS} ${PEBBLE_NO_COVERAGE})
+  target_compile_options(${name} PRIVATE ${PEBBLE_WARNINGS} ${PEBBLE_NO_COVERAGE} ${PEBBLE_TEST_CODE_FLAGS})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} benchmark::benchmark benchmark::benchmark_main)
 endfunction()
 

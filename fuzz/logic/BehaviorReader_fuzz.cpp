@@ -12,61 +12,14 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <string>
-#include <vector>
 
 #include <nlohmann/json.hpp>
 
-#include "app/Builder.h"
-#include "appstate/Config.h"
-#include "assets/Image.h"
+#include "FuzzedClass.h"
 #include "core/BehaviorReader.h"
-#include "core/Entity.h"
-#include "core/EntityClass.h"
-#include "display/BitmapData.h"
-#include "display/NetEngine.h"
-#include "display/Sprite.h"
-#include "game/Level.h"
-#include "game/World.h"
-#include "logic/Node.h"
-#include "logic/NodeGroup.h"
-#include "logic/NodeGroupLibrary.h"
-#include "logic/hud/Kinds.h"
-#include "logic/hud/Label.h"
-#include "logic/logic/Kinds.h"
-#include "logic/properties/PropertyKinds.h"
-#include "logic/triggers/Kinds.h"
-#include "model/BehaviorComponent.h"
-#include "messages/MessageClasses.h"
-#include "logic/Workbench.h"
 #include "util/Json.h"
 #include "util/Log.h"
-#include "util/TagRegistry.h"
-
-namespace {
-
-void registerKinds() {
-    static bool done = [] {
-        util::Config::loadText("<config><servicesURL>refused://services</servicesURL></config>");
-        server::MessageClasses::registerAll();
-        logic::properties::PropertyKinds::registerAll();
-        logic::triggers::Kinds::registerAll();
-        logic::logic::Kinds::registerAll();
-        logic::hud::Kinds::registerAll();
-        return true;
-    }();
-    (void)done;
-}
-
-std::vector<std::shared_ptr<logic::Node>> nodesOf(const core::EntityClass& cls) {
-    std::vector<std::shared_ptr<logic::Node>> nodes;
-    if (cls.behaviorComponent)
-        for (const auto& [n, _] : cls.behaviorComponent->nodes) nodes.push_back(n);
-    return nodes;
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) return 0;
@@ -83,55 +36,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (!parsed) return 0;
         json = std::move(*parsed);
     }
-    registerKinds();
     util::log::Capture quiet;
-    Builder::mode = Builder::PLAY_MODE;
-
-    auto world = game::World::get_instance();
-    auto level = std::make_shared<game::Level>(7);
-    level->_loaded = true;
-    // HUD nodes build their components on the level's interface layer.
-    level->uiLayer = std::make_shared<display::Sprite>();
-    world->currentLevel = level;
-    world->levels.push_back(level);
-
-    auto cls = core::EntityClass::create(std::make_shared<display::BitmapData>(32, 32, true, 0xFF00FF00),
-                                         interfaceLayer ? 2 : 1);
-    cls->set_id(1);
-    cls->set_name(std::string("Fuzzed"));
+    auto cls = fuzzgraph::classInLevel(interfaceLayer);
     if (pasted) cls->workbench->pasteCallback(std::string(text));
     else core::BehaviorReader::addBehaviorsFromJSON(*cls, json, append);
-    auto nodes = nodesOf(*cls);
-    for (const auto& n : nodes)
-        if (auto g = std::dynamic_pointer_cast<logic::NodeGroup>(n)) g->toJSON();
-
-    auto object = core::Entity::create(cls, 64, 64, cls->get_image() ? cls->get_image()->clone() : nullptr, level->id);
-    object->set_id(1);
-    for (int frame = 1; frame <= 3; ++frame) {
-        logic::Node::startFrame();  // as the level's frame does
-        world->curTimeSecs = frame / 30.0;
-        ++game::World::frame;
-        object->think(world->curTimeSecs);
-    }
-    // Nodes a frame created or removed are not in the snapshot; those are reached on the next input.
-    for (const auto& n : nodes)
-        for (int32_t i = 0; i < static_cast<int32_t>(n->inputs.size()); ++i) {
-            n->evaluate(object, i, 1.0, std::string("x"));
-            n->evaluate(nullptr, i, 0.0, std::nullopt);
-        }
-
-    // Requests go to a refused address: one poll fails them, so their clients let go.
-    for (int i = 0; i < 2; ++i) display::NetEngine::instance().poll();
-    object->cleanup();
-    if (cls->behaviorComponent) cls->behaviorComponent->cleanup();
-    logic::Node::cleanupAll();
-    logic::hud::Label::bmLabelCache.clear();
-    logic::NodeGroup::resetStatics();
-    logic::NodeGroupLibrary::resetStatics();
-    ui::Workbench::resetStatics();
-    game::World::resetInstance();
-    game::World::frame = 0;
-    util::TagRegistry::resetInstance();
-    Builder::resetStatics();
+    fuzzgraph::runAndCleanUp(cls);
     return 0;
 }

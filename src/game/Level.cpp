@@ -500,9 +500,11 @@ void Level::think(double t) {
                 if (i < emitters.size() && emitters[i] != emitter) --i;
             }
         if (BuilderState::live) logic::LiveMode::think(t);
-        // A local holder: the window may close (and clear the field) while it thinks.
-        if (auto window = drawWindow) window->think();
     }
+
+    // The sprite editor is open in edit mode, so it runs outside the game update.
+    // A local holder: the window may close (and clear the field) while it thinks.
+    if (auto window = drawWindow) window->think();
 
     if (_debug && simulator) {
         if (auto d = displayOf(simulator)) {
@@ -637,6 +639,11 @@ void Level::insertSpaceMap(const EntityPtr& o, int32_t layer) {
     int32_t x = util::toInt32Checked(o->gridPos.x), y = util::toInt32Checked(o->gridPos.y);
     auto& map = spaceMap[layer];
     auto& own = map[x][y];
+    // A second entry would outlive the first removal as a ghost in its cells.
+    if (listed(own, o)) {
+        LOG("ERROR - entity already in the cell index:", o->toString());
+        return;
+    }
     own.insert(own.begin(), o);
     int32_t cols = o->entityClass ? o->entityClass->get_cols() : 1;
     int32_t rows = o->entityClass ? o->entityClass->get_rows() : 1;

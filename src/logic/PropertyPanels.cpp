@@ -20,6 +20,13 @@ void PropertyPanels::registerPanel(const std::string& classPath, Factory factory
 
 bool PropertyPanels::hasPanel(const std::string& classPath) { return factories().count(classPath) > 0; }
 
+std::vector<std::string> PropertyPanels::paths() {
+    std::vector<std::string> out;
+    for (const auto& [path, factory] : factories())
+        if (!path.empty() && factory) out.push_back(path);
+    return out;
+}
+
 void PropertyPanels::clear() { factories().clear(); }
 
 PropertyPanels::PanelPtr PropertyPanels::getPropertyUI(const std::shared_ptr<Node>& node) {

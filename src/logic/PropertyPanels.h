@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace ui::nodeproperties {
 class PropertyLayout;
@@ -26,6 +27,8 @@ public:
     // A later entry for the same path replaces the earlier one.
     static void registerPanel(const std::string& classPath, Factory factory);
     static bool hasPanel(const std::string& classPath);
+    // The class paths with a panel of their own, in order.
+    static std::vector<std::string> paths();
     // Forgets every factory (between tests).
     static void clear();
     // The panel of the node's kind (by its class path), else the bare one;

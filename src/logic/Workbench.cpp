@@ -51,8 +51,12 @@ void dropPorts(std::vector<std::shared_ptr<logic::Port>>& list, const std::vecto
 
 }  // namespace
 
-Workbench::Workbench(std::weak_ptr<core::EntityClass> cls, std::string canvasName)
-    : entityClass(std::move(cls)), name(std::move(canvasName)) {
+Workbench::Workbench(std::weak_ptr<core::EntityClass> cls, std::optional<std::string> canvasName)
+    : entityClass(std::move(cls)) {
+    auto owner = entityClass.lock();
+    name = canvasName ? std::move(*canvasName)
+                      : "Workbench-" + (owner ? owner->get_name() : std::nullopt).value_or("null");
+    LOG("wb ctor - eclass ", owner ? owner->get_id() : 0, " name:", name);
     sprite = std::make_shared<SimpleSprite>();
     sprite->set_name(name);
     linkLayer = std::make_shared<display::Shape>();
@@ -526,6 +530,7 @@ void Workbench::closeProps() {
 void Workbench::resetProps(const std::shared_ptr<logic::Node>& node) {
     if (propsResetter) propsResetter(node);
 }
+std::shared_ptr<logic::Node> Workbench::propsNode() { return propsSubject ? propsSubject() : nullptr; }
 
 void Workbench::resetStatics() {
     auto& r = registry();
@@ -540,6 +545,7 @@ void Workbench::resetStatics() {
     propsCloser = nullptr;
     propsHeld = nullptr;
     propsResetter = nullptr;
+    propsSubject = nullptr;
     container.reset();
     breadCrumbs.reset();
     selector.reset();

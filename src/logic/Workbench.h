@@ -52,7 +52,9 @@ class Workbench : public std::enable_shared_from_this<Workbench> {
 public:
     using Json = nlohmann::ordered_json;
 
-    explicit Workbench(std::weak_ptr<core::EntityClass> entityClass, std::string name = "[Workbench]");
+    // Without a name the canvas is named after its class ("Workbench-" + name).
+    explicit Workbench(std::weak_ptr<core::EntityClass> entityClass,
+                       std::optional<std::string> name = std::nullopt);
 
     // Display size of canvases, set by the bundle panels.
     static int32_t widthDisplay;
@@ -67,7 +69,8 @@ public:
     std::string name;
     // Id of the bundle shown; empty on a class's top canvas.
     std::string groupId;
-    std::string label;
+    // The canvas's text in the path bar; a bundle's canvas takes the bundle's name.
+    std::string label = "Workbench";
     std::vector<std::shared_ptr<logic::Port>> inputPorts;
     std::vector<std::shared_ptr<logic::Port>> outputPorts;
     std::map<int32_t, std::weak_ptr<logic::Link>> linkTable;
@@ -232,6 +235,8 @@ public:
     // Whether a host is held at all (shown or not), and dropping it unrecorded.
     static inline std::function<bool()> propsHeld;
     static inline std::function<void(const std::shared_ptr<logic::Node>&)> propsResetter;
+    // The node whose property host is shown.
+    static inline std::function<std::shared_ptr<logic::Node>()> propsSubject;
     static bool isSelecting();
     // Opens the node's property panel, or closes the open one.
     static void toggleProps(const std::shared_ptr<logic::Node>& node);
@@ -240,6 +245,8 @@ public:
     static void closeProps();
     static void closeWheel();
     static void resetProps(const std::shared_ptr<logic::Node>& node);
+    // The node the shown property host belongs to, or null.
+    static std::shared_ptr<logic::Node> propsNode();
 
     // Forgets every canvas, root and the stack (between tests and game loads).
     static void resetStatics();

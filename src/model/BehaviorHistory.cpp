@@ -1,6 +1,8 @@
 #include "model/BehaviorHistory.h"
 
+#include <algorithm>
 #include <map>
+#include <utility>
 
 #include "core/EntityClass.h"
 #include "display/Event.h"
@@ -71,6 +73,10 @@ BehaviorHistory::Json BehaviorHistory::record(const char* command, Json nodes, J
 }
 
 void BehaviorHistory::addUpdate(const Json& rec) {
+    if (_applying) {
+        _deferred.push_back(rec);
+        return;
+    }
     for (int32_t i = 0; i < histIdx && !history.empty(); ++i) history.pop_front();
     histIdx = 0;
     history.push_front(rec);
@@ -127,6 +133,21 @@ void BehaviorHistory::takeOut(const std::shared_ptr<logic::Node>& node) {
 std::string BehaviorHistory::evalStateUpdate(Json& rec, bool reverse) {
     LOG("eval state update. reverse:", reverse ? "true" : "false");
     LOG("state:", rec.dump());
+    // A property panel left open would write its older values back over the
+    // step when it closes: the panel of a node the step changed goes, unrecorded.
+    auto shown = ui::Workbench::propsNode();
+    const std::string before = shown ? shown->data(Json::object(), true).dump() : std::string();
+    const bool nested = std::exchange(_applying, true);
+    std::string message = apply(rec, reverse);
+    _applying = nested;
+    if (shown && ui::Workbench::propsNode() == shown && shown->data(Json::object(), true).dump() != before)
+        ui::Workbench::resetProps(shown);
+    if (!_applying)
+        for (const auto& r : std::exchange(_deferred, {})) addUpdate(r);
+    return message;
+}
+
+std::string BehaviorHistory::apply(Json& rec, bool reverse) {
     auto cmdText = member(rec, "command") ? loose::toText(rec["command"]) : std::nullopt;
     auto cmd = cmdText ? commandByName(*cmdText) : std::nullopt;
     if (!cmd) return "";
@@ -165,6 +186,8 @@ std::string BehaviorHistory::evalStateUpdate(Json& rec, bool reverse) {
             if (applied && applied->is_object()) {
                 nodeName = loose::readText(*applied, "name").value_or("null");
                 for (const auto& n : findById(applied->contains("id") ? (*applied)["id"] : Json())) {
+                    // An open panel of the node would write its older values back on closing.
+                    ui::Workbench::resetProps(n);
                     copyByName(*n, *applied);
                     n->syncState();
                 }
@@ -173,26 +196,32 @@ std::string BehaviorHistory::evalStateUpdate(Json& rec, bool reverse) {
         }
         case BehaviorStateCommand::moveNodes: {
             const Json* list = reverse ? prev : nodes;
-            bool moved = false;
+            std::vector<std::shared_ptr<ui::Workbench>> canvases;
             if (list && list->is_array())
                 for (const auto& e : *list) {
                     if (!e.is_object()) continue;
                     for (const auto& n : findById(e.contains("id") ? e["id"] : Json())) {
-                        // The saved position moves with the picture: trigger
-                        // and link order follow it.
-                        n->evalPos.x = loose::readNumber(e, "x");
-                        n->evalPos.y = loose::readNumber(e, "y");
-                        moved = true;
+                        ui::Workbench::resetProps(n);
+                        // The saved position moves with the picture, as a drop sets it.
+                        n->moveTo(loose::readNumber(e, "x"), loose::readNumber(e, "y"));
+                        if (auto canvas = n->workbench.lock();
+                            canvas && std::find(canvases.begin(), canvases.end(), canvas) == canvases.end())
+                            canvases.push_back(canvas);
                     }
                 }
-            if (moved) {
-                auto cls = entityClass.lock();
-                if (cls && cls->behaviorComponent) {
-                    for (const auto& [n, _] : cls->behaviorComponent->nodes)
-                        for (const auto& p : n->outputs) p->sortLinks();
-                    cls->behaviorComponent->sortTriggers(*cls);
-                }
+            // Trigger and link order follow the positions.
+            if (auto cls = entityClass.lock(); cls && cls->behaviorComponent) {
+                for (const auto& [n, _] : cls->behaviorComponent->nodes)
+                    for (const auto& p : n->outputs) p->sortLinks();
+                cls->behaviorComponent->sortTriggers(*cls);
             }
+            // The links of the moved nodes follow their pins, also on a canvas
+            // that is not in focus, and a click finds them where they are drawn.
+            for (const auto& canvas : canvases) {
+                canvas->renderLinks(false, true);
+                if (canvas->displayed) canvas->renderClickMap();
+            }
+            redraw();
             return std::string(way) + " move behaviors";
         }
         case BehaviorStateCommand::bundleNodes: {
@@ -204,7 +233,7 @@ std::string BehaviorHistory::evalStateUpdate(Json& rec, bool reverse) {
                 for (const auto& n : findById(bundleId))
                     if (auto group = std::dynamic_pointer_cast<logic::NodeGroup>(n)) {
                         group->removeAllNodes();
-                        group->cleanup();
+                        takeOut(group);
                     }
                 if (links && links->is_array())
                     for (const auto& l : *links) buildLink(l);
@@ -396,6 +425,10 @@ void BehaviorHistory::removeLink(const Json& rec) {
                 auto li = l->input.lock();
                 if (li && inId && li->get_id() == *inId) {
                     LOG("Found link to remove!");
+                    // Told first, as when the link is clicked away: a node
+                    // typed by the link (a list node) goes back to untyped.
+                    for (const auto& end : {li, l->output.lock()})
+                        if (auto n = end ? end->node.lock() : nullptr) n->onLinkChanged(l, 2);
                     l->cleanup();
                     redraw();
                 }

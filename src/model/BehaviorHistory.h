@@ -7,6 +7,7 @@
 #include <deque>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -52,8 +53,16 @@ public:
     std::string className() const override { return "BehaviorHistory"; }
 
 private:
+    // While a record is applied, edits recorded meanwhile (a property panel that
+    // the step closed) wait here: recording drops the undone records, the one
+    // being applied among them.
+    bool _applying = false;
+    std::vector<Json> _deferred;
+
     std::vector<std::shared_ptr<logic::Node>> findById(const Json& id) const;
     void takeOut(const std::shared_ptr<logic::Node>& node);
+    // The record's step on the graph, without the log lines.
+    std::string apply(Json& rec, bool reverse);
 };
 
 }  // namespace model

@@ -9,6 +9,7 @@
 #include "display/SDLLibrary.h"
 #include "display/Stage.h"
 #include "display/Surface.h"
+#include "platform/DesktopFileChooser.h"
 #include "platform/Gamepad.h"
 #include "platform/KeyMap.h"
 #include "platform/WindowManagerProbe.h"
@@ -144,6 +145,8 @@ std::unique_ptr<SDLWindow> SDLWindow::open(const WindowSettings& s) {
     sdl().StartTextInput();
     w->_services = std::make_shared<SDLServices>(w.get(), w->_window);
     display::PlatformServices::install(w->_services);
+    // GTK loads only when a file is asked for.
+    FileChooser::install(std::make_shared<DesktopFileChooser>());
     // The window opens at its windowed size and place, then covers the display:
     // that is the size and place the first switch out of full screen gives back.
     if (s.fullscreen) w->_services->setFullScreen(true);
@@ -152,6 +155,7 @@ std::unique_ptr<SDLWindow> SDLWindow::open(const WindowSettings& s) {
 
 SDLWindow::~SDLWindow() {
     display::PlatformServices::reset();
+    FileChooser::reset();
     if (_texture) sdl().DestroyTexture(_texture);
     if (_renderer) sdl().DestroyRenderer(_renderer);
     if (_hand) sdl().FreeCursor(_hand);

@@ -2,7 +2,7 @@
 // The program's SDL window: presents frames through a streaming texture (or,
 // where OpenGL would run on the CPU, straight into the window's pixels), maps SDL
 // input to the stage, and provides clipboard, URL opening, cursor, full screen and
-// DPI to the display framework.
+// DPI to the display framework, and the desktop's file chooser while it is open.
 
 #include <SDL.h>
 

@@ -30,10 +30,10 @@ std::string windowText(const std::weak_ptr<widgets::WindowComponent>& window) {
 
 std::shared_ptr<ColorChooserEnhanced> ColorChooserEnhanced::create(const Parent& parent, bool alphaEnabled) {
     std::shared_ptr<ColorChooserEnhanced> chooser(new ColorChooserEnhanced());
+    chooser->alphaEnabled = alphaEnabled;
     chooser->build(parent, 0, 0, nullptr);
     chooser->set_usePopup(true);
     chooser->set_value(lastColor);
-    chooser->alphaEnabled = alphaEnabled;
     return chooser;
 }
 
@@ -99,7 +99,9 @@ void ColorChooserEnhanced::pickColor(int32_t color) {
     popUp.reset();
     set_value(static_cast<int32_t>(c));
     current.reset();
-    lastColor = static_cast<int32_t>(c);
+    // Later choosers (the sprite editor's pen among them) start from it: a
+    // colour without an alpha of its own is opaque, not transparent.
+    lastColor = static_cast<int32_t>(alphaEnabled ? c : c | 0xFF000000u);
     events::BuilderEvent picked(COLOR, static_cast<int32_t>(c));
     dispatchEvent(picked);
 }
@@ -120,7 +122,12 @@ int32_t ColorChooserEnhanced::set_value(int32_t v) {
     std::snprintf(text, sizeof text, "%06X", rgb);
     _input->set_text(text);
     // Read back from the input as the kit shows it; unreadable text reads as 0.
-    _value = static_cast<int32_t>(std::strtoul(_input->get_text().c_str(), nullptr, 16) & 0xFFFFFFFFu);
+    uint32_t shown = static_cast<uint32_t>(std::strtoul(_input->get_text().c_str(), nullptr, 16)) & 0xFFFFFF;
+    // The input shows RGB only; with alpha on, the value keeps the alpha it was
+    // given, so the picker opens on it and hands it back (its original swatch,
+    // closing the picker) instead of a transparent colour.
+    uint32_t alpha = alphaEnabled ? static_cast<uint32_t>(v) & 0xFF000000u : 0;
+    _value = static_cast<int32_t>(alpha | shown);
     invalidate();
     return static_cast<int32_t>(rgb);
 }

@@ -6,10 +6,12 @@
 // the picker leaves the display list by any other way.
 //
 // A picked colour is shown, remembered in `lastColor` (the starting colour of
-// every chooser made later) and announced with a "color" BuilderEvent whose
-// data is the colour (an int32_t; 0xAARRGGBB with alpha enabled, else
-// 0xRRGGBB). Typing six hexadecimal digits into the input picks that colour
-// (after a plain "change"); anything else typed is only logged.
+// every chooser made later, and of the sprite editor's pen) and announced with
+// a "color" BuilderEvent whose data is the colour (an int32_t; 0xAARRGGBB with
+// alpha enabled, else 0xRRGGBB). With alpha enabled the value keeps its alpha
+// although the input shows RGB only; without, `lastColor` takes the colour
+// opaque. Typing six hexadecimal digits into the input picks that colour
+// opaque (after a plain "change"); anything else typed is only logged.
 
 #include <cstdint>
 #include <memory>

@@ -1,5 +1,5 @@
-// The engine program loads the window, X and sound libraries only when a window
-// or a sound needs them, and without the window library a windowed run says
+// The engine program loads the window, X, sound and file-chooser libraries only
+// when a window, a sound or a chosen file needs them, and without the window library a windowed run says
 // which library is missing and fails.
 #include <elf.h>
 #include <gtest/gtest.h>
@@ -51,20 +51,21 @@ std::vector<std::string> neededLibraries(const std::string& file) {
     return needed;
 }
 
-TEST(Libraries, TheEngineLinksNoWindowXOrSoundLibrary) {
+TEST(Libraries, TheEngineLinksNoWindowXSoundOrFileChooserLibrary) {
     auto engine = (pebbletest::packageDir().parent_path() / "src/app/pebblestorm-engine").string();
     auto needed = neededLibraries(engine);
     ASSERT_FALSE(needed.empty()) << engine;
     bool libc = false;
     for (const auto& name : needed) {
         libc = libc || name.rfind("libc.so", 0) == 0;
-        for (const char* deferred : {"libSDL2", "libX11", "libasound"}) EXPECT_NE(name.rfind(deferred, 0), 0u) << name;
+        for (const char* deferred : {"libSDL2", "libX11", "libasound", "libgtk-3", "libgdk-3"})
+            EXPECT_NE(name.rfind(deferred, 0), 0u) << name;
     }
     EXPECT_TRUE(libc);  // the list was read
 }
 
 // A headless frame, with the dynamic loader saying which files it opened.
-TEST(Libraries, AHeadlessRunLoadsNeitherTheWindowNorTheSoundLibrary) {
+TEST(Libraries, AHeadlessRunLoadsNoWindowSoundOrFileChooserLibrary) {
     namespace fs = pebbletest::fs;
     fs::path dir = fs::temp_directory_path() / ("pebble-libraries-" + std::to_string(getpid()));
     fs::remove_all(dir);
@@ -85,6 +86,7 @@ TEST(Libraries, AHeadlessRunLoadsNeitherTheWindowNorTheSoundLibrary) {
     EXPECT_NE(loaded.find("file=libpango"), std::string::npos);  // the loader did report
     EXPECT_EQ(loaded.find("file=libSDL2"), std::string::npos);
     EXPECT_EQ(loaded.find("file=libasound"), std::string::npos);
+    EXPECT_EQ(loaded.find("file=libgtk-3"), std::string::npos);
     fs::remove_all(dir);
 }
 

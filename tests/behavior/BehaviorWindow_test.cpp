@@ -7,8 +7,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <numbers>
 #include <set>
+#include <tuple>
 
 #include "EditorFixture.h"
 #include "appstate/MainState.h"
@@ -116,6 +118,29 @@ protected:
         steps(2);
     }
     uint32_t rgb(int x, int y) { return pixel(x, y) & 0xFFFFFF; }
+    uint32_t rgb(const display::Point& p) { return rgb(static_cast<int>(p.x), static_cast<int>(p.y)); }
+    // Presses the node's title, moves by (dx, dy) over four frames, releases.
+    void dragNode(const logic::Node::Ptr& node, double dx, double dy) {
+        auto p = onStage(node, 60, 8);
+        press(p.x, p.y);
+        for (int i = 1; i <= 4; ++i) move(p.x + dx * i / 4, p.y + dy * i / 4);
+        release(p.x + dx, p.y + dy);
+        steps(2);
+    }
+    // A click on the node's title: opens its property panel, or closes it.
+    void clickNode(const logic::Node::Ptr& node) {
+        auto p = onStage(node, 60, 8);
+        move(p.x, p.y);
+        click(p.x, p.y);
+        steps(2);
+    }
+    // The nodes the first output of `node` feeds, in firing order.
+    static std::vector<logic::Node::Ptr> targetsOf(const logic::Node::Ptr& node) {
+        std::vector<logic::Node::Ptr> out;
+        for (const auto& l : node->outputs.at(0)->links)
+            if (auto in = l->input.lock()) out.push_back(in->node.lock());
+        return out;
+    }
     // Draws a rubber band from 20 px above and left of `a` to the lower right
     // of `b`; the select menu opens when it caught a node.
     void band(const std::shared_ptr<BehaviorWindow>& window, const logic::Node::Ptr& a, const logic::Node::Ptr& b) {
@@ -422,11 +447,237 @@ TEST_F(Behaviors, LivePlayPauseStopAndEscape) {
     window->onToggleMode(escape);
     steps(3);
     EXPECT_EQ(Builder::mode, Builder::PLAY_MODE);
-    // Closing stops live play before the save.
-    window->cancel();
-    window->liveStop();
+    // Closing with OK stops live play before the save.
+    http.reply("/api/behavior/new", 200, R"({"id": 77, "version": 1})", "application/json");
+    http.reply("/api/behavior/" + std::to_string(cls->behaviorComponent->id) + "/update", 200, R"({"version": 2})",
+               "application/json");
+    util::log::Capture log;
+    clickOn(window->okBtn);
     steps(3);
+    EXPECT_FALSE(BehaviorWindow::current());
     EXPECT_EQ(Builder::mode, Builder::BUILD_MODE);
+    EXPECT_FALSE(Builder::live);
+    const auto& lines = log.lines();
+    auto first = [&](const std::string& text) {
+        for (size_t i = 0; i < lines.size(); ++i)
+            if (lines[i].find(text) != std::string::npos) return i;
+        return lines.size();
+    };
+    const size_t stopped = first("---MODE:"), saved = first("new RESTClient: behavior");
+    ASSERT_LT(saved, lines.size());
+    EXPECT_LT(stopped, saved);
+    ASSERT_TRUE(pumpUntil([&] { return !cls->behaviorComponent->saveRestClient; }));
+    EXPECT_FALSE(http.requests().empty());
+}
+
+TEST_F(Behaviors, UndoingADragPutsTheNodeBackWhereItIsDrawnAndInLinkOrder) {
+    auto window = openPebble();
+    ASSERT_TRUE(window);
+    auto cls = window->entityClass;
+    auto canvas = ui::Workbench::get_inFocus();
+    auto timer = addFromPalette(window, "Timer");
+    auto first = addFromPalette(window, "Number");
+    auto second = addFromPalette(window, "Number");
+    ASSERT_TRUE(timer && first && second);
+    // Above the class's own nodes, on the grid.
+    timer->moveTo(-180, -224);
+    first->moveTo(90, -224);
+    second->moveTo(90, -96);
+    canvas->renderLinks(false, true);
+    canvas->renderClickMap();
+    steps(2);
+    link(timer, first);
+    link(timer, second);
+    ASSERT_EQ(targetsOf(timer), (std::vector<logic::Node::Ptr>{first, second}));
+    const auto home = onStage(first, 60, 8);
+    const uint32_t title = rgb(home);
+
+    // Dragged by its title down and to the right, below the other target.
+    dragNode(first, 270, 192);
+    ASSERT_EQ(history(cls).front()["command"], "moveNodes");
+    const double droppedX = first->sprite->get_x(), droppedY = first->sprite->get_y();
+    EXPECT_EQ(history(cls).front()["nodes"][0]["x"], droppedX);
+    EXPECT_EQ(history(cls).front()["nodes"][0]["y"], droppedY);
+    EXPECT_GT(droppedY, -96);
+    EXPECT_EQ(targetsOf(timer), (std::vector<logic::Node::Ptr>{second, first}));
+    const auto dropped = onStage(first, 60, 8);
+    EXPECT_EQ(rgb(dropped), title);
+    screenshot("dragged");
+
+    // ctrl+Z: drawn, saved and fired from where it was.
+    ctrlKey(90);
+    EXPECT_EQ(message(), "Undo move behaviors");
+    EXPECT_EQ(first->sprite->get_x(), 90);
+    EXPECT_EQ(first->sprite->get_y(), -224);
+    EXPECT_EQ(first->data()["x"], 90);
+    EXPECT_EQ(first->data()["y"], -224);
+    EXPECT_EQ(targetsOf(timer), (std::vector<logic::Node::Ptr>{first, second}));
+    screenshot("drag-undone");
+    EXPECT_EQ(rgb(home), title);
+    EXPECT_NE(rgb(dropped), title);
+
+    // ctrl+Y: back where it was dropped; ctrl+Z again.
+    ctrlKey(89);
+    EXPECT_EQ(first->sprite->get_x(), droppedX);
+    EXPECT_EQ(first->sprite->get_y(), droppedY);
+    EXPECT_EQ(targetsOf(timer), (std::vector<logic::Node::Ptr>{second, first}));
+    steps(2);
+    EXPECT_EQ(rgb(dropped), title);
+    ctrlKey(90);
+    EXPECT_EQ(first->sprite->get_y(), -224);
+
+    // The link to the node is picked where it is drawn again: a click deletes it.
+    auto a = onStage(timer, timer->outputs[0]->offset.x, timer->outputs[0]->offset.y);
+    auto b = onStage(first, first->inputs[0]->offset.x, first->inputs[0]->offset.y);
+    click((a.x + b.x) / 2 + 5, (a.y + b.y) / 2 + 3);
+    steps(2);
+    EXPECT_TRUE(first->inputs[0]->links.empty());
+    EXPECT_EQ(history(cls).front()["command"], "delLinks");
+    window->cancel();
+}
+
+// A panel open on a node that an undo or redo changes is dropped unrecorded:
+// closing it later cannot write its older values back over the step.
+TEST_F(Behaviors, UndoAndRedoDropThePanelOfTheNodeTheyChange) {
+    auto window = openPebble();
+    ASSERT_TRUE(window);
+    auto cls = window->entityClass;
+    auto canvas = ui::Workbench::get_inFocus();
+    auto& h = *cls->behaviorComponent->history;
+    // Two fresh nodes of the palette side by side, each case's pair in a
+    // place of its own above the class's nodes.
+    int placed = 0;
+    auto pair = [&](const std::string& left, const std::string& right) {
+        auto a = addFromPalette(window, left), b = addFromPalette(window, right);
+        const double x = -200 + 300 * (placed % 2), y = -224 + 112 * (placed / 2);
+        ++placed;
+        a->moveTo(x, y);
+        b->moveTo(x + 150, y);
+        canvas->renderLinks(false, true);
+        canvas->renderClickMap();
+        steps(2);
+        return std::make_pair(a, b);
+    };
+    // Notes typed into the node's panel, closed with OK: one "updateNode" step.
+    auto typeNotes = [&](const logic::Node::Ptr& node, const std::string& text) {
+        clickNode(node);
+        auto host = ui::NodeProperties::current;
+        ASSERT_TRUE(host && host->layout);
+        clickOn(host->layout->noteButton);
+        typeInto(host->layout->notes, text);
+        clickOn(host->okBtn);
+        ASSERT_EQ(history(cls).front()["command"], "updateNode");
+    };
+    struct Case {
+        std::string name;
+        // Makes the edit to undo or redo; the node whose panel is open for the key.
+        std::function<logic::Node::Ptr()> edit;
+        bool redo;
+        std::string message;  // none for ctrl+Y, which redoes without a word
+        // Whether the graph shows the step undone or redone.
+        std::function<bool()> applied;
+    };
+    logic::Node::Ptr subject, other;
+    const std::vector<Case> table = {
+        {"undo of a settings change",
+         [&] {
+             std::tie(subject, other) = pair("Number", "Number");
+             typeNotes(subject, "first");
+             return subject;
+         },
+         false, "Undo update Number settings", [&] { return !subject->get_notes(); }},
+        {"redo of a settings change",
+         [&] {
+             std::tie(subject, other) = pair("Number", "Number");
+             typeNotes(subject, "first");
+             ctrlKey(90);
+             return subject;
+         },
+         true, "", [&] { return subject->get_notes() == std::optional<std::string>("first"); }},
+        {"undo of a bundling, its bundle's panel open",
+         [&] {
+             std::tie(subject, other) = pair("Number", "Number");
+             band(window, subject, other);
+             choose(ui::Workbench::selectMenu, 0);
+             auto bundle = logic::NodeGroup::byId(subject->get_group());
+             bundle->moveTo(400, -112);
+             steps(2);
+             return std::static_pointer_cast<logic::Node>(bundle);
+         },
+         false, "Undo bundle behaviors", [&] { return logic::NodeGroup::emptyGroupId(subject->get_group()); }},
+        {"undo of a link that retyped the list node it feeds",
+         [&] {
+             std::tie(other, subject) = pair("Number List", "List Each");
+             link(other, subject);
+             EXPECT_EQ(subject->name, "Number List Each");
+             return subject;
+         },
+         false, "Undo add link", [&] { return subject->name == "List Each"; }},
+    };
+    for (const auto& c : table) {
+        SCOPED_TRACE(c.name);
+        auto shown = c.edit();
+        ASSERT_TRUE(shown);
+        clickNode(shown);
+        ASSERT_TRUE(ui::NodeProperties::current);
+        ASSERT_EQ(ui::NodeProperties::current->node, shown);
+        const size_t records = history(cls).size();
+        const int32_t index = h.histIdx;
+        ctrlKey(c.redo ? 89 : 90);
+        if (!c.message.empty()) EXPECT_EQ(message(), c.message);
+        EXPECT_TRUE(c.applied());
+        EXPECT_FALSE(ui::NodeProperties::current);
+        // Closing whatever is still open records nothing and keeps the step.
+        ui::Workbench::closeProps();
+        EXPECT_TRUE(c.applied());
+        EXPECT_EQ(history(cls).size(), records);
+        EXPECT_EQ(h.histIdx, index + (c.redo ? -1 : 1));
+        // A panel opened afresh and closed with OK records nothing either.
+        clickNode(shown->sprite && shown->sprite->get_parent() ? shown : subject);
+        ASSERT_TRUE(ui::NodeProperties::current);
+        clickOn(ui::NodeProperties::current->okBtn);
+        EXPECT_EQ(history(cls).size(), records);
+        EXPECT_TRUE(c.applied());
+    }
+    window->cancel();
+}
+
+// Undoing a bundling closes the bundle's canvas, and with it a panel left open
+// on another node: the notes typed there are kept as a step of their own.
+TEST_F(Behaviors, AnUndoThatClosesAnotherNodesPanelKeepsItsEditAsANewStep) {
+    auto window = openPebble();
+    ASSERT_TRUE(window);
+    auto cls = window->entityClass;
+    auto canvas = ui::Workbench::get_inFocus();
+    auto a = addFromPalette(window, "Number"), b = addFromPalette(window, "Number");
+    auto c = addFromPalette(window, "Number");
+    ASSERT_TRUE(a && b && c);
+    a->moveTo(-200, -224);
+    b->moveTo(-50, -224);
+    c->moveTo(250, -96);
+    canvas->renderLinks(false, true);
+    steps(2);
+    band(window, a, b);
+    choose(ui::Workbench::selectMenu, 0);
+    ASSERT_EQ(history(cls).front()["command"], "bundleNodes");
+    const size_t records = history(cls).size();
+    clickNode(c);
+    auto host = ui::NodeProperties::current;
+    ASSERT_TRUE(host && host->layout);
+    clickOn(host->layout->noteButton);
+    typeInto(host->layout->notes, "kept");
+    ctrlKey(90);
+    EXPECT_EQ(message(), "Undo bundle behaviors");
+    EXPECT_TRUE(logic::NodeGroup::emptyGroupId(a->get_group()));
+    EXPECT_EQ(c->get_notes(), std::optional<std::string>("kept"));
+    // The notes are the newest step; the undone bundling cannot be redone.
+    ASSERT_EQ(history(cls).size(), records);
+    EXPECT_EQ(history(cls).front()["command"], "updateNode");
+    EXPECT_EQ(history(cls).front()["nodes"][0]["id"], c->get_id());
+    EXPECT_FALSE(cls->behaviorComponent->history->canRedo());
+    ctrlKey(90);
+    EXPECT_EQ(c->get_notes(), std::nullopt);
+    window->cancel();
 }
 
 TEST_F(Behaviors, ZoomStepsAndClampsAndRedrawsTheClickMapOnce) {
@@ -773,6 +1024,39 @@ TEST_F(Behaviors, BundleButtonsFollowTheLibraryAndACustomOneIsRemovedByHolding) 
     screenshot("bundle-added");
     window->addGroup("99");  // no such entry: logged, nothing added
     logic::NodeGroupLibrary::_groups.erase("13");
+    window->cancel();
+}
+
+TEST_F(Behaviors, ALibraryBundleNestedPastTheReadersDepthIsRefused) {
+    open();
+    auto cls = classNamed("Pebble");
+    ASSERT_TRUE(cls);
+    // The user's library on the back end: an entry, and the same entry with one
+    // member nested past the depth every reader takes.
+    const std::string flat =
+        R"({"behavior": {"v": "2", "links": [], "nodes": [{"id": "n1", "behaviorType": "logic.triggers.Once",)"
+        R"( "x": 10, "y": 10, "group": "0", "inputs": [], "outputs": [{"id": "o1"}]}]}})";
+    std::string deep = flat;
+    deep.insert(deep.size() - 1, R"(, "extra": )" + std::string(util::JSON_MAX_DEPTH, '[') +
+                                     std::string(util::JSON_MAX_DEPTH, ']'));
+    Json rows = Json::array();
+    for (const auto& [id, text] : {std::pair<int, std::string>{21, flat}, {22, deep}})
+        rows.push_back({{"behavior_library", {{"node_group_id", id}, {"name", "Entry " + std::to_string(id)},
+                                              {"behaviors", text}}}});
+    http.reply("/api/behavior_library/for_user", 200, rows.dump(), "application/json");
+    logic::NodeGroupLibrary::resetStatics();  // asked for once a run: this run starts here
+    auto window = openFor(cls);
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(pumpUntil([&] { return window->groupButtonsById.size() == 2; }));
+    clickOn(window->leftPane->getWindowAt(9)->get_titleBar());
+    steps(2);
+    const size_t before = nodeCount(cls);
+    util::log::Capture log;
+    clickOn(window->groupButtonsById.at("22"));
+    EXPECT_EQ(nodeCount(cls), before);
+    EXPECT_TRUE(log.contains("ERROR: bundle data in library is not a behaviour, id:22"));
+    clickOn(window->groupButtonsById.at("21"));
+    EXPECT_EQ(nodeCount(cls), before + 1);
     window->cancel();
 }
 

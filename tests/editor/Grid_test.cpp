@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "EditorFixture.h"
 #include "assets/Image.h"
 #include "display/Shape.h"
@@ -161,14 +163,34 @@ TEST_F(Editor, AFailedClassSaveShowsTheAlertAndTheNextOkSendsAgain) {
     http.reply("/api/entity_class/new", 500, "oops");
     auto [cx, cy] = emptyCell();
     auto window = ui::EntityWindow::buildCreateWindow(grid(), cx * Grid::get_size(), cy * Grid::get_size());
+    auto level = game::World::get_instance()->get_level();
+    // The object's entries in the level's cell index: inserted once, a
+    // one-cell object is listed twice (its origin, then the cells it covers).
+    auto entries = [&] {
+        long n = 0;
+        for (const auto& [x, column] : level->spaceMap[game::Level::MAP_FG])
+            for (const auto& [y, list] : column) n += std::count(list.begin(), list.end(), window->entity);
+        return n;
+    };
     window->saveChanges();
     ASSERT_TRUE(pumpUntil([&] { return !ui::ConnectionAlert::shown().empty(); }));
     EXPECT_EQ(ui::ConnectionAlert::shown().back(), "Unable to save changes!");
     EXPECT_TRUE(window->get_entityClassDirty());
+    EXPECT_EQ(entries(), 2);
+    // A reply without a usable id creates no class either.
+    http.reply("/api/entity_class/new", 200, R"({"id":0})", "application/json");
+    util::log::Capture cap;
+    window->saveChanges();
+    ASSERT_TRUE(pumpUntil([&] { return cap.contains("Got invalid entity class id from server:"); }));
+    EXPECT_EQ(entries(), 2);
     http.reply("/api/entity_class/new", 200, R"({"id":79,"version":1})", "application/json");
     window->saveChanges();
     ASSERT_TRUE(pumpUntil([&] { return window->entityClass->get_id() == 79; }));
-    EXPECT_EQ(requestsTo("/api/entity_class/new").size(), 2u);
+    EXPECT_EQ(requestsTo("/api/entity_class/new").size(), 3u);
+    EXPECT_EQ(entries(), 2);
+    // Taken out of the level, the object leaves no ghost in its cell.
+    level->removeEntity(window->entity);
+    EXPECT_EQ(entries(), 0);
 }
 
 TEST_F(Editor, DraggingTheSelectedObjectDropsItIntoTheCellUnderThePointerAndSavesIt) {

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "EditorFixture.h"
 #include "TextFit.h"
 #include "game/Level.h"
@@ -19,6 +21,12 @@
 #include "ui/editor/SettingsWindow.h"
 #include "ui/ConfirmWindow.h"
 #include "ui/sprites/DrawWindow.h"
+#include "ui/sprites/SpriteBrowser.h"
+#include "ui/Spinner.h"
+#include "display/BitmapData.h"
+#include "assets/Animation.h"
+#include "assets/AnimationData.h"
+#include "assets/Image.h"
 #include "appstate/MainState.h"
 #include "widgets/CheckBox.h"
 #include "widgets/HBox.h"
@@ -358,6 +366,25 @@ TEST_F(Windows, TheLibraryListsTheEditedLayersClassesSortedAndOpensOne) {
     EXPECT_EQ(Grid::currentWindow.lock(), library);
 }
 
+TEST_F(Windows, TheLibraryButtonClosingAClassWindowLeavesTheGridTakingClicks) {
+    open();
+    auto cls = game::World::get_instance()->library->get_allFG().at(0);
+    auto window = openFromLibrary(cls);
+    ASSERT_TRUE(window);
+    // The Library button is still marked: its click closes what is open.
+    clickOn(bar()->libraryBtn);
+    EXPECT_FALSE(window->get_parent());
+    EXPECT_FALSE(bar()->currentPop);
+    EXPECT_EQ(bar()->libraryBtn->get_tag(), 0);
+    EXPECT_FALSE(Grid::currentWindow.lock());
+    // A click on empty ground opens the create menu again.
+    auto [cx, cy] = editortest::emptyCell(4, 5);
+    auto p = cellCentre(cx, cy);
+    move(p.x, p.y);
+    click(p.x, p.y);
+    EXPECT_TRUE(grid()->createMenu->get_visible());
+}
+
 TEST(LibrarySearch, AsterisksMatchAnyRunAndEverythingElseIsLiteral) {
     struct Case {
         const char* search;
@@ -425,6 +452,61 @@ TEST_F(Windows, EditSpriteOpensTheSpriteEditorOverEverythingAndItsCloseSavesTheC
     EXPECT_TRUE(bar()->playBtn->get_enabled());
     // The class is sent once the editor has closed (its bounds may have changed).
     ASSERT_TRUE(pumpUntil([&] { return !requestsTo(update).empty(); }));
+    window->close();
+}
+
+TEST_F(Windows, TheSpriteEditorsAnimationBrowserAndSpinnerRunOnTheLevelsFrames) {
+    open();
+    auto cls = game::World::get_instance()->library->get_allFG().at(0);
+    auto window = openFromLibrary(cls);
+    ASSERT_TRUE(window);
+    clickOn(window->imageBtn);
+    auto editor = std::dynamic_pointer_cast<ui::DrawWindow>(window->drawingWindow);
+    ASSERT_TRUE(editor);
+    ASSERT_TRUE(pumpUntil([&] { return editor->get_built(); }));
+    ASSERT_EQ(Builder::mode, Builder::BUILD_MODE);
+
+    // A two-frame animation set playing, one picture per step of its own.
+    editor->animationBtn->set_selected(true);
+    editor->toggleAnimationTools();
+    editor->showNewAnimationWindow();
+    editor->newAnimationName->set_text("blink");
+    editor->addAnimationHandler();
+    editor->addAnimationFrameHandler();
+    auto animation = editor->image->currentAnimation;
+    ASSERT_TRUE(animation);
+    animation->data->delay = 1;
+    editor->setAnimationFrame(0);
+    editor->playBtn->set_selected(true);
+    editor->playBtnHandler();
+    ASSERT_TRUE(animation->running);
+    std::set<int32_t> shown;
+    for (int i = 0; i < 12; ++i) {
+        steps(1);
+        shown.insert(animation->get_currentFrame());
+    }
+    EXPECT_EQ(shown, (std::set<int32_t>{0, 1}));
+
+    // The browser's column follows the pointer resting near its bottom edge,
+    // and its spinner turns.
+    editor->browseBtn->set_selected(true);
+    editor->onBrowse();
+    auto browser = editor->spriteBrowser;
+    ASSERT_TRUE(browser);
+    for (int i = 0; i < 30; ++i) browser->addToScroller(std::make_shared<display::BitmapData>(32, 32, true, 0xFF808080));
+    browser->addSpinner();
+    steps(2);  // the panel draws its face, which takes the pointer
+    double top = browser->scroller->get_y(), turn = browser->spinner->container->get_rotation();
+    // Below the band that does not scroll, still on the stage.
+    auto low = browser->localToGlobal(display::Point(20, browser->scrollBottom + 60));
+    ASSERT_LT(low.y, Builder::HEIGHT);
+    move(low.x, low.y, 6);
+    EXPECT_LT(browser->scroller->get_y(), top);
+    EXPECT_NE(browser->spinner->container->get_rotation(), turn);
+    screenshot("sprite-browser-scrolled");
+
+    auto e = event("click");
+    editor->onClose(e);
     window->close();
 }
 

@@ -208,6 +208,29 @@ TEST_F(AuthTest, ASignInFailingAfterRegistrationShowsTheSignInFormWithItsMessage
     EXPECT_EQ(logins, 0);
 }
 
+TEST_F(AuthTest, ASignInStillOutWhenTheRegistrationIsSentReportsItsOwnAnswer) {
+    backend.http.hold("/api/users/sign_in.json");
+    backend.http.reply("/api/users.json", 422, R"({"errors":{"email":["has already been taken"]}})",
+                       "application/json");
+    clickOn(*screen->loginSubmit);
+    ASSERT_TRUE(settle([&] { return requestsTo("/api/users/sign_in.json") == 1; }));
+    clickOn(*screen->switchToReg);
+    ASSERT_TRUE(screen->regForm->get_visible());
+    typeInto(*screen->regPass, "pw");
+    typeInto(*screen->regConfirm, "pw");
+    clickOn(*screen->regSubmit);
+    ASSERT_TRUE(settle([&] { return screen->regSubmit->get_enabled(); }));
+    EXPECT_EQ(screen->regError->get_text(), "email has already been taken");
+    EXPECT_FALSE(screen->loginSubmit->get_enabled());  // the sign-in has not answered yet
+    // The sign-in answers last, refused: its own form hears of it.
+    backend.http.release("/api/users/sign_in.json", {401, R"({"error":"Invalid email or password."})",
+                                                     "application/json"});
+    ASSERT_TRUE(settle([&] { return screen->loginSubmit->get_enabled(); }));
+    EXPECT_EQ(screen->loginError->get_text(), "Login attempt failed.");
+    EXPECT_EQ(screen->regError->get_text(), "email has already been taken");
+    EXPECT_EQ(logins, 0);
+}
+
 TEST_F(AuthTest, UpdateLayoutCentresTheScaledScreenOnItsTarget) {
     auto target = std::make_shared<display::Sprite>();
     target->get_graphics().beginFill(0);

@@ -92,14 +92,17 @@ TEST_F(ReleaseNotesTest, PagingSendsOneRequestAtATime) {
     EXPECT_EQ(backend.http.requestCount(), 2u);
 }
 
-TEST_F(ReleaseNotesTest, FailuresShowInTheBody) {
+TEST_F(ReleaseNotesTest, FailuresAndAnEmptyRecordShowInTheBody) {
     struct Case {
         int status;
         std::string body, shown;
     } cases[] = {
         {500, "", "Error fetching release notes, sorry :("},
-        {200, "", "Error fetching release notes!"},
         {200, "[1]", "Error fetching release notes!"},
+        // An empty record is still a record: both banners, nothing under them;
+        // an empty reply reaches the window as an empty record.
+        {200, "{}", "====== UPDATES ======\n\n\n====== BUG FIXES ======\n\n"},
+        {200, "", "====== UPDATES ======\n\n\n====== BUG FIXES ======\n\n"},
     };
     for (const auto& c : cases) {
         backend.http.reply(NOTES_PATH, c.status, c.body, "application/json");

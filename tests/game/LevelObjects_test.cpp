@@ -61,6 +61,29 @@ TEST_F(LevelObjects, CellIndexListsTheOriginTwiceAndEveryCoveredCellOnce) {
     EXPECT_TRUE(cap.contains("ERROR - cannot delete bogus entity from spacemap"));
 }
 
+TEST_F(LevelObjects, TheCellIndexRefusesASecondEntryForTheSameObject) {
+    auto wide = addClass(6, "Wide");
+    wide->setTileSize(2, 1);
+    auto e = place(wide, 1);
+    level->insert(e);
+    auto& map = level->spaceMap[Level::MAP_FG];
+    util::log::Capture cap;
+    level->insertSpaceMap(e, Level::MAP_FG);
+    EXPECT_TRUE(cap.contains("already in the cell index"));
+    EXPECT_EQ(map[0][0].size(), 2u);
+    EXPECT_EQ(map[1][0].size(), 1u);
+    // Another object in the same cell is still listed, on top.
+    auto other = place(wide, 2);
+    level->insertSpaceMap(other, Level::MAP_FG);
+    EXPECT_EQ(map[0][0].size(), 4u);
+    EXPECT_EQ(level->cellContents(1, 0), other);
+    // Taken out once, nothing of it is left behind.
+    level->deleteSpaceMap(e, Level::MAP_FG);
+    level->deleteSpaceMap(other, Level::MAP_FG);
+    for (auto& [x, column] : map)
+        for (auto& [y, list] : column) EXPECT_TRUE(list.empty()) << x << "," << y;
+}
+
 TEST_F(LevelObjects, LayerAndPersistenceDecideWhereAnObjectIsFiled) {
     struct Case {
         int32_t layer;

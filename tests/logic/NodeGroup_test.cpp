@@ -195,6 +195,24 @@ TEST_F(GraphTest, RegistryAndCanvasFollowTheId) {
     EXPECT_EQ(g->childWorkbench->label, "Renamed");
 }
 
+TEST_F(GraphTest, AClassCanvasIsNamedAfterItsClass) {
+    util::log::Capture cap;
+    auto canvas = std::make_shared<ui::Workbench>(cls);
+    const std::string name = "Workbench-" + cls->get_name().value_or("");
+    EXPECT_EQ(cls->get_name()->rfind("Hero", 0), 0u);
+    EXPECT_EQ(canvas->name, name);
+    EXPECT_EQ(canvas->sprite->get_name(), name);
+    EXPECT_EQ(canvas->label, "Workbench");
+    EXPECT_TRUE(cap.contains("wb ctor - eclass 0 name:" + name));
+    EXPECT_EQ(canvas->toString().rfind("Workbench '" + name + "'\n", 0), 0u);
+    // A class's own canvas is made with the class, under the name it has then.
+    auto fresh = core::EntityClass::create(nullptr, 1);
+    EXPECT_EQ(fresh->workbench->name, "Workbench-" + fresh->get_name().value_or(""));
+    EXPECT_EQ(fresh->workbench->label, "Workbench");
+    // A bundle's canvas keeps the bundle's id in its name.
+    EXPECT_EQ(ui::Workbench::byGroupId("abc", cls)->name, "[Workbench] abc");
+}
+
 TEST_F(GraphTest, DoubleReleaseOpensTheBundle) {
     display::Clock::useManual(10000);
     auto g = bundle("G"), h = bundle("H");

@@ -21,72 +21,97 @@ namespace {
 
 class AllPanels : public PanelTest {};
 
-// Every kind that has a panel of its own, with the class of that panel.
+// Every kind that has a panel of its own, with the class of that panel and a
+// saved record (laid over the kind's own) whose values lie outside what the
+// panel's controls can show: beyond a stepper's or slider's limits, finer than
+// its decimals, or not among a list's entries.
 struct Kind {
     const char* path;
     const char* panelClass;
+    const char* outside = "{}";
 };
 const Kind KINDS[] = {
-    {"logic.triggers.Timer", "TimerProperties"},
-    {"logic.triggers.Once", "OnceProperties"},
-    {"logic.triggers.InView", "InViewProperties"},
-    {"logic.triggers.MouseClick", "MouseClickProperties"},
-    {"logic.triggers.MouseMove", "MouseMoveProperties"},
-    {"logic.triggers.Keyboard", "KeyboardProperties"},
-    {"logic.triggers.Controller", "ControllerProperties"},
-    {"logic.triggers.Collision", "CollisionProperties"},
-    {"logic.triggers.Proximity", "ProximityProperties"},
-    {"logic.triggers.ProximityNape", "ProximityNapeProperties"},
-    {"logic.components.Prox2", "Prox2Properties"},
-    {"logic.logic.Value", "ValueProperties"},
-    {"logic.logic.Random", "RandomProperties"},
-    {"logic.logic.Repeater", "RepeaterProperties"},
-    {"logic.logic.FlipFlop", "FlipFlopProperties"},
-    {"logic.logic.Switch", "SwitchProperties"},
-    {"logic.logic.Gate", "GateProperties"},
-    {"logic.logic.Filter", "FilterProperties"},
+    {"logic.triggers.Timer", "TimerProperties", R"({"delay": -5, "count": -2})"},
+    {"logic.triggers.Once", "OnceProperties", R"({"resetOnLevelStart": true})"},
+    {"logic.triggers.InView", "InViewProperties", R"({"buffer": -7})"},
+    {"logic.triggers.MouseClick", "MouseClickProperties", R"({"global": true, "rightClick": true})"},
+    {"logic.triggers.MouseMove", "MouseMoveProperties", R"({"gameCoords": true})"},
+    {"logic.triggers.Keyboard", "KeyboardProperties", R"({"keyCode": 9999, "repeats": true, "delay": 150})"},
+    {"logic.triggers.Controller", "ControllerProperties", R"({"controllerId": 0, "buttonId": 22, "repeat": true})"},
+    {"logic.triggers.Collision", "CollisionProperties",
+     R"({"targetClassId": 999, "targetEntityId": 999, "collisionFilter": 31, "delay": 150})"},
+    {"logic.triggers.Proximity", "ProximityProperties",
+     R"({"targetClassId": 999, "targetEntityId": 999, "threshold": 2, "once": false, "delay": -3,
+         "firstObject": true, "nearestOnly": true, "allObjects": true})"},
+    {"logic.triggers.ProximityNape", "ProximityNapeProperties",
+     R"({"targetClassId": 999, "targetEntityId": 999, "threshold": 2, "once": false, "delay": -3,
+         "firstObject": false, "nearestOnly": true, "allObjects": true, "contains": true, "shape": 5})"},
+    {"logic.components.Prox2", "Prox2Properties",
+     R"({"targetClassId": 999, "targetEntityId": 999, "threshold": 2, "firstObject": true, "nearestOnly": true,
+         "allObjects": false, "contains": true, "shape": 5})"},
+    {"logic.logic.Value", "ValueProperties", R"({"startVal": 2.718281828, "tag": "", "roundMode": 9})"},
+    {"logic.logic.Random", "RandomProperties", R"({"min": 20, "max": -3})"},
+    {"logic.logic.Repeater", "RepeaterProperties", R"({"repeatCount": 2147483647})"},
+    {"logic.logic.FlipFlop", "FlipFlopProperties", R"({"loop": false, "initialState": 5})"},
+    {"logic.logic.Switch", "SwitchProperties", R"({"_startVal": 1})"},
+    {"logic.logic.Gate", "GateProperties", R"({"gateType": "XNOR"})"},
+    {"logic.logic.Filter", "FilterProperties", R"({"gateVal": 0.123456789, "mode": "roughly"})"},
     {"logic.logic.Function", "FunctionProperties"},
-    {"logic.logic.Ease", "EaseProperties"},
-    {"logic.logic.Router", "RouterProperties"},
-    {"logic.logic.Global", "GlobalProperties"},
-    {"logic.logic.Storage", "StorageProperties"},
-    {"logic.logic.CloudStorage", "CloudStorageProperties"},
-    {"logic.logic.Expression", "ExpressionProperties"},
-    {"logic.data.NumberList", "NumberListProperties"},
-    {"logic.data.TextList", "TextListProperties"},
-    {"logic.data.TextBlock", "TextBlockProperties"},
-    {"logic.data.TextCase", "TextCaseProperties"},
-    {"logic.data.TextCompare", "TextCompareProperties"},
-    {"logic.data.ListModify", "ListModifyProperties"},
-    {"logic.data.ListOrder", "ListOrderProperties"},
-    {"logic.data.ListEach", "ListEachProperties"},
-    {"logic.multiplayer.SharedValue", "SharedValueProperties"},
-    {"logic.multiplayer.PlayerCount", "PlayerCountProperties"},
-    {"logic.properties.Shader", "ShaderProperties"},
-    {"logic.properties.Animation", "AnimationProperties"},
-    {"logic.properties.Flip", "FlipProperties"},
+    {"logic.logic.Ease", "EaseProperties", R"({"duration": 150, "easing": "Wobbly"})"},
+    {"logic.logic.Router", "RouterProperties", R"({"mode": 7})"},
+    {"logic.logic.Global", "GlobalProperties", R"({"tag": "gone:Number"})"},
+    {"logic.logic.Storage", "StorageProperties", R"({"storageKey": null})"},
+    {"logic.logic.CloudStorage", "CloudStorageProperties", R"({"storageKey": ""})"},
+    {"logic.logic.Expression", "ExpressionProperties",
+     R"({"expression": "A+", "params": 9, "tag": ""})"},
+    {"logic.data.NumberList", "NumberListProperties", R"({"startVal": [0.123456789, 1e12]})"},
+    {"logic.data.TextList", "TextListProperties", R"({"startVal": ["a", ""]})"},
+    {"logic.data.TextBlock", "TextBlockProperties", R"({"startVal": "two\nlines"})"},
+    {"logic.data.TextCase", "TextCaseProperties", R"({"mode": 7})"},
+    {"logic.data.TextCompare", "TextCompareProperties", R"({"mode": 9})"},
+    {"logic.data.ListModify", "ListModifyProperties", R"({"mode": 0, "copy": true})"},
+    {"logic.data.ListOrder", "ListOrderProperties", R"({"mode": 3, "copy": true, "numSort": true})"},
+    {"logic.data.ListEach", "ListEachProperties", R"({"delay": -2.5})"},
+    {"logic.multiplayer.SharedValue", "SharedValueProperties", R"({"startVal": 2147483647, "tag": ""})"},
+    {"logic.multiplayer.PlayerCount", "PlayerCountProperties", R"({"levelOnly": true})"},
+    {"logic.properties.Shader", "ShaderProperties", R"({"mode": 9, "type": "blur", "settings": [1000, 7]})"},
+    {"logic.properties.Animation", "AnimationProperties",
+     R"({"animationName": "gone", "loop": true, "priority": -3, "lastFrameSticky": true})"},
+    {"logic.properties.Flip", "FlipProperties", R"({"vertical": true, "globalAxis": true})"},
     {"logic.properties.Blending", "BlendingProperties"},
-    {"logic.properties.Position", "PositionProperties"},
-    {"logic.components.View", "ViewProperties"},
-    {"logic.components.FullScreen", "FullScreenProperties"},
-    {"logic.components.Spawn", "SpawnProperties"},
-    {"logic.components.Spawn2", "Spawn2Properties"},
-    {"logic.components.Emitter", "EmitterProperties"},
-    {"logic.components.Attachment", "AttachmentProperties"},
-    {"logic.components.Message", "MessageProperties"},
-    {"logic.components.Mailbox", "MailboxProperties"},
-    {"logic.components.RayCast", "RayCastProperties"},
-    {"logic.components.Ad", "AdProperties"},
-    {"logic.components.GameCenter", "GameCenterProperties"},
-    {"logic.gameflow.NextLevel", "NextLevelProperties"},
-    {"logic.gameflow.Link", "LinkProperties"},
-    {"logic.gameflow.Pause", "PauseProperties"},
-    {"logic.properties.CustomProperty", "CustomPropertyProperties"},
-    {"logic.hud.Label", "LabelProperties"},
-    {"logic.properties.Extractor", "ExtractorProperties"},
-    {"logic.components.SoundEffect", "SoundEffectProperties"},
-    {"logic.hud.Alert", "AlertProperties"},
-    {"logic.hud.Bar", "BarProperties"},
+    {"logic.properties.Position", "PositionProperties", R"({"pixelUnits": false, "resetVelocity": true})"},
+    {"logic.components.View", "ViewProperties",
+     R"({"parallax": 150, "scrollX": false, "minLeft": 5, "maxRight": -4, "top": 3, "bottom": -2,
+         "repeatBG": true})"},
+    {"logic.components.FullScreen", "FullScreenProperties", R"({"smIdx": 9})"},
+    {"logic.components.Spawn", "SpawnProperties", R"({"entityClassId": 999, "spawnX": 1000000000, "spawnY": -5})"},
+    {"logic.components.Spawn2", "Spawn2Properties", R"({"entityClassId": 999, "spawnX": 1000000000, "spawnY": -5})"},
+    {"logic.components.Emitter", "EmitterProperties",
+     R"({"entityClassId": 999, "maxAge": 99999, "force": 150, "rotate": true, "angle": 400, "independent": true})"},
+    {"logic.components.Attachment", "AttachmentProperties", R"({"entityClassId": 999, "rotate": true})"},
+    {"logic.components.Message", "MessageProperties",
+     R"({"msg": "", "targetEntityId": 999, "targetClassId": 999, "sendToLastContacted": true, "sendToSelf": true})"},
+    {"logic.components.Mailbox", "MailboxProperties", R"({"msg": ""})"},
+    {"logic.components.RayCast", "RayCastProperties",
+     R"({"targetClassId": 999, "direction": -90, "length": 5, "earlyOut": true})"},
+    {"logic.components.Ad", "AdProperties", R"({"gravityMode": "MIDDLE"})"},
+    {"logic.components.GameCenter", "GameCenterProperties", R"({"leaderboardID": ""})"},
+    {"logic.gameflow.NextLevel", "NextLevelProperties", R"({"levelName": "Next Level"})"},
+    {"logic.gameflow.Link", "LinkProperties", R"({"url": null})"},
+    {"logic.gameflow.Pause", "PauseProperties", R"({"rwp": true})"},
+    {"logic.properties.CustomProperty", "CustomPropertyProperties", R"({"tag": "gone:Text"})"},
+    {"logic.hud.Label", "LabelProperties",
+     R"({"text": "", "fontName": "gone", "scale": 50, "borderStyle": "Outline",
+         "borderColor": -5, "borderSize": 4, "textAlign": "middle", "maxWidth": -10})"},
+    {"logic.properties.Extractor", "ExtractorProperties", R"({"targetId": 999, "prop": "gone"})"},
+    {"logic.components.SoundEffect", "SoundEffectProperties", R"({"volume": 150, "loop": true})"},
+    {"logic.hud.Alert", "AlertProperties",
+     R"({"header": null, "message": "", "bgColor": -1, "btnColor": 16777216, "textColor": 2147483647})"},
+    {"logic.hud.Bar", "BarProperties", R"({"val": 2147483647, "max": -3, "frameColor": -1, "barColor": 16777216})"},
+    {"logic.NodeGroup", "NodeGroupProperties",
+     R"({"name": "a bundle name longer than the box takes", "isMenuItem": false})"},
+    {"logic.NodeGroupInput", "NodeGroupInputProperties", R"({"tag": null})"},
+    {"logic.NodeGroupOutput", "NodeGroupOutputProperties", R"({"tag": ""})"},
     {"logic.triggers.Always", "PlainProperties"},
     {"logic.properties.Scale", "PlainProperties"},
     {"logic.hud.Cursor", "PlainProperties"},
@@ -95,19 +120,29 @@ const Kind KINDS[] = {
 
 TEST_F(AllPanels, OpeningAndClosingWithoutTouchingChangesNoSetting) {
     for (const auto& kind : KINDS) {
-        auto node = makeNode(kind.path);
-        ASSERT_TRUE(node) << kind.path;
-        auto host = open(node);
-        ASSERT_TRUE(host->panel) << kind.path;
-        EXPECT_EQ(host->panel->className(), kind.panelClass) << kind.path;
-        frame();
-        host->close();
-        EXPECT_FALSE(host->changed) << kind.path << "\nbefore " << host->before.dump() << "\nafter  "
-                                    << node->data().dump();
-        // Whatever a panel previewed on the grid is gone once it closed.
-        EXPECT_EQ(Grid::get_proximitySize(), 0) << kind.path;
-        EXPECT_FALSE(ui::GridPreviews::get_scrollArea()) << kind.path;
-        EXPECT_EQ(ui::GridPreviews::get_rayLength(), 0) << kind.path;
+        for (const bool outside : {false, true}) {
+            const auto record = Node::Json::parse(outside ? kind.outside : "{}");
+            auto node = makeWith(kind.path, record);
+            ASSERT_TRUE(node) << kind.path;
+            const std::string what = std::string(kind.path) + (outside ? " " + record.dump() : std::string(" fresh"));
+            // The record really holds those values (the kind keeps them as saved).
+            const auto held = node->data();
+            for (const auto& [key, value] : record.items())
+                EXPECT_EQ(held.value(key, Node::Json()), value) << what << " does not keep " << key;
+            const auto steps = undoSteps();
+            auto host = open(node);
+            ASSERT_TRUE(host->panel) << what;
+            EXPECT_EQ(host->panel->className(), kind.panelClass) << what;
+            frame();
+            host->close();
+            EXPECT_FALSE(host->changed) << what << "\nbefore " << host->before.dump() << "\nafter  "
+                                        << node->data().dump();
+            EXPECT_EQ(undoSteps(), steps) << what;
+            // Whatever a panel previewed on the grid is gone once it closed.
+            EXPECT_EQ(Grid::get_proximitySize(), 0) << what;
+            EXPECT_FALSE(ui::GridPreviews::get_scrollArea()) << what;
+            EXPECT_EQ(ui::GridPreviews::get_rayLength(), 0) << what;
+        }
     }
 }
 

@@ -130,8 +130,11 @@ TEST_F(ComponentPanels, CameraBoundsLimitsAndScrollArea) {
     clickOn(panel->scrollX);
     EXPECT_TRUE(view->scrollX);
     EXPECT_TRUE(panel->minLeft->get_enabled());
-    EXPECT_EQ(view->minLeft, 0);
-    EXPECT_EQ(*GridPreviews::get_scrollArea(), (GridPreviews::CellRect{0, 0, 24, 10}));
+    EXPECT_EQ(view->minLeft, 3) << "the left bound's stepper was not touched";
+    EXPECT_EQ(*GridPreviews::get_scrollArea(), (GridPreviews::CellRect{3, 0, 21, 10}));
+    clickOn(panel->minLeft->get_minusButton());
+    EXPECT_EQ(view->minLeft, -1);
+    EXPECT_EQ(*GridPreviews::get_scrollArea(), (GridPreviews::CellRect{-1, 0, 25, 10}));
     clickOn(panel->repeat);
     EXPECT_TRUE(view->repeatBG);
     host->close();
@@ -161,7 +164,10 @@ TEST_F(ComponentPanels, EmitterKeepsClampedValuesUntilTouchedAndUnexpiringRestor
     clickOn(second->noExpire);
     EXPECT_EQ(emitter->maxAge, EmitterProperties::DEFAULT_MAX_AGE);
     EXPECT_TRUE(second->maxAge->get_enabled());
-    EXPECT_EQ(emitter->force, 100) << "a click writes what the panel shows";
+    EXPECT_EQ(emitter->force, 150) << "the force stepper was not touched";
+    clickOn(second->force->get_minusButton());
+    again->close();
+    EXPECT_EQ(emitter->force, 99);
 }
 
 TEST_F(ComponentPanels, SpawnInAnInterfaceClassListsInterfaceClasses) {

@@ -37,6 +37,11 @@ TEST_F(PanelGallery, MorePanelsOnOneStage) {
     checkGallery(paths, 3, "nodeproperties_gallery2.png");
 }
 
+TEST_F(PanelGallery, BundlePanelsOnOneStage) {
+    const char* paths[] = {"logic.NodeGroup", "logic.NodeGroupInput", "logic.NodeGroupOutput"};
+    checkGallery(paths, 1, "nodeproperties_gallery_bundles.png");
+}
+
 void PanelGallery::checkGallery(std::span<const char* const> paths, size_t withNotes, const std::string& file) {
     std::vector<std::unique_ptr<PanelHost>> hosts;
     const double columnWidth = 240;

@@ -63,6 +63,24 @@ TEST_F(HudPanels, AnEmptyLabelStaysEmptyAndABorderOutOfRangeStaysUntouched) {
     EXPECT_FALSE(host->changed);
 }
 
+TEST_F(HudPanels, ALabelWithoutAFontOffersOneAndClosingFlashesTheInterfaceLayer) {
+    struct Case {
+        std::optional<std::string> font;
+        const char* shown;
+    } cases[] = {{std::nullopt, "Select Font"}, {std::string("gone"), "Select Font"}, {std::string("acidic"), "acidic"}};
+    for (const auto& c : cases) {
+        auto label = make<logic::hud::Label>(logic::hud::Label::PATH);
+        label->set_fontName(c.font);
+        auto host = open(label);
+        auto panel = panelOf<LabelProperties>(*host);
+        EXPECT_EQ(panel->fontPicker->get_labelButton()->get_label(), c.shown) << c.font.value_or("null");
+        log->clear();
+        host->close();
+        EXPECT_EQ(log->count("flashui"), 1u);
+        EXPECT_EQ(label->get_fontName(), c.font);
+    }
+}
+
 TEST_F(HudPanels, LabelWidgetsWriteAtOnce) {
     auto label = make<logic::hud::Label>(logic::hud::Label::PATH);
     auto host = open(label);
@@ -151,6 +169,24 @@ TEST_F(HudPanels, ObjectValueListsTheClassChainOnceAndKeepsTheTagOnCancel) {
     host->close();
     EXPECT_EQ(value->get_tag(), "name:Text");
     EXPECT_TRUE(log->contains("(new label) leave alone"));
+}
+
+TEST_F(HudPanels, ObjectValueReachesPastAnAncestorWithoutBehaviours) {
+    auto grandparent = makeClass(121, "thing");
+    grandparent->behaviorComponent->customProps = {"weight:Number", "label:Text"};
+    auto parent = makeClass(122, "animal");
+    parent->behaviorComponent.reset();
+    parent->parent = grandparent;
+    cls->parent = parent;
+    cls->behaviorComponent->customProps = {"speed:Number"};
+    auto value = make<logic::properties::CustomProperty>(logic::properties::CustomProperty::PATH);
+    auto host = open(value);
+    auto panel = panelOf<CustomPropertyProperties>(*host);
+    pick(panel->tagText, "label");
+    EXPECT_EQ(value->get_tag(), "label:Text");
+    EXPECT_EQ(value->get_dataType(), 1);
+    host->close();
+    EXPECT_EQ(value->get_tag(), "label:Text");
 }
 
 TEST_F(HudPanels, ExtractorFollowsThisAndOtherObjects) {

@@ -19,6 +19,7 @@
 #include "logic/logic/Switch.h"
 #include "logic/logic/Value.h"
 #include "logic/multiplayer/SharedValue.h"
+#include "logic/properties/CustomProperty.h"
 #include "logic/properties/Shader.h"
 #include "ui/PopUp.h"
 #include "ui/nodeproperties/EaseProperties.h"
@@ -42,7 +43,9 @@
 #include "widgets/List.h"
 #include "widgets/NumericStepper.h"
 #include "widgets/PushButton.h"
+#include "ui/IconButton.h"
 #include "widgets/RadioButton.h"
+#include "widgets/TextArea.h"
 #include "widgets/UISlider.h"
 #include "widgets/VBox.h"
 
@@ -134,6 +137,29 @@ TEST_F(LogicPanels, EaseDurationOutsideTheSliderStaysWhenUntouched) {
     EXPECT_EQ(ease->duration, 1);
 }
 
+// A saved mode or easing that is no entry of the list selects nothing: the
+// combo box shows its default label, and closing leaves the saved word.
+TEST_F(LogicPanels, AWordThatIsNoEntryShowsTheDefaultLabel) {
+    struct Case {
+        const char* path;
+        const char* record;
+        const char* shown;
+    } cases[] = {{logic::logic::Filter::PATH, R"({"mode": "roughly"})", "Only Allow"},
+                 {logic::logic::Filter::PATH, R"({"mode": "less than"})", "less than"},
+                 {logic::logic::Ease::PATH, R"({"easing": "Wobbly"})", "Easing Function"},
+                 {logic::logic::Ease::PATH, R"({"easing": "Bounce"})", "Bounce"}};
+    for (const auto& c : cases) {
+        const auto record = logic::Node::Json::parse(c.record);
+        auto node = makeWith(c.path, record);
+        auto host = open(node);
+        auto combo = controlIn<widgets::ComboBox>(host->panel, "#0");
+        ASSERT_TRUE(combo) << c.path;
+        EXPECT_EQ(combo->get_labelButton()->get_label(), c.shown) << c.record;
+        host->close();
+        EXPECT_FALSE(host->changed) << c.record << " became " << node->data().dump();
+    }
+}
+
 TEST_F(LogicPanels, RouterRoutesStayWithinTwoToEight) {
     auto router = make<logic::logic::Router>(logic::logic::Router::PATH);
     router->set_routes(3);
@@ -179,6 +205,32 @@ TEST_F(LogicPanels, GlobalNewNamesAndNamesakesOfAnotherType) {
     EXPECT_FALSE(panel->newNameWindow->get_parent()) << "closed with the panel";
 }
 
+// An empty name in the "New Name" pop-up names a value like any other: the tag
+// is ":" + the type word and the list gains an empty entry, chosen.
+TEST_F(LogicPanels, AnEmptyNewNameIsANameToo) {
+    struct Case {
+        const char* path;
+        const char* type;
+        const char* tag;
+    } cases[] = {{logic::logic::Global::PATH, nullptr, ":Number"},
+                 {logic::logic::Global::PATH, "Text List", ":TextList"},
+                 {logic::properties::CustomProperty::PATH, "Text", ":Text"}};
+    for (const auto& c : cases) {
+        auto node = makeNode(c.path);
+        auto host = open(node);
+        auto names = controlIn<widgets::ComboBox>(host->panel, "Name:");
+        pick(names, GlobalProperties::NEW_LABEL);
+        auto window = MainState::overlay;
+        typeInto(controlIn<widgets::InputText>(window, "Name"), "");
+        if (c.type) pick(controlIn<widgets::ComboBox>(window, "Type:"), c.type);
+        clickOn(controlIn<widgets::PushButton>(window, "OK"));
+        EXPECT_EQ(node->get_tag(), c.tag) << c.path;
+        EXPECT_EQ(PropertyLayout::shownItem(*names), "");
+        host->close();
+        EXPECT_EQ(node->get_tag(), c.tag) << c.path;
+    }
+}
+
 TEST_F(LogicPanels, SaveKeyAtCommitAndTypeAtOnce) {
     auto save = make<logic::logic::Storage>(logic::logic::Storage::PATH);
     auto host = open(save);
@@ -210,6 +262,21 @@ TEST_F(LogicPanels, ExpressionRowsFollowTheInputCount) {
     typeInto(panel->expr, "A+B");
     host->close();
     EXPECT_EQ(expr->get_expression(), "A+B");
+}
+
+TEST_F(LogicPanels, ANoteTypedBeforeTheInputsChangeIsKept) {
+    auto expr = make<logic::logic::Expression>(logic::logic::Expression::PATH);
+    expr->set_notes(std::string("old"));
+    auto host = open(expr);
+    auto panel = panelOf<ExpressionProperties>(*host);
+    clickOn(panel->noteButton);
+    ASSERT_TRUE(panel->notes->get_visible());
+    typeInto(panel->notes, "adds A and B");
+    clickOn(panel->params->get_plusButton());
+    EXPECT_EQ(expr->get_params(), 3);
+    EXPECT_EQ(panel->notes->get_text(), "adds A and B");
+    host->close();
+    EXPECT_EQ(expr->get_notes(), "adds A and B");
 }
 
 TEST_F(LogicPanels, NumberListEditsGoInAfterTheSelection) {

@@ -1,5 +1,9 @@
 #include "PanelFixture.h"
 
+#include <algorithm>
+#include <cmath>
+#include <functional>
+
 #include "appstate/MainState.h"
 #include "assets/Image.h"
 #include "display/BitmapData.h"
@@ -11,6 +15,7 @@
 #include "game/World.h"
 #include "logic/components/Kinds.h"
 #include "logic/hud/Kinds.h"
+#include "logic/logic/Global.h"
 #include "logic/logic/Kinds.h"
 #include "logic/properties/PropertyKinds.h"
 #include "logic/triggers/ControllerHandler.h"
@@ -18,10 +23,20 @@
 #include "logic/triggers/Kinds.h"
 #include "messages/MessageClasses.h"
 #include "model/BehaviorComponent.h"
+#include "model/BehaviorHistory.h"
 #include "ui/behavior/NodeProperties.h"
 #include "ui/nodeproperties/Panels.h"
 #include "util/TagRegistry.h"
+#include "util/Numbers.h"
+#include "widgets/CheckBox.h"
+#include "widgets/ColorChooser.h"
 #include "widgets/ComboBox.h"
+#include "widgets/Label.h"
+#include "widgets/ListItem.h"
+#include "widgets/RadioButton.h"
+#include "widgets/ScrollBar.h"
+#include "widgets/Text.h"
+#include "widgets/UISlider.h"
 #include "widgets/InputText.h"
 #include "widgets/List.h"
 #include "widgets/NumericStepper.h"
@@ -93,6 +108,7 @@ void PanelTest::TearDown() {
     level.reset();
     logic::PropertyPanels::clear();
     util::TagRegistry::resetInstance();
+    logic::logic::Global::resetForTests();
     logic::Node::cleanupAll();
     ui::KeyHandler::resetForTests();
     ui::ControllerHandler::resetInstance();
@@ -127,6 +143,20 @@ Node::Ptr PanelTest::makeNode(const std::string& path, const Node::Json* record)
     return node;
 }
 
+Node::Ptr PanelTest::makeWith(const std::string& path, const Node::Json& fields) {
+    auto fresh = Node::create(path, cls, nullptr);
+    if (!fresh) return nullptr;
+    Node::Json record = fresh->data();
+    fresh->cleanup();
+    for (const auto& [key, value] : fields.items()) record[key] = value;
+    return makeNode(path, &record);
+}
+
+size_t PanelTest::undoSteps() const {
+    const auto& history = cls->behaviorComponent->history;
+    return history ? history->history.size() : 0;
+}
+
 std::unique_ptr<PanelHost> PanelTest::open(const Node::Ptr& node) {
     auto host = std::make_unique<PanelHost>(root, node);
     frame();
@@ -158,7 +188,13 @@ void PanelTest::typeInto(const std::shared_ptr<widgets::InputText>& input, const
     typeText(*hs, input->get_textField(), text);
 }
 
+void PanelTest::typeInto(const std::shared_ptr<widgets::Text>& area, const std::string& text) {
+    frame();
+    typeText(*hs, area->get_textField(), text);
+}
+
 void PanelTest::pick(const std::shared_ptr<widgets::ComboBox>& combo, const std::string& label) {
+    ASSERT_TRUE(combo) << label;
     clickOn(combo->get_labelButton());
     frame();
     auto list = combo->get_list();
@@ -166,15 +202,83 @@ void PanelTest::pick(const std::shared_ptr<widgets::ComboBox>& combo, const std:
     auto items = list->get_items();
     ASSERT_TRUE(items);
     int index = -1;
-    for (size_t i = 0; i < items->size(); ++i)
+    for (size_t i = 0; i < items->size() && index < 0; ++i)
         if ((*items)[i].displayText() == label) index = static_cast<int>(i);
     std::string shown;
     for (const auto& item : *items) shown += item.displayText() + "|";
     ASSERT_GE(index, 0) << "no item " << label << " among " << shown;
-    // What a click on the row does: the list selects it and sends "select",
-    // on which the combo box closes the list and takes the item.
-    list->set_selectedIndex(index);
+    const auto& holder = list->get_itemHolder();
+    // Rows past the list's height are kept but masked.
+    const int inView = std::min(holder->get_numChildren(),
+                                static_cast<int>(std::floor(list->get_height() / list->get_listItemHeight())));
+    for (int tries = 0; tries <= static_cast<int>(items->size()); ++tries) {
+        const int row = index - util::toInt32(list->get_scrollbar()->get_value());
+        if (row >= 0 && row < inView) {
+            auto shownRow = std::dynamic_pointer_cast<widgets::ListItem>(holder->getChildAt(row));
+            ASSERT_TRUE(shownRow);
+            ASSERT_EQ(shownRow->get_data().displayText(), label);
+            clickOn(shownRow);
+            frame();
+            return;
+        }
+        // The wheel moves two rows; one row more or less is a click on the
+        // scroll bar's track beside the thumb, a page (at least a row).
+        const int down = row < 0 ? row : row - inView + 1;
+        if (std::abs(down) >= 2) {
+            display::Point middle = list->localToGlobal({list->get_width() / 2, list->get_height() / 2});
+            hs->moveTo(middle.x, middle.y);
+            hs->stage().handleMouseWheel(down > 0 ? -1 : 1);
+        } else {
+            const auto& track = list->get_scrollbar()->get_slider();
+            display::Point end = track->localToGlobal({track->get_width() / 2, down > 0 ? track->get_height() - 1 : 1.0});
+            hs->click(end.x, end.y);
+        }
+        frame();
+    }
+    FAIL() << "the row " << label << " never came into view";
+}
+
+void PanelTest::slide(const std::shared_ptr<widgets::UISlider>& slider, double fraction) {
+    ASSERT_TRUE(slider);
     frame();
+    const auto& track = slider->get_slider();
+    const double h = track->get_height();
+    const double travel = track->get_width() - h;
+    display::Point p = track->localToGlobal({h / 2 + fraction * travel, h / 2});
+    hs->click(p.x, p.y);
+    frame();
+}
+
+std::vector<PanelTest::Control> PanelTest::controlsIn(const std::shared_ptr<display::DisplayObject>& root) {
+    std::vector<Control> found;
+    std::string lastLabel;
+    std::function<void(const std::shared_ptr<display::DisplayObject>&)> walk =
+        [&](const std::shared_ptr<display::DisplayObject>& o) {
+            if (!o || !o->get_visible()) return;
+            std::string caption;
+            bool control = true;
+            if (auto box = std::dynamic_pointer_cast<widgets::CheckBox>(o)) caption = box->get_label();
+            else if (auto radio = std::dynamic_pointer_cast<widgets::RadioButton>(o)) caption = radio->get_label();
+            else if (auto button = std::dynamic_pointer_cast<widgets::PushButton>(o)) caption = button->get_label();
+            else if (auto slider = std::dynamic_pointer_cast<widgets::UISlider>(o)) caption = slider->get_label();
+            else if (auto label = std::dynamic_pointer_cast<widgets::Label>(o)) {
+                lastLabel = label->get_text();
+                return;
+            } else
+                control = std::dynamic_pointer_cast<widgets::ComboBox>(o) ||
+                          std::dynamic_pointer_cast<widgets::NumericStepper>(o) ||
+                          std::dynamic_pointer_cast<widgets::InputText>(o) ||
+                          std::dynamic_pointer_cast<widgets::Text>(o) ||
+                          std::dynamic_pointer_cast<widgets::ColorChooser>(o);
+            if (control) {
+                found.push_back({o, caption.empty() ? lastLabel : caption});
+                return;
+            }
+            if (auto box = std::dynamic_pointer_cast<display::DisplayObjectContainer>(o))
+                for (int i = 0; i < box->get_numChildren(); ++i) walk(box->getChildAt(i));
+        };
+    walk(root);
+    return found;
 }
 
 }  // namespace paneltest

@@ -26,6 +26,8 @@ class ComboBox;
 class NumericStepper;
 class InputText;
 class Component;
+class Text;
+class UISlider;
 }  // namespace widgets
 
 namespace paneltest {
@@ -75,6 +77,10 @@ protected:
         return std::dynamic_pointer_cast<K>(makeNode(path, record));
     }
     Node::Ptr makeNode(const std::string& path, const Node::Json* record = nullptr);
+    // A node of the kind loaded from its palette record with `fields` laid over it.
+    Node::Ptr makeWith(const std::string& path, const Node::Json& fields);
+    // The steps in the class's undo history.
+    size_t undoSteps() const;
     // Opens the node's panel in a stand-in host on the stage and draws a frame.
     std::unique_ptr<PanelHost> open(const Node::Ptr& node);
     // The host's panel as its class.
@@ -91,8 +97,35 @@ protected:
     // Types text into a stepper's field and commits it (focus out).
     void typeInto(const std::shared_ptr<widgets::NumericStepper>& stepper, const std::string& text);
     void typeInto(const std::shared_ptr<widgets::InputText>& input, const std::string& text);
-    // Opens the combo's list and clicks the row showing `label`.
+    void typeInto(const std::shared_ptr<widgets::Text>& area, const std::string& text);
+    // Opens the combo's list, scrolls it with the wheel until the row showing
+    // `label` is in view and clicks that row.
     void pick(const std::shared_ptr<widgets::ComboBox>& combo, const std::string& label);
+    // Clicks the slider's track where the handle stands at `fraction` (0 the
+    // minimum, 1 the maximum) of its travel.
+    void slide(const std::shared_ptr<widgets::UISlider>& slider, double fraction);
+
+    // The controls of a panel (or of a pop-up on the overlay) in the order a
+    // reader meets them, top to bottom and left to right: every visible check
+    // box, radio button, push button, combo box, stepper, input field, text
+    // area, slider and colour chooser, with the text that names it: its own
+    // caption, else the last label before it.
+    struct Control {
+        std::shared_ptr<display::DisplayObject> widget;
+        std::string name;
+    };
+    static std::vector<Control> controlsIn(const std::shared_ptr<display::DisplayObject>& root);
+    // The control of class W named `name`, or the n-th control of class W for "#n".
+    template <class W>
+    static std::shared_ptr<W> controlIn(const std::shared_ptr<display::DisplayObject>& root, const std::string& name) {
+        int skip = name.size() > 1 && name[0] == '#' ? std::stoi(name.substr(1)) : -1;
+        for (const auto& c : controlsIn(root)) {
+            auto w = std::dynamic_pointer_cast<W>(c.widget);
+            if (!w) continue;
+            if (skip < 0 ? c.name == name : skip-- == 0) return w;
+        }
+        return nullptr;
+    }
 
     std::shared_ptr<game::Level> level;
     std::shared_ptr<core::EntityClass> cls;

@@ -153,10 +153,10 @@ TEST_F(SceneGraphTest, RemovalErrorsAreLoggedAndSkipped) {
     SceneGraph g;
     auto e = at(40, 40);
     g.insert(e, 1);
+    auto other = at(50, 50);  // made first: a new object's canvas logs its making
     util::log::Capture cap;
     g.graph[0].remove(e, 5);
     g.graph[0].remove(e, 0);
-    auto other = at(50, 50);
     g.graph[0].layers[1]->remove(other);
     auto lines = cap.lines();
     ASSERT_EQ(lines.size(), 3u);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -16,17 +17,22 @@
 #include "core/EntityClass.h"
 #include "display/Bitmap.h"
 #include "display/BitmapData.h"
+#include "display/EventDispatcher.h"
 #include "display/Listener.h"
 #include "display/MouseEvent.h"
+#include "display/NetEngine.h"
+#include "display/Point.h"
 #include "display/PlatformServices.h"
 #include "game/Level.h"
 #include "game/World.h"
+#include "events/ModeChangedEvent.h"
 #include "events/VersionCheckEvent.h"
 #include "ui/ColorChooserEnhanced.h"
 #include "ui/ConflictAlert.h"
 #include "ui/CustomButton.h"
 #include "appstate/Grid.h"
 #include "ui/IconButton.h"
+#include "ui/imageeditor/ColorPicker.h"
 #include "ui/imageeditor/EditableBitmap.h"
 #include "ui/sprites/DrawWindow.h"
 #include "widgets/CheckBox.h"
@@ -64,6 +70,26 @@ protected:
         w.gridSize->set_value(position);
         w.resizeGrid();
     }
+    // A click on the stage at a point of `target`.
+    void clickOn(const std::shared_ptr<display::DisplayObject>& target, double x, double y) {
+        auto p = target->localToGlobal(display::Point(x, y));
+        hs->moveTo(p.x, p.y);
+        hs->click(p.x, p.y);
+    }
+    // Opens the chooser's picker with a click on its swatch.
+    std::shared_ptr<ui::imageeditor::ColorPicker> openPicker(ui::ColorChooserEnhanced& chooser) {
+        frame();
+        clickOn(chooser.get_swatch(), 5, 5);
+        frame();
+        return chooser.popUp;
+    }
+    // A one-pixel pencil dot on pixel (3, 3) of a red canvas: the colour it leaves.
+    uint32_t penDot(DrawWindow& w) {
+        setGrid(w, 1);
+        w.editableBitmap->get_bitmapData()->fillRect(w.editableBitmap->get_bitmapData()->get_rect(), RED);
+        stroke(w, {{3, 3}});
+        return at(w, 3, 3);
+    }
 };
 
 TEST_F(DrawWindowTest, SoloGameBuildsAtOnceWithThePencilPicked) {
@@ -95,6 +121,64 @@ TEST_F(DrawWindowTest, SoloGameBuildsAtOnceWithThePencilPicked) {
     EXPECT_EQ(hs->pixel(int(sx), int(sy)), 0xFFAC3232u);
     EXPECT_EQ(rgb(70, 300), uint32_t(hs->pixel(70, 300) & 0xFFFFFF));
     savePNG("sprite_editor.png");
+}
+
+TEST_F(DrawWindowTest, ThePickersOriginalSwatchKeepsThePenOpaque) {
+    auto w = window();
+    const uint32_t pen = static_cast<uint32_t>(w->currentColor);
+    ASSERT_EQ(pen >> 24, 0xFFu);
+    auto picker = openPicker(*w->colorChooser);
+    ASSERT_TRUE(picker);
+    clickOn(picker->originalSwatch, 5, 5);
+    EXPECT_FALSE(picker->get_parent());
+    EXPECT_EQ(static_cast<uint32_t>(w->currentColor), pen);
+    EXPECT_EQ(penDot(*w), pen);
+    EXPECT_EQ(static_cast<uint32_t>(ui::ColorChooserEnhanced::lastColor), pen);
+}
+
+// A colour chosen without an alpha of its own reaches the next editor's pen opaque.
+TEST_F(DrawWindowTest, TheNextEditorsPenStartsOpaque) {
+    struct Case {
+        const char* name;
+        std::function<void()> choose;
+    };
+    const Case cases[] = {
+        {"a switch to play closes the editor while its picker is open",
+         [&] {
+             auto controller = std::make_shared<display::EventDispatcher>();
+             BuilderState::modeEvents = controller;
+             auto w = window();
+             w->pickColor(static_cast<int32_t>(GREEN));
+             ASSERT_TRUE(openPicker(*w->colorChooser));
+             events::ModeChangedEvent switched;
+             controller->dispatchEvent(switched);
+             backend.pumpUntil([] { return display::NetEngine::instance().inFlight() == 0; });
+             EXPECT_EQ(closes, 1);
+             EXPECT_FALSE(ui::ColorChooserEnhanced::get_current());
+         }},
+        {"a colour field without alpha picks a shade",
+         [&] {
+             auto field = ui::ColorChooserEnhanced::create(root);
+             field->move(400, 500);
+             auto picker = openPicker(*field);
+             ASSERT_TRUE(picker);
+             clickOn(picker->squareSprite, 120, 5);
+             clickOn(picker->get_okButton(), 10, 10);
+             EXPECT_FALSE(picker->get_parent());
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ui::ColorChooserEnhanced::resetStatics();
+        closes = 0;
+        c.choose();
+        const uint32_t chosen = static_cast<uint32_t>(ui::ColorChooserEnhanced::lastColor);
+        EXPECT_EQ(chosen >> 24, 0xFFu);
+        auto next = window();
+        EXPECT_EQ(static_cast<uint32_t>(next->currentColor), chosen);
+        EXPECT_EQ(penDot(*next), chosen);
+        closeAndSettle(*next);
+    }
 }
 
 TEST_F(DrawWindowTest, GridSliderReopensAtTheLastGridSize) {
@@ -142,7 +226,9 @@ TEST_F(DrawWindowTest, EveryToolChangesTheExactPixels) {
     w->pickDropper();
     stroke(*w, {{2, 4}});
     EXPECT_EQ(w->currentColor, static_cast<int32_t>(BLUE));
-    EXPECT_EQ(w->colorChooser->get_value(), 0x0000FF);
+    // The well shows the picked colour and keeps its alpha.
+    EXPECT_EQ(w->colorChooser->get_input()->get_text(), "0000FF");
+    EXPECT_EQ(w->colorChooser->get_value(), static_cast<int32_t>(BLUE));
     w->pickEraser();
     stroke(*w, {{2, 2}, {6, 2}});
     for (int x = 2; x <= 6; ++x) EXPECT_EQ(at(*w, x, 2), 0u) << x;

@@ -1,7 +1,13 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <filesystem>
+#include <fstream>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "SpriteFixture.h"
@@ -14,6 +20,8 @@
 #include "events/SoundSelectEvent.h"
 #include "game/World.h"
 #include "math/Vector2D.h"
+#include "platform/DesktopFileChooser.h"
+#include "platform/FileChooser.h"
 #include "ui/ConfirmWindow.h"
 #include "ui/ConnectionAlert.h"
 #include "ui/CustomButton.h"
@@ -71,7 +79,23 @@ protected:
         display::MouseEvent e(display::MouseEvent::CLICK);
         button->dispatchEvent(e);
     }
+    // A click on the stage in the middle of the object.
+    void clickOnStage(const std::shared_ptr<display::DisplayObject>& target) {
+        frame();
+        auto b = target->getBounds(nullptr);
+        double x = b.x + b.width / 2, y = b.y + b.height / 2;
+        hs->moveTo(x, y);
+        hs->click(x, y);
+    }
+    // A picker shown at the top level, with no uploaded sounds.
+    std::shared_ptr<SoundSelect> openShown() {
+        backend.http.reply("/api/asset_sound/list_uploads", 200, R"({"objects":[]})", "application/json");
+        auto picker = open();
+        backend.pumpUntil([&] { return picker->get_visible(); });
+        return picker;
+    }
 };
+
 
 TEST(SoundNames, LevelsSortByteWiseAndSkipLegacy) {
     auto level = SoundSelect::nextLevel(nlohmann::ordered_json::parse(
@@ -244,6 +268,165 @@ TEST_F(SoundSelectTest, DeleteAsksThenRemovesAndPutsBackOnFailure) {
     // The back end kept it: it is listed again and the failure is shown.
     EXPECT_EQ(SoundSelect::soundList->uploadedCount(), 2);
     EXPECT_FALSE(ui::ConnectionAlert::shown().empty());
+}
+
+TEST_F(SoundSelectTest, OverlappingDeletionsEachPutBackTheirOwnSound) {
+    backend.http.reply("/api/asset_sound/list_uploads", 200, R"({"objects":["u/boing.mp3","u/zap.ogg"]})",
+                       "application/json");
+    backend.http.replyWhen("/api/asset_sound/delete", "asset_sound[obj]=boing.mp3", {500, "no", "text/plain"});
+    backend.http.hold("/api/asset_sound/delete");  // zap's
+    auto picker = open();
+    backend.pumpUntil([&] { return picker->get_visible(); });
+    click(find(picker, "uploaded"));
+    // Delete boing, then zap before boing's answer is in.
+    for (const char* name : {"u/boing.mp3", "u/zap.ogg"}) {
+        auto line = std::dynamic_pointer_cast<display::DisplayObjectContainer>(find(picker, name)->get_parent());
+        click(line->getChildAt(1));
+        picker->confirmPop->confirm();
+    }
+    EXPECT_EQ(SoundSelect::soundList->uploadedCount(), 0);
+    backend.pumpUntil([&] { return log->contains("Error: Sound delete Failure!"); });
+    // boing's delete failed: boing is listed again; zap's is still on its way.
+    EXPECT_EQ(SoundSelect::soundList->soundsJson.back()["uploaded"].dump(), R"(["u/boing.mp3"])");
+    EXPECT_FALSE(log->contains("Sound deleted successfully"));
+    // zap's succeeds after all: zap stays gone, boing stays listed.
+    backend.http.release("/api/asset_sound/delete", {200, "{}", "application/json"});
+    backend.pumpUntil([&] { return log->contains("Sound deleted successfully"); });
+    EXPECT_EQ(SoundSelect::soundList->soundsJson.back()["uploaded"].dump(), R"(["u/boing.mp3"])");
+    EXPECT_EQ(ui::ConnectionAlert::shown().size(), 1u);
+}
+
+// Stands in for the desktop's chooser: keeps each request and answers (on the
+// next frame, as the desktop's does) when the test says.
+class ScriptedChooser : public platform::FileChooser {
+public:
+    std::vector<Request> requests;
+    Answer pending;
+    void choose(const Request& request, Answer answer) override {
+        requests.push_back(request);
+        pending = std::move(answer);
+    }
+    bool isOpen() const override { return bool(pending); }
+    void cancel() override { answer(std::nullopt); }
+    void answer(std::optional<std::string> path) {
+        if (pending) answerLater(std::exchange(pending, nullptr), std::move(path));
+    }
+};
+
+class SoundUploadTest : public SoundSelectTest {
+protected:
+    std::shared_ptr<ScriptedChooser> chooser = std::make_shared<ScriptedChooser>();
+    std::filesystem::path dir;
+    void SetUp() override {
+        SoundSelectTest::SetUp();
+        platform::FileChooser::install(chooser);
+        dir = std::filesystem::temp_directory_path() / ("pebble-upload-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(dir);
+    }
+    void TearDown() override {
+        platform::FileChooser::reset();
+        std::filesystem::remove_all(dir);
+        SoundSelectTest::TearDown();
+    }
+    std::string file(const std::string& name, const std::string& bytes) {
+        auto path = dir / name;
+        std::ofstream(path, std::ios::binary) << bytes;
+        return path.string();
+    }
+    size_t uploads() const {
+        size_t n = 0;
+        for (const auto& r : backend.http.requests()) n += r.path == "/api/asset_sound/upload";
+        return n;
+    }
+};
+
+// The upload button opens the chooser on sound files; the chosen file's bytes go up.
+TEST_F(SoundUploadTest, TheChosenFileIsUploaded) {
+    backend.http.reply("/api/asset_sound/upload", 200, R"({"url":"u/boing.ogg"})", "application/json");
+    auto picker = openShown();
+    clickOnStage(picker->uploadBtn);
+    EXPECT_FALSE(picker->uploadBtn->get_enabled());
+    ASSERT_EQ(chooser->requests.size(), 1u);
+    EXPECT_EQ(chooser->requests[0].title, "Choose a sound to upload");
+    EXPECT_EQ(chooser->requests[0].extensions, (std::vector<std::string>{"ogg", "mp3", "wav", "flac"}));
+    const std::string ogg = std::string("OggS\0\x02", 6) + std::string(300, '\x7f');
+    chooser->answer(file("my boing.OGG", ogg));
+    frame();
+    backend.pumpUntil([&] { return !picked.empty(); });
+    const auto up = backend.http.requests().back();
+    EXPECT_EQ(up.method, "POST");
+    EXPECT_EQ(up.body, ogg);
+    EXPECT_NE(up.query.find("asset_sound[name]=my%20boing.OGG"), std::string::npos);
+    EXPECT_EQ(picked.back(), std::make_pair(std::string("u/boing.ogg"), std::string("u/boing.ogg")));
+    EXPECT_TRUE(picker->uploadBtn->get_enabled());
+    EXPECT_TRUE(ui::ConnectionAlert::shown().empty());
+}
+
+TEST_F(SoundUploadTest, ACancelledOrRefusedChoiceUploadsNothingAndEnablesTheButton) {
+    struct Case {
+        const char* name;
+        std::function<std::optional<std::string>()> chosen;
+        std::string alert;  // empty: none
+    };
+    const Case cases[] = {
+        {"cancelled", [] { return std::nullopt; }, ""},
+        {"not a sound", [&] { return file("notes.txt", "hello"); }, "notes.txt is not a sound file."},
+        {"no extension", [&] { return file("boing", "OggS"); }, "boing is not a sound file."},
+        {"too large",
+         [&] {
+             auto path = file("huge.mp3", "");
+             std::filesystem::resize_file(path, SoundSelect::MAX_UPLOAD_BYTES + 1);
+             return path;
+         },
+         "huge.mp3 is larger than 16 MB."},
+        {"a folder", [&] { std::filesystem::create_directories(dir / "songs.ogg"); return (dir / "songs.ogg").string(); },
+         "songs.ogg cannot be read."},
+    };
+    auto picker = openShown();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ui::ConnectionAlert::shown().clear();
+        clickOnStage(picker->uploadBtn);
+        ASSERT_TRUE(chooser->isOpen());
+        EXPECT_FALSE(picker->uploadBtn->get_enabled());
+        chooser->answer(c.chosen());
+        frame();
+        EXPECT_TRUE(picker->uploadBtn->get_enabled());
+        if (c.alert.empty()) EXPECT_TRUE(ui::ConnectionAlert::shown().empty());
+        else EXPECT_EQ(ui::ConnectionAlert::shown(), std::vector<std::string>{c.alert});
+        // Each alert goes with its OK.
+        for (int i = MainState::overlay->get_numChildren() - 1; i >= 0; --i)
+            if (auto alert = std::dynamic_pointer_cast<ui::ConnectionAlert>(MainState::overlay->getChildAt(i)))
+                clickOnStage(alert->get_okButton());
+    }
+    EXPECT_EQ(chooser->requests.size(), std::size(cases));
+    EXPECT_EQ(uploads(), 0u);
+}
+
+// Closing the picker closes its chooser: a file chosen for nobody is not uploaded.
+TEST_F(SoundUploadTest, ClosingThePickerClosesItsChooser) {
+    auto picker = openShown();
+    clickOnStage(picker->uploadBtn);
+    ASSERT_TRUE(chooser->isOpen());
+    clickOnStage(picker->OK);
+    EXPECT_FALSE(chooser->isOpen());
+    frame();
+    EXPECT_EQ(uploads(), 0u);
+}
+
+// Without GTK there is no chooser to show: the button comes back.
+TEST_F(SoundSelectTest, WithoutTheDesktopLibraryTheButtonComesBack) {
+    const std::string installed = platform::DesktopFileChooser::libraryFile();
+    platform::DesktopFileChooser::setLibraryFile("libpebble-missing-gtk.so.0");
+    platform::FileChooser::install(std::make_shared<platform::DesktopFileChooser>());
+    auto picker = openShown();
+    clickOnStage(picker->uploadBtn);
+    EXPECT_FALSE(picker->uploadBtn->get_enabled());
+    frame();
+    EXPECT_TRUE(picker->uploadBtn->get_enabled());
+    EXPECT_TRUE(log->contains("ERROR - no file chooser: cannot load libpebble-missing-gtk.so.0"));
+    platform::FileChooser::reset();
+    platform::DesktopFileChooser::setLibraryFile(installed);
 }
 
 }  // namespace

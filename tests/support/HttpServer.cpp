@@ -63,9 +63,16 @@ struct HttpServer::Impl {
         }
         CannedReply reply = *found;
         if (reply.hold) {
-            released.wait(lock, [this] { return stopping; });
-            res.status = 503;
-            return;
+            released.wait(lock, [&] {
+                const CannedReply* now = find(req.path, query);
+                return stopping || !now || !now->hold;
+            });
+            const CannedReply* now = find(req.path, query);
+            if (stopping || !now) {
+                res.status = 503;
+                return;
+            }
+            reply = *now;
         }
         res.status = reply.status;
         res.set_content(reply.body, reply.contentType);
@@ -122,6 +129,15 @@ void HttpServer::hold(const std::string& path) {
     CannedReply r;
     r.hold = true;
     reply(path, r);
+}
+
+void HttpServer::release(const std::string& path, CannedReply reply) {
+    reply.hold = false;
+    {
+        std::lock_guard lock(_impl->mutex);
+        _impl->replies[path] = std::move(reply);
+    }
+    _impl->released.notify_all();
 }
 
 std::vector<RecordedRequest> HttpServer::requests() const {

@@ -1,7 +1,8 @@
 #pragma once
 // A loopback HTTP/1.1 server for tests: bound to 127.0.0.1 on a free port, it
 // records every request and answers with canned replies. A reply can be held
-// (never answered until the server stops) to exercise client timeouts.
+// (not answered until released, or until the server stops) to exercise client
+// timeouts and replies that arrive after later requests.
 
 #include <map>
 #include <memory>
@@ -48,8 +49,10 @@ public:
     // The reply for a path whose percent-decoded query contains `queryPart`;
     // checked before the path's own reply, the first match in the order given.
     void replyWhen(const std::string& path, const std::string& queryPart, CannedReply reply);
-    // Never answer requests for this path (until the server stops).
+    // Never answer requests for this path (until released or the server stops).
     void hold(const std::string& path);
+    // Answers the held requests for this path, and later ones, with the reply.
+    void release(const std::string& path, CannedReply reply);
 
     std::vector<RecordedRequest> requests() const;
     size_t requestCount() const;

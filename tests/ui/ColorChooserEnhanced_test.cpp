@@ -69,8 +69,10 @@ TEST_F(ChooserTest, PickedColourKeepsItsAlphaOnlyWithAlphaEnabled) {
         ASSERT_EQ(heard.size(), 1u);
         EXPECT_EQ(heard[0].type, "color");
         EXPECT_EQ(heard[0].color, expected);
-        EXPECT_EQ(ColorChooserEnhanced::lastColor, expected);
-        EXPECT_EQ(chooser->get_value(), 0xFF0000);
+        // Without alpha of its own the colour is remembered opaque, not transparent.
+        EXPECT_EQ(ColorChooserEnhanced::lastColor, alpha ? red80 : static_cast<int32_t>(0xFFFF0000u));
+        EXPECT_EQ(chooser->get_input()->get_text(), "FF0000");
+        EXPECT_EQ(chooser->get_value(), expected);
         // A later chooser starts from it.
         EXPECT_EQ(ColorChooserEnhanced::create(root)->get_input()->get_text(), "FF0000");
     }
@@ -167,7 +169,7 @@ TEST_F(ChooserTest, ClosePopupWithoutAPickerStillAnnouncesTheValue) {
     chooser->closePopup();
     ASSERT_EQ(heard.size(), 1u);
     EXPECT_EQ(heard[0].color, 0x639BFF);
-    EXPECT_EQ(ColorChooserEnhanced::lastColor, 0x639BFF);
+    EXPECT_EQ(ColorChooserEnhanced::lastColor, ColorChooserEnhanced::INITIAL_LAST_COLOR);
 }
 
 TEST_F(ChooserTest, APickerTakenAwayOtherwiseReleasesTheLock) {

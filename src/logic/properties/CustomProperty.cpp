@@ -217,8 +217,9 @@ std::optional<std::string> CustomProperty::tupleForTagName(const std::shared_ptr
 }
 
 void CustomProperty::allTags(const std::shared_ptr<core::EntityClass>& cls, std::vector<std::string>& list) {
+    // A class without behaviours between them hides none of its ancestors' names.
     for (auto c = cls; c; c = c->parent.lock()) {
-        if (!c->behaviorComponent) return;
+        if (!c->behaviorComponent) continue;
         for (const auto& tag : c->behaviorComponent->customProps)
             if (std::find(list.begin(), list.end(), tag) == list.end()) list.push_back(tag);
     }

@@ -48,6 +48,7 @@
 #include "ui/behavior/Palette.h"
 #include "ui/WorkbenchPanel.h"
 #include "ui/editor/EditorHooks.h"
+#include "util/Json.h"
 #include "util/Log.h"
 #include "widgets/Accordion.h"
 #include "widgets/BitmapLabel.h"
@@ -628,16 +629,23 @@ void BehaviorWindow::addGroup(const std::string& id) {
     }
     if (id == "-1") TutorialHooks::hook("clickToRun");
     LOG("Add Bundle (", id, "):", "{ \"data\": " + *text + "}");
-    // The entry is parsed alone, so a damaged one cannot reach past its wrapper.
-    Json data = Json::parse(*text, nullptr, false);
-    if (data.is_discarded() || !data.is_object()) {
+    auto focus = Workbench::get_inFocus();
+    auto wrapped = libraryRecord(*text, focus ? focus->sprite->get_x() : 0, focus ? focus->sprite->get_y() : 0);
+    if (!wrapped) {
         LOG("ERROR: bundle data in library is not a behaviour, id:", id);
         return;
     }
+    core::BehaviorReader::addBehaviorsFromJSON(*entityClass, *wrapped, true);
+    if (auto now = Workbench::get_inFocus()) now->onDisplay();
+    groupDisplay();
+}
+
+std::optional<BehaviorWindow::Json> BehaviorWindow::libraryRecord(const std::string& text, double fx, double fy) {
+    // The entry is parsed alone, so a damaged one cannot reach past its wrapper.
+    auto data = util::parseJsonLimited(text);
+    if (!data || !data->is_object()) return std::nullopt;
     Json wrapped = Json::object();
-    wrapped["data"] = std::move(data);
-    auto focus = Workbench::get_inFocus();
-    const double fx = focus ? focus->sprite->get_x() : 0, fy = focus ? focus->sprite->get_y() : 0;
+    wrapped["data"] = std::move(*data);
     if (auto behavior = wrapped["data"].find("behavior");
         behavior != wrapped["data"].end() && behavior->is_object() && behavior->contains("nodes") &&
         (*behavior)["nodes"].is_array()) {
@@ -649,9 +657,7 @@ void BehaviorWindow::addGroup(const std::string& id) {
             record["y"] = static_cast<int32_t>((Workbench::heightDisplay - 40) * 0.5) - fy;
         }
     }
-    core::BehaviorReader::addBehaviorsFromJSON(*entityClass, wrapped, true);
-    if (auto now = Workbench::get_inFocus()) now->onDisplay();
-    groupDisplay();
+    return wrapped;
 }
 
 void BehaviorWindow::groupDisplay() {

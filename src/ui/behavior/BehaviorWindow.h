@@ -30,6 +30,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "ui/BehaviorWindow.h"
 #include "widgets/WindowComponent.h"
 
@@ -67,6 +69,8 @@ namespace behavior {
 
 class BehaviorWindow : public widgets::WindowComponent, public ui::BehaviorWindow {
 public:
+    using Json = nlohmann::ordered_json;
+
     static constexpr int32_t LEFT_PANE_W = 160;
     static constexpr double GROUP_DELETE_DELAY = 1500;
     static constexpr double ZOOM_CLICKMAP_DELAY = 2000;
@@ -157,6 +161,11 @@ public:
     void addNode(const std::string& name);
     void resetNodeGroupButtons() override;
     void addGroup(const std::string& id);
+    // A library entry's saved text as the record the behaviour reader takes
+    // ({"data": behaviour}), its top-level bundles moved to the middle of the
+    // canvas area of a canvas at (focusX, focusY); none when the text is not a
+    // behaviour or nests too deep.
+    static std::optional<Json> libraryRecord(const std::string& text, double focusX, double focusY);
     void groupDisplay() override;
     void onGroupDown(const std::string& id);
     void cleanGroupDeleteTimer();

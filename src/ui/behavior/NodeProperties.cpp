@@ -226,6 +226,7 @@ void NodeProperties::install() {
     Workbench::propsCloser = [] { closeCurrent(); };
     Workbench::propsHeld = [] { return current != nullptr; };
     Workbench::propsResetter = [](const std::shared_ptr<logic::Node>& node) { reset(node); };
+    Workbench::propsSubject = [] { return current && current->isOpen() ? current->node : nullptr; };
 }
 
 }  // namespace ui

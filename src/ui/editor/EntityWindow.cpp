@@ -501,8 +501,10 @@ void EntityWindow::onOK(display::Event& event) {
 
 void EntityWindow::saveChanges() {
     auto level = editedLevel();
-    if (isNew && !newPending) {
-        // The object joins the level once, with the first save of its class.
+    if (isNew && !inserted) {
+        // The object joins the level once, with the first save of its class;
+        // a save after a failed "new" only sends the class again.
+        inserted = true;
         entity->set_image(entityClass->get_image());
         if (auto img = entityClass->get_image()) img->entity = entity;
         if (level) level->insert(entity);

@@ -88,6 +88,9 @@ public:
     bool newPending = false;
     // A save was asked for while "new" was pending: send one update after it.
     bool saveAfterReply = false;
+    // The new object has joined the level (with the first save; a failed or
+    // unusable "new" reply does not take it out again).
+    bool inserted = false;
     bool built = false;
     // The closing steps have run (they run once).
     bool closed = false;

@@ -205,12 +205,19 @@ void Grid::installHooks() {
         // A pop-up over the grid leaves no tool-bar mark and no current window.
         if (!instance || popUp.get_parent() != instance) return;
         // Another window already current (the library coming back after its
-        // class window) keeps its place and its mark.
-        if (toolbar && (!toolbar->currentPop || toolbar->currentPop.get() == &popUp)) {
+        // class window) keeps its place, its mark and the grid.
+        if (toolbar && toolbar->currentPop && toolbar->currentPop.get() != &popUp) {
+            if (currentWindow.lock().get() == &popUp) currentWindow.reset();
+            return;
+        }
+        if (toolbar) {
             toolbar->currentPop.reset();
             toolbar->activateButton(nullptr);
         }
-        if (currentWindow.lock().get() == &popUp) currentWindow.reset();
+        // Whatever window the grid still records goes too: a library hidden
+        // behind the class window the tool bar just closed would otherwise
+        // keep the grid from taking any press.
+        currentWindow.reset();
     };
 }
 

@@ -173,14 +173,15 @@ bool AuthScreen::safeForCredentials(const std::string& servicesURL) {
     return host == "127.0.0.1" || host == "localhost";
 }
 
-void AuthScreen::detachClient() {
-    if (!client) return;
+void AuthScreen::detachClient(const server::RESTClientEvent& event) {
+    auto answered = std::dynamic_pointer_cast<server::RESTClient>(event.get_target());
+    if (!answered) return;
     auto self = std::static_pointer_cast<AuthScreen>(shared_from_this());
     using server::RESTClientEvent;
-    client->removeEventListener(RESTClientEvent::SUCCESS, self, &AuthScreen::loginOK);
-    client->removeEventListener(RESTClientEvent::FAILURE, self, &AuthScreen::loginFail);
-    client->removeEventListener(RESTClientEvent::SUCCESS, self, &AuthScreen::regOK);
-    client->removeEventListener(RESTClientEvent::FAILURE, self, &AuthScreen::regFail);
+    answered->removeEventListener(RESTClientEvent::SUCCESS, self, &AuthScreen::loginOK);
+    answered->removeEventListener(RESTClientEvent::FAILURE, self, &AuthScreen::loginFail);
+    answered->removeEventListener(RESTClientEvent::SUCCESS, self, &AuthScreen::regOK);
+    answered->removeEventListener(RESTClientEvent::FAILURE, self, &AuthScreen::regFail);
 }
 
 void AuthScreen::send(const server::Request& request, Handler onOK, Handler onFail) {
@@ -191,7 +192,7 @@ void AuthScreen::send(const server::Request& request, Handler onOK, Handler onFa
         (this->*onFail)(refused);
         return;
     }
-    detachClient();
+    // The previous request, if still out, keeps its listeners and reports to its own form.
     client = server::RESTClient::create(request);
     // The reply carries the token.
     client->verbose = false;
@@ -226,18 +227,18 @@ void AuthScreen::loginOK(server::RESTClientEvent& event) {
     auto world = game::World::get_instance();
     if (!world->user) world->user = std::make_shared<model::User>();
     world->user->authToken = token.is_string() ? token.get<std::string>() : token.dump();
-    detachClient();
+    detachClient(event);
     _signInAfterRegister = false;
     events::BuilderEvent done(LOGIN, std::any());
     dispatchEvent(done);
 }
 
-void AuthScreen::loginFail(server::RESTClientEvent&) {
+void AuthScreen::loginFail(server::RESTClientEvent& event) {
     auto keep = std::static_pointer_cast<AuthScreen>(shared_from_this());
     LOG("Login Failed.");
     loginSubmit->set_enabled(true);
     loginError->set_text("Login attempt failed.");
-    detachClient();
+    detachClient(event);
     // After a registration the registration form is up; the message would go unseen.
     if (_signInAfterRegister) {
         _signInAfterRegister = false;
@@ -262,7 +263,7 @@ void AuthScreen::regOK(server::RESTClientEvent& event) {
     regError->set_text("");
     auto id = replyUserId(event.response);
     LOG("Register OK. user", id ? util::str(*id) : std::string("null"));
-    detachClient();
+    detachClient(event);
     loginEmail->set_text(regEmail->get_text());
     loginPass->set_text(regPass->get_text());
     _signInAfterRegister = true;
@@ -274,5 +275,5 @@ void AuthScreen::regFail(server::RESTClientEvent& event) {
     LOG("Register Failed.");
     regSubmit->set_enabled(true);
     regError->set_text(registrationMessage(event.response));
-    detachClient();
+    detachClient(event);
 }

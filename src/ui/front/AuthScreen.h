@@ -12,8 +12,10 @@
 // refused like a failed request, before a byte leaves. The password is kept
 // nowhere and no reply carrying the token is logged.
 //
-// Every request replaces `client`; each result handler detaches from the
-// client it was sent with, so a finished request reports nothing more.
+// Every request replaces `client`, but each keeps its own listeners until it
+// answers: a sign-in still out when the registration is sent reports to the
+// sign-in form. Each result handler detaches from the client that answered,
+// so a finished request reports nothing more.
 
 #include <cstdint>
 #include <memory>
@@ -100,8 +102,9 @@ public:
 
 private:
     void build();
-    // Drops the listeners of this screen's handlers from the current client.
-    void detachClient();
+    // Drops the listeners of this screen's handlers from the client that sent
+    // the event (none for a request refused before sending).
+    void detachClient(const server::RESTClientEvent& event);
     using Handler = void (AuthScreen::*)(server::RESTClientEvent&);
     // Sends a sign-in or registration with its result handlers, or refuses it
     // (to onFail, before sending) when the services address is not safe for credentials.

@@ -158,7 +158,8 @@ void ReleaseNotes::handleNotes(server::RESTClientEvent& event) {
     auto keep = selfAs<ReleaseNotes>();
     fetching = false;
     const auto& record = event.response;
-    if (!record.is_object() || record.empty()) {
+    // An empty record is still a record: it shows both banners with nothing under them.
+    if (!record.is_object()) {
         LOG("Error fetching response!");
         textArea->set_text("Error fetching release notes!");
         return;

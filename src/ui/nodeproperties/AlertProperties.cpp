@@ -37,7 +37,11 @@ void AlertProperties::commit() {
     write(node->get_header(), header->get_text(), [this](const std::string& t) { node->set_header(t); });
     write(node->get_message(), message->get_text(), [this](const std::string& t) { node->set_message(t); });
     write(node->get_buttonLabel(), button->get_text(), [this](const std::string& t) { node->set_buttonLabel(t); });
-    for (const auto& chooser : {bgColor, btnColor, textColor}) chooser->closePopup();
+    // A colour the user picked is sent once more; the others stay as saved,
+    // also a stored value that is no colour of 0xRRGGBB.
+    cancelColorPicker();
+    for (const auto& chooser : {bgColor, btnColor, textColor})
+        if (touched(chooser)) chooser->closePopup();
 }
 
 void AlertProperties::cleanup() { cancelColorPicker(); }

@@ -1,8 +1,8 @@
 #pragma once
 // Settings of an Alert node: its title, message and button caption (written
 // at commit) and its background, button and text colours (written when picked
-// and again at commit). While the panel is open the alert's window, if it has
-// one on screen, is shown.
+// and, those picked, again at commit). While the panel is open the alert's
+// window, if it has one on screen, is shown.
 
 #include <memory>
 #include <string>

@@ -28,8 +28,8 @@ void BarProperties::populate() {
 }
 
 void BarProperties::step() {
-    node->set_val(util::toInt32(barValue->get_value()));
-    node->set_max(util::toInt32(barMax->get_value()));
+    if (touched(barValue)) node->set_val(util::toInt32(barValue->get_value()));
+    if (touched(barMax)) node->set_max(util::toInt32(barMax->get_value()));
 }
 
 void BarProperties::commit() { cancelColorPicker(); }

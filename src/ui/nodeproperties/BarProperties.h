@@ -1,6 +1,6 @@
 #pragma once
-// Settings of a Bar node: its value and maximum (both written, as whole
-// numbers, when either changes) and its frame and bar colours (written when
+// Settings of a Bar node: its value and maximum (each written, as a whole
+// number, when its stepper changes) and its frame and bar colours (written when
 // picked). A colour picker still open when the panel goes is closed unapplied.
 
 #include <memory>

@@ -24,6 +24,7 @@ void CollisionProperties::populate() {
     entityPicker = Pickers::objectPicker(true, entityClassPicker, node->get_targetEntityId());
     entityClassPicker->setSize(200, 32);
     entityPicker->setSize(200, 32);
+    for (const auto& picker : {entityClassPicker, entityPicker}) watch(picker, "select");
     int32_t filter = node->get_collisionFilter();
     LOG("cf:", filter, " top:", filter & Collision::TOP);
     auto upDown = addRow();
@@ -40,14 +41,16 @@ void CollisionProperties::populate() {
 }
 
 void CollisionProperties::commit() {
-    if (auto classId = Pickers::selectedClassId(entityClassPicker)) node->set_targetClassId(*classId);
-    if (auto objectId = Pickers::selectedObjectId(entityPicker)) node->set_targetEntityId(*objectId);
+    // A new class refills the object list, so the object follows either picker.
+    const bool aimed = touchedAny({entityClassPicker, entityPicker});
+    if (auto classId = Pickers::selectedClassId(entityClassPicker); classId && aimed) node->set_targetClassId(*classId);
+    if (auto objectId = Pickers::selectedObjectId(entityPicker); objectId && aimed) node->set_targetEntityId(*objectId);
     entityClassPicker->removeList();
     entityPicker->removeList();
     int32_t filter = (top->get_selected() ? Collision::TOP : 0) | (bottom->get_selected() ? Collision::BOTTOM : 0) |
                      (left->get_selected() ? Collision::LEFT : 0) | (right->get_selected() ? Collision::RIGHT : 0);
-    node->set_collisionFilter(filter);
-    node->delay = util::toInt32(delay->get_value());
+    if (touchedAny({top, bottom, left, right})) node->set_collisionFilter(filter);
+    if (touched(delay)) node->delay = util::toInt32(delay->get_value());
     LOG("collision filter settings: ", filter);
 }
 

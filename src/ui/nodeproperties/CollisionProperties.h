@@ -1,8 +1,9 @@
 #pragma once
 // Settings of a Collision trigger: the target class and object (or any), the
 // sides of the node's object on which a contact counts, and the frames between
-// two firings for the same object. Nothing reaches the node before commit; a
-// picker on which nothing is chosen leaves its setting as it was.
+// two firings for the same object. Nothing reaches the node before commit, and
+// then only what the user changed: a picker left alone (or with nothing chosen)
+// keeps its setting, so does a delay beyond 0-100 or a mask with other bits.
 
 #include <memory>
 #include <string>

@@ -25,16 +25,16 @@ void EaseProperties::populate() {
     duration->get_captionLabel()->set_y(8);
     duration->get_valueLabel()->set_y(8);
     for (const char* name : logic::logic::Ease::easingTypes) picker->addItem(name);
-    picker->set_selectedItem(node->easing);
+    selectEntry(*picker, logic::logic::Ease::easingTypes, node->easing);
     duration->set_width(180);
-    shownDuration = duration->get_value();
+    watch(duration, display::Event::CHANGE);
 }
 
 void EaseProperties::commit() {
     std::string chosen = shownItem(*picker);
     if (!chosen.empty()) node->easing = chosen;
     picker->removeList();
-    if (duration->get_value() != shownDuration) node->duration = util::toInt32(duration->get_value());
+    if (touched(duration)) node->duration = util::toInt32(duration->get_value());
 }
 
 }  // namespace ui::nodeproperties

@@ -30,7 +30,6 @@ public:
 private:
     friend class NodePanel<logic::logic::Ease>;
     EaseProperties() = default;
-    double shownDuration = 0;
 };
 
 }  // namespace ui::nodeproperties

@@ -28,20 +28,19 @@ void EmitterProperties::populate() {
     std::vector<std::shared_ptr<core::EntityClass>> classes;
     if (auto library = game::World::get_instance()->library) classes = library->get_allFG();
     picker = Pickers::classList(vBox, "Object to Emit", {}, node->entityClassId);
-    auto touch = on(&EmitterProperties::markTouched);
-    rotate = addCheckBox("Rotate objects", node->rotate, touch);
+    rotate = addCheckBox("Rotate objects", node->rotate);
     noExpire = addCheckBox("Don't expire objects", node->maxAge == NEVER_EXPIRES, on(&EmitterProperties::onNoExpire));
     auto ageRow = addRow();
     auto forceRow = addRow();
     auto angleRow = addRow();
     maxAgeLabel = addLabel("Expire After:", 80, 32, ageRow, 0, 6);
-    maxAge = addStepperLimited(0, 10000, noExpire->get_selected() ? 0 : node->maxAge, touch, ageRow);
+    maxAge = addStepperLimited(0, 10000, noExpire->get_selected() ? 0 : node->maxAge, nullptr, ageRow);
     maxAge->set_enabled(!noExpire->get_selected());
     addLabel("Emit Force:", 80, 32, forceRow, 0, 6);
-    force = addStepper(node->force, -100, 100, touch, forceRow);
+    force = addStepper(node->force, -100, 100, nullptr, forceRow);
     force->set_labelPrecision(4);
     addLabel("Emit Angle:", 80, 32, angleRow, 0, 6);
-    angle = addStepper(node->angle, 0, 360, touch, angleRow);
+    angle = addStepper(node->angle, 0, 360, nullptr, angleRow);
     independent = addCheckBox("Angle is independent", node->independent, on(&EmitterProperties::update));
     for (const auto& cls : classes) {
         auto item = widgets::listRecord(
@@ -51,28 +50,26 @@ void EmitterProperties::populate() {
     }
 }
 
-void EmitterProperties::markTouched() { touched = true; }
-
 void EmitterProperties::onNoExpire() {
     if (!noExpire->get_selected() && maxAge->get_value() == 0) maxAge->set_value(DEFAULT_MAX_AGE);
     update();
 }
 
 void EmitterProperties::update() {
-    touched = true;
-    node->independent = independent->get_selected();
-    node->angle = util::toInt32(angle->get_value());
-    node->force = force->get_value();
-    node->rotate = rotate->get_selected();
     maxAgeLabel->set_enabled(!noExpire->get_selected());
     maxAge->set_enabled(!noExpire->get_selected());
-    node->maxAge = noExpire->get_selected() ? NEVER_EXPIRES : util::toInt32(maxAge->get_value());
+    if (touched(independent)) node->independent = independent->get_selected();
+    if (touched(angle)) node->angle = util::toInt32(angle->get_value());
+    if (touched(force)) node->force = force->get_value();
+    if (touched(rotate)) node->rotate = rotate->get_selected();
+    if (touchedAny({noExpire, maxAge}))
+        node->maxAge = noExpire->get_selected() ? NEVER_EXPIRES : util::toInt32(maxAge->get_value());
 }
 
 void EmitterProperties::commit() {
     if (auto id = Pickers::selectedClassId(picker)) node->entityClassId = *id;
     picker->removeList();
-    if (touched) update();
+    update();
     if (auto cls = node->particleClass()) node->set_status(cls->get_name().value_or(""));
 }
 

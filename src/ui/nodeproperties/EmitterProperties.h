@@ -1,8 +1,8 @@
 #pragma once
 // Settings of an Emitter node: the class of its particle objects, their
 // lifetime (or never expiring), the emit force and angle, and two flags. A
-// click on "Don't expire objects" or "Angle is independent" writes everything
-// but the class at once; commit writes everything the user changed. Stored
+// click on "Don't expire objects" or "Angle is independent" writes at once
+// every setting but the class that the user changed; commit writes them all. Stored
 // values beyond the steppers' limits show clamped and stay as they were while
 // untouched; unticking "Don't expire objects" brings back the lifetime of a
 // new emitter (10 frames), not 0.
@@ -36,9 +36,7 @@ public:
 private:
     friend class NodePanel<logic::components::Emitter>;
     EmitterProperties() = default;
-    void markTouched();
     void onNoExpire();
-    bool touched = false;
 };
 
 }  // namespace ui::nodeproperties

@@ -10,6 +10,7 @@
 #include "widgets/InputText.h"
 #include "widgets/Label.h"
 #include "widgets/NumericStepper.h"
+#include "widgets/TextArea.h"
 #include "widgets/VBox.h"
 
 namespace ui::nodeproperties {
@@ -47,12 +48,17 @@ void ExpressionProperties::updateParams() {
     int32_t n = util::toInt32(params->get_value()) - 1;
     for (int32_t i = 0; i < static_cast<int32_t>(hboxes.size()); ++i) hboxes[i]->set_visible(n >= i);
     vBox->invalidate();
+    // The host answers by laying itself out and reloading the notes area from
+    // the node; a note typed there but not yet stored must survive that.
+    const std::string typed = notes->get_text();
     dispatchEvent(std::make_shared<events::EditNotesEvent>());
+    notes->set_text(typed);
     node->set_params(util::toInt32(params->get_value()));
 }
 
 void ExpressionProperties::step() {
-    for (size_t i = 0; i < steppers.size(); ++i) node->defaults[i] = std::trunc(steppers[i]->get_value());
+    for (size_t i = 0; i < steppers.size(); ++i)
+        if (touched(steppers[i])) node->defaults[i] = std::trunc(steppers[i]->get_value());
 }
 
 void ExpressionProperties::commit() {

@@ -1,9 +1,10 @@
 #pragma once
 // Settings of an Expression node: its caption, the number of value inputs
 // (1-6) with their default values, and the program. The count and the
-// defaults are written at once (all six defaults, truncated, on every change);
-// the caption and the program at commit. An emptied program field leaves the
-// node's program as it was, and an untouched empty caption gives no tag.
+// defaults are written at once (each default truncated, when its stepper
+// changes); the caption and the program at commit. An emptied program field
+// leaves the node's program as it was, and an untouched empty caption gives no
+// tag. A note typed into the open notes area stays there when the count changes.
 
 #include <memory>
 #include <string>

@@ -19,11 +19,11 @@ void FilterProperties::populate() {
     stepper = addStepper(node->gateVal, std::nullopt, std::nullopt, on(&FilterProperties::commit));
     stepper->set_labelPrecision(4);
     for (const auto& m : logic::logic::Filter::modes) mode->addItem(m);
-    if (node->get_mode()) mode->set_selectedItem(*node->get_mode());
+    if (node->get_mode()) selectEntry(*mode, logic::logic::Filter::modes, *node->get_mode());
 }
 
 void FilterProperties::commit() {
-    node->gateVal = stepper->get_value();
+    if (touched(stepper)) node->gateVal = stepper->get_value();
     std::string chosen = shownItem(*mode);
     if (!chosen.empty()) node->set_mode(chosen);
     node->updateStatus(node->gateVal);

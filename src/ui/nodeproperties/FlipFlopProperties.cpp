@@ -23,7 +23,8 @@ void FlipFlopProperties::populate() {
 
 void FlipFlopProperties::update() {
     node->loop = loop->get_selected();
-    node->initialState = radio1->get_selected() ? 0 : 1;
+    // A stored start that neither button shows stays until one is clicked.
+    if (touchedAny({radio1, radio2})) node->initialState = radio1->get_selected() ? 0 : 1;
     LOG("setting initial state", node->initialState);
 }
 

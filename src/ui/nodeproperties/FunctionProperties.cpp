@@ -17,7 +17,7 @@ std::shared_ptr<FunctionProperties> FunctionProperties::create(const std::shared
 void FunctionProperties::populate() {
     mode = addCombo("Only Allow", {});
     for (const char* m : logic::logic::Function::modes) mode->addItem(m);
-    mode->set_selectedItem(node->get_mode());
+    selectEntry(*mode, logic::logic::Function::modes, node->get_mode());
 }
 
 void FunctionProperties::commit() {

@@ -77,9 +77,10 @@ void KeyboardProperties::setKey(display::KeyboardEvent& e) {
 void KeyboardProperties::setRepeat() {
     node->repeats = repeats->get_selected();
     delay->set_enabled(node->repeats);
-    int32_t ticks = util::toInt32(delay->get_value());
-    node->delay = ticks;
-    node->ticks = ticks;
+    // A stored delay beyond 0-100 stays until the stepper changes; the node's
+    // next tick with the key held fires either way.
+    if (touched(delay)) node->delay = util::toInt32(delay->get_value());
+    node->ticks = node->delay;
     vBox->invalidate();
 }
 

@@ -1,5 +1,6 @@
 #include "ui/nodeproperties/LabelProperties.h"
 
+#include "appstate/Grid.h"
 #include "display/Event.h"
 #include "display/Listener.h"
 #include "ui/ColorChooserEnhanced.h"
@@ -29,14 +30,15 @@ void LabelProperties::populate() {
     labelValue = widgets::TextArea::create(vBox, 0, 0, text.empty() ? PLACEHOLDER : text);
     labelValue->setSize(190, 64);
     labelValue->addEventListener(display::Event::CHANGE,
-                                 display::Listener(labelValue, "panelText", on(&LabelProperties::textTyped)), false,
+                                 display::Listener(labelValue, "panelText", on(&LabelProperties::update)), false,
                                  0, true);
     auto label = node;
     textColor = ColorChooserEnhanced::create(vBox);
     textColor->set_value(static_cast<int32_t>(node->get_textColor()));
     listenForColor(textColor, [label](int32_t c) { label->set_textColor(static_cast<uint32_t>(c)); });
-    fontPicker = addCombo("", util::UIState::fontPickerItems(), on(&LabelProperties::pickedFont), nullptr, 190, 32);
-    if (node->get_fontName()) fontPicker->set_selectedItem(*node->get_fontName());
+    const auto fonts = util::UIState::fontPickerItems();
+    fontPicker = addCombo("Select Font", fonts, on(&LabelProperties::pickedFont), nullptr, 190, 32);
+    if (node->get_fontName()) selectEntry(*fontPicker, fonts, *node->get_fontName());
     scale = widgets::HUISlider::create(vBox, 0, 0, "size", on(&LabelProperties::updateScale));
     scale->setSliderParams(1, 30, node->get_scale());
     scale->setSize(190, 32);
@@ -73,11 +75,6 @@ void LabelProperties::populate() {
     auto widthRow = addRow();
     addLabel("max width:", 64, 32, widthRow, 0, 10);
     maxWidth = addStepperLimited(0, std::nullopt, node->get_maxWidth(), on(&LabelProperties::updateMaxWidth), widthRow);
-}
-
-void LabelProperties::textTyped() {
-    typed = true;
-    update();
 }
 
 void LabelProperties::update() {
@@ -124,7 +121,8 @@ void LabelProperties::updateBorderSize() { node->set_borderSize(util::toInt32(bo
 void LabelProperties::updateMaxWidth() { node->set_maxWidth(util::toInt32(maxWidth->get_value())); }
 
 void LabelProperties::commit() {
-    if (typed) update();
+    if (touched(labelValue)) update();
+    Grid::flashUILayer();
     fontPicker->removeList();
     cancelColorPicker();
 }

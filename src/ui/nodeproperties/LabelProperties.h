@@ -44,11 +44,8 @@ public:
 private:
     friend class NodePanel<logic::hud::Label>;
     LabelProperties() = default;
-    // A change typed into the text area.
-    void textTyped();
     // The border row and weight slider for the ticked style; false for "None".
     bool showBorder();
-    bool typed = false;
 };
 
 }  // namespace ui::nodeproperties

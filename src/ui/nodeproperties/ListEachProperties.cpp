@@ -19,12 +19,11 @@ void ListEachProperties::populate() {
 }
 
 void ListEachProperties::step() {
-    touched = true;
     node->delay = delay->get_value();
 }
 
 void ListEachProperties::commit() {
-    if (touched) step();
+    if (touched(delay)) step();
 }
 
 }  // namespace ui::nodeproperties

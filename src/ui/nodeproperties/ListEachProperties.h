@@ -27,7 +27,6 @@ public:
 private:
     friend class NodePanel<logic::data::ListEach>;
     ListEachProperties() = default;
-    bool touched = false;
 };
 
 }  // namespace ui::nodeproperties

@@ -24,16 +24,13 @@ void ListOrderProperties::populate() {
 }
 
 void ListOrderProperties::update() {
-    touched = true;
-    node->copy = copy->get_selected();
-    node->numSort = numeric->get_selected();
     numeric->set_enabled(sort->get_selected());
     if (!sort->get_selected()) numeric->set_selected(false);
+    if (touched(copy)) node->copy = copy->get_selected();
+    if (touchedAny({numeric, sort, reverse, shuffle})) node->numSort = numeric->get_selected();
     if (auto mode = firstSelected({sort, reverse, shuffle}, {1, 2, 3})) node->set_mode(*mode);
 }
 
-void ListOrderProperties::commit() {
-    if (touched) update();
-}
+void ListOrderProperties::commit() { update(); }
 
 }  // namespace ui::nodeproperties

@@ -28,7 +28,6 @@ public:
 private:
     friend class NodePanel<logic::data::ListOrder>;
     ListOrderProperties() = default;
-    bool touched = false;
 };
 
 }  // namespace ui::nodeproperties

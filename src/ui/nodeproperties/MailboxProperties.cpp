@@ -24,13 +24,12 @@ void MailboxProperties::populate() {
 }
 
 void MailboxProperties::update() {
-    touched = true;
     // The mailbox keeps its registered name until the panel commits.
     node->set_status(labelValue->get_text());
 }
 
 void MailboxProperties::commit() {
-    if (touched) node->updateMessage(labelValue->get_text());
+    if (touched(labelValue)) node->updateMessage(labelValue->get_text());
 }
 
 }  // namespace ui::nodeproperties

@@ -25,7 +25,6 @@ public:
 private:
     friend class NodePanel<logic::components::Mailbox>;
     MailboxProperties() = default;
-    bool touched = false;
 };
 
 }  // namespace ui::nodeproperties

@@ -36,16 +36,12 @@ void MessageProperties::populate() {
     for (const auto& picker : {entityClassPicker, entityPicker}) {
         picker->setSize(190, 32);
         picker->set_enabled(entities->get_selected());
-        picker->addEventListener("select", display::Listener(picker, "touch", on(&MessageProperties::markTouched)),
-                                 false, 0, true);
+        watch(picker, "select");
     }
 }
 
-void MessageProperties::markTouched() { touched = true; }
-
 void MessageProperties::update() {
-    touched = true;
-    node->msg = labelValue->get_text();
+    if (touched(labelValue)) node->msg = labelValue->get_text();
     node->set_status(node->msg);
     if (contacted->get_selected()) {
         entityClassPicker->set_selectedIndex(-1);
@@ -59,15 +55,20 @@ void MessageProperties::update() {
 void MessageProperties::commit() {
     entityPicker->removeList();
     entityClassPicker->removeList();
-    if (!touched) return;
-    node->sendToEntity = false;
-    node->set_status(labelValue->get_text());
-    node->msg = labelValue->get_text();
-    if (auto classId = Pickers::selectedClassId(entityClassPicker)) node->targetClassId = *classId;
-    if (auto objectId = Pickers::selectedObjectId(entityPicker)) {
-        node->targetEntityId = *objectId;
-        if (*objectId > 0) node->sendToEntity = true;
+    if (touched(labelValue)) {
+        node->set_status(labelValue->get_text());
+        node->msg = labelValue->get_text();
     }
+    // A new class refills the object list, so the object follows either picker.
+    const bool aimed = touchedAny({entityClassPicker, entityPicker});
+    const bool addressed = touchedAny({myself, contacted, attached, reply, entities});
+    const auto objectId = Pickers::selectedObjectId(entityPicker);
+    if (aimed) {
+        if (auto classId = Pickers::selectedClassId(entityClassPicker)) node->targetClassId = *classId;
+        if (objectId) node->targetEntityId = *objectId;
+    }
+    if (aimed || addressed) node->sendToEntity = objectId && *objectId > 0;
+    if (!addressed) return;
     node->sendToLastContacted = contacted->get_selected();
     node->sendToSelf = myself->get_selected();
     node->sendToAttached = attached->get_selected();

@@ -30,8 +30,6 @@ public:
 private:
     friend class NodePanel<logic::components::Message>;
     MessageProperties() = default;
-    void markTouched();
-    bool touched = false;
 };
 
 }  // namespace ui::nodeproperties

@@ -156,7 +156,8 @@ template <class Kind>
 void NamedValuePanel<Kind>::addNameHandler() {
     std::string name = newName ? newName->get_text() : std::string();
     std::replace(name.begin(), name.end(), ':', '.');
-    if (name == NEW_LABEL || name.empty()) return;
+    // An empty name is a name: the value is ":" + the type word, listed empty.
+    if (name == NEW_LABEL) return;
     std::string word = type ? this->shownItem(*type) : std::string();
     word.erase(std::remove(word.begin(), word.end(), ' '), word.end());
     std::string tag = name + ":" + (word.empty() ? std::string("Number") : word);

@@ -7,7 +7,7 @@
 // Entries carry their full tag (name + ":" + type word), so two values of the
 // same name and different types are two entries that each bind the node to
 // their own value. A name typed into the pop-up has every ":" replaced by
-// "."; an empty name, or "Add New Name", creates nothing.
+// "."; "Add New Name" creates nothing, an empty name a value without a name.
 
 #include <memory>
 #include <optional>

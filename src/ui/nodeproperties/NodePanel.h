@@ -42,6 +42,18 @@ protected:
         node->set_dataType(*t);
     }
 
+    // Selects the entry `text` of a combo filled with `entries`; a text that is
+    // no entry (a record saved with another word) selects nothing, so the combo
+    // shows its default label rather than the stray word.
+    template <class Entries>
+    static void selectEntry(widgets::ComboBox& combo, const Entries& entries, const std::string& text) {
+        for (const auto& entry : entries)
+            if (text == entry) {
+                combo.set_selectedItem(std::string(entry));
+                return;
+            }
+    }
+
     template <class P>
     static std::shared_ptr<P> make(const std::shared_ptr<Kind>& node, const std::string& link) {
         std::shared_ptr<P> panel(new P());

@@ -1,5 +1,6 @@
 #include "ui/nodeproperties/PropertyLayout.h"
 
+#include <algorithm>
 #include <any>
 #include <cmath>
 
@@ -8,6 +9,7 @@
 #include "display/BitmapData.h"
 #include "display/Event.h"
 #include "display/Listener.h"
+#include "display/MouseEvent.h"
 #include "display/Point.h"
 #include "display/Rectangle.h"
 #include "display/TextField.h"
@@ -185,6 +187,28 @@ void PropertyLayout::commitTag(const std::string& text) {
     subject->set_tag(text);
 }
 
+bool PropertyLayout::touched(const std::shared_ptr<display::DisplayObject>& control) const {
+    return control && std::find(_touched.begin(), _touched.end(), control) != _touched.end();
+}
+
+bool PropertyLayout::touchedAny(std::initializer_list<std::shared_ptr<display::DisplayObject>> controls) const {
+    return std::any_of(controls.begin(), controls.end(), [this](const auto& c) { return touched(c); });
+}
+
+void PropertyLayout::watch(const std::shared_ptr<display::DisplayObject>& control, const std::string& type) {
+    if (!control) return;
+    // Ahead of the panel's handlers, which may ask whether it was touched.
+    constexpr int32_t BEFORE_HANDLERS = 1000;
+    std::weak_ptr<PropertyLayout> weak = selfPanel();
+    std::weak_ptr<display::DisplayObject> weakControl = control;
+    control->addEventListener(type, display::Listener(control, "touched", [weak, weakControl](display::Event&) {
+                                  auto panel = weak.lock();
+                                  auto c = weakControl.lock();
+                                  if (panel && c && !panel->touched(c)) panel->_touched.push_back(c);
+                              }),
+                              false, BEFORE_HANDLERS, true);
+}
+
 void PropertyLayout::requestLayout() { dispatchEvent(std::make_shared<display::Event>("resize")); }
 
 PropertyLayout::Parent PropertyLayout::parentOr(const Parent& parent) const { return parent ? parent : vBox; }
@@ -220,6 +244,7 @@ std::shared_ptr<widgets::NumericStepper> PropertyLayout::addStepper(double value
                                                                     std::optional<double> max, Handler change,
                                                                     const Parent& parent) {
     auto stepper = widgets::NumericStepper::create(parentOr(parent), 0, 0, std::move(change));
+    watch(stepper, display::Event::CHANGE);
     stepper->set_value(value);
     if (min) stepper->set_minimum(*min);
     if (max) stepper->set_maximum(*max);
@@ -230,6 +255,7 @@ std::shared_ptr<widgets::NumericStepper> PropertyLayout::addStepperLimited(std::
                                                                            std::optional<double> max, double value,
                                                                            Handler change, const Parent& parent) {
     auto stepper = widgets::NumericStepper::create(parentOr(parent), 0, 0, std::move(change));
+    watch(stepper, display::Event::CHANGE);
     if (min) stepper->set_minimum(*min);
     if (max) stepper->set_maximum(*max);
     stepper->set_value(value);
@@ -239,6 +265,7 @@ std::shared_ptr<widgets::NumericStepper> PropertyLayout::addStepperLimited(std::
 std::shared_ptr<widgets::CheckBox> PropertyLayout::addCheckBox(const std::string& caption, bool selected,
                                                                Handler click, const Parent& parent) {
     auto box = widgets::CheckBox::create(parentOr(parent), 0, 0, caption, std::move(click));
+    watch(box, display::MouseEvent::CLICK);
     box->set_selected(selected);
     fitCaption(*box, *box->get_labelWidget());
     return box;
@@ -248,6 +275,7 @@ std::shared_ptr<widgets::RadioButton> PropertyLayout::addRadio(const std::string
                                                                Handler click, const Parent& parent,
                                                                const std::string& group) {
     auto radio = widgets::RadioButton::create(parentOr(parent), 0, 0, caption, false, std::move(click));
+    watch(radio, display::MouseEvent::CLICK);
     if (!group.empty()) radio->set_groupName(group);
     if (selected) radio->set_selected(true);
     fitCaption(*radio, *radio->get_labelWidget());
@@ -260,6 +288,7 @@ std::shared_ptr<widgets::ComboBox> PropertyLayout::addCombo(const std::string& d
     auto list = std::make_shared<widgets::ListItems>();
     for (const auto& item : items) list->push_back(widgets::ListValue(item));
     auto combo = widgets::ComboBox::create(parentOr(parent), 0, 0, defaultLabel, list, width, height);
+    watch(combo, "select");
     if (select) combo->addEventListener("select", display::Listener(combo, "panelSelect", std::move(select)), false, 0, true);
     return combo;
 }
@@ -267,6 +296,7 @@ std::shared_ptr<widgets::ComboBox> PropertyLayout::addCombo(const std::string& d
 std::shared_ptr<widgets::InputText> PropertyLayout::addInput(const std::string& text, Handler change,
                                                              const Parent& parent, double w, double hgt) {
     auto input = widgets::InputText::create(parentOr(parent), 0, 0, text, std::move(change));
+    watch(input, display::Event::CHANGE);
     input->setSize(w, hgt);
     return input;
 }
@@ -283,6 +313,7 @@ std::shared_ptr<ColorChooserEnhanced> PropertyLayout::addColorRow(const std::str
 
 void PropertyLayout::listenForColor(const std::shared_ptr<ColorChooserEnhanced>& chooser,
                                     std::function<void(int32_t)> write) {
+    watch(chooser, ColorChooserEnhanced::COLOR);
     std::weak_ptr<PropertyLayout> weak = selfPanel();
     chooser->addEventListener(ColorChooserEnhanced::COLOR,
                               display::Listener(chooser, "panelColor",

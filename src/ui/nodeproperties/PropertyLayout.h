@@ -185,6 +185,17 @@ protected:
     // none while the field is left empty (opening and closing writes nothing).
     void commitTag(const std::string& text);
 
+    // Controls the user changed since the panel opened. A panel writes a
+    // setting only from a control the user touched, so a saved value that its
+    // control cannot show (beyond the limits, finer than the decimals shown,
+    // not among the entries) stays as it was saved.
+    bool touched(const std::shared_ptr<display::DisplayObject>& control) const;
+    bool touchedAny(std::initializer_list<std::shared_ptr<display::DisplayObject>> controls) const;
+    // Counts `control` as touched whenever it sends `type` ("change", "click",
+    // "select", "color"), before any handler of the panel runs. The builders
+    // below watch what they make.
+    void watch(const std::shared_ptr<display::DisplayObject>& control, const std::string& type);
+
     // Sends "resize" so the host lays itself out again.
     void requestLayout();
 
@@ -194,6 +205,8 @@ private:
     std::shared_ptr<PropertyLayout> selfPanel();
     Parent parentOr(const Parent& parent) const;
     NodePtr subject;
+    // Children of the panel, so held for its life without a cycle.
+    std::vector<std::shared_ptr<display::DisplayObject>> _touched;
 };
 
 }  // namespace ui::nodeproperties

@@ -24,6 +24,7 @@ void ProximityPanel<Kind>::populate() {
     entityPicker = Pickers::objectPicker(true, entityClassPicker, n.get_targetEntityId());
     entityClassPicker->setSize(200, 32);
     entityPicker->setSize(200, 32);
+    for (const auto& picker : {entityClassPicker, entityPicker}) this->watch(picker, "select");
 
     auto distanceRow = this->addRow();
     this->addLabel("Distance:", 60, 32, distanceRow, 0, 6);
@@ -56,7 +57,6 @@ void ProximityPanel<Kind>::populate() {
 
 template <class Kind>
 void ProximityPanel<Kind>::updateSize() {
-    thresholdTouched = true;
     Grid::set_proximitySize(util::toInt32(threshold->get_value()));
 }
 
@@ -76,7 +76,7 @@ void ProximityPanel<Kind>::setRepeat() {
     if constexpr (HAS_ONCE) {
         delayLabel->set_enabled(!n.once);
         delay->set_enabled(!n.once);
-        n.delay = util::toInt32(delay->get_value());
+        if (this->touched(delay)) n.delay = util::toInt32(delay->get_value());
     }
     this->vBox->invalidate();
 }
@@ -92,18 +92,20 @@ void ProximityPanel<Kind>::onShapeSelect() {
 template <class Kind>
 void ProximityPanel<Kind>::commit() {
     auto& n = *this->node;
-    if (auto classId = Pickers::selectedClassId(entityClassPicker)) n.set_targetClassId(*classId);
-    if (auto objectId = Pickers::selectedObjectId(entityPicker)) n.set_targetEntityId(*objectId);
+    // A new class refills the object list, so the object follows either picker.
+    const bool aimed = this->touchedAny({entityClassPicker, entityPicker});
+    if (auto classId = Pickers::selectedClassId(entityClassPicker); classId && aimed) n.set_targetClassId(*classId);
+    if (auto objectId = Pickers::selectedObjectId(entityPicker); objectId && aimed) n.set_targetEntityId(*objectId);
     entityPicker->removeList();
     entityClassPicker->removeList();
-    if (thresholdTouched) n.threshold = util::toInt32(threshold->get_value());
+    if (this->touched(threshold)) n.threshold = util::toInt32(threshold->get_value());
     if constexpr (HAS_ONCE) n.once = once->get_selected();
     if constexpr (HAS_SHAPE) {
         n.contains = containsObj->get_selected();
         shape->removeEventListener("select", display::Listener(shape, "panelSelect", nullptr));
         shape->removeList();
     }
-    setMode();
+    if (this->touchedAny({firstObject, closestObject, allObjects})) setMode();
     Grid::set_proximitySize(0);
 }
 

@@ -7,9 +7,10 @@
 // selected in the level editor through the grid's preview, which follows the
 // distance and shape; commit hides it.
 //
-// The distance reaches the node only at commit, and only when the user
-// changed it: a stored distance below the stepper's minimum of 4 shows as 4
-// but stays as it was when the panel is merely opened and closed.
+// The distance reaches the node only at commit. Only what the user changed is
+// written: a stored distance below the stepper's minimum of 4 shows as 4 but
+// stays as it was, so do a target object missing from the level and a stored
+// mix of output flags that the radio buttons cannot show.
 
 #include <memory>
 #include <string>
@@ -51,9 +52,6 @@ public:
 
 protected:
     ProximityPanel() = default;
-
-private:
-    bool thresholdTouched = false;
 };
 
 }  // namespace ui::nodeproperties

@@ -26,6 +26,7 @@ std::shared_ptr<RayCastProperties> RayCastProperties::create(const std::shared_p
 
 void RayCastProperties::populate() {
     entityClassPicker = Pickers::classPicker(vBox, -1, node->targetClassId, Pickers::ANY_TYPE);
+    watch(entityClassPicker, "select");
     auto angleRow = addRow();
     auto angleLabel = addLabel("ray angle", 60, 32, angleRow, 0, 8);
     int32_t shownAngle = ((node->direction % 360) + 360) % 360;
@@ -46,17 +47,17 @@ void RayCastProperties::populate() {
 }
 
 void RayCastProperties::updateRay() {
-    touched = true;
-    node->earlyOut = earlyOut->get_selected();
-    node->direction = util::toInt32(direction->get_value());
-    node->length = util::toInt32(length->get_value());
+    if (touched(earlyOut)) node->earlyOut = earlyOut->get_selected();
+    if (touched(direction)) node->direction = util::toInt32(direction->get_value());
+    if (touched(length)) node->length = util::toInt32(length->get_value());
     ui::GridPreviews::rayCastIndicator(node->length, node->direction);
 }
 
 void RayCastProperties::commit() {
-    if (auto classId = Pickers::selectedClassId(entityClassPicker)) node->targetClassId = *classId;
+    if (auto classId = Pickers::selectedClassId(entityClassPicker); classId && touched(entityClassPicker))
+        node->targetClassId = *classId;
     entityClassPicker->removeList();
-    if (touched) updateRay();
+    updateRay();
     ui::GridPreviews::rayCastIndicator(0, 0);
 }
 

@@ -3,7 +3,7 @@
 // the ray's angle (0-360) and length (8-10000 pixels), and whether it stops at
 // the first object (written at once). While open, the level editor shows the
 // ray. A stored angle outside 0-360 shows as the same direction within it (-90
-// as 270); stored values are rewritten only when the user changes one.
+// as 270); a stored value is rewritten only when the user changes its control.
 
 #include <memory>
 #include <string>
@@ -31,7 +31,6 @@ public:
 private:
     friend class NodePanel<logic::components::RayCast>;
     RayCastProperties() = default;
-    bool touched = false;
 };
 
 }  // namespace ui::nodeproperties

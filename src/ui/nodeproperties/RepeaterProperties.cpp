@@ -22,6 +22,8 @@ void RepeaterProperties::populate() {
 
 void RepeaterProperties::step() { node->repeatCount = util::toInt32(stepper->get_value()); }
 
-void RepeaterProperties::commit() { step(); }
+void RepeaterProperties::commit() {
+    if (touched(stepper)) step();
+}
 
 }  // namespace ui::nodeproperties

@@ -149,9 +149,14 @@ void ShaderProperties::setMode() {
 }
 
 void ShaderProperties::step() {
+    // A row the user left alone keeps its stored value, also one beyond its limits.
     std::vector<double> values;
-    for (int32_t i = 0; i < ROWS; ++i)
-        if (hboxes[i]->get_parent() == settingsVBox) values.push_back(steppers[i]->get_value());
+    const auto& stored = node->settings;
+    for (int32_t i = 0; i < ROWS; ++i) {
+        if (hboxes[i]->get_parent() != settingsVBox) continue;
+        const auto at = static_cast<size_t>(i);
+        values.push_back(touched(steppers[at]) || at >= stored.size() ? steppers[at]->get_value() : stored[at]);
+    }
     node->settings = std::move(values);
     node->applySettings();
 }

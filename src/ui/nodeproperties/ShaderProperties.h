@@ -4,7 +4,8 @@
 // written at once; a parameter change also reaches a running effect. The five
 // parameter rows are built once and shown per effect from one table; a row
 // keeps a step or a number of decimals the table leaves open from the effect
-// it showed before.
+// it showed before. A parameter change writes the whole list, with the stored
+// value of each row the user left alone.
 
 #include <array>
 #include <memory>

@@ -26,7 +26,7 @@ void SharedValueProperties::populate() {
 void SharedValueProperties::step() { node->set_startVal(util::toInt32(stepper->get_value())); }
 
 void SharedValueProperties::commit() {
-    step();
+    if (touched(stepper)) step();
     commitTag(tagText->get_text());
 }
 

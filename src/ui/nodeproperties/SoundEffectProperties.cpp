@@ -43,6 +43,7 @@ void SoundEffectProperties::populate() {
     volume->get_captionLabel()->setSize(50, 32);
     volume->get_captionLabel()->set_y(8);
     volume->get_valueLabel()->set_y(8);
+    watch(volume, display::Event::CHANGE);
     playSound();
     volume->addEventListener(display::MouseEvent::MOUSE_UP,
                              display::Listener(volume, "playSound", on(&SoundEffectProperties::playSound)), false, 0,
@@ -124,7 +125,8 @@ void SoundEffectProperties::onVolumeUpdate() {
 
 void SoundEffectProperties::commit() {
     LOG("new sound picked:", node->get_sound().value_or("null"), " url:", url->get_text());
-    node->set_volume(util::toInt32(volume->get_value()));
+    // A stored volume beyond 0-100 shows clamped and stays until the slider moves.
+    if (touched(volume)) node->set_volume(util::toInt32(volume->get_value()));
     node->loop = loop->get_selected();
     if (selectWindow)
         selectWindow->removeEventListener(events::SoundSelectEvent::SOUND_SELECTED,

@@ -39,8 +39,8 @@ void Spawn2Properties::populate() {
 void Spawn2Properties::commit() {
     picker->removeList();
     if (auto id = Pickers::selectedClassId(picker)) node->set_entityClassId(*id);
-    node->spawnX = util::toInt32(xStepper->get_value());
-    node->spawnY = util::toInt32(yStepper->get_value());
+    if (touched(xStepper)) node->spawnX = util::toInt32(xStepper->get_value());
+    if (touched(yStepper)) node->spawnY = util::toInt32(yStepper->get_value());
 }
 
 }  // namespace ui::nodeproperties

@@ -26,8 +26,8 @@ void TimerProperties::populate() {
 }
 
 void TimerProperties::step() {
-    node->set_delay(delay->get_value());
-    node->set_count(infinite->get_selected() ? 0 : util::toInt32(count->get_value()));
+    if (touched(delay)) node->set_delay(delay->get_value());
+    if (touchedAny({count, infinite})) node->set_count(infinite->get_selected() ? 0 : util::toInt32(count->get_value()));
 }
 
 void TimerProperties::setRepeat() {

@@ -1,7 +1,8 @@
 #pragma once
 // Settings of a Timer trigger: the delay in tenths of a second and how often it
-// fires (a count, or for ever). Both are written on every change and again by
-// commit.
+// fires (a count, or for ever). Each is written when its control changes and
+// again by commit; a stored delay below 0 or count below 1 shows clamped and
+// stays as it was until the user changes that control.
 
 #include <memory>
 #include <string>

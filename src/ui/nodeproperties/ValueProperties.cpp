@@ -53,7 +53,7 @@ void ValueProperties::update() {
 }
 
 void ValueProperties::commit() {
-    node->set_startVal(stepper->get_value());
+    if (touched(stepper)) node->set_startVal(stepper->get_value());
     commitTag(tagText->get_text());
 }
 

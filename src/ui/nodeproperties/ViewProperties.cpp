@@ -65,6 +65,7 @@ void ViewProperties::populate() {
     parallaxSlider->get_captionLabel()->setSize(50, 32);
     parallaxSlider->get_captionLabel()->set_y(12);
     parallaxSlider->get_valueLabel()->set_y(12);
+    watch(parallaxSlider, display::Event::CHANGE);
     repeat = addCheckBox("Background repeats", node->repeatBG, click);
     enableBounds();
     parallaxSlider->setSize(250, 40);
@@ -80,7 +81,6 @@ void ViewProperties::enableBounds() {
 }
 
 void ViewProperties::update() {
-    touched = true;
     commit();
     enableBounds();
     showBounds(*node);
@@ -88,14 +88,13 @@ void ViewProperties::update() {
 
 void ViewProperties::commit() {
     GridPreviews::set_scrollArea(std::nullopt);
-    if (!touched) return;
-    node->parallax = util::toInt32(parallaxSlider->get_value());
-    node->scrollY = scrollY->get_selected();
-    node->scrollX = scrollX->get_selected();
-    node->minLeft = util::toInt32(minLeft->get_value());
-    node->maxRight = util::toInt32(maxRight->get_value());
-    node->top = util::toInt32(top->get_value());
-    node->bottom = util::toInt32(bottom->get_value());
+    if (touched(parallaxSlider)) node->parallax = util::toInt32(parallaxSlider->get_value());
+    if (touched(scrollY)) node->scrollY = scrollY->get_selected();
+    if (touched(scrollX)) node->scrollX = scrollX->get_selected();
+    for (auto [stepper, bound] : {std::pair{minLeft, &node->minLeft}, std::pair{maxRight, &node->maxRight},
+                                  std::pair{top, &node->top}, std::pair{bottom, &node->bottom}})
+        if (touched(stepper)) *bound = util::toInt32(stepper->get_value());
+    if (!touched(repeat)) return;
     node->repeatBG = repeat->get_selected();
     applyRepeat(node->repeatBG);
 }

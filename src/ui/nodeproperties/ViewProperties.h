@@ -3,8 +3,8 @@
 // scroll bounds in grid cells, the background parallax and whether the
 // background repeats. While open, the level editor shows the bounds and the
 // running level follows "Background repeats" at once. Every change writes
-// every setting; a panel merely opened and closed writes nothing, so a stored
-// bound beyond its stepper's limit stays as it was.
+// the settings of the controls the user changed, so a stored bound beyond its
+// stepper's limit stays as it was until that stepper changes.
 
 #include <memory>
 #include <string>
@@ -26,7 +26,7 @@ public:
     std::shared_ptr<widgets::CheckBox> repeat;
 
     void populate() override;
-    // Writes every setting (once the user changed one) and hides the bounds.
+    // Writes the settings whose controls the user changed and hides the bounds.
     void commit() override;
     // Hides the bounds.
     void cleanup() override;
@@ -39,7 +39,6 @@ private:
     ViewProperties() = default;
     // The bound steppers and captions follow the autoscroll boxes.
     void enableBounds();
-    bool touched = false;
 };
 
 }  // namespace ui::nodeproperties

@@ -3,9 +3,9 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <fstream>
-#include <iterator>
 
 #include "appstate/BuilderState.h"
 #include "appstate/MainState.h"
@@ -22,6 +22,7 @@
 #include "logic/components/SoundEffect.h"
 #include "math/GridUtils.h"
 #include "math/Vector2D.h"
+#include "platform/FileChooser.h"
 #include "server/RESTClient.h"
 #include "server/RESTClientEvent.h"
 #include "server/Requests.h"
@@ -362,6 +363,8 @@ void SoundSelect::close(display::Event* event) {
     }
     if (auto lib = soundLibrary()) lib->stopPreview();
     if (confirmPop) confirmPop->close();
+    // A file chosen for a picker that is gone would be uploaded for nobody.
+    if (_browsing) platform::FileChooser::current().cancel();
     PopUp::close(event);
 }
 
@@ -387,9 +390,22 @@ void SoundSelect::enableUploadButton() {
 }
 
 void SoundSelect::onBrowse(display::Event*) {
-    // The desktop has no file chooser of its own: a chosen file arrives
-    // through onFileSelected, a host page's through the two host entries.
     if (uploadBtn) uploadBtn->set_enabled(false);
+    std::weak_ptr<SoundSelect> weak = selfAs<SoundSelect>();
+    _browsing = true;
+    platform::FileChooser::current().choose(
+        {BROWSE_TITLE, "Sound files", {SOUND_TYPES.begin(), SOUND_TYPES.end()}},
+        [weak](std::optional<std::string> path) {
+            auto me = weak.lock();
+            if (!me) return;
+            me->_browsing = false;
+            if (!path) {
+                LOG("No sound file chosen");
+                me->enableUploadButton();
+                return;
+            }
+            me->onFileSelected(*path);
+        });
 }
 
 void SoundSelect::onSoundSelectedHtml(const std::optional<std::string>& data, const std::optional<std::string>& name) {
@@ -409,17 +425,38 @@ void SoundSelect::onSoundSelectedHtml(const std::optional<std::string>& data, co
     upload(*name, std::move(*bytes));
 }
 
+bool SoundSelect::isSoundFileName(const std::string& name) {
+    size_t dot = name.find_last_of('.');
+    if (dot == std::string::npos || name.find('/', dot) != std::string::npos) return false;
+    std::string extension = name.substr(dot + 1);
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](unsigned char c) { return char(std::tolower(c)); });
+    return std::find(SOUND_TYPES.begin(), SOUND_TYPES.end(), extension) != SOUND_TYPES.end();
+}
+
 void SoundSelect::onFileSelected(const std::string& path) {
+    size_t slash = path.find_last_of('/');
+    std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    // The chooser's filter only offers sounds; a name typed into it can still be anything.
+    std::string refusal;
     struct stat info {};
-    if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode) || size_t(info.st_size) > MAX_UPLOAD_BYTES) {
+    if (!isSoundFileName(name)) refusal = name + NOT_A_SOUND_TEXT;
+    else if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) refusal = name + CANNOT_READ_TEXT;
+    else if (size_t(info.st_size) > MAX_UPLOAD_BYTES) refusal = name + TOO_LARGE_TEXT;
+    std::vector<uint8_t> bytes;
+    if (refusal.empty()) {
+        bytes.resize(size_t(info.st_size));
+        std::ifstream in(path, std::ios::binary);
+        in.read(reinterpret_cast<char*>(bytes.data()), std::streamsize(bytes.size()));
+        if (!in || in.gcount() != std::streamsize(bytes.size())) refusal = name + CANNOT_READ_TEXT;
+    }
+    if (!refusal.empty()) {
         LOG("ERROR: not a sound file to upload: ", path);
+        ConnectionAlert::create(refusal, REFUSED_TITLE, REFUSED_ADVICE);
         enableUploadButton();
         return;
     }
-    std::ifstream in(path, std::ios::binary);
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    size_t slash = path.find_last_of('/');
-    upload(slash == std::string::npos ? path : path.substr(slash + 1), std::move(bytes));
+    upload(name, std::move(bytes));
 }
 
 void SoundSelect::upload(const std::string& name, std::vector<uint8_t> bytes) {
@@ -497,8 +534,7 @@ void SoundSelect::confirmDelete(const std::shared_ptr<display::DisplayObject>& b
                                      if (!p || !b) return;
                                      std::string name = b->get_name();
                                      if (soundList) soundList->deleteUploaded(name);
-                                     p->_deleting = name;
-                                     p->deleteUploadedSound(stripUserPrefix(name));
+                                     p->deleteUploadedSound(stripUserPrefix(name), name);
                                      auto line = b->get_parent();
                                      if (line && line->get_parent()) {
                                          line->get_parent()->removeChild(line);
@@ -512,33 +548,43 @@ void SoundSelect::confirmDelete(const std::shared_ptr<display::DisplayObject>& b
     confirmPop->set_targetObject(button);
 }
 
-void SoundSelect::deleteUploadedSound(const std::string& name) {
+void SoundSelect::deleteUploadedSound(const std::string& name, const std::string& listedName) {
     auto me = selfAs<SoundSelect>();
     LOG("Delete sound:", name);
     delClient = server::RESTClient::create("asset_sound");
     delClient->verbose = true;
     delClient->addEventListener(server::RESTClientEvent::SUCCESS, me, &SoundSelect::handleSoundDeleteOk);
     delClient->addEventListener(server::RESTClientEvent::FAILURE, me, &SoundSelect::handleSoundDeleteFail);
+    // Before the request: a packaged answer arrives inside invoke.
+    if (!listedName.empty()) _deleting[delClient.get()] = listedName;
     delClient->invoke(server::requests::assetSoundDelete(name));
 }
 
-void SoundSelect::handleSoundDeleteOk(server::RESTClientEvent&) {
-    auto me = selfAs<SoundSelect>();
+void SoundSelect::handleSoundDeleteOk(server::RESTClientEvent& event) {
     LOG("Sound deleted successfully");
-    delClient->removeEventListener(server::RESTClientEvent::SUCCESS, me, &SoundSelect::handleSoundDeleteOk);
-    delClient->removeEventListener(server::RESTClientEvent::FAILURE, me, &SoundSelect::handleSoundDeleteFail);
-    _deleting.clear();
+    finishDelete(event, true);
 }
 
-void SoundSelect::handleSoundDeleteFail(server::RESTClientEvent&) {
-    auto me = selfAs<SoundSelect>();
+void SoundSelect::handleSoundDeleteFail(server::RESTClientEvent& event) {
     LOG("Error: Sound delete Failure!");
-    delClient->removeEventListener(server::RESTClientEvent::SUCCESS, me, &SoundSelect::handleSoundDeleteOk);
-    delClient->removeEventListener(server::RESTClientEvent::FAILURE, me, &SoundSelect::handleSoundDeleteFail);
+    finishDelete(event, false);
+}
+
+void SoundSelect::finishDelete(server::RESTClientEvent& event, bool deleted) {
+    auto me = selfAs<SoundSelect>();
+    auto client = std::dynamic_pointer_cast<server::RESTClient>(event.get_currentTarget());
+    if (!client) return;
+    client->removeEventListener(server::RESTClientEvent::SUCCESS, me, &SoundSelect::handleSoundDeleteOk);
+    client->removeEventListener(server::RESTClientEvent::FAILURE, me, &SoundSelect::handleSoundDeleteFail);
+    std::string name;
+    if (auto waiting = _deleting.find(client.get()); waiting != _deleting.end()) {
+        name = waiting->second;
+        _deleting.erase(waiting);
+    }
+    if (deleted) return;
     // The back end still has it: list it again and say so, rather than pretend it is gone.
-    if (!_deleting.empty() && soundList) soundList->addUploaded(_deleting);
+    if (!name.empty() && soundList) soundList->addUploaded(name);
     ConnectionAlert::create("Unable to delete sound!");
-    _deleting.clear();
 }
 
 }  // namespace ui

@@ -3,17 +3,18 @@
 // user browses the game's sound tree (folders of sounds, plus the folder of
 // the user's uploaded sounds) page by page and picks a sound by clicking it.
 // A click previews the sound and dispatches "SoundSelected" (soundName, soundURL)
-// at once; "OK" only closes. The top level also holds the upload button; an
-// uploaded sound is added to the shared list, previewed and reported like a
-// pick; an uploaded sound's delete button asks first, then removes it from the
+// at once; "OK" only closes. The top level also holds the upload button, which
+// opens the desktop's file chooser on sound files; an uploaded sound is added
+// to the shared list, previewed and reported like a pick; an uploaded sound's delete button asks first, then removes it from the
 // list and the view and asks the back end to delete it.
 //
 // The tree is shared by every picker of the run (`soundList`); the first picker
 // asks the back end for the uploaded sounds and stays hidden (the stage stays
 // dimmed) until that answer. Uploaded sound names come from the back end and
 // end up in addresses: a name that is not a plain relative file name is
-// refused (logged) wherever it arrives. A failed delete puts the sound back.
+// refused (logged) wherever it arrives. A failed delete puts its own sound back.
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -73,6 +74,15 @@ public:
     static constexpr int32_t MARGIN = 4;
     // Files larger than this are not read for upload.
     static constexpr size_t MAX_UPLOAD_BYTES = 16u * 1024u * 1024u;
+    // The kinds of sound file an upload may hold (the ones the program plays), by extension.
+    static constexpr std::array<const char*, 4> SOUND_TYPES = {"ogg", "mp3", "wav", "flac"};
+    static constexpr const char* BROWSE_TITLE = "Choose a sound to upload";
+    // The alert for a chosen file that is not uploaded: the file's name, then one of the texts.
+    static constexpr const char* REFUSED_TITLE = "Sound not uploaded.";
+    static constexpr const char* REFUSED_ADVICE = "Choose an Ogg, MP3, WAV or FLAC file of at most 16 MB.";
+    static constexpr const char* NOT_A_SOUND_TEXT = " is not a sound file.";
+    static constexpr const char* TOO_LARGE_TEXT = " is larger than 16 MB.";
+    static constexpr const char* CANNOT_READ_TEXT = " cannot be read.";
 
     static std::shared_ptr<assets::SoundList> soundList;
 
@@ -119,16 +129,24 @@ public:
     static std::string stripUserPrefix(const std::string& name);
 
     // --- uploads and deletion ---
+    // Disables the upload button and opens the desktop's file chooser on sound
+    // files; a chosen file goes to onFileSelected, a cancelled chooser enables
+    // the button again.
     void onBrowse(display::Event* event = nullptr);
     void onSoundSelectedHtml(const std::optional<std::string>& data, const std::optional<std::string>& name);
-    // A file chosen on this computer: read (a regular file up to MAX_UPLOAD_BYTES), then uploaded.
+    // A file chosen on this computer: read (a regular sound file up to
+    // MAX_UPLOAD_BYTES), then uploaded; any other file is refused with an alert.
     void onFileSelected(const std::string& path);
+    // Whether the file name ends in one of SOUND_TYPES, in any case.
+    static bool isSoundFileName(const std::string& name);
     void saveHandler(server::RESTClientEvent& event);
     void onUploadDone(display::Event* event = nullptr);
     void onSoundUploadedHtml(const std::optional<std::string>& url);
     void deleteHandler(display::Event& event);
     void confirmDelete(const std::shared_ptr<display::DisplayObject>& button);
-    void deleteUploadedSound(const std::string& name);
+    // Asks the back end to delete `name` (without its user prefix); a failure
+    // lists `listedName` (the full name, when it came from the list) again.
+    void deleteUploadedSound(const std::string& name, const std::string& listedName = "");
     void handleSoundDeleteOk(server::RESTClientEvent& event);
     void handleSoundDeleteFail(server::RESTClientEvent& event);
 
@@ -144,9 +162,15 @@ private:
     std::shared_ptr<IconButton> folderButton(const std::shared_ptr<display::DisplayObjectContainer>& row,
                                              const std::string& icon, const std::string& label);
 
+    // Ends one delete request: its listeners go, and on failure its own sound is listed again.
+    void finishDelete(server::RESTClientEvent& event, bool deleted);
+
     int32_t _page = 0;
-    // The sound whose delete waits for an answer, to put back on failure.
-    std::string _deleting;
+    // The file chooser opened by onBrowse has not answered yet.
+    bool _browsing = false;
+    // Each delete waiting for its answer, by its client: the full name to put
+    // back on failure. Deletions overlap, and each answer is its own request's.
+    std::map<const server::RESTClient*, std::string> _deleting;
 };
 
 }  // namespace ui
