@@ -72,8 +72,9 @@ void Image::setScale(int32_t x, int32_t y, double sx, double sy) {
     if (owner && owner->entityClass) {
         int32_t cols = owner->entityClass->get_cols();
         int32_t rows = owner->entityClass->get_rows();
-        if (cols > 1) dx += util::toInt32((cols - 1) * 0.5 * size);
-        if (rows > 1) dy += util::toInt32((rows - 1) * 0.5 * size);
+        // Whole numbers wrap: a cell far out must not overflow.
+        if (cols > 1) dx = util::wrapAdd(dx, util::toInt32((cols - 1) * 0.5 * size));
+        if (rows > 1) dy = util::wrapAdd(dy, util::toInt32((rows - 1) * 0.5 * size));
     }
     set_x(dx);
     set_y(dy);

@@ -3,6 +3,7 @@
 #include "widgets/WindowComponent.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <optional>
 #include <set>
@@ -305,15 +306,15 @@ void Level::processEntityList(int32_t max) {
         double s = Grid::get_size();
         double gx = util::loose::readNumber(record, "grid_pos_x");
         double gy = util::loose::readNumber(record, "grid_pos_y");
-        int32_t x, y;
         bool current = world->vantrelVersion > 1;
-        if (current) {
-            x = util::toInt32Checked(gx * s);
-            y = util::toInt32Checked(s * gy);
-        } else {
-            x = util::toInt32Checked((gx - core::Entity::legacyOffsetX) * s);
-            y = util::toInt32Checked((gy - core::Entity::legacyOffsetY) * s);
+        double px = current ? gx * s : (gx - core::Entity::legacyOffsetX) * s;
+        double py = current ? s * gy : (gy - core::Entity::legacyOffsetY) * s;
+        if (std::abs(px) > MAX_PLACEMENT || std::abs(py) > MAX_PLACEMENT) {
+            LOG("ERROR - placed object at grid position ", gx, ",", gy, " refused (at most ", MAX_PLACEMENT,
+                " pixels from the origin)");
+            continue;
         }
+        int32_t x = util::toInt32Checked(px), y = util::toInt32Checked(py);
 
         auto entity = core::Entity::create(cls, x, y, cls->get_image()->clone(), id);
         auto name = util::loose::readText(record, "name");

@@ -63,6 +63,10 @@ public:
     static constexpr int32_t MAP_UI = 2;
     // Objects turned from records into placed objects per frame while loading.
     static constexpr int32_t OBJECTS_PER_FRAME = 200;
+    // Farthest a placed object's record may put it from the origin, in pixels
+    // on either axis: positions, sizes and offsets derived from it stay far
+    // from the limits of whole numbers.
+    static constexpr int32_t MAX_PLACEMENT = 1 << 24;
     static constexpr const char* LOADED = "loaded";
 
     // Every persistent game-layer and user-interface object inserted into any
@@ -118,6 +122,10 @@ public:
     std::optional<std::vector<Json>> entityDataList;
     // Objects removed during this frame, cleaned up at the start of the next.
     std::vector<EntityPtr> deadList;
+    // Cleans up the objects removed since the last frame and drops them from
+    // the per-frame lists. Also for callers outside the frame's walk of the
+    // objects (peer input between frames) that must not let the list grow.
+    void processDeadList();
     // The visible part of the level in level coordinates.
     math::Bounds viewBounds;
     // The sprite editor open over the level; its think() runs every processed frame.
@@ -202,9 +210,6 @@ public:
 
 private:
     std::shared_ptr<Level> selfLevel();
-    // Cleans up the objects removed since the last frame and drops them from
-    // the per-frame lists.
-    void processDeadList();
     void showLoadAlert(const Json& response = Json());
 };
 

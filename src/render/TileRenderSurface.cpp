@@ -296,8 +296,9 @@ void TileRenderSurface::buildRepeatLayers() {
         const auto& image = entity->get_image();
         if (!image) continue;
         const math::Vector2D origin = entity->get_origin();
-        destPoint.x = util::toInt32(origin.x) - util::toInt32(image->boundCenter.x);
-        destPoint.y = util::toInt32(origin.y) - util::toInt32(image->boundCenter.y);
+        // Whole numbers wrap: an object far out must not overflow.
+        destPoint.x = util::wrapSub(util::toInt32(origin.x), util::toInt32(image->boundCenter.x));
+        destPoint.y = util::wrapSub(util::toInt32(origin.y), util::toInt32(image->boundCenter.y));
         if (image->get_scaleX() == 1 && image->get_scaleY() == 1) {
             enclose(r, destPoint.x, destPoint.y, cls.imageRect.width, cls.imageRect.height);
         } else {

@@ -1,6 +1,7 @@
 #include "server/ConnectionStates.h"
 
 #include "appstate/BuilderState.h"
+#include "display/Clock.h"
 #include "events/RtcEvent.h"
 #include "game/World.h"
 #include "server/MultiplayerController.h"
@@ -8,6 +9,7 @@
 #include "server/RESTClient.h"
 #include "server/RESTClientEvent.h"
 #include "util/Log.h"
+#include "util/LogLimit.h"
 #include "server/NetworkDebugDraw.h"
 
 namespace server {
@@ -166,6 +168,7 @@ void ConnectedState::enter(model::FSMOwner owner) {
         auto record = links->pendingMessages.front();
         links->pendingMessages.pop_front();
         if (!record.msg) break;
+        util::log::SourceScope scope(record.peer, display::Clock::getTimer());
         LOG("*****************************");
         LOG(" PENDING QUEUED MESSAGE FOUND");
         LOG("*****************************");

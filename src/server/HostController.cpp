@@ -83,6 +83,11 @@ void HostController::recieveVote(const std::string& from) {
         LOG("HOST ERROR: vote from '", from, "', who is not in this level, ignored");
         return;
     }
+    // An honest peer votes once a round; every answer is a message sent.
+    if (!answeredVotes.insert(from).second) {
+        LOG("vote from '", from, "' answered already in this election round, ignored");
+        return;
+    }
     LOG("got a host vote from:", from, ", respond...");
     if (auto mp = mpc()) mp->send(MultiplayerController::newMsg(PeerMsg::ELECT_OK), from, true);
     if (!get_isHost()) {

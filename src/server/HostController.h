@@ -13,7 +13,8 @@
 // known one's. Only the believed host's pings keep this player from electing.
 // A vote answer is taken only while this player awaits answers and only from
 // a peer it voted for. When two hosts meet, the one whose id sorts higher
-// steps down.
+// steps down. Each peer's vote is answered once per election round: a round
+// ends when this player becomes host or peer, or pings as host.
 
 #include <memory>
 #include <optional>
@@ -60,6 +61,8 @@ public:
     std::optional<std::string> believedHost;
     // The peers voted for in the current election.
     std::set<std::string> votedFor;
+    // The peers whose vote was answered in the current election round.
+    std::set<std::string> answeredVotes;
 
     void onConnected();
     void think(double dt);
@@ -75,6 +78,8 @@ public:
     virtual bool get_isHost();
     // No ping from the believed host for as long as starts an election.
     bool believedHostSilent() const;
+    // The round is over: the next vote of every peer is answered again.
+    void endElectionRound() { answeredVotes.clear(); }
 };
 
 }  // namespace server

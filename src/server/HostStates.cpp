@@ -60,7 +60,8 @@ void broadcastState(const std::shared_ptr<MultiplayerController>& mpc, const std
 
 HostState::HostState() : mpc(world_mpc()) {}
 
-void HostState::enter(model::FSMOwner) {
+void HostState::enter(model::FSMOwner o) {
+    owner(o).endElectionRound();
     LOG("==============");
     LOG("We're the Host");
     LOG("==============");
@@ -72,13 +73,17 @@ void HostState::enter(model::FSMOwner) {
     hostLine("host");
 }
 
-void HostState::think(double dt, model::FSMOwner) {
+void HostState::think(double dt, model::FSMOwner o) {
     auto mpc = this->mpc.lock();
     if (!mpc || mpc->levelPeers.empty() || BuilderState::get_editing()) return;
     pingAccumulator += dt;
     stateAccumulator += dt;
     sharedAccumulator += dt;
-    if (pingAccumulator >= HostController::PING_DELAY_SECONDS) sendPing();
+    if (pingAccumulator >= HostController::PING_DELAY_SECONDS) {
+        // A vote after a ping belongs to a new round.
+        owner(o).endElectionRound();
+        sendPing();
+    }
     if (stateAccumulator >= HostController::STATE_DELAY_SECONDS) sendState();
     if (sharedAccumulator >= HostController::SHARED_DELAY_SECONDS) syncAllShared();
 }
@@ -117,6 +122,7 @@ void HostState::syncAllShared() {
 }
 
 void PeerState::enter(model::FSMOwner o) {
+    owner(o).endElectionRound();
     LOG("-----------");
     LOG("Just a Peer");
     LOG("-----------");

@@ -28,6 +28,7 @@
 #include "messages/PeerWire.h"
 #include "logic/triggers/KeyHandler.h"
 #include "util/Log.h"
+#include "util/LogLimit.h"
 #include "server/NetworkDebugDraw.h"
 #include "server/NetworkRegistry.h"
 #include "util/Numbers.h"
@@ -179,14 +180,13 @@ void MultiplayerController::dropHeldSpawns(const std::optional<std::string>& pee
 bool MultiplayerController::roomForObjectOf(const std::string& peer, const char* what) {
     size_t count = 0;
     if (auto m = netIdMap.find(peer); m != netIdMap.end()) {
-        // Mapped objects that died meanwhile are only counted out when the
-        // map is long enough to matter.
+        // Every mapped id names one object made for the peer (a reused id is
+        // refused), so the map's length bounds the live ones. Once it is long
+        // enough to matter, the entries of objects gone meanwhile are dropped
+        // and what is left is the count.
+        if (m->second.size() >= MAX_PEER_OBJECTS)
+            std::erase_if(m->second, [this](const auto& entry) { return !alive(entityFor(entry.second)); });
         count = m->second.size();
-        if (count >= MAX_PEER_OBJECTS) {
-            count = 0;
-            for (const auto& [remote, local] : m->second)
-                if (alive(entityFor(local))) ++count;
-        }
     }
     if (auto r = requestedObjects.find(peer); r != requestedObjects.end()) {
         std::erase_if(r->second, [](const std::weak_ptr<core::Entity>& w) { return !alive(w.lock()); });
@@ -622,6 +622,11 @@ void MultiplayerController::despawnPawns(const std::string& peer) {
             missing, " of ", map.size(), " objects)");
     LOG("clean up netIdMap");
     netIdMap.erase(peer);
+    releaseDespawned();
+}
+
+void MultiplayerController::releaseDespawned() {
+    if (auto level = currentLevel()) level->processDeadList();
 }
 
 void MultiplayerController::dynamicPawnSpawn(const EntityPtr& o, int32_t x, int32_t y, int32_t attach) {
@@ -705,6 +710,12 @@ void MultiplayerController::handleRemoteSpawn(const PeerMsgSpawn& spawn, const s
     auto level = currentLevel();
     if (!cls || !level) {
         LOG("ERROR - remote peer spawned unknown entity class:", spawn.classId);
+        return;
+    }
+    // An id names one object of the sender's: an object made for a reused id
+    // would be reached by no map entry, so nothing could move or remove it.
+    if (lookup(netIdMap, peer, spawn.entityId)) {
+        LOG("ERROR - spawn from ", peer, " names id ", spawn.entityId, ", which it has an object for already, refused");
         return;
     }
     if (spawn.pawn) {
@@ -807,6 +818,7 @@ void MultiplayerController::handleRemoteDespawn(const std::string& peer, int32_t
         util::NetworkDebugDraw::get_instance()->removeChild(o->netSprite);
         o->netSprite.reset();
     }
+    releaseDespawned();
 }
 
 void MultiplayerController::cleanupNetworking(const EntityPtr& o) {
@@ -840,6 +852,7 @@ void MultiplayerController::onLevelLoaded() {
         LOG("queued remote spawn triggering");
         auto record = pendingRemoteSpawns.front();
         pendingRemoteSpawns.pop_front();
+        util::log::SourceScope scope(record.peer, display::Clock::getTimer());
         recieve(record.msg, record.peer);
     }
 }

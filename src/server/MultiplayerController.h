@@ -156,6 +156,9 @@ public:
     void handleRemoteDespawn(const std::string& peer, int32_t remoteId);
     // Forgets the object in the registry and drops its state ghost.
     static void cleanupNetworking(const EntityPtr& o);
+    // Lets the level release what was despawned for a peer at once: churn
+    // between two frames would otherwise pile objects up in its dead list.
+    void releaseDespawned();
     virtual void onLevelLoaded();
     virtual void resetLevelData();
     void onBecomeHost();

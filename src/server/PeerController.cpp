@@ -5,6 +5,7 @@
 
 #include "bridge/Bridge.h"
 #include "core/Entity.h"
+#include "display/Clock.h"
 #include "events/RtcEvent.h"
 #include "game/Level.h"
 #include "game/World.h"
@@ -14,6 +15,7 @@
 #include "messages/PeerWire.h"
 #include "server/SignalServer.h"
 #include "util/Log.h"
+#include "util/LogLimit.h"
 #include "util/LogText.h"
 #include "server/NetworkDebugDraw.h"
 #include "server/NetworkRegistry.h"
@@ -51,7 +53,10 @@ nlohmann::json iceJson(const std::vector<ICEServerInfo>& servers) {
 PeerController::PeerController(std::shared_ptr<RtcConnectionInfo> info)
     : hostController(std::make_shared<HostController>()),
       rtcConnectionInfo(info ? std::move(info) : std::make_shared<RtcConnectionInfo>()),
-      serializer(std::make_shared<serial::Serializer>()) {}
+      serializer(std::make_shared<serial::Serializer>()) {
+    // A new connection: what peers may make this player log starts afresh.
+    util::log::flushAllHeld();
+}
 
 PeerController::~PeerController() = default;
 
@@ -90,7 +95,7 @@ void PeerController::connect() {
 }
 
 bool PeerController::validPeerId(const std::string& id) {
-    if (id.size() > MAX_PEER_ID) return false;
+    if (id.empty() || id.size() > MAX_PEER_ID) return false;
     return std::none_of(id.begin(), id.end(), [](char c) {
         auto u = static_cast<unsigned char>(c);
         return u < 0x20 || u == 0x7F;
@@ -188,6 +193,7 @@ void PeerController::removePeer(const model::SignalEvent& event) {
 }
 
 void PeerController::onPeerMsg(const std::string& text, const std::string& from) {
+    util::log::SourceScope scope(from, display::Clock::getTimer());
     inBytes = static_cast<int32_t>(std::min<size_t>(static_cast<size_t>(inBytes) + text.size(), INT32_MAX));
     if (!acceptedId(from, "a peer message")) return;
     if (text.size() > MAX_MESSAGE_TEXT) {
@@ -224,6 +230,7 @@ void PeerController::onPeerMsg(const std::string& text, const std::string& from)
 }
 
 void PeerController::onPeerConnect(const std::string& peer) {
+    util::log::SourceScope scope(peer, display::Clock::getTimer());
     if (!acceptedId(peer, "a link opening")) return;
     if (contains(p2pPeers, peer)) {
         LOG("peer already exists in p2p list:", peer);
@@ -242,6 +249,7 @@ void PeerController::onPeerConnect(const std::string& peer) {
 }
 
 void PeerController::onPeerConnectFailed(const std::string& peer) {
+    util::log::SourceScope scope(peer, display::Clock::getTimer());
     if (!acceptedId(peer, "a link failure")) return;
     if (contains(signalPeers, peer)) {
         LOG("P2P FAILED:", peer);
@@ -270,6 +278,7 @@ void PeerController::onPeerConnectFailed(const std::string& peer) {
 }
 
 void PeerController::onPeerDisconnect(const std::string& peer) {
+    util::log::SourceScope scope(peer, display::Clock::getTimer());
     if (!acceptedId(peer, "a link closing")) return;
     auto it = std::find(p2pPeers.begin(), p2pPeers.end(), peer);
     if (it != p2pPeers.end())
@@ -351,6 +360,8 @@ void PeerController::think(double dt) {
     }
     for (const auto& peer : due)
         if (contains(signalPeers, peer) && !contains(p2pPeers, peer)) connectPeer(peer);
+    // The counts of lines held back from peers, once their second is over.
+    util::log::flushHeld(display::Clock::getTimer());
     ioTime += dt;
     if (ioTime > 1.0) {
         ioTime = 0;

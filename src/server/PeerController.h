@@ -71,8 +71,9 @@ public:
     // Longest user id taken from signalling or the page, in bytes.
     static constexpr size_t MAX_PEER_ID = 128;
 
-    // A user id this program works with: at most MAX_PEER_ID bytes, no
-    // control characters (ids go into log lines and keys of every table).
+    // A user id this program works with: 1 to MAX_PEER_ID bytes, no control
+    // characters (ids go into log lines and keys of every table; an empty one
+    // would sort below every other and so win every election).
     static bool validPeerId(const std::string& id);
 
     // Registers the page callbacks (when the bridge is available) and hands

@@ -2,11 +2,13 @@
 
 #include "appstate/BuilderState.h"
 #include "bridge/Bridge.h"
+#include "display/Clock.h"
 #include "game/World.h"
 #include "model/SignalEvent.h"
 #include "model/User.h"
 #include "util/Json.h"
 #include "util/Log.h"
+#include "util/LogLimit.h"
 #include "util/LogText.h"
 #include "server/NetworkDebugDraw.h"
 #include "util/UUID.h"
@@ -55,6 +57,8 @@ void SignalServer::connectWebsocket(const std::string&, const std::string&, Hand
 }
 
 void SignalServer::onWebsocketMsg(const std::string& message) {
+    // Any user of the channel may write: its lines share one budget.
+    util::log::SourceScope scope("signalling", display::Clock::getTimer());
     // Any member may come from another user of the channel: nesting is bounded
     // before a value is built, and the log shows the text escaped and cut.
     auto parsed = util::parseJsonLimited<nlohmann::json>(message);

@@ -1,5 +1,6 @@
 #include "util/Log.h"
 #include "util/LogControl.h"
+#include "util/LogLimit.h"
 #include "util/LogText.h"
 
 #include <algorithm>
@@ -11,8 +12,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <limits>
+#include <map>
 #include <memory>
 #include <mutex>
+#include <set>
+#include <tuple>
+#include <vector>
 
 #include "util/Redact.h"
 
@@ -143,7 +149,7 @@ Output& output() {
 
 bool startsWith(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
 
-void writeLine(const char* file, int line, std::string_view message, bool banner) {
+void emitLine(const char* file, int line, std::string_view message, bool banner) {
     std::string text;
     text.reserve(message.size() + 48);
     text.append(sourceName(file));
@@ -158,7 +164,124 @@ void writeLine(const char* file, int line, std::string_view message, bool banner
     else
         output().write(text, levelOf(message), banner);
 }
+
+// The scope whose source this thread's lines count against.
+thread_local const SourceScope* currentScope = nullptr;
+
+// Lines written per source and place within the current second.
+class Limiter {
+public:
+    // A count line, due at the place whose lines it counts.
+    struct Count {
+        std::string message;
+        const char* file = nullptr;
+        int line = 0;
+    };
+
+    // Whether the line may be written; count lines of seconds that are over
+    // are added to `due`.
+    bool admit(const SourceScope& scope, const char* file, int line, std::string_view message,
+               std::vector<Count>& due) {
+        std::lock_guard lock(_mutex);
+        sweep(scope.second(), due);
+        std::string source = scope.source();
+        if (!_sources.count(source)) {
+            if (_sources.size() >= MAX_SOURCES) source = "(other sources)";
+            _sources.insert(source);
+        }
+        auto& place = _places[Key{source, reinterpret_cast<uintptr_t>(file), line}];
+        place.file = file;
+        if (place.written < LINES_PER_SECOND) {
+            ++place.written;
+            return true;
+        }
+        ++place.held;
+        place.worst = std::max(place.worst, levelOf(message));
+        return false;
+    }
+
+    void flush(int64_t second, std::vector<Count>& due) {
+        std::lock_guard lock(_mutex);
+        sweep(second, due);
+    }
+
+    void flushAll(std::vector<Count>& due) {
+        std::lock_guard lock(_mutex);
+        sweep(std::numeric_limits<int64_t>::min(), due);
+    }
+
+private:
+    using Key = std::tuple<std::string, uintptr_t, int>;
+    struct Place {
+        const char* file = nullptr;
+        int written = 0;
+        size_t held = 0;
+        Level worst = Level::Info;
+    };
+
+    // A new second: the held counts of the last one are due, and its places
+    // and sources are forgotten.
+    void sweep(int64_t second, std::vector<Count>& due) {
+        if (second == _second) return;
+        _second = second;
+        for (const auto& [key, place] : _places) {
+            if (!place.held) continue;
+            const auto& [source, unused, line] = key;
+            std::string_view word = place.worst == Level::Error     ? "ERROR - "
+                                    : place.worst == Level::Warning ? "Warning: "
+                                                                    : "";
+            due.push_back({util::str(word, place.held, " more lines from '", shown(source, 40),
+                                     "' at this place within one second, not written"),
+                           place.file, line});
+        }
+        _places.clear();
+        _sources.clear();
+    }
+
+    std::mutex _mutex;
+    int64_t _second = std::numeric_limits<int64_t>::min();
+    std::map<Key, Place> _places;
+    std::set<std::string> _sources;
+};
+
+Limiter& limiter() {
+    static Limiter l;
+    return l;
+}
+
+void writeCounts(const std::vector<Limiter::Count>& due) {
+    for (const auto& c : due) emitLine(c.file, c.line, c.message, false);
+}
+
+void writeLine(const char* file, int line, std::string_view message, bool banner) {
+    if (const auto* scope = currentScope; scope && !banner) {
+        std::vector<Limiter::Count> due;
+        bool admitted = limiter().admit(*scope, file, line, message, due);
+        writeCounts(due);
+        if (!admitted) return;
+    }
+    emitLine(file, line, message, banner);
+}
 }  // namespace
+
+SourceScope::SourceScope(std::string_view source, int64_t nowMs)
+    : _source(source.substr(0, 64)), _second(nowMs / 1000), _outer(currentScope) {
+    currentScope = this;
+}
+
+SourceScope::~SourceScope() { currentScope = _outer; }
+
+void flushHeld(int64_t nowMs) {
+    std::vector<Limiter::Count> due;
+    limiter().flush(nowMs / 1000, due);
+    writeCounts(due);
+}
+
+void flushAllHeld() {
+    std::vector<Limiter::Count> due;
+    limiter().flushAll(due);
+    writeCounts(due);
+}
 
 std::string_view sourceName(const char* file) {
     std::string_view path(file ? file : "");

@@ -118,4 +118,23 @@ TEST(SocketBridge, BadLinesAreLoggedAndSkipped) {
     EXPECT_EQ(calls, 1);
 }
 
+// Names and parse errors come from the page: they reach the log escaped and
+// cut, one line each, whatever their length or line breaks.
+TEST(SocketBridge, PageTextReachesTheLogEscapedAndCut) {
+    SocketBridge bridge;
+    const std::string huge(1000000, 'n');
+    const std::string lines[] = {
+        R"({"callback":"nobody\nsrc/app/Main.cpp:1: forged","args":[]})" "\n",
+        R"({"callback":")" + huge + R"(","args":[]})" "\n",
+        R"([")" + huge + "\n",  // a string that never ends: the parser quotes what it read
+    };
+    for (const auto& line : lines) {
+        util::log::Capture cap;
+        bridge.feed(line.data(), line.size());
+        ASSERT_EQ(cap.lines().size(), 1u);
+        EXPECT_EQ(cap.lines()[0].find_first_of("\n\r"), std::string::npos) << cap.lines()[0];
+        EXPECT_LT(cap.lines()[0].size(), 400u);
+    }
+}
+
 }  // namespace

@@ -50,6 +50,18 @@ TEST_F(Camera, TheViewFollowsWithinItsBoundsAndTheRightBoundWins) {
     (void)narrow;
 }
 
+// Bounds are columns and rows from the behaviour's record: far out, their
+// pixel values wrap as whole numbers do instead of overflowing.
+TEST_F(Camera, BoundsFarOutWrapInsteadOfOverflowing) {
+    camera({{"minLeft", 50000000}, {"maxRight", 60000000}, {"top", 50000000}, {"bottom", 60000000}});
+    place(hero, 492, 292, 1, "h");
+    step();
+    // The far bounds win: 60000001 x 50 - 300 (the view's width) and - 200
+    // (its height), taken to 32 bits.
+    EXPECT_EQ(surface->scroll.x, 1294967546);
+    EXPECT_EQ(surface->scroll.y, 1294967446);
+}
+
 TEST_F(Camera, FollowFiresOnlyOnChangeXBeforeY) {
     auto cam = camera({{"maxRight", 19}, {"bottom", 9}});
     auto e = place(hero, 492, 292, 1, "h");

@@ -124,6 +124,42 @@ TEST_F(LevelLoad, PlacementFollowsTheGridLayoutVersionAndScaleKeys) {
     EXPECT_EQ(current->entities.begin()->second->displayPos.y, -16);
 }
 
+// A record that places an object far beyond any level is refused, as an
+// oversized class is: its pixel position and the scaled picture's offsets
+// would pass the limits of whole numbers. Records near the limit still load.
+TEST_F(LevelLoad, GridPositionsFarOutAreRefused) {
+    addClass(5, "Rock")->setTileSize(3, 2);
+    const double far = Level::MAX_PLACEMENT / 32.0;
+    struct Row {
+        double col, row;
+        int32_t version;
+        bool placed;
+    } rows[] = {
+        {67108863, 0, 2, false},  // found by fuzzing: 67108863 x 32 + 16 + 32 passes 2^31
+        {0, -67108863, 2, false},
+        {far + 1, 0, 2, false},
+        {far + 5, 0, 1, true},  // the legacy offset (10 here) brings it back within
+        {far, -far, 2, true},
+        {1e300, 0, 2, false},
+    };
+    int32_t id = 0;
+    for (const auto& r : rows) {
+        ++id;
+        world()->vantrelVersion = r.version;
+        Json rec = record(id, 5, r.col, r.row);
+        rec["entity"]["scale_x"] = 1;
+        rec["entity"]["scale_y"] = 14;
+        packageObjects(id, Json::array({rec}));
+        auto level = makeLevel(id);
+        util::log::Capture cap;
+        enter(level);
+        ASSERT_TRUE(level->get_loaded()) << id;
+        EXPECT_EQ(level->entities.size(), r.placed ? 1u : 0u) << id;
+        EXPECT_EQ(cap.contains("pixels from the origin)"), !r.placed) << id;
+        level->unload();
+    }
+}
+
 TEST_F(LevelLoad, EditModeFinishesWithoutStartingTheWorld) {
     addClass(5, "Rock");
     packageObjects(3, Json::array({record(1, 5, 0, 0)}));

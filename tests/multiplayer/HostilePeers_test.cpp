@@ -5,6 +5,7 @@
 #include "ScriptedPeers.h"
 
 #include <algorithm>
+#include <functional>
 
 #include "display/Stage.h"
 #include "logic/triggers/Keyboard.h"
@@ -16,6 +17,7 @@
 #include "messages/PeerMsgSpawnReq.h"
 #include "messages/PeerMsgState.h"
 #include "logic/triggers/KeyHandler.h"
+#include "util/LogLimit.h"
 
 namespace mptest {
 namespace {
@@ -29,6 +31,15 @@ class Hostile : public Play {
 protected:
     void inLevel(const std::string& peer) {
         deliver(peer, PeerMsg::EVENT, std::make_shared<PeerMsgEvent>(PeerMsgEvent::IN_LVL, level->id));
+    }
+    void leaveLevel(const std::string& peer) {
+        deliver(peer, PeerMsg::EVENT, std::make_shared<PeerMsgEvent>(PeerMsgEvent::LEAVE_LVL, level->id));
+    }
+    // Objects of the class made here at run time (negative ids) in the level.
+    size_t madeInLevel(const std::shared_ptr<core::EntityClass>& cls) {
+        return static_cast<size_t>(std::count_if(level->entities.begin(), level->entities.end(), [&](const auto& e) {
+            return e.second->entityClass == cls && e.second->get_id() < 0;
+        }));
     }
     void spawn(const std::string& from, int32_t classId, int32_t id, bool pawn, int32_t attach = 0) {
         deliver(from, PeerMsg::SPAWN, std::make_shared<PeerMsgSpawn>(classId, id, pawn, 10, 20, 0, 0, 0, 0, attach));
@@ -140,7 +151,11 @@ TEST_F(Hostile, BulkSpawnsStopAtTheLiveObjectCap) {
     const int32_t sent = static_cast<int32_t>(MultiplayerController::MAX_PEER_OBJECTS) + 50;
     for (int32_t i = 1; i <= sent; ++i) spawn(HIGH, 5, -i, true);
     EXPECT_EQ(mapped(HIGH), MultiplayerController::MAX_PEER_OBJECTS);  // the placed copy counts too
-    EXPECT_EQ(cap.count("live objects here already, player object spawn refused"), 51u);
+    // A few refusals are written, then one line counts the rest.
+    EXPECT_EQ(cap.count("live objects here already, player object spawn refused"),
+              static_cast<size_t>(util::log::LINES_PER_SECOND));
+    tick(1000);
+    EXPECT_EQ(cap.count("ERROR - 46 more lines from 'uz' at this place within one second, not written"), 1u);
     // Objects that die make room again.
     level->despawn(copyOf(HIGH, -1));
     spawn(HIGH, 5, -5000, true);
@@ -160,7 +175,8 @@ TEST_F(Hostile, SpawnRequestsStopAtTheRateAndAskForSharedClassesOnly) {
     for (int i = 0; i < 100; ++i) ask(6);
     EXPECT_EQ(mpc->requestedObjects[HIGH].size(),
               static_cast<size_t>(MultiplayerController::MAX_SPAWN_REQUESTS_PER_SECOND));
-    EXPECT_EQ(cap.count("spawn requests from uz in one second, refused"), 40u);
+    EXPECT_EQ(cap.count("spawn requests from uz in one second, refused"),
+              static_cast<size_t>(util::log::LINES_PER_SECOND));
     display::Clock::advance(1000);
     ask(5);  // a player object class: never made on request
     EXPECT_TRUE(cap.contains("which is not shared, refused"));
@@ -300,6 +316,140 @@ TEST_F(Hostile, ALeaveNamingALinkedPeerWaitsForItsLinkToClose) {
     // It may come back and be linked again.
     signal({{"type", "join"}, {"from", LOW}});
     EXPECT_EQ(page->callsOf("rtcXirsys.connectPeer").back().args[0], LOW);
+}
+
+// An id names one object of the sender's. Spawns that reuse one make no
+// further object, in either branch, however many arrive; when the sender
+// leaves, everything it made goes with it.
+TEST_F(Hostile, AReusedEntityIdMakesNoFurtherObject) {
+    loadLevel();
+    connectTo({LOW});
+    inLevel(LOW);
+    deliver(LOW, PeerMsg::HOST_PING, nullptr);  // LOW hosts: its shared spawns are taken
+    util::log::Capture cap;
+    const int32_t sent = static_cast<int32_t>(MultiplayerController::MAX_PEER_OBJECTS) + 20;
+    for (int32_t i = 0; i < sent; ++i) spawn(LOW, 6, -1, false);
+    for (int32_t i = 0; i < 20; ++i) spawn(LOW, 5, -2, true);
+    EXPECT_EQ(madeInLevel(crate), 1u);
+    EXPECT_EQ(madeInLevel(hero), 2u);  // the copy of LOW's placed player object and -2
+    EXPECT_EQ(mapped(LOW), 3u);
+    EXPECT_TRUE(cap.contains("names id -1, which it has an object for already, refused"));
+    leaveLevel(LOW);
+    EXPECT_EQ(madeInLevel(crate), 0u);
+    EXPECT_EQ(madeInLevel(hero), 0u);
+}
+
+// A peer entering and leaving the level over and over between two frames
+// costs no more than one visit: its copies are released as it leaves, not
+// kept in the level's dead list until the next frame.
+TEST_F(Hostile, JoinLeaveChurnReleasesCopiesAtOnce) {
+    loadLevel();
+    connectTo({LOW});
+    std::vector<std::weak_ptr<core::Entity>> copies;
+    for (int i = 0; i < 200; ++i) {
+        inLevel(LOW);
+        auto copy = copyOf(LOW, 70);
+        ASSERT_TRUE(copy) << i;
+        copies.push_back(copy);
+        copy.reset();
+        leaveLevel(LOW);
+    }
+    EXPECT_TRUE(level->deadList.empty());
+    EXPECT_EQ(std::count_if(copies.begin(), copies.end(), [](const auto& w) { return !w.expired(); }), 0);
+    // The same for a run-time object spawned and despawned again.
+    inLevel(LOW);
+    deliver(LOW, PeerMsg::HOST_PING, nullptr);
+    for (int32_t i = 1; i <= 200; ++i) {
+        spawn(LOW, 6, -i, false);
+        deliver(LOW, PeerMsg::EVENT, std::make_shared<PeerMsgEvent>(PeerMsgEvent::DESPAWN, -i));
+    }
+    EXPECT_TRUE(level->deadList.empty());
+    EXPECT_EQ(madeInLevel(crate), 0u);
+}
+
+// Each vote costs at most one answer per election round, whatever the number
+// of votes; a round ends when this player settles as peer or host, or pings
+// as host, and the peer's next vote is answered again.
+TEST_F(Hostile, AVoteIsAnsweredOncePerElectionRound) {
+    loadLevel();
+    connectTo({LOW, HIGH});
+    inLevel(LOW);
+    inLevel(HIGH);
+    sent();
+    for (int i = 0; i < 1000; ++i) deliver(HIGH, PeerMsg::HOST_ELECT, nullptr);
+    auto out = sent();
+    EXPECT_EQ(countOf(out, PeerMsg::ELECT_OK, HIGH), 1u);
+    EXPECT_EQ(countOf(out, PeerMsg::HOST_ELECT, LOW), 1u);  // this player's own vote, once
+    ASSERT_TRUE(host()->fsm.inState(server::HostStateClasses::Awaiting()));
+    // LOW takes the duty: the round is over.
+    deliver(LOW, PeerMsg::ELECT_OK, nullptr);
+    ASSERT_TRUE(host()->fsm.inState(server::HostStateClasses::Peer()));
+    for (int i = 0; i < 1000; ++i) deliver(HIGH, PeerMsg::HOST_ELECT, nullptr);
+    EXPECT_EQ(countOf(sent(), PeerMsg::ELECT_OK, HIGH), 1u);
+    // Unanswered, this player takes over; as host it answers once between pings.
+    runFor(4.2);
+    ASSERT_TRUE(mpc->isHost());
+    sent();
+    for (int i = 0; i < 1000; ++i) deliver(HIGH, PeerMsg::HOST_ELECT, nullptr);
+    EXPECT_EQ(countOf(sent(), PeerMsg::ELECT_OK, HIGH), 1u);
+    runFor(2.1);
+    for (int i = 0; i < 1000; ++i) deliver(HIGH, PeerMsg::HOST_ELECT, nullptr);
+    EXPECT_EQ(countOf(sent(), PeerMsg::ELECT_OK, HIGH), 1u);
+}
+
+// An empty id would sort below every other and take the host role with one
+// ping: it is refused wherever ids come in, and nothing keeps it.
+TEST_F(Hostile, EmptyPeerIdsAreRefused) {
+    loadLevel();
+    connectTo({HIGH});
+    inLevel(HIGH);
+    util::log::Capture cap;
+    auto& links = *mpc->peerController;
+    auto kept = [&] {
+        for (const auto* list : {&links.signalPeers, &links.p2pPeers, &mpc->levelPeers})
+            if (std::count(list->begin(), list->end(), "")) return true;
+        return host()->believedHost.has_value();
+    };
+    std::function<void()> ways[] = {
+        [&] { signal({{"type", "join"}, {"from", ""}}); },
+        [&] { signal({{"type", "peers"}, {"peers", nlohmann::json::array({nlohmann::json{{"uuid", ""}}})}}); },
+        [&] { page->invoke("onPeerConnect", {""}); },
+        [&] { inLevel(""); },
+        [&] { deliver("", PeerMsg::HOST_PING, nullptr); },
+        [&] { page->invoke("onPeerConnectFailed", {""}); },
+        [&] { signal({{"type", "leave"}, {"from", ""}}); },
+        [&] { page->invoke("onPeerDisconnect", {""}); },
+    };
+    for (size_t i = 0; i < std::size(ways); ++i) {
+        ways[i]();
+        EXPECT_FALSE(kept()) << i;
+    }
+    EXPECT_EQ(cap.count("ERROR - user id '' (0 bytes) in "), std::size(ways));
+    EXPECT_EQ(page->callsOf("rtcXirsys.connectPeer").size(), 0u);
+}
+
+// Lines that vary with what a peer sends, which the fold of repeats does not
+// catch, are bounded per peer and place: a few a second, then one line with
+// the count. Another peer's lines are not held back by the flood.
+TEST_F(Hostile, LinesAPeerCausesAreBoundedPerSecond) {
+    loadLevel();
+    connectTo({LOW, HIGH});
+    inLevel(LOW);
+    inLevel(HIGH);
+    deliver(LOW, PeerMsg::HOST_PING, nullptr);
+    util::log::Capture cap;
+    for (int32_t i = 0; i < 2000; ++i) state(LOW, i + 1, {100000 + i});
+    state(HIGH, 1, {555555});
+    EXPECT_EQ(cap.count("ERROR: got state for unknown entity:1"), static_cast<size_t>(util::log::LINES_PER_SECOND));
+    EXPECT_EQ(cap.count("ERROR: got state for unknown entity:555555"), 1u);
+    EXPECT_LT(cap.lines().size(), 20u);
+    cap.clear();
+    tick(1000);
+    EXPECT_EQ(cap.count("ERROR - 1995 more lines from 'u0' at this place within one second, not written"), 1u);
+    // A new second, a new allowance.
+    state(LOW, 5000, {7});
+    EXPECT_EQ(cap.count("ERROR: got state for unknown entity:7"), 1u);
+    expectOneLineEach(cap);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include "util/LogControl.h"
+#include "util/LogLimit.h"
 #include "util/Redact.h"
 
 namespace {
@@ -212,3 +213,31 @@ TEST(Log, OutsideTextIsShownEscapedAndCut) {
     };
     for (const auto& c : cases) EXPECT_EQ(util::log::shown(c.text, c.max), c.shown);
 }
+
+namespace {
+
+// Lines written while outside input from one source is handled are limited
+// per source and place; past MAX_SOURCES sources in one second, the rest
+// share one allowance, and lines outside any scope are not limited at all.
+TEST(LogLimit, SourcesBeyondTheTrackedOnesShareOneAllowance) {
+    using util::log::LINES_PER_SECOND;
+    using util::log::MAX_SOURCES;
+    util::log::flushAllHeld();
+    util::log::Capture cap;
+    for (size_t s = 0; s < MAX_SOURCES + 100; ++s) {
+        util::log::SourceScope scope("peer" + std::to_string(s), 5000);
+        for (int i = 0; i < 10; ++i) LOG("ERROR - line ", i);
+    }
+    for (int i = 0; i < 10; ++i) LOG("ERROR - unscoped ", i);
+    EXPECT_EQ(cap.count("ERROR - line"), (MAX_SOURCES + 1) * LINES_PER_SECOND);
+    EXPECT_EQ(cap.count("unscoped"), 10u);
+    cap.clear();
+    util::log::flushHeld(5999);  // the same second: nothing yet
+    EXPECT_TRUE(cap.lines().empty());
+    util::log::flushHeld(6000);
+    EXPECT_EQ(cap.count("ERROR - 5 more lines from 'peer0' at this place within one second, not written"), 1u);
+    EXPECT_EQ(cap.count("ERROR - 995 more lines from '(other sources)' at this place"), 1u);
+    EXPECT_EQ(cap.lines().size(), MAX_SOURCES + 1);
+}
+
+}  // namespace

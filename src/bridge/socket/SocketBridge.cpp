@@ -12,6 +12,7 @@
 
 #include "util/Json.h"
 #include "util/Log.h"
+#include "util/LogText.h"
 
 namespace bridge {
 
@@ -131,7 +132,7 @@ void SocketBridge::dispatch(const std::string& line) {
     try {
         message = nlohmann::json::parse(line);
     } catch (const nlohmann::json::exception& e) {
-        LOG("ERROR - page line is not JSON, dropped: ", e.what());
+        LOG("ERROR - page line is not JSON, dropped: ", util::log::shown(e.what()));
         return;
     }
     if (message.is_object() && message.contains("callback")) {
@@ -143,7 +144,9 @@ void SocketBridge::dispatch(const std::string& line) {
         }
         auto it = _callbacks.find(name.get<std::string>());
         if (it == _callbacks.end()) {
-            LOG("ERROR - page invoked callback '", name.get<std::string>(), "', which nobody registered");
+            // The name is the page's text: escaped and cut, it cannot forge or flood a line.
+            LOG("ERROR - page invoked callback '", util::log::shown(name.get<std::string>(), 80),
+                "', which nobody registered");
             return;
         }
         // A copy: the callback may register another under its own name.

@@ -133,10 +133,13 @@ void View::follow(const EntityPtr& entity, render::IRenderSurface& surface) {
         double originX = entity->get_fastOrigin().x;
         int32_t w = world->get_viewWidth();
         int32_t left = util::toInt32Checked(originX - double(util::toInt32Checked(w * 0.5)));
-        if (left < minLeft * cell) left = minLeft * cell;
+        // Columns far out wrap as whole numbers instead of overflowing.
+        int32_t lo = util::wrapMul(minLeft, cell);
+        int32_t hi = util::wrapSub(util::wrapMul(util::wrapAdd(maxRight, 1), cell), w);
+        if (left < lo) left = lo;
         // The right bound is tested last and wins when the bounds are narrower than the view.
-        if (left > (maxRight + 1) * cell - w) left = (maxRight + 1) * cell - w;
-        left += shakeX;
+        if (left > hi) left = hi;
+        left = util::wrapAdd(left, shakeX);
         if (surface.scroll.x != -left) {
             applyX(surface, left);
             fired = true;
@@ -149,9 +152,11 @@ void View::follow(const EntityPtr& entity, render::IRenderSurface& surface) {
         double originY = entity->get_fastOrigin().y;
         int32_t h = world->get_viewHeight();
         int32_t t = util::toInt32Checked(originY - double(util::toInt32Checked(h * 0.5)));
-        if (t < top * cell) t = top * cell;
-        if (t > (bottom + 1) * cell - h) t = (bottom + 1) * cell - h;
-        t += shakeY;
+        int32_t lo = util::wrapMul(top, cell);
+        int32_t hi = util::wrapSub(util::wrapMul(util::wrapAdd(bottom, 1), cell), h);
+        if (t < lo) t = lo;
+        if (t > hi) t = hi;
+        t = util::wrapAdd(t, shakeY);
         if (s->scroll.y != -t) {
             applyY(*s, t);
             fired = true;
