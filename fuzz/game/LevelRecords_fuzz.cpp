@@ -1,6 +1,8 @@
 // A level record and the reply to a level's object request, from untrusted
-// bytes: the level reads its record, takes the reply (list, error or
-// anything else), turns every record into objects and unloads again.
+// bytes: the world first reads the game record (under "game", when there is
+// one), then the level reads its record, takes the reply (list, error or
+// anything else), turns every record into objects at the game's cell size and
+// unloads again.
 
 #include <cstddef>
 #include <cstdint>
@@ -10,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "appstate/BuilderState.h"
+#include "appstate/Grid.h"
 #include "assets/Image.h"
 #include "core/Entity.h"
 #include "core/EntityClass.h"
@@ -53,6 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     auto& doc = *parsed;
     util::log::Capture quiet;
     auto world = game::World::get_instance();
+    if (doc.is_object() && doc.contains("game")) world->unmarshallProperties(doc["game"]);
     world->vantrelVersion = doc.is_object() && doc.contains("legacy") ? 1 : 2;
     auto level = std::make_shared<game::Level>(doc.is_object() && doc.contains("level") ? doc["level"] : doc);
     world->currentLevel = level;
@@ -64,5 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     level->unload();
     world->currentLevel.reset();
     game::Level::resetGlobals();
+    // Each input starts from the cell size games carry.
+    Grid::resetSize();
     return 0;
 }

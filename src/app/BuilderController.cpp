@@ -1,7 +1,10 @@
 // The controller's operations (its flags are BuilderState's, in the
 // program-wide fields). They reach the world, its levels and the window.
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 
 #include "app/Builder.h"
 #include "app/BuildConfig.h"
@@ -71,6 +74,14 @@ std::string windowDims() {
 }
 
 // "0x..." and plain decimal both count; anything else is 0.
+// A view side of twelve cells for a game record that gave none, worked out
+// wide: the record's cell size is bounded where it is read, but this product
+// must not wrap whatever the cell size holds.
+int32_t twelveCells() {
+    int64_t side = int64_t{12} * Grid::get_size();
+    return static_cast<int32_t>(std::clamp<int64_t>(side, 1, std::numeric_limits<int32_t>::max()));
+}
+
 int32_t intParam(const std::optional<std::string>& text) {
     if (!text || text->empty()) return 0;
     char* end = nullptr;
@@ -567,8 +578,8 @@ void Builder::toggleMenu(bool show) {
     addChild(editButton);
     addChild(homeButton);
     if (auto stage = get_stage()) stage->set_focus(nullptr);
-    if (world->get_viewWidth() < 1) world->set_viewWidth(12 * Grid::get_size());
-    if (world->get_viewHeight() < 1) world->set_viewHeight(12 * Grid::get_size());
+    if (world->get_viewWidth() < 1) world->set_viewWidth(twelveCells());
+    if (world->get_viewHeight() < 1) world->set_viewHeight(twelveCells());
     if (keyhandler && !embedded) {
         std::weak_ptr<Builder> weak = selfBuilder();
         auto self = selfBuilder();

@@ -62,10 +62,16 @@ std::shared_ptr<World>& slot() {
 }
 
 // The editor grid rebuilds itself at the new size. A size below 1 would make
-// the view 0 × 0 and every grid position collapse, so it keeps the old one.
+// the view 0 × 0 and every grid position collapse, and one above the grid's
+// bound would push the view and every picture past what whole numbers and
+// memory hold, so either keeps the old one.
 void setGridSize(int32_t size) {
     if (size < 1) {
         LOG("grid size below 1 ignored:", size, ", cell size stays ", Grid::get_size());
+        return;
+    }
+    if (size > Grid::MAX_SIZE) {
+        LOG("grid size above ", Grid::MAX_SIZE, " ignored:", size, ", cell size stays ", Grid::get_size());
         return;
     }
     Grid::set_size(size);

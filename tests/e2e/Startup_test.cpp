@@ -6,7 +6,10 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "app/ProgramFixture.h"
+#include "appstate/Grid.h"
 #include "display/BitmapData.h"
 #include "display/Stage.h"
 #include "display/TextField.h"
@@ -257,6 +260,54 @@ TEST_F(Program, ADamagedPackagedFileShowsItsAlertOnTheStage) {
         EXPECT_GT(inside, 1000);
         EXPECT_GT(light, 100);
         app->writeScreenshot(std::string("build/damaged_") + (start[0] == '[' ? "level" : "game") + ".png");
+        TearDown();
+    }
+}
+
+// The packaged game record with a cell size far past the bound (one that made
+// the view wrap and the program abort) plays at the cell size it had, and says
+// so once. The largest accepted size with no view size in the record plays a
+// view of twelve of its cells a side.
+TEST_F(Program, AnOversizedCellInThePackagedGameRecordStillPlays) {
+    struct Case {
+        int64_t gridSize;
+        int width, height;
+        int32_t cell, viewWidth, viewHeight;
+        const char* logged;  // empty: nothing refused
+    };
+    const Case cases[] = {
+        {1073741824, 30, 20, 32, 960, 640, "grid size above 256 ignored:1073741824, cell size stays 32"},
+        {2147483647, 30, 20, 32, 960, 640, "grid size above 256 ignored:2147483647, cell size stays 32"},
+        {256, 0, 0, 256, 3072, 3072, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.gridSize);
+        auto root = copyPackage([](std::optional<std::string>&) {});
+        int edited = 0;
+        for (const auto& entry : fs::directory_iterator(root / "assets")) {
+            if (entry.path().extension() != ".json") continue;
+            std::ifstream in(entry.path());
+            std::string text(std::istreambuf_iterator<char>(in), {});
+            if (text.rfind("{\"game\":", 0) != 0) continue;
+            auto reply = nlohmann::json::parse(text);
+            reply["game"]["gridSize"] = c.gridSize;
+            reply["game"]["width"] = c.width;
+            reply["game"]["height"] = c.height;
+            std::ofstream(entry.path(), std::ios::trunc) << reply.dump();
+            ++edited;
+        }
+        ASSERT_EQ(edited, 2);  // the game fetch and the properties reload
+        util::log::Capture cap;
+        launch(root, {}, 300);
+        ASSERT_TRUE(playing());
+        steps(30);
+        auto world = game::World::get_instance();
+        EXPECT_EQ(Grid::get_size(), c.cell);
+        EXPECT_EQ(world->get_viewWidth(), c.viewWidth);
+        EXPECT_EQ(world->get_viewHeight(), c.viewHeight);
+        if (*c.logged) EXPECT_EQ(cap.count(c.logged), 1u);
+        else EXPECT_FALSE(cap.contains("grid size above"));
+        EXPECT_TRUE(cap.contains("=== PLAY MODE ==="));
         TearDown();
     }
 }

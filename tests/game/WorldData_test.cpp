@@ -82,6 +82,22 @@ TEST_F(WorldData, PropertiesReloadAppliesTheRecordOrKeepsItOnFailure) {
     EXPECT_FALSE(game::World::restClient);
 }
 
+// The reload reads the record like the game fetch: a cell size above the bound
+// keeps the one in use.
+TEST_F(WorldData, PropertiesReloadKeepsTheCellSizeForAnOversizedOne) {
+    http.reply("/api/game/42/properties", 200,
+               R"({"game":{"id":42,"gridSize":1073741824,"width":20,"height":10,"version":9}})", "application/json");
+    util::log::Capture cap;
+    world->reloadProperties();
+    pumpUntil([&] { return !events.empty(); });
+    EXPECT_EQ(events, std::vector<std::string>{"gameReloadComplete"});
+    EXPECT_EQ(Grid::get_size(), 32);
+    EXPECT_EQ(world->_viewWidth, 640);
+    EXPECT_EQ(world->_viewHeight, 320);
+    EXPECT_EQ(world->gameVersion, 9);
+    EXPECT_TRUE(cap.contains("grid size above 256 ignored:1073741824, cell size stays 32"));
+}
+
 TEST_F(WorldData, LevelReloadUpdatesRenumbersAndDropsDeletedLevels) {
     auto l11 = addLevel(11, 1);
     auto l12 = addLevel(12, 2);

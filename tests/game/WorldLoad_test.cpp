@@ -252,6 +252,40 @@ TEST_F(WorldLoad, GameRecordSetsLegacyOffsetsFromItsSizeInCells) {
     EXPECT_EQ(world->_viewWidth, 800);
 }
 
+// A cell size outside 1 to 256 keeps the one the grid had, with a line that says
+// so, and the view is counted in those cells; within, the record's size holds.
+TEST_F(WorldLoad, CellSizesOutOfBoundsKeepTheCellSizeAndSayWhy) {
+    struct Case {
+        Json gridSize;
+        int32_t cell;
+        const char* logged;  // empty: nothing refused
+    };
+    const Case cases[] = {{1073741824, 32, "grid size above 256 ignored:1073741824, cell size stays 32"},
+                          {2147483647, 32, "grid size above 256 ignored:2147483647, cell size stays 32"},
+                          {257, 32, "grid size above 256 ignored:257, cell size stays 32"},
+                          {1e12, 32, "ignored:"},
+                          {0, 32, "grid size below 1 ignored:0, cell size stays 32"},
+                          {256, 256, ""},
+                          {1, 1, ""}};
+    int32_t id = 100;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.gridSize.dump());
+        Grid::resetSize();
+        Json game = gameRecord(++id, Json::array({classRecord(11, "Ground")}), Json::array({levelRecord(1, "A", 1)}));
+        game["gridSize"] = c.gridSize;
+        packageGame(id, game);
+        util::log::Capture cap;
+        game::World::loadById(id);
+        EXPECT_EQ(Grid::get_size(), c.cell);
+        EXPECT_EQ(world->_viewWidth, 30 * c.cell);
+        EXPECT_EQ(world->_viewHeight, 20 * c.cell);
+        if (*c.logged) EXPECT_EQ(cap.count(c.logged), 1u);
+        else EXPECT_FALSE(cap.contains("ignored:"));
+        ASSERT_TRUE(world->currentLevel);
+        EXPECT_EQ(world->currentLevel->id, 1);
+    }
+}
+
 TEST_F(WorldLoad, ClassSpritesComeFromThePackagedImages) {
     core::EntityClass::imageLoader = nullptr;
     game::World::installImageLoader();

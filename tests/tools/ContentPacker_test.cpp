@@ -260,6 +260,28 @@ TEST_F(PackerDir, ASpriteBecomesTheClassPictureScaledToTheGrid) {
     EXPECT_EQ(bitmap->getPixel32(31, 31), 0xFFFF0000u);
 }
 
+// A cell size the program would refuse draws the pictures at the 32 pixels the
+// program keeps, also for a class several cells wide.
+TEST_F(PackerDir, ACellSizeOutOfBoundsPacksThePicturesAtThirtyTwo) {
+    write("classes/a.json", R"({"id": 9, "name": "Rock", "cols": 3, "rows": 1, "assets_count": 0})");
+    write("sprites/rock.txt", "class 9\nsize 6 2\nscale 16\ncolors\n  r #ff0000\nframe\nr....r\n......\n");
+    for (const char* cell : {"0", "257", "1073741824", "2147483647"}) {
+        write("game.json", std::string(R"({"id": 5, "user_id": 7, "gridSize": )") + cell + "}");
+        util::log::Capture cap;
+        ASSERT_TRUE(pack()) << cell;
+        ASSERT_EQ(files.size(), 1u) << cell;
+        auto bitmap = decode(files[0].bytes);
+        ASSERT_NE(bitmap, nullptr) << cell;
+        EXPECT_EQ(bitmap->get_width(), 96) << cell;
+        EXPECT_EQ(bitmap->get_height(), 32) << cell;
+    }
+    // The largest accepted size is used as it is.
+    write("game.json", R"({"id": 5, "user_id": 7, "gridSize": 256})");
+    util::log::Capture cap;
+    EXPECT_FALSE(pack());
+    EXPECT_TRUE(cap.contains("the class needs 768x256"));
+}
+
 TEST_F(PackerDir, BadSpritesStopThePacking) {
     struct Case {
         const char* sprite;  // empty: no sprite at all

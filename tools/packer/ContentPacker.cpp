@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "appstate/Config.h"
+#include "appstate/Grid.h"
 #include "assets/SoundLibrary.h"
 #include "assets/SoundType.h"
 #include "bmfont/BitmapFontGenerator.h"
@@ -218,7 +219,9 @@ bool ContentPacker::readSprites(const std::string& dir, const Json& game, const 
     int32_t gameId = game["id"].get<int32_t>();
     int32_t authorId = intOr(game, "user_id", 0);
     int32_t cell = intOr(game, "gridSize", 32);
-    if (cell < 1) cell = 32;
+    // The program refuses cell sizes outside these bounds and keeps 32, so
+    // the pictures are drawn for 32 too.
+    if (cell < 1 || cell > Grid::MAX_SIZE) cell = 32;
     std::vector<int32_t> drawn;
     for (const auto& file : filesOf(dir, ".txt")) {
         auto text = readFile(file);
