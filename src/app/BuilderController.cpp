@@ -73,7 +73,6 @@ std::string windowDims() {
     return util::str(stage->get_stageWidth(), ",", stage->get_stageHeight());
 }
 
-// "0x..." and plain decimal both count; anything else is 0.
 // A view side of twelve cells for a game record that gave none, worked out
 // wide: the record's cell size is bounded where it is read, but this product
 // must not wrap whatever the cell size holds.
@@ -82,6 +81,7 @@ int32_t twelveCells() {
     return static_cast<int32_t>(std::clamp<int64_t>(side, 1, std::numeric_limits<int32_t>::max()));
 }
 
+// "0x..." and plain decimal both count; anything else is 0.
 int32_t intParam(const std::optional<std::string>& text) {
     if (!text || text->empty()) return 0;
     char* end = nullptr;

@@ -93,9 +93,9 @@ public:
     // object class (64 cells a side) is 16,384 pixels a side, the largest
     // picture the display makes; a view of 32 x 24 cells is 8,192 x 6,144; and
     // the one-cell placeholder picture every class holds while the game loads
-    // is 256 KB (at 4,096 it would be 64 MB a class). Products of the cell
-    // size with columns, rows, scales and placements (at most 2^24) stay below
-    // 2^26, far from the 32-bit limit.
+    // is 256 KB (at 4,096 it would be 64 MB a class). Cell size times columns
+    // or rows, added to a placed position (at most 2^24 pixels out), stays
+    // below 2^25, far from the 32-bit limit.
     static constexpr int32_t MAX_SIZE = 256;
     // The cell size in pixels.
     static int32_t get_size() { return _size; }
