@@ -209,7 +209,7 @@ void World::dataLoadComplete(server::RESTClientEvent& event) {
         unmarshallProperties(game);
         // The return hint shows only where a host page is (never on the desktop).
         if (bridge::Bridge::available() && !BuilderState::embedded && !BuilderState::live) showReturnWindow();
-        auto [offsetX, offsetY] = legacyOffsets(readNumber(game, "width"), readNumber(game, "height"));
+        auto [offsetX, offsetY] = legacyOffsets(viewCells(game, "width", false), viewCells(game, "height", false));
         core::Entity::legacyOffsetX = offsetX;
         core::Entity::legacyOffsetY = offsetY;
 
@@ -359,9 +359,9 @@ void World::unmarshallProperties(const Json& record) {
     gravityX = readInt(record, "gravityX");
     gravityY = readInt(record, "gravityY");
     double cell = Grid::get_size();
-    _viewHeight = util::toInt32Checked(cell * readNumber(record, "height"));
+    _viewHeight = util::toInt32Checked(cell * viewCells(record, "height", true));
     if (currentLevel) currentLevel->buildBG();
-    _viewWidth = util::toInt32Checked(cell * readNumber(record, "width"));
+    _viewWidth = util::toInt32Checked(cell * viewCells(record, "width", true));
     if (currentLevel) currentLevel->buildBG();
     if (has(record, "drag")) {
         drag = readNumber(record, "drag");
@@ -385,6 +385,13 @@ void World::unmarshallProperties(const Json& record) {
 std::string World::toJSON() const {
     Json summary = {{"viewWidth", _viewWidth}, {"viewHeight", _viewHeight}, {"gridSize", Grid::get_size()}};
     return util::writeJson(summary);
+}
+
+double World::viewCells(const Json& game, const char* key, bool logRefusal) {
+    double cells = util::loose::readNumber(game, key);
+    if (std::isfinite(cells) && cells >= 0 && cells <= MAX_VIEW_CELLS) return cells;
+    if (logRefusal) LOG("view ", key, " out of range ignored:", util::numberToText(cells), ", taken as 0 cells");
+    return 0;
 }
 
 std::pair<int32_t, int32_t> World::legacyOffsets(double width, double height) {

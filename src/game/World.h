@@ -185,6 +185,13 @@ public:
     // The grid offsets that legacy-layout games store object positions with,
     // from the game's width and height in grid cells: (x, y).
     static std::pair<int32_t, int32_t> legacyOffsets(double width, double height);
+    // The most cells a game record's view may span on either axis; past it the
+    // size reads as absent (0), with a line that says so. Games are 4 to 32
+    // cells; this keeps cell size times cells, and the legacy offsets times the
+    // cell size, inside 2^24 pixels, far from the 32-bit limit.
+    static constexpr double MAX_VIEW_CELLS = 65536;
+    // The record's "width" or "height" in cells, 0 when absent or out of range.
+    static double viewCells(const Json& game, const char* key, bool logRefusal);
 
     // --- frame loop, pause, levels ---
     // The frame handler: processes a frame once min(1000 / FPS, 20) ms have

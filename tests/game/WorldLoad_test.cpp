@@ -3,6 +3,7 @@
 
 #include "WorldFixture.h"
 #include "logic/NodeGroupLibrary.h"
+#include "logic/components/View.h"
 
 #include "ui/hud/HUDWindow.h"
 #include "util/Codec.h"
@@ -283,6 +284,48 @@ TEST_F(WorldLoad, CellSizesOutOfBoundsKeepTheCellSizeAndSayWhy) {
         else EXPECT_FALSE(cap.contains("ignored:"));
         ASSERT_TRUE(world->currentLevel);
         EXPECT_EQ(world->currentLevel->id, 1);
+    }
+}
+
+// A view wider or taller than the record's cells allow, or negative, reads as
+// no view at all, with a line; cell size times cells never wraps, nor do the
+// legacy offsets or what a camera node counts from the view.
+TEST_F(WorldLoad, ViewSizesOutOfBoundsReadAsNoViewAndSayWhy) {
+    struct Case {
+        Json width;
+        int32_t gridSize;
+        int32_t viewWidth;
+        int32_t offsetX;
+        const char* logged;  // empty: nothing refused
+    };
+    const Case cases[] = {{67108864, 32, 0, 15, "view width out of range ignored:67108864, taken as 0 cells"},
+                          {2147483648.0, 1, 0, 15, "view width out of range ignored:2147483648, taken as 0 cells"},
+                          {-5, 32, 0, 15, "view width out of range ignored:-5, taken as 0 cells"},
+                          {65537, 256, 0, 15, "view width out of range ignored:65537"},
+                          {65536, 256, 65536 * 256, 10 - 32763, ""},
+                          {25, 32, 800, 2, ""}};
+    int32_t id = 200;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.width.dump());
+        Grid::resetSize();
+        Json game = gameRecord(++id, Json::array({classRecord(11, "Ground")}), Json::array({levelRecord(1, "A", 1)}));
+        game["gridSize"] = c.gridSize;
+        game["width"] = c.width;
+        game["height"] = 10;
+        packageGame(id, game);
+        util::log::Capture cap;
+        game::World::loadById(id);
+        EXPECT_EQ(world->_viewWidth, c.viewWidth);
+        EXPECT_EQ(world->_viewHeight, 10 * c.gridSize);
+        EXPECT_EQ(core::Entity::legacyOffsetX, c.offsetX);
+        if (*c.logged) EXPECT_EQ(cap.count(c.logged), 1u);
+        else EXPECT_FALSE(cap.contains("out of range ignored:"));
+        // A camera counts its scroll limits in cells of the view.
+        auto cls = world->library->get_allFG().empty() ? nullptr : world->library->get_allFG().front();
+        auto camera = logic::components::View::create(cls, nullptr);
+        ASSERT_TRUE(camera);
+        camera->cleanup();
+        ASSERT_TRUE(world->currentLevel);
     }
 }
 
