@@ -527,6 +527,13 @@ bool Level::insert(const EntityPtr& o) {
         return false;
     }
     auto cls = o->entityClass;
+    // Inserted twice, the object would go to the renderer a second time and get
+    // a fresh body in place of the one that carries its motion.
+    const EntityMap& own = cls->bgGlobalLayer ? bgEntities : (cls->uiGlobalLayer ? uiEntities : entities);
+    if (auto it = own.find(o->key); it != own.end() && it->second == o) {
+        LOG("ERROR - entity already in the level:", o->toString());
+        return false;
+    }
     int32_t layer;
     if (cls->bgGlobalLayer) {
         bgEntities[o->key] = o;

@@ -171,7 +171,8 @@ public:
 
     // --- object management ---
     // Files the object in its layer, the cell index, the message registry, the
-    // per-frame lists and the renderer, and builds its body.
+    // per-frame lists and the renderer, and builds its body. An object already
+    // in the level is refused with one log line (false).
     bool insert(const EntityPtr& entity);
     // Takes the object out of the level; it is queued for the next frame's
     // clean-up, not cleaned up here.

@@ -231,6 +231,52 @@ TEST_F(AuthTest, ASignInStillOutWhenTheRegistrationIsSentReportsItsOwnAnswer) {
     EXPECT_EQ(logins, 0);
 }
 
+// This build keeps no settings, so what the screen remembers is what it hands
+// to them: the address, as each form is sent; never the password.
+TEST_F(AuthTest, SendingEitherFormRemembersTheAddressAndNeverThePassword) {
+    backend.http.reply("/api/users/sign_in.json", 401, R"({"error":"no"})", "application/json");
+    backend.http.reply("/api/users.json", 422, R"({"errors":{"email":["taken"]}})", "application/json");
+    // Selects the whole text of the field (ctrl+A) and types over it.
+    auto retype = [&](const display::DisplayObject& field, const std::string& text) {
+        clickOn(field);
+        hs->stage().setModifiers(true, false, false);
+        hs->stage().handleKeyDown(65, 'a');
+        hs->stage().handleKeyUp(65, 'a');
+        hs->stage().setModifiers(false, false, false);
+        hs->stage().handleTextInput(text);
+        frame();
+    };
+    {
+        // A new screen asks for the address sent last time; none is kept.
+        util::log::Capture cap;
+        auto fresh = AuthScreen::create();
+        EXPECT_TRUE(cap.contains("read setting:email"));
+        EXPECT_EQ(fresh->loginEmail->get_text(), "email");
+    }
+    util::log::Capture cap;
+    retype(*screen->loginEmail, "ana@example.org");
+    retype(*screen->loginPass, "hunter2");
+    ASSERT_EQ(screen->loginEmail->get_text(), "ana@example.org");
+    EXPECT_FALSE(cap.contains("write setting:"));  // typing alone remembers nothing
+    clickOn(*screen->loginSubmit);
+    EXPECT_EQ(cap.count("write setting:email"), 1u);
+    ASSERT_TRUE(settle([&] { return screen->loginSubmit->get_enabled(); }));
+
+    clickOn(*screen->switchToReg);
+    ASSERT_TRUE(screen->regForm->get_visible());
+    typeInto(*screen->regEmail, "bo@example.org");
+    typeInto(*screen->regPass, "pw9");
+    typeInto(*screen->regConfirm, "pw9");
+    clickOn(*screen->regSubmit);
+    EXPECT_EQ(cap.count("write setting:email"), 2u);
+    ASSERT_TRUE(settle([&] { return screen->regSubmit->get_enabled(); }));
+    // No other setting, and no address or password in the log.
+    EXPECT_EQ(cap.count("write setting:"), 2u);
+    for (const char* secret : {"ana@example.org", "hunter2", "bo@example.org", "pw9"})
+        EXPECT_FALSE(cap.contains(secret)) << secret;
+    EXPECT_EQ(backend.http.requestCount(), 2u);
+}
+
 TEST_F(AuthTest, UpdateLayoutCentresTheScaledScreenOnItsTarget) {
     auto target = std::make_shared<display::Sprite>();
     target->get_graphics().beginFill(0);

@@ -230,9 +230,17 @@ TEST_F(LogicNodesTest, RouterRoutesChangeItsOutputsAndARecordWithoutRoutesKeepsT
     auto e = place(cls);
     router->evaluate(e, 0, 4, none);
     auto out3 = router->outputs[2];
+    // out3 feeds the sink and another node: dropping the port drops its links
+    // at both ends.
+    Json sr = record(3, 1);
+    auto fed = node<Switch>(Switch::PATH, &sr);
+    std::make_shared<logic::Link>()->connect(fed->inputs[0], out3);
+    ASSERT_EQ(out3->links.size(), 2u);
+    ASSERT_EQ(fed->inputs[0]->links.size(), 1u);
     router->set_routes(2);
     EXPECT_EQ(router->outputs.size(), 2u);
-    EXPECT_TRUE(out3->links.empty());  // its link went with it
+    EXPECT_TRUE(out3->links.empty());  // its links went with it
+    EXPECT_TRUE(fed->inputs[0]->links.empty());
     router->set_routes(3);
     EXPECT_EQ(router->outputs.size(), 3u);
     EXPECT_TRUE(router->outputs[2]->links.empty());

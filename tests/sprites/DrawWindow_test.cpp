@@ -22,6 +22,7 @@
 #include "display/MouseEvent.h"
 #include "display/NetEngine.h"
 #include "display/Point.h"
+#include "display/Shape.h"
 #include "display/PlatformServices.h"
 #include "game/Level.h"
 #include "game/World.h"
@@ -110,8 +111,15 @@ TEST_F(DrawWindowTest, SoloGameBuildsAtOnceWithThePencilPicked) {
     EXPECT_EQ(w->stats->get_text(), "1x1 tiles (32x32 pixels) zoom:1600%");
     EXPECT_EQ(w->undoBuffer.size(), 1u);
     EXPECT_EQ(w->currentColor, static_cast<int32_t>(0xFF639BFFu));
-    // The outline: one pixel above the canvas, one pixel taller.
     EXPECT_EQ(BuilderState::drawGridSize, 2);
+    // The outline: one pixel above the canvas, one pixel taller, as wide (its
+    // 1 px line reaches half a pixel past the rectangle on every side).
+    const auto& canvas = *w->editableBitmap;
+    const auto outline = w->frame->getBounds(w->container.get());
+    EXPECT_EQ(outline.x + 0.5, canvas.get_x());
+    EXPECT_EQ(outline.y + 0.5, canvas.get_y() - 1);
+    EXPECT_EQ(outline.width - 1, canvas.displayedWidth());
+    EXPECT_EQ(outline.height - 1, canvas.displayedHeight() + 1);
     // A drawn sprite, composited: canvas pixel (8, 8) at zoom 16 on the stage.
     w->pickColor(static_cast<int32_t>(0xFFAC3232u));
     stroke(*w, {{8, 8}, {24, 8}, {24, 24}});
