@@ -35,15 +35,19 @@
 #include "logic/components/Ad.h"
 #include "logic/logic/Global.h"
 #include "model/BehaviorComponent.h"
+#include "model/BehaviorHistory.h"
 #include "ui/ColorChooserEnhanced.h"
 #include "ui/GridPreviews.h"
+#include "ui/behavior/BehaviorWindow.h"
 #include "ui/nodeproperties/SoundEffectProperties.h"
 #include "widgets/CheckBox.h"
+#include "widgets/BitmapLabel.h"
 #include "widgets/ColorChooser.h"
 #include "widgets/ComboBox.h"
 #include "widgets/InputText.h"
 #include "widgets/NumericStepper.h"
 #include "widgets/PushButton.h"
+#include "ui/IconButton.h"
 #include "widgets/RadioButton.h"
 #include "widgets/Text.h"
 #include "widgets/UISlider.h"
@@ -151,7 +155,9 @@ const Row ROWS[] = {
     // Logic and data.
     {"logic.logic.Value", {{Do::Type, "Label:", "score"}}, R"({"tag": "score"})"},
     {"logic.logic.Value", {{Do::Type, "Current value:", "2.71828"}}, R"({"startVal": 2.71828})"},
-    {"logic.logic.Value", {{Do::Pick, "#0", "Round down"}}, R"({"roundMode": 4})"},
+    // The new mode rounds the start value as the panel closes.
+    {"logic.logic.Value", {{Do::Pick, "#0", "Round down"}}, R"({"roundMode": 4, "startVal": 2})",
+     R"({"startVal": 2.7})"},
     {"logic.logic.Random", {{Do::Type, "Min value:", "3.9"}}, R"({"min": 3})"},
     {"logic.logic.Random", {{Do::Type, "Max value:", "-2.9"}}, R"({"max": -2})"},
     {"logic.logic.Repeater", {{Do::Type, "Repeat count", "4"}}, R"({"repeatCount": 4})"},
@@ -197,10 +203,14 @@ const Row ROWS[] = {
     {"logic.logic.Expression", {{Do::Type, "Inputs:", "3"}}, R"({"params": 3, "inputCount": 4})", "{}", "in:C"},
     {"logic.logic.Expression", {{Do::Type, "A:", "2.7"}}, R"({"default0": 2})"},
     {"logic.logic.Expression", {{Do::Type, "B:", "-4.2"}}, R"({"default1": -4})"},
-    {"logic.logic.Expression", {{Do::Type, "C:", "3"}}, R"({"default2": 3})", R"({"params": 6})"},
-    {"logic.logic.Expression", {{Do::Type, "D:", "4"}}, R"({"default3": 4})", R"({"params": 6})"},
-    {"logic.logic.Expression", {{Do::Type, "E:", "5"}}, R"({"default4": 5})", R"({"params": 6})"},
-    {"logic.logic.Expression", {{Do::Type, "F:", "6"}}, R"({"default5": 6})", R"({"params": 6})"},
+    {"logic.logic.Expression", {{Do::Type, "C:", "3"}}, R"({"default2": 3})",
+     R"({"params": 6, "inputCount": 7})"},
+    {"logic.logic.Expression", {{Do::Type, "D:", "4"}}, R"({"default3": 4})",
+     R"({"params": 6, "inputCount": 7})"},
+    {"logic.logic.Expression", {{Do::Type, "E:", "5"}}, R"({"default4": 5})",
+     R"({"params": 6, "inputCount": 7})"},
+    {"logic.logic.Expression", {{Do::Type, "F:", "6"}}, R"({"default5": 6})",
+     R"({"params": 6, "inputCount": 7})"},
     {"logic.logic.Expression", {{Do::Type, "out =", "A*B"}}, R"({"expression": "A*B"})"},
     {"logic.data.NumberList", {{Do::Type, "#0", "5"}, {Do::Click, "Add"}}, R"({"startVal": [5]})"},
     {"logic.data.NumberList", {{Do::Click, "Remove Selected Item"}}, R"({"startVal": [2]})", R"({"startVal": [1, 2]})"},
@@ -597,6 +607,49 @@ TEST_F(EveryControl, EachControlWritesItsFieldAndATypeChangeDropsItsLinks) {
     }
     // Every kind with a panel of its own, the bundle panels among them.
     for (const auto& path : logic::PropertyPanels::paths()) EXPECT_TRUE(kinds.count(path)) << "no row for " << path;
+}
+
+// Each row again, in the behaviour editor: after OK the editor's Undo button
+// brings back the node's whole saved record and the status it showed, and its
+// Redo button the record and status the panel left.
+TEST_F(EveryControl, UndoAndRedoButtonsBringBackTheWholeRecordAndTheStatus) {
+    auto window = ui::behavior::BehaviorWindow::create(root, cls, nullptr);
+    ASSERT_TRUE(window && window->undo && window->redo);
+    frame();
+    const auto& history = *cls->behaviorComponent->history;
+    auto message = [] { return ui::behavior::BehaviorWindow::_runningEntityLabel->get_text(); };
+    for (const auto& row : ROWS) {
+        SCOPED_TRACE(describe(row));
+        bundle.reset();
+        auto node = subject(row);
+        ASSERT_TRUE(node);
+        const Json before = node->data();
+        const std::string statusBefore = node->statusText();
+        auto host = open(node);
+        ASSERT_TRUE(host->panel);
+        for (const auto& step : row.steps) {
+            perform(*host, step);
+            if (HasFatalFailure()) return;
+        }
+        host->close();
+        const Json after = node->data();
+        const std::string statusAfter = node->statusText();
+        if (!host->changed) continue;
+        ASSERT_EQ(history.histIdx, 0);
+        ASSERT_TRUE(window->undo->get_enabled());
+        clickOn(window->undo);
+        EXPECT_EQ(history.histIdx, 1);
+        EXPECT_EQ(message(), "Undo update " + before.value("name", std::string()) + " settings");
+        EXPECT_EQ(node->data().dump(), before.dump());
+        EXPECT_EQ(node->statusText(), statusBefore);
+        ASSERT_TRUE(window->redo->get_enabled());
+        clickOn(window->redo);
+        EXPECT_EQ(history.histIdx, 0);
+        EXPECT_EQ(message(), "Redo update " + after.value("name", std::string()) + " settings");
+        EXPECT_EQ(node->data().dump(), after.dump());
+        EXPECT_EQ(node->statusText(), statusAfter);
+    }
+    window->cancel();
 }
 
 }  // namespace

@@ -65,7 +65,17 @@ std::shared_ptr<SoundEffect> SoundEffect::create(const std::weak_ptr<core::Entit
     n->setup(record, 3, 3);
     resetOnToggleMode[n] = true;
     n->serializable(record, settings);
+    n->syncState();
     return n;
+}
+
+void SoundEffect::syncState() {
+    if (_url)
+        set_status(*_url);
+    else if (_soundName)
+        set_status(getUserPrefix(*_soundName) ? stripUserPrefix(*_soundName) : *_soundName);
+    else
+        set_status("");
 }
 
 const OptText& SoundEffect::set_sound(const OptText& tag) {
