@@ -20,6 +20,8 @@
 #include "assets/Image.h"
 #include "core/EntityClass.h"
 #include "display/EventDispatcher.h"
+#include "display/BitmapData.h"
+#include "display/Tile.h"
 #include "events/SoundSelectEvent.h"
 #include "game/Level.h"
 #include "game/Library.h"
@@ -39,8 +41,10 @@
 #include "ui/ColorChooserEnhanced.h"
 #include "ui/GridPreviews.h"
 #include "ui/behavior/BehaviorWindow.h"
+#include "ui/behavior/NodeProperties.h"
 #include "ui/nodeproperties/SoundEffectProperties.h"
 #include "widgets/CheckBox.h"
+#include "widgets/AssetLoader.h"
 #include "widgets/BitmapLabel.h"
 #include "widgets/ColorChooser.h"
 #include "widgets/ComboBox.h"
@@ -649,6 +653,42 @@ TEST_F(EveryControl, UndoAndRedoButtonsBringBackTheWholeRecordAndTheStatus) {
         EXPECT_EQ(node->data().dump(), after.dump());
         EXPECT_EQ(node->statusText(), statusAfter);
     }
+    window->cancel();
+}
+
+// A Text bundle output deleted with its panel's Delete button, then brought
+// back by the Undo button: the bundle, drawn on the open canvas, gets its port
+// again with the output's type and shows the pin of that type.
+TEST_F(EveryControl, UndoOfADeletedBundleOutputShowsItsPortInTheLookOfItsType) {
+    // The node atlas cached, as after the editor's first drawing: a node is
+    // drawn again at once when it asks.
+    util::AssetLoader::cachedUrls[logic::Node::TILEMAP_PATH] = true;
+    util::AssetLoader::cachedAssets[logic::Node::ATLAS_TAG] = std::make_shared<display::BitmapData>(256, 256, true, 0);
+    auto window = ui::behavior::BehaviorWindow::create(root, cls, nullptr);
+    ASSERT_TRUE(window && window->undo);
+    frame();
+    const Row row{logic::NodeGroupOutput::PATH, {{Do::Pick, "Type:", "Text"}}, "{}"};
+    auto output = subject(row);
+    ASSERT_TRUE(output && bundle);
+    bundle->makeRenderable(true);
+    auto host = open(output);
+    perform(*host, row.steps.front());
+    clickOn(host->popup->okBtn);
+    ASSERT_EQ(bundle->outputs.size(), 1u);
+    ASSERT_TRUE(bundle->outputs[0]->tile);
+    EXPECT_EQ(bundle->outputs[0]->tile->id, logic::Port::rectIdText);
+
+    host = open(output);
+    clickOn(host->popup->deleteBtn);
+    EXPECT_TRUE(bundle->outputs.empty() || bundle->outputs[0]->cleanedUp);
+    clickOn(window->undo);
+    frame();
+    EXPECT_EQ(ui::behavior::BehaviorWindow::_runningEntityLabel->get_text(), "Undo delete behaviors");
+    ASSERT_FALSE(bundle->outputs.empty());
+    const auto& port = bundle->outputs.back();
+    EXPECT_EQ(port->dataType, logic::Port::TEXT);
+    ASSERT_TRUE(port->tile);
+    EXPECT_EQ(port->tile->id, logic::Port::rectIdText);
     window->cancel();
 }
 
