@@ -186,8 +186,10 @@ std::string BehaviorHistory::apply(Json& rec, bool reverse) {
                 nodeName = loose::readText(*applied, "name").value_or("null");
                 for (const auto& n : findById(applied->contains("id") ? (*applied)["id"] : Json())) {
                     copyByName(*n, *applied);
+                    // A gate takes its type by the type's name (an unknown name changes nothing).
                     if (auto gate = std::dynamic_pointer_cast<logic::logic::Gate>(n))
-                        gate->set_gateType(logic::logic::Gate::typeNamed(loose::readText(*applied, "gateType").value_or("")));
+                        gate->set_gateType(
+                            logic::logic::Gate::typeNamed(loose::readText(*applied, "gateType").value_or("")));
                     n->syncState();
                     // An open panel of the node would write its older values back on closing.
                     ui::Workbench::resetProps(n);

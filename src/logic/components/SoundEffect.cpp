@@ -65,7 +65,6 @@ std::shared_ptr<SoundEffect> SoundEffect::create(const std::weak_ptr<core::Entit
     n->setup(record, 3, 3);
     resetOnToggleMode[n] = true;
     n->serializable(record, settings);
-    n->syncState();
     return n;
 }
 

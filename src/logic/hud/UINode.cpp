@@ -47,15 +47,17 @@ void UINode::readPosition(const Json& record) {
     };
     comp_x = read("comp_x");
     comp_y = read("comp_y");
-    if (!comp) return;
-    auto shift = legacyShift();
-    comp->set_x(comp_x - shift.x);
-    comp->set_y(comp_y - shift.y);
 }
 
 void UINode::readSettings(const Json& record) {
     Node::readSettings(record);
+    const int32_t x = comp_x, y = comp_y;
     readPosition(record);
+    // Moved only by a new position: a kind may place its component itself.
+    if (!comp || (x == comp_x && y == comp_y)) return;
+    auto shift = legacyShift();
+    comp->set_x(comp_x - shift.x);
+    comp->set_y(comp_y - shift.y);
 }
 
 void UINode::createComponent() {

@@ -55,7 +55,8 @@ public:
 
     void reset(bool editing) override;
     void cleanup(Json* removedNodes = nullptr, Json* removedLinks = nullptr) override;
-    // The kind's settings, then the component's saved position.
+    // The kind's settings, then the component's saved position (a new one
+    // moves the component).
     void readSettings(const Json& record) override;
     Json data(Json record = Json::object(), bool withState = false) const override;
 
@@ -75,8 +76,7 @@ protected:
     void setupUI(const Json* record, int32_t nIn = 1, int32_t nOut = 1, const std::vector<int32_t>* inTypes = nullptr,
                  const std::vector<int32_t>* outTypes = nullptr);
 
-    // Takes "comp_x" and "comp_y" (a missing one reads 0) and puts the
-    // component there.
+    // Takes "comp_x" and "comp_y" (a missing one reads 0).
     void readPosition(const Json& record);
 
 private:
