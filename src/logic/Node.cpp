@@ -159,15 +159,19 @@ void Node::buildPorts(int32_t nIn, int32_t nOut, const Json* record, const std::
 }
 
 void Node::serializable(const Json* record, std::span<const Setting> settings) {
-    for (const auto& setting : settings) {
-        serialize.push_back(&setting);
-        if (!record || !record->is_object()) continue;
-        auto it = record->find(setting.name);
-        Json value = it != record->end() ? *it : Json();
+    for (const auto& setting : settings) serialize.push_back(&setting);
+    if (record && record->is_object()) readSettings(*record);
+}
+
+void Node::readSettings(const Json& record) {
+    if (!record.is_object()) return;
+    for (const Setting* setting : serialize) {
+        auto it = record.find(setting->name);
+        Json value = it != record.end() ? *it : Json();
         try {
-            setting.set(*this, value);
+            setting->set(*this, value);
         } catch (const std::exception& e) {
-            LOG(toString(), " unable to deserialize property:", setting.name, " from data object:", record->dump());
+            LOG(toString(), " unable to deserialize property:", setting->name, " from data object:", record.dump());
             LOG("... error info:", e.what());
         }
     }

@@ -148,6 +148,12 @@ public:
                     const std::vector<int32_t>* outTypes);
     // Registers the kind's settings and reads them from the record.
     virtual void serializable(const Json* record, std::span<const Setting> settings);
+    // Reads the kind's saved settings from a node record into the node: the
+    // one reading of a record, run by loading once the kind is built and by
+    // undo and redo on a live node. The base reads the registered settings in
+    // order (a missing member reads null); kinds that keep settings outside
+    // the table, or read them in another order, read those too.
+    virtual void readSettings(const Json& record);
     // The node record; kinds may append to it.
     virtual Json data(Json record = Json::object(), bool withState = false) const;
 

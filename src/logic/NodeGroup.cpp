@@ -137,6 +137,11 @@ void NodeGroup::updateName(const std::string& newName) {
     if (nameTF) nameTF->set_text(newName);
 }
 
+void NodeGroup::syncState() {
+    updateName(name);
+    if (isMenuItem || NodeGroupLibrary::contains(_id)) updateLibrary();
+}
+
 bool NodeGroup::shown() const {
     auto canvas = workbench.lock();
     return canvas && canvas->displayed;

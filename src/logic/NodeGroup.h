@@ -61,6 +61,9 @@ public:
     // Offers the bundle in the library, or takes it out, per isMenuItem.
     void updateLibrary();
     void updateName(const std::string& newName);
+    // The title, the canvas's label and the library follow the name and the
+    // menu flag written in from outside.
+    void syncState() override;
 
     // --- ports, each tied to a Bundle Input or Output node inside ---
     std::string addInput(const std::shared_ptr<NodeGroupInput>& input);

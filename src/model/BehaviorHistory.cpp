@@ -12,6 +12,7 @@
 #include "logic/NodeGroupInput.h"
 #include "logic/NodeGroupOutput.h"
 #include "logic/Port.h"
+#include "logic/logic/Gate.h"
 #include "model/BehaviorComponent.h"
 #include "model/BehaviorStateCommand.h"
 #include "logic/Workbench.h"
@@ -40,23 +41,21 @@ void redraw() {
     if (auto canvas = ui::Workbench::get_inFocus()) canvas->renderLinks(false, true);
 }
 
-// Copy by name: the common members, then the kind's settings. Members that
-// name nothing of the node (port counts, the kind) are passed over.
+// Copy by name: the common members a node keeps, then the kind's settings
+// through the kind's own reading of a record, the one loading uses, so each
+// kind's settings come back wherever it keeps them. Members that name
+// nothing of the node (port counts, the kind) are passed over; "id" names the
+// node already.
 void copyByName(logic::Node& n, const nlohmann::ordered_json& rec) {
-    n.name = loose::readText(rec, "name").value_or(n.name);
+    if (!rec.is_object()) return;
+    if (auto name = loose::readText(rec, "name"); name && *name != n.name) {
+        n.name = *name;
+        n.showTitle();
+    }
     if (rec.contains("x")) n.evalPos.x = loose::readNumber(rec, "x");
     if (rec.contains("y")) n.evalPos.y = loose::readNumber(rec, "y");
     if (rec.contains("notes")) n.set_notes(loose::readText(rec, "notes"));
-    if (rec.contains("tag")) n.set_tag(loose::readText(rec, "tag"));
-    for (const auto* s : n.serialize)
-        if (rec.contains(s->name)) {
-            try {
-                s->set(n, rec[s->name]);
-            } catch (const std::exception& e) {
-                LOG(n.toString(), " unable to deserialize property:", s->name, " from data object:", rec.dump());
-                LOG("... error info:", e.what());
-            }
-        }
+    n.readSettings(rec);
 }
 }  // namespace
 
@@ -186,10 +185,14 @@ std::string BehaviorHistory::apply(Json& rec, bool reverse) {
             if (applied && applied->is_object()) {
                 nodeName = loose::readText(*applied, "name").value_or("null");
                 for (const auto& n : findById(applied->contains("id") ? (*applied)["id"] : Json())) {
+                    copyByName(*n, *applied);
+                    // A gate takes its type by the type's name (an unknown name changes nothing).
+                    if (auto gate = std::dynamic_pointer_cast<logic::logic::Gate>(n))
+                        gate->set_gateType(
+                            logic::logic::Gate::typeNamed(loose::readText(*applied, "gateType").value_or("")));
+                    n->syncState();
                     // An open panel of the node would write its older values back on closing.
                     ui::Workbench::resetProps(n);
-                    copyByName(*n, *applied);
-                    n->syncState();
                 }
             }
             return std::string(way) + " update " + nodeName + " settings";
@@ -330,6 +333,7 @@ void BehaviorHistory::addBehaviorsFromJSON(const Json& nodeRecords, Json* linkRe
                 port->name = input->get_tag();
                 input->updateGroupLabel();
                 port->dataType = input->get_dataType();
+                port->setColor(logic::Port::rectId);
             }
         } else {
             auto port = bundle->addOutput();
@@ -344,6 +348,7 @@ void BehaviorHistory::addBehaviorsFromJSON(const Json& nodeRecords, Json* linkRe
                 port->name = output->get_tag();
                 output->updateGroupLabel();
                 port->dataType = output->get_dataType();
+                port->setColor(logic::Port::rectId);
             }
         }
         node->makeRenderable();

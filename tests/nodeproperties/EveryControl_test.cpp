@@ -20,6 +20,8 @@
 #include "assets/Image.h"
 #include "core/EntityClass.h"
 #include "display/EventDispatcher.h"
+#include "display/BitmapData.h"
+#include "display/Tile.h"
 #include "events/SoundSelectEvent.h"
 #include "game/Level.h"
 #include "game/Library.h"
@@ -35,15 +37,21 @@
 #include "logic/components/Ad.h"
 #include "logic/logic/Global.h"
 #include "model/BehaviorComponent.h"
+#include "model/BehaviorHistory.h"
 #include "ui/ColorChooserEnhanced.h"
 #include "ui/GridPreviews.h"
+#include "ui/behavior/BehaviorWindow.h"
+#include "ui/behavior/NodeProperties.h"
 #include "ui/nodeproperties/SoundEffectProperties.h"
 #include "widgets/CheckBox.h"
+#include "widgets/AssetLoader.h"
+#include "widgets/BitmapLabel.h"
 #include "widgets/ColorChooser.h"
 #include "widgets/ComboBox.h"
 #include "widgets/InputText.h"
 #include "widgets/NumericStepper.h"
 #include "widgets/PushButton.h"
+#include "ui/IconButton.h"
 #include "widgets/RadioButton.h"
 #include "widgets/Text.h"
 #include "widgets/UISlider.h"
@@ -151,7 +159,9 @@ const Row ROWS[] = {
     // Logic and data.
     {"logic.logic.Value", {{Do::Type, "Label:", "score"}}, R"({"tag": "score"})"},
     {"logic.logic.Value", {{Do::Type, "Current value:", "2.71828"}}, R"({"startVal": 2.71828})"},
-    {"logic.logic.Value", {{Do::Pick, "#0", "Round down"}}, R"({"roundMode": 4})"},
+    // The new mode rounds the start value as the panel closes.
+    {"logic.logic.Value", {{Do::Pick, "#0", "Round down"}}, R"({"roundMode": 4, "startVal": 2})",
+     R"({"startVal": 2.7})"},
     {"logic.logic.Random", {{Do::Type, "Min value:", "3.9"}}, R"({"min": 3})"},
     {"logic.logic.Random", {{Do::Type, "Max value:", "-2.9"}}, R"({"max": -2})"},
     {"logic.logic.Repeater", {{Do::Type, "Repeat count", "4"}}, R"({"repeatCount": 4})"},
@@ -197,10 +207,14 @@ const Row ROWS[] = {
     {"logic.logic.Expression", {{Do::Type, "Inputs:", "3"}}, R"({"params": 3, "inputCount": 4})", "{}", "in:C"},
     {"logic.logic.Expression", {{Do::Type, "A:", "2.7"}}, R"({"default0": 2})"},
     {"logic.logic.Expression", {{Do::Type, "B:", "-4.2"}}, R"({"default1": -4})"},
-    {"logic.logic.Expression", {{Do::Type, "C:", "3"}}, R"({"default2": 3})", R"({"params": 6})"},
-    {"logic.logic.Expression", {{Do::Type, "D:", "4"}}, R"({"default3": 4})", R"({"params": 6})"},
-    {"logic.logic.Expression", {{Do::Type, "E:", "5"}}, R"({"default4": 5})", R"({"params": 6})"},
-    {"logic.logic.Expression", {{Do::Type, "F:", "6"}}, R"({"default5": 6})", R"({"params": 6})"},
+    {"logic.logic.Expression", {{Do::Type, "C:", "3"}}, R"({"default2": 3})",
+     R"({"params": 6, "inputCount": 7})"},
+    {"logic.logic.Expression", {{Do::Type, "D:", "4"}}, R"({"default3": 4})",
+     R"({"params": 6, "inputCount": 7})"},
+    {"logic.logic.Expression", {{Do::Type, "E:", "5"}}, R"({"default4": 5})",
+     R"({"params": 6, "inputCount": 7})"},
+    {"logic.logic.Expression", {{Do::Type, "F:", "6"}}, R"({"default5": 6})",
+     R"({"params": 6, "inputCount": 7})"},
     {"logic.logic.Expression", {{Do::Type, "out =", "A*B"}}, R"({"expression": "A*B"})"},
     {"logic.data.NumberList", {{Do::Type, "#0", "5"}, {Do::Click, "Add"}}, R"({"startVal": [5]})"},
     {"logic.data.NumberList", {{Do::Click, "Remove Selected Item"}}, R"({"startVal": [2]})", R"({"startVal": [1, 2]})"},
@@ -597,6 +611,85 @@ TEST_F(EveryControl, EachControlWritesItsFieldAndATypeChangeDropsItsLinks) {
     }
     // Every kind with a panel of its own, the bundle panels among them.
     for (const auto& path : logic::PropertyPanels::paths()) EXPECT_TRUE(kinds.count(path)) << "no row for " << path;
+}
+
+// Each row again, in the behaviour editor: after OK the editor's Undo button
+// brings back the node's whole saved record and the status it showed, and its
+// Redo button the record and status the panel left.
+TEST_F(EveryControl, UndoAndRedoButtonsBringBackTheWholeRecordAndTheStatus) {
+    auto window = ui::behavior::BehaviorWindow::create(root, cls, nullptr);
+    ASSERT_TRUE(window && window->undo && window->redo);
+    frame();
+    const auto& history = *cls->behaviorComponent->history;
+    auto message = [] { return ui::behavior::BehaviorWindow::_runningEntityLabel->get_text(); };
+    for (const auto& row : ROWS) {
+        SCOPED_TRACE(describe(row));
+        bundle.reset();
+        auto node = subject(row);
+        ASSERT_TRUE(node);
+        const Json before = node->data();
+        const std::string statusBefore = node->statusText();
+        auto host = open(node);
+        ASSERT_TRUE(host->panel);
+        for (const auto& step : row.steps) {
+            perform(*host, step);
+            if (HasFatalFailure()) return;
+        }
+        host->close();
+        const Json after = node->data();
+        const std::string statusAfter = node->statusText();
+        if (!host->changed) continue;
+        ASSERT_EQ(history.histIdx, 0);
+        ASSERT_TRUE(window->undo->get_enabled());
+        clickOn(window->undo);
+        EXPECT_EQ(history.histIdx, 1);
+        EXPECT_EQ(message(), "Undo update " + before.value("name", std::string()) + " settings");
+        EXPECT_EQ(node->data().dump(), before.dump());
+        EXPECT_EQ(node->statusText(), statusBefore);
+        ASSERT_TRUE(window->redo->get_enabled());
+        clickOn(window->redo);
+        EXPECT_EQ(history.histIdx, 0);
+        EXPECT_EQ(message(), "Redo update " + after.value("name", std::string()) + " settings");
+        EXPECT_EQ(node->data().dump(), after.dump());
+        EXPECT_EQ(node->statusText(), statusAfter);
+    }
+    window->cancel();
+}
+
+// A Text bundle output deleted with its panel's Delete button, then brought
+// back by the Undo button: the bundle, drawn on the open canvas, gets its port
+// again with the output's type and shows the pin of that type.
+TEST_F(EveryControl, UndoOfADeletedBundleOutputShowsItsPortInTheLookOfItsType) {
+    // The node atlas cached, as after the editor's first drawing: a node is
+    // drawn again at once when it asks.
+    util::AssetLoader::cachedUrls[logic::Node::TILEMAP_PATH] = true;
+    util::AssetLoader::cachedAssets[logic::Node::ATLAS_TAG] = std::make_shared<display::BitmapData>(256, 256, true, 0);
+    auto window = ui::behavior::BehaviorWindow::create(root, cls, nullptr);
+    ASSERT_TRUE(window && window->undo);
+    frame();
+    const Row row{logic::NodeGroupOutput::PATH, {{Do::Pick, "Type:", "Text"}}, "{}"};
+    auto output = subject(row);
+    ASSERT_TRUE(output && bundle);
+    bundle->makeRenderable(true);
+    auto host = open(output);
+    perform(*host, row.steps.front());
+    clickOn(host->popup->okBtn);
+    ASSERT_EQ(bundle->outputs.size(), 1u);
+    ASSERT_TRUE(bundle->outputs[0]->tile);
+    EXPECT_EQ(bundle->outputs[0]->tile->id, logic::Port::rectIdText);
+
+    host = open(output);
+    clickOn(host->popup->deleteBtn);
+    EXPECT_TRUE(bundle->outputs.empty() || bundle->outputs[0]->cleanedUp);
+    clickOn(window->undo);
+    frame();
+    EXPECT_EQ(ui::behavior::BehaviorWindow::_runningEntityLabel->get_text(), "Undo delete behaviors");
+    ASSERT_FALSE(bundle->outputs.empty());
+    const auto& port = bundle->outputs.back();
+    EXPECT_EQ(port->dataType, logic::Port::TEXT);
+    ASSERT_TRUE(port->tile);
+    EXPECT_EQ(port->tile->id, logic::Port::rectIdText);
+    window->cancel();
 }
 
 }  // namespace

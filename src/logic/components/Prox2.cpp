@@ -57,10 +57,6 @@ std::shared_ptr<Prox2> Prox2::create(const std::weak_ptr<core::EntityClass>& cls
     n->outputNames = {"x", "y"};
     n->setup(record, 2, 2);
     n->serializable(record, settings);
-    // The class setting read after the object setting cleared it; a saved
-    // object target is kept as saved.
-    if (record && record->is_object() && record->contains("targetEntityId"))
-        n->set_targetEntityId(util::loose::toInt((*record)["targetEntityId"]));
     resetOnToggleMode[n] = true;
     n->updateStatus();
     if (!n->firstObject && !n->nearestOnly && !n->allObjects) {
@@ -68,6 +64,14 @@ std::shared_ptr<Prox2> Prox2::create(const std::weak_ptr<core::EntityClass>& cls
         n->firstObject = true;
     }
     return n;
+}
+
+void Prox2::readSettings(const Json& record) {
+    Node::readSettings(record);
+    // The class setting read after the object setting cleared it; a saved
+    // object target is kept as saved.
+    if (record.is_object() && record.contains("targetEntityId"))
+        set_targetEntityId(util::loose::toInt(record["targetEntityId"]));
 }
 
 int32_t Prox2::set_targetEntityId(int32_t id) {

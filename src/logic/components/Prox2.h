@@ -54,6 +54,7 @@ public:
     void updateStatus();
 
     bool get_active() const override { return true; }
+    void readSettings(const Json& record) override;
     void evaluate(const EntityPtr& entity, int32_t index, Value value, const Text& text,
                   const List& list = nullptr) override;
     // Fills the first entries of `out` with the objects found; returns how many.

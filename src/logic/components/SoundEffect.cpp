@@ -68,6 +68,15 @@ std::shared_ptr<SoundEffect> SoundEffect::create(const std::weak_ptr<core::Entit
     return n;
 }
 
+void SoundEffect::syncState() {
+    if (_url)
+        set_status(*_url);
+    else if (_soundName)
+        set_status(getUserPrefix(*_soundName) ? stripUserPrefix(*_soundName) : *_soundName);
+    else
+        set_status("");
+}
+
 const OptText& SoundEffect::set_sound(const OptText& tag) {
     LOG("set legacy sound tag: ", orNull(tag));
     _sound = tag;

@@ -63,6 +63,9 @@ public:
     int32_t set_volume(int32_t percent);
 
     void validate() override;
+    // The status names what plays: the address, else the sound's name (a
+    // loaded record shows what its setters leave).
+    void syncState() override;
     void evaluate(const EntityPtr& entity, int32_t index, Value value, const Text& text,
                   const List& list = nullptr) override;
     void onDespawn(const EntityPtr& entity) override;

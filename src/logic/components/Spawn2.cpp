@@ -59,6 +59,15 @@ int32_t Spawn2::set_entityClassId(int32_t id) {
     return id;
 }
 
+void Spawn2::readSettings(const Json& record) {
+    Node::readSettings(record);
+    auto it = record.is_object() ? record.find("entityClassId") : record.end();
+    if (_entityClassId <= 0 || (it != record.end() && util::loose::toInt(*it) > 0)) return;
+    _entityClassId = 0;
+    spawnClass.reset();
+    set_status("");
+}
+
 void Spawn2::fixupClass() {
     if (!spawnClass.expired()) return;
     LOG("Attempt to fixup missing EntityClass Spawner..");

@@ -37,6 +37,8 @@ public:
     int32_t get_entityClassId() const { return _entityClassId; }
     // Looks the class up in the game's library; 0 or less is refused.
     int32_t set_entityClassId(int32_t id);
+    // A record without a class leaves the node without one, as it was made.
+    void readSettings(const Json& record) override;
 
     void evaluate(const EntityPtr& entity, int32_t index, Value value, const Text& text,
                   const List& list = nullptr) override;

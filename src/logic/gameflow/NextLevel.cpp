@@ -26,7 +26,7 @@ std::shared_ptr<NextLevel> NextLevel::create(const std::weak_ptr<core::EntityCla
     n->behaviorType = PATH;
     n->setup(record, 2, 2);
     n->serializable(record, nextLevelSettings);
-    n->set_status(n->levelName);
+    n->syncState();
     return n;
 }
 

@@ -22,6 +22,8 @@ public:
     void evaluate(const EntityPtr& entity, int32_t index, Value value, const Text& text,
                   const List& list = nullptr) override;
     void reset(bool editing) override;
+    // The status names the level.
+    void syncState() override { set_status(levelName); }
 };
 
 }  // namespace logic::gameflow

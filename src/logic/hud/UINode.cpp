@@ -32,17 +32,32 @@ void UINode::setupUI(const Json* record, int32_t nIn, int32_t nOut, const std::v
                      const std::vector<int32_t>* outTypes) {
     comp_x = 0;
     comp_y = 0;
-    if (record && record->is_object()) {
-        auto read = [&](const char* key) {
-            auto it = record->find(key);
-            return it != record->end() && it->is_number() ? whole(it->get<double>()) : 0;
-        };
-        comp_x = read("comp_x");
-        comp_y = read("comp_y");
-    }
+    // Read first: the component may be built as the node enters the table.
+    if (record) readPosition(*record);
     setup(record, nIn, nOut, inTypes, outTypes);
     if (auto cls = entityClass.lock()) cls->addUINode(std::static_pointer_cast<UINode>(shared_from_this()));
     Grid::flashUILayer();
+}
+
+void UINode::readPosition(const Json& record) {
+    if (!record.is_object()) return;
+    auto read = [&](const char* key) {
+        auto it = record.find(key);
+        return it != record.end() && it->is_number() ? whole(it->get<double>()) : 0;
+    };
+    comp_x = read("comp_x");
+    comp_y = read("comp_y");
+}
+
+void UINode::readSettings(const Json& record) {
+    Node::readSettings(record);
+    const int32_t x = comp_x, y = comp_y;
+    readPosition(record);
+    // Moved only by a new position: a kind may place its component itself.
+    if (!comp || (x == comp_x && y == comp_y)) return;
+    auto shift = legacyShift();
+    comp->set_x(comp_x - shift.x);
+    comp->set_y(comp_y - shift.y);
 }
 
 void UINode::createComponent() {

@@ -55,6 +55,9 @@ public:
 
     void reset(bool editing) override;
     void cleanup(Json* removedNodes = nullptr, Json* removedLinks = nullptr) override;
+    // The kind's settings, then the component's saved position (a new one
+    // moves the component).
+    void readSettings(const Json& record) override;
     Json data(Json record = Json::object(), bool withState = false) const override;
 
     void onMouseDownComp(display::MouseEvent& event);
@@ -72,6 +75,9 @@ protected:
     // builds the component at once when a level is showing).
     void setupUI(const Json* record, int32_t nIn = 1, int32_t nOut = 1, const std::vector<int32_t>* inTypes = nullptr,
                  const std::vector<int32_t>* outTypes = nullptr);
+
+    // Takes "comp_x" and "comp_y" (a missing one reads 0).
+    void readPosition(const Json& record);
 
 private:
     std::weak_ptr<display::Stage> _dragStage;

@@ -74,23 +74,46 @@ std::shared_ptr<Expression> Expression::create(const std::weak_ptr<core::EntityC
     n->outputNames = {"out"};
     n->setup(record, 3, 1);
     resetOnToggleMode[n] = true;
-    if (record && record->is_object()) {
-        auto it = record->find("expression");
-        if (it != record->end() && !it->is_null()) n->set_expression(util::loose::toText(*it));
-        for (int i = 0; i < MAX_PARAMS; ++i) {
-            auto d = record->find("default" + std::to_string(i));
-            n->defaults[i] = d != record->end() ? leadingInt(*d) : 0;
-        }
-        auto p = record->find("params");
-        n->_params = p != record->end() ? leadingInt(*p) : DEFAULT_PARAMS;
-        auto v = record->find("version");
-        n->version = v != record->end() ? leadingInt(*v) : 1;
-        auto t = record->find("tag");
-        if (t != record->end()) n->set_tag(util::loose::toText(*t));
-    }
-    n->set_status(n->expr);
+    if (record) n->readSettings(*record);
+    n->showProgram();
     n->fixNames();
     return n;
+}
+
+void Expression::readSettings(const Json& record) {
+    Node::readSettings(record);
+    if (!record.is_object()) return;
+    auto it = record.find("expression");
+    if (it != record.end() && !it->is_null()) {
+        set_expression(util::loose::toText(*it));
+    } else if (expr) {
+        // A record without a program leaves the node as a new one is.
+        expr.reset();
+        program.reset();
+        _failed = false;
+        _failedText.reset();
+        errorMessage.reset();
+        if (errorPopup) errorPopup->closeAndClear();
+    }
+    for (int i = 0; i < MAX_PARAMS; ++i) {
+        auto d = record.find("default" + std::to_string(i));
+        defaults[i] = d != record.end() ? leadingInt(*d) : 0;
+    }
+    // Taken as saved: the ports are the record's own.
+    auto p = record.find("params");
+    _params = p != record.end() ? leadingInt(*p) : DEFAULT_PARAMS;
+    auto v = record.find("version");
+    version = v != record.end() ? leadingInt(*v) : 1;
+    auto t = record.find("tag");
+    if (t != record.end()) set_tag(util::loose::toText(*t));
+}
+
+void Expression::showProgram() { set_status(expr && !expr->empty() ? *expr : std::string("empty")); }
+
+void Expression::syncState() {
+    // A count written in from outside: the inputs follow it.
+    set_params(_params);
+    showProgram();
 }
 
 std::optional<std::string> Expression::set_expression(const std::optional<std::string>& text) {

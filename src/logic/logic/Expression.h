@@ -61,6 +61,11 @@ public:
 
     void evaluate(const EntityPtr& entity, int32_t index, ::logic::Value value, const Text& text,
                   const List& list = nullptr) override;
+    void readSettings(const Json& record) override;
+    // The status shows the program, or "empty" without one.
+    void showProgram();
+    // The inputs and the status follow the settings read in.
+    void syncState() override;
     Json data(Json record = Json::object(), bool withState = false) const override;
     void onDespawn(const EntityPtr& entity) override;
     void reset(bool editing) override;

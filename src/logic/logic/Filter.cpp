@@ -21,15 +21,19 @@ std::shared_ptr<Filter> Filter::create(const std::weak_ptr<core::EntityClass>& c
     n->outputNames = {"pass", "fail"};
     n->iconName = "filter.png";
     n->setup(record, 2, 2);
-    if (record && record->is_object()) {
-        auto g = record->find("gateVal");
-        n->gateVal = g != record->end() && g->is_number() ? g->get<double>() : 0;
-        // Taken as saved, unchecked; a missing mode leaves it unset.
-        n->_mode = util::loose::readText(*record, "mode");
-    }
+    if (record) n->readSettings(*record);
     resetOnToggleMode[n] = true;
-    n->updateStatus(n->gateVal);
+    n->syncState();
     return n;
+}
+
+void Filter::readSettings(const Json& record) {
+    Node::readSettings(record);
+    if (!record.is_object()) return;
+    auto g = record.find("gateVal");
+    gateVal = g != record.end() && g->is_number() ? g->get<double>() : 0;
+    // Taken as saved, unchecked; a missing mode leaves it unset.
+    _mode = util::loose::readText(record, "mode");
 }
 
 std::string Filter::set_mode(const std::string& mode) {

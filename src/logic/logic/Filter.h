@@ -38,6 +38,9 @@ public:
     std::string set_mode(const std::string& mode);
     void updateStatus(double number);
 
+    void readSettings(const Json& record) override;
+    // The status shows the mode and the comparison number.
+    void syncState() override { updateStatus(gateVal); }
     Json data(Json record = Json::object(), bool withState = false) const override;
     void evaluate(const EntityPtr& entity, int32_t index, ::logic::Value value, const Text& text,
                   const List& list = nullptr) override;

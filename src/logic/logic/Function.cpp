@@ -36,7 +36,7 @@ std::shared_ptr<Function> Function::create(const std::weak_ptr<core::EntityClass
     n->outputNames = {"result"};
     n->setup(record, 1, 1);
     n->serializable(record, settings);
-    n->updateStatus();
+    n->syncState();
     return n;
 }
 

@@ -33,6 +33,7 @@ public:
     std::string set_mode(const std::string& mode);
     // The status line shows the mode.
     void updateStatus() { set_status(_mode); }
+    void syncState() override { updateStatus(); }
     // The result for one input under the current mode.
     int32_t compute(double x) const;
 

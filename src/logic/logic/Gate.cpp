@@ -55,10 +55,11 @@ std::optional<GateType> Gate::set_gateType(std::optional<GateType> type) {
     return type;
 }
 
-void Gate::serializable(const Json* record, std::span<const Setting>) {
-    if (!record || !record->is_object()) return;
-    auto it = record->find("gateType");
-    if (it == record->end() || it->is_null()) return;
+void Gate::readSettings(const Json& record) {
+    Node::readSettings(record);
+    if (!record.is_object()) return;
+    auto it = record.find("gateType");
+    if (it == record.end() || it->is_null()) return;
     const std::string text = it->is_string() ? it->get<std::string>() : it->dump();
     if (auto type = typeNamed(text))
         set_gateType(type);

@@ -59,8 +59,8 @@ public:
     void updateIcon();
     void addImage(display::Event& event) override;
 
-    // Reads "gateType" only; an unknown name keeps the AND gate (logged).
-    void serializable(const Json* record, std::span<const Setting> settings) override;
+    // Reads "gateType" only; an unknown name keeps the type it has (logged).
+    void readSettings(const Json& record) override;
     Json data(Json record = Json::object(), bool withState = false) const override;
 
     void trigger(const EntityPtr& entity, double time) override;

@@ -72,7 +72,7 @@ std::shared_ptr<Storage> Storage::create(const std::weak_ptr<core::EntityClass>&
     n->outputNames = {"done"};
     n->setup(record, 2, 1);
     n->serializable(record, settings);
-    n->set_status(n->_storageKey.value_or(""));
+    n->syncState();
     return n;
 }
 

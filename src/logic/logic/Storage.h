@@ -52,6 +52,8 @@ public:
     int32_t set_dataType(int32_t type);
     // Deletes the links of "save" and "done" before a change of type.
     void invalidateLinks(int32_t newType);
+    // The status shows the key as saved (nothing for none).
+    void syncState() override { set_status(_storageKey.value_or("")); }
 
 
     void evaluate(const EntityPtr& entity, int32_t index, ::logic::Value value, const Text& text,

@@ -99,7 +99,18 @@ void Value::resetEntity(const EntityPtr& entity) {
     if (double* n = states.find(entity)) *n = _startVal;
 }
 
-void Value::syncState() { set_tag(get_tag() ? get_tag() : std::optional<std::string>("")); }
+void Value::readSettings(const Json& record) {
+    roundMode = ROUND_NONE;
+    LogicNode::readSettings(record);
+}
+
+void Value::syncState() {
+    // The title follows the tag; without one it shows the name, and the
+    // missing tag stays missing.
+    const auto tag = get_tag();
+    set_tag(tag ? tag : std::optional<std::string>(""));
+    _tag = tag;
+}
 
 void Value::makeRenderable(bool) {
     Node::makeRenderable(false);

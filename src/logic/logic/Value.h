@@ -49,6 +49,9 @@ public:
     void onDespawn(const EntityPtr& entity) override;
     void reset(bool editing) override;
     void resetEntity(const EntityPtr& entity) override;
+    // A saved start value is taken as saved: the mode read after it is not
+    // applied to it, whichever mode the node had before.
+    void readSettings(const Json& record) override;
     void syncState() override;
     void makeRenderable(bool force = false) override;
     // Shows x on the node ("%.15g"): five characters or fewer large, more small.

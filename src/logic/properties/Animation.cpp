@@ -44,7 +44,7 @@ std::shared_ptr<Animation> Animation::make(const std::weak_ptr<core::EntityClass
         else
             LOG("Already has an updated priority, ignore...");
     }
-    node->set_status(node->animationName.value_or(""));
+    node->syncState();
     return node;
 }
 

@@ -30,6 +30,8 @@ public:
     // Takes the first animation of the class's sprite, when it has one.
     void selectDefaultAnimation();
     void validate() override;
+    // The status names the animation.
+    void syncState() override { set_status(animationName.value_or("")); }
     void evaluate(const EntityPtr& entity, int32_t index, Value value, const Text& text,
                   const List& list = nullptr) override;
 };

@@ -17,8 +17,8 @@ void ProximityBase::build(const char* path, const Json* record, std::span<const 
     behaviorType = path;
     setup(record, 0, 2);
     isTrigger = true;
-    serializable(nullptr, write);
-    applyRecord(*this, record, read);
+    readOrder = read;
+    serializable(record, write);
     resetOnToggleMode[shared_from_this()] = true;
     updateStatus();
     if (!firstObject && !nearestOnly && !allObjects) {
@@ -26,6 +26,8 @@ void ProximityBase::build(const char* path, const Json* record, std::span<const 
         firstObject = true;
     }
 }
+
+void ProximityBase::readSettings(const Json& record) { applyRecord(*this, &record, readOrder); }
 
 int32_t ProximityBase::set_targetClassId(int32_t id) {
     targetEntityId = 0;
@@ -43,7 +45,7 @@ int32_t ProximityBase::set_targetEntityId(int32_t id) {
 void ProximityBase::updateStatus() {
     auto world = game::World::get_instance();
     auto cls = world->library ? world->library->byId(targetClassId) : nullptr;
-    if (cls) set_status(cls->get_name().value_or(""));
+    set_status(cls ? cls->get_name().value_or("") : std::string());
 }
 
 bool ProximityBase::matches(const core::Entity& entity) const {

@@ -41,6 +41,8 @@ public:
     void updateStatus();
 
     bool get_active() const override { return true; }
+    // The saved settings in their reading order.
+    void readSettings(const Json& record) override;
 
     // Whether an object is a target: the target object when one is set,
     // otherwise any object of the target class or of a class inheriting from it.
@@ -61,6 +63,7 @@ protected:
     bool holdsOff(std::optional<int32_t> lastReport) const;
 
 private:
+    std::span<const Setting> readOrder;
     static Json getClass(const Node& n);
     static void setClass(Node& n, const Json& v);
     static Json getEntity(const Node& n);

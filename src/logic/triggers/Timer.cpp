@@ -18,14 +18,18 @@ std::shared_ptr<Timer> Timer::create(const std::weak_ptr<core::EntityClass>& cls
     n->behaviorType = PATH;
     n->setup(record, 3, 1);
     n->isTrigger = true;
-    // The node writes these itself; a missing key reads as 0.
-    if (record && record->is_object()) {
-        n->_delay = util::loose::readNumber(*record, "delay");
-        n->_count = util::loose::readInt(*record, "count");
-        n->version = util::loose::readInt(*record, "version");
-    }
+    if (record) n->readSettings(*record);
     resetOnToggleMode[n] = true;
     return n;
+}
+
+// The node writes these itself; a missing key reads as 0.
+void Timer::readSettings(const Json& record) {
+    Node::readSettings(record);
+    if (!record.is_object()) return;
+    set_delay(util::loose::readNumber(record, "delay"));
+    set_count(util::loose::readInt(record, "count"));
+    version = util::loose::readInt(record, "version");
 }
 
 double Timer::set_delay(double delay) {

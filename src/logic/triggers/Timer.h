@@ -45,6 +45,7 @@ public:
     void resetTimer(Record& record) const;
     void checkAutoActivate(const std::shared_ptr<Link>& link, int32_t change);
 
+    void readSettings(const Json& record) override;
     Json data(Json record = Json::object(), bool withState = false) const override;
     void trigger(const EntityPtr& entity, double time) override;
     void evaluate(const EntityPtr& entity, int32_t index, Value value, const Text& text,

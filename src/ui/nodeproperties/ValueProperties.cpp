@@ -53,7 +53,10 @@ void ValueProperties::update() {
 }
 
 void ValueProperties::commit() {
+    // A new rounding mode applies to the start value as the panel closes;
+    // an untouched stepper hands on the value as saved, not as it shows it.
     if (touched(stepper)) node->set_startVal(stepper->get_value());
+    else if (touched(roundMode)) node->set_startVal(node->get_startVal());
     commitTag(tagText->get_text());
 }
 
