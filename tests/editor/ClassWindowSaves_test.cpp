@@ -72,6 +72,21 @@ protected:
             for (const auto& [y, list] : column) n += std::count(list.begin(), list.end(), entity);
         return n;
     }
+    // Clicks an empty cell and chooses "new object" while the back end holds
+    // the class's creation; the answers to its later saves are ready.
+    std::shared_ptr<ui::EntityWindow> openNewObjectWindow(int classId, int objectId) {
+        http.hold("/api/entity_class/new");
+        http.reply("/api/entity_class/" + std::to_string(classId) + "/update", 200,
+                   "{\"id\":" + std::to_string(classId) + ",\"version\":2}", "application/json");
+        http.reply("/api/entity/new", 200, "{\"id\":" + std::to_string(objectId) + "}", "application/json");
+        auto [cx, cy] = editortest::emptyCell(4, 5);
+        auto p = cellCentre(cx, cy);
+        move(p.x, p.y);
+        click(p.x, p.y);
+        EXPECT_TRUE(grid()->createMenu->get_visible());
+        choose(grid()->createMenu, 1);
+        return std::dynamic_pointer_cast<ui::EntityWindow>(Grid::currentWindow.lock());
+    }
     static long inLevel(const std::shared_ptr<core::Entity>& entity) {
         auto level = game::World::get_instance()->get_level();
         long n = 0;
@@ -82,16 +97,7 @@ protected:
 
 TEST_F(ClassWindowSaves, ANewObjectJoinsTheLevelOnceThoughTheWindowSavesThriceBeforeItsClassExists) {
     // The back end takes its time to create the class.
-    http.hold("/api/entity_class/new");
-    http.reply("/api/entity_class/80/update", 200, R"({"id":80,"version":2})", "application/json");
-    http.reply("/api/entity/new", 200, R"({"id":801})", "application/json");
-    auto [cx, cy] = editortest::emptyCell(4, 5);
-    auto p = cellCentre(cx, cy);
-    move(p.x, p.y);
-    click(p.x, p.y);
-    ASSERT_TRUE(grid()->createMenu->get_visible());
-    choose(grid()->createMenu, 1);
-    auto window = std::dynamic_pointer_cast<ui::EntityWindow>(Grid::currentWindow.lock());
+    auto window = openNewObjectWindow(80, 801);
     ASSERT_TRUE(window && window->isNew);
     util::log::Capture cap;
     auto entity = window->entity;
@@ -130,16 +136,7 @@ TEST_F(ClassWindowSaves, ANewObjectJoinsTheLevelOnceThoughTheWindowSavesThriceBe
 }
 
 TEST_F(ClassWindowSaves, OkClickedTwiceSavesOnce) {
-    http.hold("/api/entity_class/new");
-    http.reply("/api/entity_class/81/update", 200, R"({"id":81,"version":2})", "application/json");
-    http.reply("/api/entity/new", 200, R"({"id":811})", "application/json");
-    auto [cx, cy] = editortest::emptyCell(4, 5);
-    auto p = cellCentre(cx, cy);
-    move(p.x, p.y);
-    click(p.x, p.y);
-    ASSERT_TRUE(grid()->createMenu->get_visible());
-    choose(grid()->createMenu, 1);
-    auto window = std::dynamic_pointer_cast<ui::EntityWindow>(Grid::currentWindow.lock());
+    auto window = openNewObjectWindow(81, 811);
     ASSERT_TRUE(window && window->isNew);
     typeInto(window->entityClassName, "Boulder");
     // The second click of a quick double click: once the window has gone the

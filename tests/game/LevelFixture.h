@@ -176,6 +176,15 @@ struct LevelFixture : backend::BackendFixture {
         for (int i = 0; i < frames && !level->get_loaded(); ++i) level->think(i / 30.0);
     }
 
+    // An empty level 3, "Field", entered and loaded.
+    std::shared_ptr<Level> enterEmptyField() {
+        packageObjects(3, Json::array());
+        auto field = makeLevel(3, "Field");
+        enter(field);
+        EXPECT_TRUE(field->get_loaded());
+        return field;
+    }
+
     std::vector<std::shared_ptr<Level>> levels;
     std::vector<std::shared_ptr<EntityClass>> classes;
 };

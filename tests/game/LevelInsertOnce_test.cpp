@@ -15,9 +15,7 @@ namespace {
 struct LevelInsertOnce : LevelFixture {
     void SetUp() override {
         LevelFixture::SetUp();
-        packageObjects(3, Json::array());
-        level = makeLevel(3, "Field");
-        enter(level);
+        level = enterEmptyField();
         ASSERT_TRUE(level->get_loaded());
         surface = surfaces.back();
         sim = sims.back();

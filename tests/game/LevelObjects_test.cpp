@@ -18,9 +18,7 @@ namespace {
 struct LevelObjects : LevelFixture {
     void SetUp() override {
         LevelFixture::SetUp();
-        packageObjects(3, Json::array());
-        level = makeLevel(3, "Field");
-        enter(level);
+        level = enterEmptyField();
         ASSERT_TRUE(level->get_loaded());
         surface = surfaces.back();
     }

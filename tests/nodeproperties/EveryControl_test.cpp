@@ -523,6 +523,20 @@ protected:
         };
     }
 
+    // Opens the node's panel, takes the row's steps on the stage and closes it
+    // with OK; null when a step failed.
+    std::unique_ptr<PanelHost> applyRow(const Row& row, const Node::Ptr& node) {
+        auto host = open(node);
+        EXPECT_TRUE(host->panel);
+        if (!host->panel) return nullptr;
+        for (const auto& step : row.steps) {
+            perform(*host, step);
+            if (HasFatalFailure()) return nullptr;
+        }
+        host->close();
+        return host;
+    }
+
     void perform(PanelHost& host, const Step& step) {
         const std::string name = step.control;
         switch (step.what) {
@@ -591,13 +605,8 @@ TEST_F(EveryControl, EachControlWritesItsFieldAndATypeChangeDropsItsLinks) {
         kinds.insert(row.path);
         linkEveryPort(node);
         const Json before = node->data();
-        auto host = open(node);
-        ASSERT_TRUE(host->panel);
-        for (const auto& step : row.steps) {
-            perform(*host, step);
-            if (HasFatalFailure()) return;
-        }
-        host->close();
+        auto host = applyRow(row, node);
+        if (!host) return;
         const Json after = node->data();
         const Json writes = Json::parse(row.writes);
         for (const auto& [key, value] : writes.items()) {
@@ -629,13 +638,8 @@ TEST_F(EveryControl, UndoAndRedoButtonsBringBackTheWholeRecordAndTheStatus) {
         ASSERT_TRUE(node);
         const Json before = node->data();
         const std::string statusBefore = node->statusText();
-        auto host = open(node);
-        ASSERT_TRUE(host->panel);
-        for (const auto& step : row.steps) {
-            perform(*host, step);
-            if (HasFatalFailure()) return;
-        }
-        host->close();
+        auto host = applyRow(row, node);
+        if (!host) return;
         const Json after = node->data();
         const std::string statusAfter = node->statusText();
         if (!host->changed) continue;
