@@ -135,6 +135,8 @@ void NetworkDebugDraw::peerLeft(const std::string& peer) {
     }
     if (auto l = labels.find(peer); l != labels.end()) {
         if (contains(l->second)) removeChild(l->second);
+        // Made this frame, it still waits to be drawn: released now instead.
+        l->second->withdrawDraw();
         labels.erase(l);
     }
     arrange();

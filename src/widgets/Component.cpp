@@ -1,5 +1,6 @@
 #include "widgets/Component.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "display/DropShadowFilter.h"
@@ -11,6 +12,7 @@
 namespace widgets {
 
 std::vector<Component::Ptr> Component::needsDraw;
+bool Component::drawing = false;
 
 Component::Component(double width, double height) : _width(width), _height(height) {}
 
@@ -73,6 +75,20 @@ void Component::invalidate() {
     needsDraw.push_back(std::static_pointer_cast<Component>(self()));
 }
 
+void Component::withdrawDraw() {
+    if (!_queued) return;
+    // Widgets made just before are the likeliest: looked for from the back.
+    auto it = std::find_if(needsDraw.rbegin(), needsDraw.rend(), [this](const Ptr& c) { return c.get() == this; });
+    if (it != needsDraw.rend()) {
+        if (drawing)
+            it->reset();
+        else
+            needsDraw.erase(std::next(it).base());
+    }
+    _queued = false;
+    drawDirty = false;
+}
+
 std::shared_ptr<display::BitmapFilter> Component::getShadow(double distance, bool inner) const {
     return std::make_shared<display::DropShadowFilter>(distance, 45, Style::DROPSHADOW, 1, distance, distance, 0.3,
                                                        1, inner);
@@ -80,17 +96,21 @@ std::shared_ptr<display::BitmapFilter> Component::getShadow(double distance, boo
 
 void Component::drawAll() {
     // By index, re-reading the size: draws may queue more widgets, drawn in this pass.
+    drawing = true;
     for (size_t i = 0; i < needsDraw.size(); ++i) {
         Ptr c = needsDraw[i];
+        if (!c) continue;  // withdrawn during the pass
         c->_queued = false;
         c->draw();
         c->drawDirty = false;
     }
+    drawing = false;
     needsDraw.clear();
 }
 
 void Component::resetQueue() {
     for (auto& c : needsDraw) {
+        if (!c) continue;
         c->_queued = false;
         c->drawDirty = false;
     }
