@@ -12,7 +12,6 @@
 namespace widgets {
 
 std::vector<Component::Ptr> Component::needsDraw;
-bool Component::drawing = false;
 
 Component::Component(double width, double height) : _width(width), _height(height) {}
 
@@ -79,12 +78,9 @@ void Component::withdrawDraw() {
     if (!_queued) return;
     // Widgets made just before are the likeliest: looked for from the back.
     auto it = std::find_if(needsDraw.rbegin(), needsDraw.rend(), [this](const Ptr& c) { return c.get() == this; });
-    if (it != needsDraw.rend()) {
-        if (drawing)
-            it->reset();
-        else
-            needsDraw.erase(std::next(it).base());
-    }
+    // Queued means not reached by a running pass yet: the entry lies past the
+    // pass's index, which keeps to its widget.
+    if (it != needsDraw.rend()) needsDraw.erase(std::next(it).base());
     _queued = false;
     drawDirty = false;
 }
@@ -96,21 +92,17 @@ std::shared_ptr<display::BitmapFilter> Component::getShadow(double distance, boo
 
 void Component::drawAll() {
     // By index, re-reading the size: draws may queue more widgets, drawn in this pass.
-    drawing = true;
     for (size_t i = 0; i < needsDraw.size(); ++i) {
         Ptr c = needsDraw[i];
-        if (!c) continue;  // withdrawn during the pass
         c->_queued = false;
         c->draw();
         c->drawDirty = false;
     }
-    drawing = false;
     needsDraw.clear();
 }
 
 void Component::resetQueue() {
     for (auto& c : needsDraw) {
-        if (!c) continue;
         c->_queued = false;
         c->drawDirty = false;
     }

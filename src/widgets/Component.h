@@ -124,9 +124,6 @@ private:
     // In the queue and not yet reached by the pass.
     bool _queued = false;
     static std::vector<Ptr> needsDraw;
-    // The pass is running: withdrawn widgets leave an empty slot, so that the
-    // pass's index stays on its widget.
-    static bool drawing;
 };
 
 }  // namespace widgets
