@@ -139,7 +139,7 @@ void NetworkDebugDraw::peerLeft(const std::string& peer) {
     }
     if (auto l = labels.find(peer); l != labels.end()) {
         if (contains(l->second)) removeChild(l->second);
-        // Made this frame, it still waits to be drawn: released now instead.
+        // Not drawn since it was made, it waits in the widget queue: released now.
         l->second->withdrawDraw();
         labels.erase(l);
     }

@@ -12,8 +12,9 @@
 // Received text is outside input: it is bounded, and text that is not a whole
 // envelope is logged and dropped. A message counts only when a link to its
 // sender is open (the sender is the link's id); one that comes before the
-// receiver is installed waits, and is dropped then unless its link has opened. Failed links are retried a few times with a
-// growing pause. Without the bridge nothing is called and nothing arrives.
+// receiver is installed waits, and is dropped then unless its link has
+// opened. Failed links are retried a few times with a growing pause. Without
+// the bridge nothing is called and nothing arrives.
 
 #include <cstdint>
 #include <deque>

@@ -18,8 +18,8 @@
 //   auto ok = widgets::PushButton::create(panel, 5, 5, "OK", [](display::Event&) { save(); });
 //
 // The queue holds shared references: a widget removed while queued is still
-// drawn (safely) in the next pass, unless its owner withdraws it. Draw handlers may invalidate other widgets;
-// those are drawn later in the same pass.
+// drawn (safely) in the next pass unless its owner withdraws it. Draw handlers
+// may invalidate other widgets; those are drawn later in the same pass.
 //
 // What the kit takes from the program comes through the program-wide fields
 // only: appstate/BuilderState.h (screen density), appstate/MainState.h (the
