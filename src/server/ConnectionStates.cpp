@@ -10,6 +10,7 @@
 #include "server/RESTClientEvent.h"
 #include "util/Log.h"
 #include "util/LogLimit.h"
+#include "util/LogText.h"
 #include "server/NetworkDebugDraw.h"
 
 namespace server {
@@ -169,10 +170,17 @@ void ConnectedState::enter(model::FSMOwner owner) {
         links->pendingMessages.pop_front();
         if (!record.msg) break;
         util::log::SourceScope scope(record.peer, display::Clock::getTimer());
+        // Queued on its word; it counts only if a link to the sender has opened since.
+        auto sender = links->linkedPeer(record.peer);
+        if (!sender) {
+            LOG("ERROR - queued peer message from '", util::log::shown(record.peer, 40),
+                "', to which no link is open, dropped");
+            continue;
+        }
         LOG("*****************************");
         LOG(" PENDING QUEUED MESSAGE FOUND");
         LOG("*****************************");
-        me->recieve(record.msg, record.peer);
+        me->recieve(record.msg, *sender);
     }
     me->notifyInLevel(game::World::currentLevelId, std::nullopt);
 }

@@ -2,12 +2,14 @@
 
 #include "appstate/BuilderState.h"
 #include "core/Entity.h"
+#include "display/Clock.h"
 #include "game/Level.h"
 #include "game/World.h"
 #include "server/HostController.h"
 #include "server/MultiplayerController.h"
 #include "messages/PeerMsgState.h"
 #include "util/Log.h"
+#include "util/LogLimit.h"
 #include "server/NetworkDebugDraw.h"
 #include "server/NetworkRegistry.h"
 
@@ -184,15 +186,23 @@ void ElectingState::enter(model::FSMOwner o) {
         hostLine("host (attrition)");
         return;
     }
-    std::string me = mpc && mpc->peerController ? mpc->peerController->localUser() : std::string();
+    auto links = mpc ? mpc->peerController : nullptr;
+    std::string me = links ? links->localUser() : std::string();
     int votes = 0;
-    for (const auto& p : peers) {
-        // std::string compares bytes as unsigned chars: "u10" < "u9".
-        if (p < me) {
-            vote(hc, p);
-            ++votes;
-        } else {
-            LOG("Skip this guy:", p, " >= ", me);
+    {
+        // Lines per peer of the level: a few a second, then their count.
+        util::log::SourceScope scope("host election", display::Clock::getTimer());
+        for (const auto& p : peers) {
+            // std::string compares bytes as unsigned chars: "u10" < "u9".
+            if (!(p < me)) {
+                LOG("Skip this guy:", p, " >= ", me);
+            } else if (!links || !links->linkedPeer(p)) {
+                // It could neither hear the vote nor answer it.
+                LOG("no link open to ", p, ", no vote for it");
+            } else {
+                vote(hc, p);
+                ++votes;
+            }
         }
     }
     if (votes == 0) {

@@ -484,8 +484,19 @@ void MultiplayerController::leaveLevel(int32_t levelId) {
     inLevel = false;
 }
 
+size_t MultiplayerController::maxLevelPeers() {
+    int32_t players = std::clamp(game::World::get_instance()->get_maxPlayers(), 1, MAX_PLAYERS);
+    return static_cast<size_t>(players - 1);
+}
+
 bool MultiplayerController::addLevelPeer(const std::string& peer, int32_t) {
     if (isLevelPeer(peer)) return false;
+    // Each level peer costs a copy of every player object and a graph.
+    if (levelPeers.size() >= maxLevelPeers()) {
+        LOG("ERROR - the level holds ", levelPeers.size(), " other players already (max_players ",
+            game::World::get_instance()->get_maxPlayers(), "), ", peer, " refused");
+        return false;
+    }
     LOG("Add new level peer");
     levelPeers.push_back(peer);
     events::RtcEvent e(events::RtcEvent::PEER_JOINED_LEVEL, peer);

@@ -64,6 +64,9 @@ public:
     // Deepest chain of attachments a peer's spawn may make: updating and
     // removing an object walk its attachments recursively.
     static constexpr int32_t MAX_ATTACH_DEPTH = 32;
+    // Most players a game may have, as the settings window offers; the
+    // level's other players are bounded by the game's max_players within it.
+    static constexpr int32_t MAX_PLAYERS = 1000;
 
     struct PawnSpec {
         std::shared_ptr<core::EntityClass> entityClass;
@@ -137,7 +140,11 @@ public:
     virtual void notifyInLevel(int32_t levelId) { notifyInLevel(levelId, std::nullopt); }
     void notifyInLevel(int32_t levelId, const std::optional<std::string>& peer);
     virtual void leaveLevel(int32_t levelId);
+    // Refuses a peer beyond the game's player count (maxLevelPeers).
     bool addLevelPeer(const std::string& peer, int32_t unused = 0);
+    // Other players the level may hold: the game's max_players, taken within
+    // 1 to MAX_PLAYERS, less this player.
+    static size_t maxLevelPeers();
     bool removeLevelPeer(const std::string& peer);
     void spawnPawns(const std::string& peer);
     void spawnPawn(const std::string& peer, const std::shared_ptr<core::EntityClass>& cls, int32_t specId, int32_t x,

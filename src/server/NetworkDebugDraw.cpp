@@ -81,9 +81,8 @@ void NetworkDebugDraw::setIo(int32_t bytesIn, int32_t bytesOut) {
 }
 
 std::shared_ptr<display::Bitmap> NetworkDebugDraw::graphOf(const std::string& peer) const {
-    for (const auto& [id, g] : graphs)
-        if (id == peer) return g;
-    return nullptr;
+    auto it = graphIndex.find(peer);
+    return it == graphIndex.end() ? nullptr : it->second;
 }
 
 void NetworkDebugDraw::think() {
@@ -119,33 +118,43 @@ void NetworkDebugDraw::peerJoined(const std::string& peer) {
     auto g = makeGraph();
     g->set_y(graphCount * 30);
     graphs.emplace_back(peer, g);
+    graphIndex[peer] = g;
     addChild(g);
     auto label = widgets::Label::create(self, 0, 0, peer);
     label->set_y(g->get_y());
     labels[peer] = label;
     ++graphCount;
-    arrange();
+    // Only the new graph moves: the cost of a join stays the same however
+    // many peers the panel lists.
+    arrangeFrom(graphs.size() - 1);
 }
 
 void NetworkDebugDraw::peerLeft(const std::string& peer) {
     auto it = std::find_if(graphs.begin(), graphs.end(), [&](const auto& e) { return e.first == peer; });
+    size_t first = static_cast<size_t>(it - graphs.begin());
     if (it != graphs.end()) {
         if (contains(it->second)) removeChild(it->second);
         graphs.erase(it);
+        graphIndex.erase(peer);
     }
     if (auto l = labels.find(peer); l != labels.end()) {
         if (contains(l->second)) removeChild(l->second);
+        // Not drawn since it was made, it waits in the widget queue: released now.
+        l->second->withdrawDraw();
         labels.erase(l);
     }
-    arrange();
+    // The graphs above the one gone keep their place.
+    arrangeFrom(first);
 }
 
-void NetworkDebugDraw::arrange() {
-    double y = ypos + 40;
-    for (const auto& [peer, g] : graphs) {
+void NetworkDebugDraw::arrange() { arrangeFrom(0); }
+
+void NetworkDebugDraw::arrangeFrom(size_t first) {
+    for (size_t i = first; i < graphs.size(); ++i) {
+        const auto& [peer, g] = graphs[i];
+        double y = ypos + 40 + 35 * static_cast<double>(i);
         g->set_y(y);
         if (auto l = labels.find(peer); l != labels.end()) l->second->set_y(y);
-        y += 35;
     }
 }
 

@@ -15,6 +15,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "display/Rectangle.h"
@@ -79,6 +80,11 @@ public:
 private:
     void build();
     std::shared_ptr<display::Bitmap> graphOf(const std::string& peer) const;
+    // Lays out the graphs from this position on; those before keep their place.
+    void arrangeFrom(size_t first);
+    // The graphs by peer: a peer's marks and a join find it without a walk
+    // over every graph.
+    std::unordered_map<std::string, std::shared_ptr<display::Bitmap>> graphIndex;
     bool _enabled = false;
     std::shared_ptr<display::Shape> background;
 };

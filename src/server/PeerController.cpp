@@ -94,6 +94,12 @@ void PeerController::connect() {
                                    });
 }
 
+std::optional<std::string> PeerController::linkedPeer(const std::string& id) const {
+    auto it = std::lower_bound(p2pPeers.begin(), p2pPeers.end(), id);
+    if (it == p2pPeers.end() || *it != id) return std::nullopt;
+    return *it;
+}
+
 bool PeerController::validPeerId(const std::string& id) {
     if (id.empty() || id.size() > MAX_PEER_ID) return false;
     return std::none_of(id.begin(), id.end(), [](char c) {
@@ -196,6 +202,12 @@ void PeerController::onPeerMsg(const std::string& text, const std::string& from)
     util::log::SourceScope scope(from, display::Clock::getTimer());
     inBytes = static_cast<int32_t>(std::min<size_t>(static_cast<size_t>(inBytes) + text.size(), INT32_MAX));
     if (!acceptedId(from, "a peer message")) return;
+    // Any id may be named as the sender: only an open link vouches for one.
+    auto sender = linkedPeer(from);
+    if (!sender && peerMsgHandler) {
+        LOG("ERROR - peer message from '", util::log::shown(from, 40), "', to which no link is open, dropped");
+        return;
+    }
     if (text.size() > MAX_MESSAGE_TEXT) {
         LOG("ERROR - peer message of ", text.size(), " characters from ", from, " is too long, dropped");
         return;
@@ -226,7 +238,7 @@ void PeerController::onPeerMsg(const std::string& text, const std::string& from)
         return;
     }
     auto handler = peerMsgHandler;
-    handler(msg, from);
+    handler(msg, *sender);
 }
 
 void PeerController::onPeerConnect(const std::string& peer) {

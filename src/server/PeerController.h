@@ -10,8 +10,11 @@
 // "p2pDisconnect" (events::RtcEvent).
 //
 // Received text is outside input: it is bounded, and text that is not a whole
-// envelope is logged and dropped. Failed links are retried a few times with a
-// growing pause. Without the bridge nothing is called and nothing arrives.
+// envelope is logged and dropped. A message counts only when a link to its
+// sender is open (the sender is the link's id); one that comes before the
+// receiver is installed waits, and is dropped then unless its link has
+// opened. Failed links are retried a few times with a growing pause. Without
+// the bridge nothing is called and nothing arrives.
 
 #include <cstdint>
 #include <deque>
@@ -75,6 +78,8 @@ public:
     // characters (ids go into log lines and keys of every table; an empty one
     // would sort below every other and so win every election).
     static bool validPeerId(const std::string& id);
+    // The id of the open link to the peer; none when no link to it is open.
+    std::optional<std::string> linkedPeer(const std::string& id) const;
 
     // Registers the page callbacks (when the bridge is available) and hands
     // the ICE servers to the page.

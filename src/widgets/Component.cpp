@@ -1,5 +1,6 @@
 #include "widgets/Component.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "display/DropShadowFilter.h"
@@ -71,6 +72,17 @@ void Component::invalidate() {
     if (_queued) return;
     _queued = true;
     needsDraw.push_back(std::static_pointer_cast<Component>(self()));
+}
+
+void Component::withdrawDraw() {
+    if (!_queued) return;
+    // Widgets made just before are the likeliest: looked for from the back.
+    auto it = std::find_if(needsDraw.rbegin(), needsDraw.rend(), [this](const Ptr& c) { return c.get() == this; });
+    // Queued means not reached by a running pass yet: the entry lies past the
+    // pass's index, which keeps to its widget.
+    if (it != needsDraw.rend()) needsDraw.erase(std::next(it).base());
+    _queued = false;
+    drawDirty = false;
 }
 
 std::shared_ptr<display::BitmapFilter> Component::getShadow(double distance, bool inner) const {

@@ -18,8 +18,8 @@
 //   auto ok = widgets::PushButton::create(panel, 5, 5, "OK", [](display::Event&) { save(); });
 //
 // The queue holds shared references: a widget removed while queued is still
-// drawn (safely) in the next pass. Draw handlers may invalidate other widgets;
-// those are drawn later in the same pass.
+// drawn (safely) in the next pass unless its owner withdraws it. Draw handlers
+// may invalidate other widgets; those are drawn later in the same pass.
 //
 // What the kit takes from the program comes through the program-wide fields
 // only: appstate/BuilderState.h (screen density), appstate/MainState.h (the
@@ -79,6 +79,10 @@ public:
     // Queues the widget for the next draw pass (at most once).
     void invalidate();
     bool isDrawQueued() const { return drawDirty; }
+    // Takes the widget off the queue undrawn, for one its owner drops for
+    // good: queued, it would live on until the next pass, and owners that
+    // make and drop widgets between frames would pile them up.
+    void withdrawDraw();
 
     // A drop shadow (or inner shadow) of `distance` pixels at 45 degrees in
     // Style::DROPSHADOW, strength 0.3.

@@ -7,6 +7,13 @@
 #include <algorithm>
 #include <functional>
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#include <sanitizer/allocator_interface.h>
+#define PEBBLE_LIVE_HEAP 1
+#endif
+#endif
+
 #include "display/Stage.h"
 #include "logic/triggers/Keyboard.h"
 #include "server/HostStates.h"
@@ -17,7 +24,9 @@
 #include "messages/PeerMsgSpawnReq.h"
 #include "messages/PeerMsgState.h"
 #include "logic/triggers/KeyHandler.h"
+#include "server/NetworkDebugDraw.h"
 #include "util/LogLimit.h"
+#include "widgets/Label.h"
 
 namespace mptest {
 namespace {
@@ -219,6 +228,8 @@ TEST_F(Hostile, PingsAndVotesFollowTheElection) {
     // A vote from outside the level is not answered and starts no election.
     deliver(LOW, PeerMsg::ELECT_OK, nullptr);
     ASSERT_TRUE(host()->fsm.inState(server::HostStateClasses::Peer()));
+    sent();
+    page->invoke("onPeerConnect", {"u1-stranger"});  // linked, but not in this level
     sent();
     deliver("u1-stranger", PeerMsg::HOST_ELECT, nullptr);
     EXPECT_EQ(countOf(sent(), PeerMsg::ELECT_OK), 0u);
@@ -450,6 +461,169 @@ TEST_F(Hostile, LinesAPeerCausesAreBoundedPerSecond) {
     state(LOW, 5000, {7});
     EXPECT_EQ(cap.count("ERROR: got state for unknown entity:7"), 1u);
     expectOneLineEach(cap);
+}
+
+// An id that no open link vouches for is nobody: whatever it sends, it joins
+// no level, spawns nothing, is not taken for the host, and the honest host's
+// state is still taken. A peer whose link has closed is nobody as well.
+TEST_F(Hostile, MessagesCountOnlyFromPeersWithAnOpenLink) {
+    loadLevel();
+    connectTo({LOW, HIGH});
+    inLevel(LOW);
+    inLevel(HIGH);
+    deliver(LOW, PeerMsg::HOST_PING, nullptr);
+    ASSERT_EQ(host()->believedHost, std::string(LOW));
+    auto body = std::static_pointer_cast<FakeBody>(box->physics);
+    util::log::Capture cap;
+    const std::string forged = "u!";  // sorts below the honest host
+    ASSERT_LT(forged, std::string(LOW));
+    std::function<void(const std::string&)> ways[] = {
+        [&](const std::string& id) { inLevel(id); },
+        [&](const std::string& id) { spawn(id, 6, -1, false); },
+        [&](const std::string& id) { spawn(id, 5, -2, true); },
+        [&](const std::string& id) { deliver(id, PeerMsg::HOST_PING, nullptr); },
+        [&](const std::string& id) { state(id, 1, {80}, 111); },
+    };
+    for (const auto& way : ways) way(forged);
+    EXPECT_EQ(mpc->levelPeers, (std::vector<std::string>{LOW, HIGH}));
+    EXPECT_FALSE(mpc->netIdMap.count(forged));
+    EXPECT_EQ(madeInLevel(crate), 0u);
+    EXPECT_EQ(host()->believedHost, std::string(LOW));
+    EXPECT_TRUE(body->states.empty());
+    EXPECT_EQ(cap.count("peer message from 'u!', to which no link is open, dropped"), std::size(ways));
+    state(LOW, 2, {80}, 222);
+    ASSERT_EQ(body->states.size(), 1u);
+    EXPECT_EQ(body->states[0].x, 222);
+    // Once HIGH's link closes, its word counts no more.
+    page->invoke("onPeerDisconnect", {HIGH});
+    inLevel(HIGH);
+    EXPECT_EQ(mpc->levelPeers, (std::vector<std::string>{LOW}));
+    EXPECT_FALSE(copyOf(HIGH, 70));
+}
+
+// A message that comes before the receiver is installed waits; when the
+// connection completes it counts only if its sender's link is open by then.
+TEST_F(Hostile, QueuedMessagesCountOnlyFromLinkedPeers) {
+    loadLevel();
+    packageRtcReply(goodReply());
+    mpc->connect();
+    signal({{"type", "peers"}, {"peers", {{{"uuid", LOW}}}}});
+    util::log::Capture cap;
+    inLevel("u!");
+    inLevel(LOW);
+    EXPECT_EQ(cap.count("ERROR! got message before handler installed:10"), 2u);
+    page->invoke("onPeerConnect", {LOW});
+    EXPECT_EQ(cap.count("queued peer message from 'u!', to which no link is open, dropped"), 1u);
+    EXPECT_EQ(mpc->levelPeers, (std::vector<std::string>{LOW}));
+    EXPECT_TRUE(copyOf(LOW, 70));
+}
+
+// The level holds at most the game's max_players, this player included (the
+// settings window offers 1 to 1000); each join beyond is refused with a line,
+// and a place that comes free is taken again.
+TEST_F(Hostile, JoinsStopAtTheGamesPlayerCount) {
+    struct Row {
+        int32_t maxPlayers;
+        size_t peers;  // linked peers that announce themselves
+        size_t kept;
+    } rows[] = {{-3, 2, 0}, {0, 2, 0}, {1, 2, 0}, {3, 6, 2}};
+    loadLevel();
+    std::vector<std::string> ids;
+    for (int i = 0; i < 6; ++i) ids.push_back("u0_" + std::to_string(i));
+    connectTo(ids);
+    for (const auto& r : rows) {
+        game::World::get_instance()->_maxPlayers = r.maxPlayers;
+        util::log::Capture cap;
+        for (size_t i = 0; i < r.peers; ++i) inLevel(ids[i]);
+        EXPECT_EQ(mpc->levelPeers.size(), r.kept) << r.maxPlayers;
+        EXPECT_EQ(cap.count("other players already (max_players " + std::to_string(r.maxPlayers) + "), "),
+                  r.peers - r.kept)
+            << r.maxPlayers;
+        for (size_t i = 0; i < r.peers; ++i) EXPECT_EQ(copyOf(ids[i], 70) != nullptr, i < r.kept) << i;
+        EXPECT_EQ(util::NetworkDebugDraw::get_instance()->graphs.size(), r.kept);
+    }
+    // One leaves: the next may come in.
+    leaveLevel(ids[0]);
+    inLevel(ids[5]);
+    EXPECT_EQ(mpc->levelPeers, (std::vector<std::string>{ids[1], ids[5]}));
+    EXPECT_TRUE(copyOf(ids[5], 70));
+}
+
+// Above the window's range, the game record's count is taken as 1000.
+TEST_F(Hostile, AJoinFloodStopsAtAThousandPlayers) {
+    game::World::get_instance()->_maxPlayers = INT32_MAX;
+    loadLevel();
+    std::vector<std::string> ids;
+    for (int i = 0; i < MultiplayerController::MAX_PLAYERS + 20; ++i) ids.push_back("u0_" + std::to_string(i));
+    connectTo(ids);
+    util::log::Capture cap;
+    for (const auto& id : ids) inLevel(id);
+    EXPECT_EQ(mpc->levelPeers.size(), static_cast<size_t>(MultiplayerController::MAX_PLAYERS - 1));
+    // The refusals of so many senders share one allowance: a few lines, then their count.
+    EXPECT_EQ(cap.count("other players already (max_players 2147483647)"),
+              static_cast<size_t>(util::log::LINES_PER_SECOND));
+    tick(1000);
+    EXPECT_EQ(cap.count("ERROR - 16 more lines from '(other sources)' at this place within one second"), 1u);
+}
+
+// Each peer that enters the level gets a graph and a name label on the
+// network panel; when it leaves they are released, not only taken off the
+// panel: many visits cost no more memory than a few.
+TEST_F(Hostile, JoinLeaveChurnReleasesThePanelsLabels) {
+    loadLevel();
+    connectTo({LOW});
+    auto panel = util::NetworkDebugDraw::get_instance();
+    // One visit; true when the peer's label, its text field and graph are gone after it.
+    auto visit = [&] {
+        inLevel(LOW);
+        auto label = panel->labels.at(LOW);
+        std::weak_ptr<widgets::Label> weakLabel = label;
+        std::weak_ptr<display::DisplayObject> weakText = label->get_textField();
+        std::weak_ptr<display::DisplayObject> weakGraph = panel->graphs.at(0).second;
+        label.reset();
+        leaveLevel(LOW);
+        return weakLabel.expired() && weakText.expired() && weakGraph.expired();
+    };
+    size_t kept = 0;
+    for (int i = 0; i < 20; ++i) kept += visit() ? 0 : 1;
+#ifdef PEBBLE_LIVE_HEAP
+    size_t before = __sanitizer_get_current_allocated_bytes();
+#endif
+    for (int i = 0; i < 500; ++i) kept += visit() ? 0 : 1;
+    EXPECT_EQ(kept, 0u);
+#ifdef PEBBLE_LIVE_HEAP
+    // A visit's panel entry alone is several KB: 500 kept would be megabytes.
+    size_t after = __sanitizer_get_current_allocated_bytes();
+    EXPECT_LT(after, before + 256 * 1024) << "live heap grew by " << (after - before) << " bytes";
+#endif
+    EXPECT_TRUE(panel->graphs.empty());
+    EXPECT_TRUE(panel->labels.empty());
+}
+
+// An election in a crowded level writes a few lines a second and their count,
+// not a line per peer; votes go only to peers with an open link, never to
+// ids that announced themselves without one.
+TEST_F(Hostile, ElectionsVoteForLinkedPeersWithBoundedLines) {
+    game::World::get_instance()->_maxPlayers = 100;
+    loadLevel();
+    std::vector<std::string> linked;
+    for (int i = 0; i < 40; ++i) linked.push_back("u0_" + std::to_string(i));
+    connectTo(linked);
+    for (const auto& id : linked) inLevel(id);
+    for (int i = 0; i < 200; ++i) inLevel("u!" + std::to_string(i));
+    deliver(linked[0], PeerMsg::HOST_PING, nullptr);
+    sent();
+    util::log::Capture cap;
+    runFor(6.1);  // the host falls silent
+    ASSERT_TRUE(cap.contains("HOST FAULT"));
+    auto out = sent();
+    EXPECT_EQ(countOf(out, PeerMsg::HOST_ELECT), linked.size());
+    for (const auto& s : out)
+        if (s.type == PeerMsg::HOST_ELECT)
+            EXPECT_NE(std::find(linked.begin(), linked.end(), s.peer), linked.end()) << s.peer;
+    EXPECT_EQ(cap.count("voting for:"), static_cast<size_t>(util::log::LINES_PER_SECOND));
+    tick(1000);
+    EXPECT_EQ(cap.count("35 more lines from 'host election' at this place within one second, not written"), 1u);
 }
 
 }  // namespace

@@ -308,8 +308,10 @@ TEST_F(Play, PeersClaimingAuthorityTheyLackAreRefused) {
     deliver(HIGH, PeerMsg::ELECT_OK, nullptr);
     EXPECT_TRUE(host->fsm.inState(server::HostStateClasses::Peer()));
     // A ping from someone outside the level keeps no host alive.
+    page->invoke("onPeerConnect", {"u1-stranger"});  // linked, but not in this level
     runFor(5);
     deliver("u1-stranger", PeerMsg::HOST_PING, nullptr);
+    EXPECT_TRUE(cap.contains("HOST ERROR: ping from 'u1-stranger', who is not in this level, ignored"));
     runFor(1.1);
     EXPECT_TRUE(cap.contains("HOST FAULT"));
 }

@@ -123,6 +123,36 @@ TEST_F(ComponentTest, WidgetDroppedWhileQueuedIsStillDrawnSafely) {
     EXPECT_EQ(draws, 1);
 }
 
+// A widget its owner withdraws is released at once and not drawn; withdrawn
+// by another widget's draw in the same pass, it is skipped and the pass goes on.
+TEST_F(ComponentTest, WithdrawnWidgetIsReleasedUndrawn) {
+    int draws = 0;
+    std::weak_ptr<Probe> gone;
+    {
+        auto p = Probe::create(root, 0, 0, &trace);
+        p->onDraw = [&draws] { ++draws; };
+        root->removeChild(p);
+        p->withdrawDraw();
+        gone = p;
+    }
+    EXPECT_TRUE(gone.expired());
+    EXPECT_EQ(Component::queuedCount(), 0u);
+    auto a = Probe::create(root, 0, 0, &trace, "a");
+    auto b = Probe::create(root, 0, 0, &trace, "b");
+    auto c = Probe::create(root, 0, 0, &trace, "c");
+    a->onDraw = [&] { b->withdrawDraw(); };
+    Component::drawAll();
+    EXPECT_EQ(a->draws, 1);
+    EXPECT_EQ(b->draws, 0);
+    EXPECT_EQ(c->draws, 1);
+    EXPECT_FALSE(b->isDrawQueued());
+    EXPECT_EQ(Component::queuedCount(), 0u);
+    b->invalidate();  // it may be queued again
+    Component::drawAll();
+    EXPECT_EQ(b->draws, 1);
+    EXPECT_EQ(draws, 0);
+}
+
 TEST_F(ComponentTest, DisablingDimsAndStopsMouseInput) {
     auto p = Probe::create(root, 0, 0, &trace);
     EXPECT_FALSE(p->set_enabled(false));

@@ -1,0 +1,157 @@
+// The cost of one peer entering the level (its "in level" message through the
+// page, a copy of the level's player object, its graph on the network panel,
+// the state sent to it) should not grow with the peers around it or with the
+// visits before it. One run measures the join in three levels and reports
+// their ratios to the first:
+//   - 10 peers present;
+//   - 10 peers present, after 5,000 visits (join and leave) of another peer;
+//   - 998 peers present, the join making the 999th, the most a game of 1,000
+//     players holds.
+// Each figure is the median of 200 joins (the leave after each is not timed).
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/EntityClass.h"
+#include "display/BitmapData.h"
+#include "display/Clock.h"
+#include "game/Level.h"
+#include "game/Library.h"
+#include "game/World.h"
+#include "messages/MessageClasses.h"
+#include "messages/PeerMsgEvent.h"
+#include "server/MultiplayerController.h"
+#include "server/NetworkDebugDraw.h"
+#include "server/NetworkRegistry.h"
+#include "support/ScriptedSession.h"
+#include "util/Log.h"
+#include "widgets/Component.h"
+
+namespace {
+
+constexpr int32_t LEVEL_ID = 7;
+
+// A loaded level with one player object, connected to `linked` peers, of
+// which the first `present` are in the level.
+class Crowd {
+public:
+    Crowd(int present, int linked) {
+        auto world = game::World::get_instance();
+        level = std::make_shared<game::Level>(LEVEL_ID);
+        level->_loaded = true;
+        world->currentLevel = level;
+        world->levels.push_back(level);
+        game::World::currentLevelId = LEVEL_ID;
+        world->library = std::make_shared<game::Library>();
+        hero = core::EntityClass::create(std::make_shared<display::BitmapData>(32, 32, true, 0xFF00FF00), 1);
+        hero->set_id(5);
+        hero->set_name("Hero");
+        hero->networkEnabled = true;
+        hero->set_replicationPolicy(2);
+        world->library->insert(hero);
+        net = std::make_unique<test::ScriptedSession>();
+        world->_maxPlayers = server::MultiplayerController::MAX_PLAYERS;
+        net->mpc->addPawnSpec(nlohmann::ordered_json{
+            {"entityClass", 5}, {"x", 64}, {"y", 32}, {"id", 70}, {"levelId", LEVEL_ID}, {"name", "me"}});
+        net->mpc->onLevelLoaded();
+        char id[16];
+        for (int i = 0; i < linked; ++i) {
+            std::snprintf(id, sizeof id, "u0_%04d", i);
+            ids.emplace_back(id);
+        }
+        net->connectTo(ids);
+        for (int i = 0; i < present; ++i) event(ids[static_cast<size_t>(i)], server::PeerMsgEvent::IN_LVL);
+        settle();
+    }
+
+    ~Crowd() {
+        net.reset();
+        level.reset();
+        hero.reset();
+        game::World::resetInstance();
+        util::NetworkRegistry::resetInstance();
+        util::NetworkDebugDraw::resetInstance();
+        widgets::Component::resetQueue();
+    }
+
+    Crowd(const Crowd&) = delete;
+    Crowd& operator=(const Crowd&) = delete;
+
+    void event(const std::string& peer, int32_t type) {
+        net->deliver(peer, server::PeerMsg::EVENT, std::make_shared<server::PeerMsgEvent>(type, LEVEL_ID));
+    }
+
+    // What the page and a frame would take away between messages.
+    void settle() {
+        net->page->clear();
+        widgets::Component::drawAll();
+    }
+
+    // Median seconds of one join of `peer`, over `joins` visits; below 0 when
+    // a join was refused.
+    double joinSeconds(const std::string& peer, int joins) {
+        std::vector<double> took;
+        size_t before = net->mpc->levelPeers.size();
+        for (int i = 0; i < joins; ++i) {
+            auto t0 = std::chrono::steady_clock::now();
+            event(peer, server::PeerMsgEvent::IN_LVL);
+            auto t1 = std::chrono::steady_clock::now();
+            if (net->mpc->levelPeers.size() != before + 1) return -1;
+            took.push_back(std::chrono::duration<double>(t1 - t0).count());
+            event(peer, server::PeerMsgEvent::LEAVE_LVL);
+            settle();
+        }
+        std::nth_element(took.begin(), took.begin() + joins / 2, took.end());
+        return took[static_cast<size_t>(joins / 2)];
+    }
+
+    std::vector<std::string> ids;
+
+private:
+    std::shared_ptr<game::Level> level;
+    std::shared_ptr<core::EntityClass> hero;
+    std::unique_ptr<test::ScriptedSession> net;
+};
+
+void BM_LevelPeerJoinStaysFlat(benchmark::State& state) {
+    util::log::setSink([](const std::string&) {});
+    server::MessageClasses::registerAll();
+    display::Clock::useManual(0);
+    constexpr int JOINS = 200;
+    double few = 0, churned = 0, crowded = 0;
+    for (auto _ : state) {
+        {
+            Crowd crowd(10, 11);
+            few = crowd.joinSeconds(crowd.ids.back(), JOINS);
+        }
+        {
+            Crowd crowd(10, 11);
+            crowd.joinSeconds(crowd.ids.back(), 5000);
+            churned = crowd.joinSeconds(crowd.ids.back(), JOINS);
+        }
+        {
+            Crowd crowd(server::MultiplayerController::MAX_PLAYERS - 2, server::MultiplayerController::MAX_PLAYERS - 1);
+            crowded = crowd.joinSeconds(crowd.ids.back(), JOINS);
+        }
+    }
+    if (few <= 0 || churned <= 0 || crowded <= 0) {
+        state.SkipWithError("a join was refused");
+        return;
+    }
+    state.counters["join_us_10"] = few * 1e6;
+    state.counters["join_us_10_after_5000"] = churned * 1e6;
+    state.counters["join_us_999"] = crowded * 1e6;
+    state.counters["ratio_after_5000"] = churned / few;
+    state.counters["ratio_999"] = crowded / few;
+    display::Clock::useSystem();
+    util::log::setSink(nullptr);
+}
+BENCHMARK(BM_LevelPeerJoinStaysFlat)->Iterations(1)->Unit(benchmark::kSecond);
+
+}  // namespace

@@ -1,0 +1,221 @@
+// A player in a level, as peers can drive it: links open and close, peers
+// (linked, gone, or never linked) send envelopes of every kind (joins,
+// leaves, spawns, despawns, states, pings, votes, and raw bytes), and time
+// passes, so that host elections run. Nothing may crash or hang, and the
+// level holds only peers with an open link, at most the game's player count
+// less this player.
+//
+// The input is a list of records; the first byte of each picks the sender,
+// the second what happens:
+//   0 a message (type and values from the next bytes), 1 the sender's link
+//   opens, 2 it closes, 3 time passes (the next byte in tenths of a second),
+//   4 raw envelope bytes (their count in the next byte).
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/EntityClass.h"
+#include "display/BitmapData.h"
+#include "display/Clock.h"
+#include "events/RtcEvent.h"
+#include "game/Level.h"
+#include "game/Library.h"
+#include "game/World.h"
+#include "messages/MessageClasses.h"
+#include "messages/PeerMsgEvent.h"
+#include "messages/PeerMsgSpawn.h"
+#include "messages/PeerMsgState.h"
+#include "messages/PeerWire.h"
+#include "serial/Serializer.h"
+#include "server/MultiplayerController.h"
+#include "server/NetworkDebugDraw.h"
+#include "server/NetworkRegistry.h"
+#include "server/PeerController.h"
+#include "util/Log.h"
+#include "util/TagRegistry.h"
+#include "util/UUID.h"
+#include "widgets/Component.h"
+
+namespace {
+
+constexpr int32_t LEVEL_ID = 7;
+// Below and above the local id ("u11111111..."); "u!" sorts below them all.
+const char* const IDS[] = {"u0", "u1", "u10", "u!", "uz", ""};
+
+class Input {
+public:
+    Input(const uint8_t* data, size_t size) : _data(data), _size(size) {}
+    bool more() const { return _at < _size; }
+    uint8_t byte() { return _at < _size ? _data[_at++] : 0; }
+    int32_t small() { return static_cast<int32_t>(static_cast<int8_t>(byte())); }
+
+private:
+    const uint8_t* _data;
+    size_t _size;
+    size_t _at = 0;
+};
+
+// One loaded level with a player object and a shared crate, and the peer
+// links of a connected player, wired as the connected state wires them.
+class Session {
+public:
+    Session() {
+        display::Clock::useManual(0);
+        game::World::frame = 100;
+        auto world = game::World::get_instance();
+        world->_maxPlayers = 3;
+        level = std::make_shared<game::Level>(LEVEL_ID);
+        level->_loaded = true;
+        world->currentLevel = level;
+        world->levels = {level};
+        game::World::currentLevelId = LEVEL_ID;
+        world->library = std::make_shared<game::Library>();
+        for (int32_t policy : {1, 2}) {
+            auto cls = core::EntityClass::create(std::make_shared<display::BitmapData>(8, 8, true, 0xFF00FF00), 1);
+            cls->set_id(4 + policy);
+            cls->set_name(policy == 2 ? "Hero" : "Crate");
+            cls->networkEnabled = true;
+            cls->set_replicationPolicy(policy);
+            world->library->insert(cls);
+        }
+        mpc = std::make_shared<server::MultiplayerController>();
+        world->multiplayer = mpc;
+        links = std::make_shared<server::PeerController>();
+        mpc->peerController = links;
+        links->connect();  // without the page: only the local id
+        std::weak_ptr<server::MultiplayerController> weak = mpc;
+        links->peerMsgHandler = [weak](const std::shared_ptr<server::PeerMsg>& msg, const std::string& peer) {
+            if (auto m = weak.lock()) m->recieve(msg, peer);
+        };
+        links->addEventListener(events::RtcEvent::P2P_DISCONNECT,
+                                display::Listener(mpc, "gone", [weak](display::Event& e) {
+                                    auto m = weak.lock();
+                                    auto* rtc = dynamic_cast<events::RtcEvent*>(&e);
+                                    if (m && rtc && m->removeLevelPeer(rtc->peer)) m->despawnPawns(rtc->peer);
+                                }),
+                                false, 0, true);  // weak: the controller holds the links
+        mpc->addPawnSpec(nlohmann::ordered_json{
+            {"entityClass", 6}, {"x", 64}, {"y", 32}, {"id", 70}, {"levelId", LEVEL_ID}, {"name", "me"}});
+        mpc->onLevelLoaded();
+        for (const char* id : {"u0", "u1"}) links->onPeerConnect(id);
+    }
+
+    ~Session() {
+        links->peerMsgHandler = nullptr;
+        game::World::get_instance()->multiplayer.reset();
+        mpc.reset();
+        links.reset();
+        // The world itself is kept (building its windows costs more than the
+        // rest of an input); what the input touched in it is set back.
+        auto world = game::World::get_instance();
+        world->currentLevel.reset();
+        world->levels.clear();
+        world->library.reset();
+        level.reset();
+        util::NetworkRegistry::resetInstance();
+        util::NetworkDebugDraw::resetInstance();
+        util::TagRegistry::resetInstance();  // the class names, taken anew each input
+        widgets::Component::resetQueue();
+    }
+
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+
+    void send(const std::string& from, int32_t type, const std::shared_ptr<serial::Serializable>& payload) {
+        auto msg = std::make_shared<server::PeerMsg>(type, LEVEL_ID);
+        if (payload) msg->data = remote.serialize(payload);
+        links->onPeerMsg(server::wire::encodeText(remote.serialize(msg)), from);
+    }
+
+    void message(const std::string& from, Input& in) {
+        using server::PeerMsg;
+        using server::PeerMsgEvent;
+        switch (in.byte() % 9) {
+        case 0: send(from, PeerMsg::EVENT, std::make_shared<PeerMsgEvent>(PeerMsgEvent::IN_LVL, LEVEL_ID)); break;
+        case 1: send(from, PeerMsg::EVENT, std::make_shared<PeerMsgEvent>(PeerMsgEvent::LEAVE_LVL, LEVEL_ID)); break;
+        case 2: send(from, PeerMsg::EVENT, std::make_shared<PeerMsgEvent>(PeerMsgEvent::DESPAWN, in.small())); break;
+        case 3: {
+            int32_t cls = 4 + in.byte() % 4, id = in.small(), attach = in.small();
+            bool pawn = in.byte() & 1;
+            send(from, PeerMsg::SPAWN, std::make_shared<server::PeerMsgSpawn>(cls, id, pawn, 10, 20, 0, 0, 0, 0, attach));
+            break;
+        }
+        case 4: {
+            auto s = std::make_shared<server::PeerMsgState>(in.small(), nullptr, server::PeerMsgState::Sources{});
+            for (int n = in.byte() % 4; n > 0; --n) {
+                s->eid->push_back(in.small());
+                s->x->push_back(in.small());
+                s->y->push_back(in.small());
+                s->av->push_back(0);
+                s->r->push_back(in.small());
+            }
+            send(from, PeerMsg::ENTITY_STATE, s);
+            break;
+        }
+        case 5: send(from, PeerMsg::HOST_PING, nullptr); break;
+        case 6: send(from, PeerMsg::HOST_ELECT, nullptr); break;
+        case 7: send(from, PeerMsg::ELECT_OK, nullptr); break;
+        default: send(from, PeerMsg::EVENT, std::make_shared<PeerMsgEvent>(in.small(), in.small())); break;
+        }
+    }
+
+    void run(Input& in) {
+        while (in.more()) {
+            std::string from = IDS[in.byte() % std::size(IDS)];
+            switch (in.byte() % 5) {
+            case 0: message(from, in); break;
+            case 1: links->onPeerConnect(from); break;
+            case 2: links->onPeerDisconnect(from); break;
+            case 3:
+                display::Clock::advance(100 * static_cast<int64_t>(in.byte() % 80));
+                ++game::World::frame;
+                mpc->think();
+                break;
+            default: {
+                std::string raw;
+                for (int n = in.byte(); n > 0 && in.more(); --n) raw.push_back(static_cast<char>(in.byte()));
+                links->onPeerMsg(server::wire::encodeText({reinterpret_cast<const uint8_t*>(raw.data()), raw.size()}),
+                                 from);
+                break;
+            }
+            }
+            check();
+        }
+    }
+
+    // Only linked peers are in the level, and no more than the game allows.
+    void check() const {
+        if (mpc->levelPeers.size() > server::MultiplayerController::maxLevelPeers()) __builtin_trap();
+        for (const auto& p : mpc->levelPeers)
+            if (!links->linkedPeer(p)) __builtin_trap();
+    }
+
+private:
+    serial::Serializer remote;
+    std::shared_ptr<game::Level> level;
+    std::shared_ptr<server::MultiplayerController> mpc;
+    std::shared_ptr<server::PeerController> links;
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static const bool ready = [] {
+        util::log::setSink([](const std::string&) {});
+        // Before the first serializer: it fixes the class list.
+        server::MessageClasses::registerAll();
+        util::UUID::clock = [] { return 0x11111111; };
+        util::UUID::random = [] { return 0.5; };
+        return true;
+    }();
+    (void)ready;
+    if (size > 4096) return 0;
+    Input in(data, size);
+    Session session;
+    session.run(in);
+    return 0;
+}
