@@ -10,6 +10,8 @@
 #include "SpriteFixture.h"
 #include "appstate/BuilderState.h"
 #include "appstate/MainState.h"
+#include "widgets/NineSlice.h"
+#include "widgets/Style.h"
 #include "assets/Animation.h"
 #include "assets/AnimationData.h"
 #include "assets/Image.h"
@@ -127,7 +129,11 @@ TEST_F(DrawWindowTest, SoloGameBuildsAtOnceWithThePencilPicked) {
     double sx, sy;
     stagePoint(*w, 8, 8, sx, sy);
     EXPECT_EQ(hs->pixel(int(sx), int(sy)), 0xFFAC3232u);
-    EXPECT_EQ(rgb(70, 300), uint32_t(hs->pixel(70, 300) & 0xFFFFFF));
+    // The left pane shows its dark skin below its tools, and a tool button's
+    // lighter face over it.
+    const uint32_t pane = uint32_t(widgets::Style::darkSlices->color) & 0xFFFFFFu;
+    EXPECT_EQ(rgb(70, 600), pane);
+    EXPECT_NE(rgb(70, 300), pane);
     savePNG("sprite_editor.png");
 }
 
