@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -139,6 +140,11 @@ struct ShownFilter {
     std::vector<std::string> lets;  // of the names tried, the ones it shows
     bool operator==(const ShownFilter&) const = default;
 };
+
+void PrintTo(const ShownFilter& f, std::ostream* os) {
+    *os << '"' << f.name << "\" showing";
+    for (const auto& n : f.lets) *os << ' ' << n;
+}
 
 TEST_F(DesktopChooserTest, TheAskedFilterComesFirstAndAllFilesBesideIt) {
     open(true);
