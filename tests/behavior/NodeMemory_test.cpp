@@ -86,6 +86,8 @@ TEST_F(NodeMemory, ImportingAndCuttingABehaviourAgainAndAgainKeepsNothingOfIt) {
         for (const auto& [node, _] : cls->behaviorComponent->nodes)
             if (!own.count(node.get())) imported.push_back(node);
         ASSERT_EQ(imported.size(), 3u);
+        for (const auto& node : imported)
+            if (node->behaviorType == "logic.logic.Gate") EXPECT_EQ(node->outputs.at(0)->links.size(), 1u);
         EXPECT_EQ(logic::Node::resetOnToggleMode.size(), registered + 3);
         ASSERT_TRUE(logic::logic::Global::entryFor(TAG));
         EXPECT_EQ(logic::logic::Global::entryFor(TAG)->globalEntities.size(), 1u);
