@@ -15,7 +15,10 @@
 #include "core/EntityClass.h"
 #include "display/BitmapData.h"
 #include "display/NetEngine.h"
+#include "display/Event.h"
+#include "display/EventDispatcher.h"
 #include "display/Sprite.h"
+#include "display/Timer.h"
 #include "game/Level.h"
 #include "game/World.h"
 #include "logic/Node.h"
@@ -24,12 +27,14 @@
 #include "logic/Workbench.h"
 #include "logic/hud/Kinds.h"
 #include "logic/hud/Label.h"
+#include "logic/logic/Global.h"
 #include "logic/logic/Kinds.h"
 #include "logic/properties/PropertyKinds.h"
 #include "logic/triggers/Kinds.h"
 #include "messages/MessageClasses.h"
 #include "model/BehaviorComponent.h"
 #include "util/TagRegistry.h"
+#include "widgets/Component.h"
 
 namespace fuzzgraph {
 
@@ -100,6 +105,8 @@ inline void runAndCleanUp(const std::shared_ptr<core::EntityClass>& cls) {
     for (int i = 0; i < 2; ++i) display::NetEngine::instance().poll();
     object->cleanup();
     if (cls->behaviorComponent) cls->behaviorComponent->cleanup();
+    // Nodes cleaned up are let go: nothing program-wide still holds one.
+    if (!logic::Node::resetOnToggleMode.empty()) __builtin_trap();
     logic::Node::cleanupAll();
     logic::hud::Label::bmLabelCache.clear();
     logic::NodeGroup::resetStatics();
@@ -108,7 +115,15 @@ inline void runAndCleanUp(const std::shared_ptr<core::EntityClass>& cls) {
     game::World::resetInstance();
     game::World::frame = 0;
     util::TagRegistry::resetInstance();
+    // Global tags stay for a run by design: each input is a run of its own.
+    logic::logic::Global::resetForTests();
     Builder::resetStatics();
+    // What a frame would let go of, and none runs here: the widgets waiting to
+    // be drawn, timers nobody is left to hear, and the frame listeners' list
+    // (pruned as a frame is sent out).
+    widgets::Component::resetQueue();
+    display::Timer::stopAll();
+    display::EventDispatcher::broadcast(display::Event(display::Event::EXIT_FRAME));
 }
 
 }  // namespace fuzzgraph

@@ -394,6 +394,8 @@ void Node::cleanup(Json* removedNodes, Json* removedLinks) {
         return;
     }
     auto self = shared_from_this();
+    // A removed node is reset no more, and the registry must not keep it alive.
+    resetOnToggleMode.erase(self);
     keepThroughCascade(self);
     Port::graphChanged();
     auto cls = entityClass.lock();

@@ -136,7 +136,8 @@ public:
     // Ports are gone after cleanup; a second cleanup only logs.
     bool cleanedUp = false;
 
-    // Nodes with run-time state, reset when play and edit switch.
+    // Nodes with run-time state, reset when play and edit switch; a node leaves
+    // it when it is cleaned up.
     static std::map<Ptr, bool> resetOnToggleMode;
 
     // --- set-up ---

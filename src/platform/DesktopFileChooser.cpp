@@ -142,7 +142,13 @@ void DesktopFileChooser::choose(const Request& request, Answer answer) {
         GtkFileFilter* filter = api->filterNew();
         api->filterSetName(filter, request.filterName.c_str());
         for (const auto& extension : request.extensions) api->filterAddPattern(filter, pattern(extension).c_str());
-        api->addFilter(files, filter);  // the chooser takes the filter
+        api->addFilter(files, filter);  // the chooser takes the filter; the first one added is shown
+        if (request.allFiles) {
+            GtkFileFilter* all = api->filterNew();
+            api->filterSetName(all, ALL_FILES);
+            api->filterAddPattern(all, "*");
+            api->addFilter(files, all);
+        }
     }
     auto* dialog = reinterpret_cast<GtkNativeDialog*>(native);
     api->setModal(dialog, TRUE);

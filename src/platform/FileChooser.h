@@ -5,7 +5,7 @@
 // always comes later on the frame loop, never inside choose(), and exactly once
 // per request.
 //
-//   platform::FileChooser::current().choose({"Choose a sound", "Sound files", {"ogg"}},
+//   platform::FileChooser::current().choose({"Choose a sound", "Sound files", {"ogg"}, true},
 //                                           [](std::optional<std::string> path) { ... });
 
 #include <functional>
@@ -24,7 +24,10 @@ public:
         // the dot, matched in any case); no extensions: every file.
         std::string filterName;
         std::vector<std::string> extensions;
+        // A second filter, ALL_FILES, beside the first: the user may still pick any file.
+        bool allFiles = false;
     };
+    static constexpr const char* ALL_FILES = "All files";
     // The chosen file's path; nullopt when the user cancelled or no chooser could be shown.
     using Answer = std::function<void(std::optional<std::string> path)>;
 

@@ -1,13 +1,16 @@
 // The desktop's file chooser for real, on an X display (a private Xvfb when
 // there is none): it opens while the frames go on, Escape closes it unanswered,
-// and a path typed into it is the answer. xdotool plays the user.
+// a path typed into it is the answer, and it shows the asked-for filter first
+// with every file a filter away. xdotool plays the user.
 #include <gtest/gtest.h>
+#include <gtk/gtk.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -15,6 +18,7 @@
 #include "support/HeadlessStage.h"
 #include "support/VirtualDisplay.h"
 #include "util/Log.h"
+#include "util/SharedLibrary.h"
 
 // GLib leaves its first quark table behind when GTK's quarks outgrow it, on
 // purpose; full stacks let the suppression for library start-up see where it
@@ -40,8 +44,8 @@ protected:
         setenv("NO_AT_BRIDGE", "1", 1);
         setenv("GSETTINGS_BACKEND", "memory", 1);
     }
-    void open() {
-        chooser.choose({"Choose a sound", "Sound files", {"ogg", "mp3"}},
+    void open(bool allFiles = false) {
+        chooser.choose({"Choose a sound", "Sound files", {"ogg", "mp3"}, allFiles},
                        [this](std::optional<std::string> path) { answers.push_back(std::move(path)); });
     }
     static bool run(const std::string& command) { return std::system((command + " >/dev/null 2>&1").c_str()) == 0; }
@@ -102,6 +106,90 @@ TEST_F(DesktopChooserTest, ATypedPathIsTheAnswer) {
     EXPECT_EQ(answers[0], std::optional<std::string>(file.string()));
     EXPECT_FALSE(chooser.isOpen());
     std::filesystem::remove_all(dir);
+}
+
+// What GTK's own dialog on the screen offers, read from GTK in this process:
+// the filters of its list, the one shown, and which names each lets through.
+struct GtkLook {
+    decltype(&::gtk_window_list_toplevels) toplevels = nullptr;
+    decltype(&::gtk_window_get_title) title = nullptr;
+    decltype(&::gtk_widget_get_visible) visible = nullptr;
+    decltype(&::gtk_file_chooser_get_type) chooserType = nullptr;
+    decltype(&::g_type_check_instance_is_a) isA = nullptr;
+    decltype(&::gtk_file_chooser_list_filters) filters = nullptr;
+    decltype(&::gtk_file_chooser_get_filter) shown = nullptr;
+    decltype(&::gtk_file_filter_get_name) name = nullptr;
+    decltype(&::gtk_file_filter_filter) lets = nullptr;
+    decltype(&::g_list_free) freeList = nullptr;
+    decltype(&::g_slist_free) freeSlist = nullptr;
+};
+
+bool bindLook(util::SharedLibrary& l, GtkLook& api, std::string& error) {
+    return l.bind("gtk_window_list_toplevels", api.toplevels, error) &&
+           l.bind("gtk_window_get_title", api.title, error) && l.bind("gtk_widget_get_visible", api.visible, error) &&
+           l.bind("gtk_file_chooser_get_type", api.chooserType, error) &&
+           l.bind("g_type_check_instance_is_a", api.isA, error) &&
+           l.bind("gtk_file_chooser_list_filters", api.filters, error) &&
+           l.bind("gtk_file_chooser_get_filter", api.shown, error) &&
+           l.bind("gtk_file_filter_get_name", api.name, error) && l.bind("gtk_file_filter_filter", api.lets, error) &&
+           l.bind("g_list_free", api.freeList, error) && l.bind("g_slist_free", api.freeSlist, error);
+}
+
+struct ShownFilter {
+    std::string name;
+    std::vector<std::string> lets;  // of the names tried, the ones it shows
+    bool operator==(const ShownFilter&) const = default;
+};
+
+void PrintTo(const ShownFilter& f, std::ostream* os) {
+    *os << '"' << f.name << "\" showing";
+    for (const auto& n : f.lets) *os << ' ' << n;
+}
+
+TEST_F(DesktopChooserTest, TheAskedFilterComesFirstAndAllFilesBesideIt) {
+    open(true);
+    ASSERT_TRUE(framesUntilShown()) << "the dialog never appeared";
+    static util::LibraryFunctions<GtkLook> gtk(DesktopFileChooser::libraryFile(), &bindLook);
+    std::string error;
+    const GtkLook* api = gtk.get(error);
+    ASSERT_TRUE(api) << error;
+    GtkFileChooser* dialog = nullptr;
+    GList* windows = api->toplevels();
+    for (GList* w = windows; w; w = w->next) {
+        auto* window = static_cast<GtkWindow*>(w->data);
+        const char* title = api->title(window);
+        if (title && std::string(title) == "Choose a sound" && api->visible(reinterpret_cast<GtkWidget*>(window)) &&
+            api->isA(reinterpret_cast<GTypeInstance*>(window), api->chooserType()))
+            dialog = reinterpret_cast<GtkFileChooser*>(window);
+    }
+    api->freeList(windows);
+    ASSERT_TRUE(dialog) << "no file chooser dialog among GTK's windows";
+
+    const std::vector<std::string> names = {"boing.ogg", "ZAP.MP3", "notes.txt", "boing"};
+    auto look = [&](GtkFileFilter* filter) {
+        ShownFilter f{api->name(filter) ? api->name(filter) : "", {}};
+        for (const auto& n : names) {
+            GtkFileFilterInfo info{};
+            info.contains = GTK_FILE_FILTER_DISPLAY_NAME;
+            info.display_name = n.c_str();
+            if (api->lets(filter, &info)) f.lets.push_back(n);
+        }
+        return f;
+    };
+    std::vector<ShownFilter> offered;
+    GSList* list = api->filters(dialog);
+    for (GSList* f = list; f; f = f->next) offered.push_back(look(static_cast<GtkFileFilter*>(f->data)));
+    api->freeSlist(list);
+    const std::vector<ShownFilter> expected = {
+        {"Sound files", {"boing.ogg", "ZAP.MP3"}},
+        {"All files", {"boing.ogg", "ZAP.MP3", "notes.txt", "boing"}},
+    };
+    EXPECT_EQ(offered, expected);
+    ASSERT_TRUE(api->shown(dialog));
+    EXPECT_EQ(look(api->shown(dialog)), expected[0]);
+    chooser.cancel();
+    framesUntilAnswered();
+    EXPECT_EQ(answers, std::vector<std::optional<std::string>>{std::nullopt});
 }
 
 // A second request while one is open answers "nothing" on the next frame and leaves the first open.

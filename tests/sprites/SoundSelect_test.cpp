@@ -340,7 +340,8 @@ protected:
     }
 };
 
-// The upload button opens the chooser on sound files; the chosen file's bytes go up.
+// The upload button opens the chooser on sound files, with every file a filter
+// away; the chosen file's bytes go up.
 TEST_F(SoundUploadTest, TheChosenFileIsUploaded) {
     backend.http.reply("/api/asset_sound/upload", 200, R"({"url":"u/boing.ogg"})", "application/json");
     auto picker = openShown();
@@ -349,6 +350,7 @@ TEST_F(SoundUploadTest, TheChosenFileIsUploaded) {
     ASSERT_EQ(chooser->requests.size(), 1u);
     EXPECT_EQ(chooser->requests[0].title, "Choose a sound to upload");
     EXPECT_EQ(chooser->requests[0].extensions, (std::vector<std::string>{"ogg", "mp3", "wav", "flac"}));
+    EXPECT_TRUE(chooser->requests[0].allFiles);
     const std::string ogg = std::string("OggS\0\x02", 6) + std::string(300, '\x7f');
     chooser->answer(file("my boing.OGG", ogg));
     frame();
@@ -362,35 +364,79 @@ TEST_F(SoundUploadTest, TheChosenFileIsUploaded) {
     EXPECT_TRUE(ui::ConnectionAlert::shown().empty());
 }
 
-TEST_F(SoundUploadTest, ACancelledOrRefusedChoiceUploadsNothingAndEnablesTheButton) {
+// The picker judges no file by its name or kind: the back end does, and its
+// refusal ends the upload quietly. Only what cannot be read whole into memory
+// (a folder, a missing file, more than 16 MB) is refused here, with an alert.
+TEST_F(SoundUploadTest, AnyReadableFileGoesUpAndTheBackEndDecides) {
+    constexpr size_t SIXTEEN_MB = 16u * 1024u * 1024u;
+    backend.http.reply("/api/asset_sound/upload", 200, R"({"url":"u/stored"})", "application/json");
+    backend.http.replyWhen("/api/asset_sound/upload", "asset_sound[name]=notes.txt",
+                           {415, R"({"error":"not a sound"})", "application/json"});
     struct Case {
         const char* name;
         std::function<std::optional<std::string>()> chosen;
-        std::string alert;  // empty: none
+        std::string alert;     // empty: none
+        std::string uploaded;  // the name sent up; empty: nothing sent
+        size_t bytes = 0;      // the size of what was sent
+        bool accepted = false;  // the back end stored it
     };
     const Case cases[] = {
-        {"cancelled", [] { return std::nullopt; }, ""},
-        {"not a sound", [&] { return file("notes.txt", "hello"); }, "notes.txt is not a sound file."},
-        {"no extension", [&] { return file("boing", "OggS"); }, "boing is not a sound file."},
-        {"too large",
+        {"cancelled", [] { return std::nullopt; }, "", ""},
+        {"refused by the back end", [&] { return file("notes.txt", "hello"); }, "", "notes.txt", 5, false},
+        {"no extension", [&] { return file("boing", "OggS"); }, "", "boing", 4, true},
+        {"exactly 16 MB",
          [&] {
-             auto path = file("huge.mp3", "");
-             std::filesystem::resize_file(path, SoundSelect::MAX_UPLOAD_BYTES + 1);
+             auto path = file("big.mp3", "");
+             std::filesystem::resize_file(path, SIXTEEN_MB);
              return path;
          },
-         "huge.mp3 is larger than 16 MB."},
+         "", "big.mp3", SIXTEEN_MB, true},
+        {"one byte over 16 MB",
+         [&] {
+             auto path = file("huge.mp3", "");
+             std::filesystem::resize_file(path, SIXTEEN_MB + 1);
+             return path;
+         },
+         "huge.mp3 is larger than 16 MB.", ""},
         {"a folder", [&] { std::filesystem::create_directories(dir / "songs.ogg"); return (dir / "songs.ogg").string(); },
-         "songs.ogg cannot be read."},
+         "songs.ogg cannot be read.", ""},
+        {"gone",
+         [&] {
+             std::filesystem::create_symlink(dir / "nowhere", dir / "gone.ogg");
+             return (dir / "gone.ogg").string();
+         },
+         "gone.ogg cannot be read.", ""},
     };
     auto picker = openShown();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         ui::ConnectionAlert::shown().clear();
+        log->clear();
+        picked.clear();
+        const size_t before = uploads();
+        const int listed = SoundSelect::soundList->uploadedCount();
         clickOnStage(picker->uploadBtn);
         ASSERT_TRUE(chooser->isOpen());
         EXPECT_FALSE(picker->uploadBtn->get_enabled());
         chooser->answer(c.chosen());
         frame();
+        if (!c.uploaded.empty()) {
+            backend.pumpUntil([&] { return log->contains("Upload complete!"); });
+            ASSERT_EQ(uploads(), before + 1);
+            const auto up = backend.http.requests().back();
+            EXPECT_NE(up.query.find("asset_sound[name]=" + c.uploaded), std::string::npos) << up.query;
+            EXPECT_EQ(up.body.size(), c.bytes);
+        } else {
+            EXPECT_EQ(uploads(), before);
+        }
+        if (c.accepted) {
+            EXPECT_EQ(picked, (std::vector<std::pair<std::string, std::string>>{{"u/stored", "u/stored"}}));
+            EXPECT_EQ(SoundSelect::soundList->uploadedCount(), listed + 1);
+        } else {
+            EXPECT_TRUE(picked.empty());
+            EXPECT_EQ(SoundSelect::soundList->uploadedCount(), listed);
+        }
+        EXPECT_EQ(log->contains("Upload failed"), !c.uploaded.empty() && !c.accepted);
         EXPECT_TRUE(picker->uploadBtn->get_enabled());
         if (c.alert.empty()) EXPECT_TRUE(ui::ConnectionAlert::shown().empty());
         else EXPECT_EQ(ui::ConnectionAlert::shown(), std::vector<std::string>{c.alert});
@@ -400,7 +446,6 @@ TEST_F(SoundUploadTest, ACancelledOrRefusedChoiceUploadsNothingAndEnablesTheButt
                 clickOnStage(alert->get_okButton());
     }
     EXPECT_EQ(chooser->requests.size(), std::size(cases));
-    EXPECT_EQ(uploads(), 0u);
 }
 
 // Closing the picker closes its chooser: a file chosen for nobody is not uploaded.

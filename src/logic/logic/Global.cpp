@@ -35,6 +35,14 @@ Global::Entry& entryMade(const std::string& tag) {
     return r.entries[tag];
 }
 
+// Drops the pairs of `node` (null: of no node) and of nodes already gone or cleaned up.
+void forgetNode(Global::Entry& entry, const Global* node) {
+    std::erase_if(entry.globalEntities, [node](const auto& pair) {
+        auto held = pair.first.lock();
+        return !held || held->cleanedUp || held.get() == node;
+    });
+}
+
 Node::Json getTag(const Node& n) {
     const auto& t = n.get_tag();
     return t ? Node::Json(*t) : Node::Json();
@@ -145,6 +153,7 @@ const std::optional<std::string>& Global::set_tag(const std::optional<std::strin
         if (std::find(tags.begin(), tags.end(), *tag) == tags.end()) tags.push_back(*tag);
     }
     Entry& entry = entryMade(*tag);
+    forgetNode(entry, nullptr);
     auto self = std::static_pointer_cast<Global>(shared_from_this());
     auto known = std::find_if(entry.globalEntities.begin(), entry.globalEntities.end(),
                               [&](const auto& p) { return p.first.lock() == self; });
@@ -298,6 +307,11 @@ void Global::resetEntity(const EntityPtr& entity) {
         auto it = std::find_if(objects.begin(), objects.end(), [&](const auto& w) { return w.lock() == entity; });
         if (it != objects.end()) objects.erase(it);
     }
+}
+
+void Global::cleanup(Json* removedNodes, Json* removedLinks) {
+    for (auto& [_, entry] : registry().entries) forgetNode(entry, this);
+    LogicNode::cleanup(removedNodes, removedLinks);
 }
 
 // --- the registry ---

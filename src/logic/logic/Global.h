@@ -9,7 +9,9 @@
 // The registry lives for the run: a tag, once seen, keeps its entry, and a node
 // stays registered under every tag it was given. Nodes and objects are held
 // weakly and skipped once cleaned up, so a deleted node or a destroyed object
-// is never signalled. Placed objects register through their class's
+// is never signalled; a node leaves every tag's list when it is cleaned up,
+// and a list drops nodes already gone when another registers, so nodes read
+// and discarded over a long session leave nothing behind. Placed objects register through their class's
 // `globalTags` (core::Entity); every call comes from the frame loop or the
 // editor, and a broadcast walks a snapshot, so a listener's graph may change
 // the registry.
@@ -67,6 +69,8 @@ public:
     void evalOtherGlobals(const EntityPtr& entity);
     void reset(bool editing) override;
     void resetEntity(const EntityPtr& entity) override;
+    // Leaves the lists of every tag, then the base clean-up.
+    void cleanup(Json* removedNodes = nullptr, Json* removedLinks = nullptr) override;
 
     // --- the registry ---
     static Tuple parseTuple(const std::string& tag);

@@ -3,7 +3,6 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <fstream>
 
@@ -394,7 +393,7 @@ void SoundSelect::onBrowse(display::Event*) {
     std::weak_ptr<SoundSelect> weak = selfAs<SoundSelect>();
     _browsing = true;
     platform::FileChooser::current().choose(
-        {BROWSE_TITLE, "Sound files", {SOUND_TYPES.begin(), SOUND_TYPES.end()}},
+        {BROWSE_TITLE, "Sound files", {SOUND_TYPES.begin(), SOUND_TYPES.end()}, true},
         [weak](std::optional<std::string> path) {
             auto me = weak.lock();
             if (!me) return;
@@ -425,23 +424,13 @@ void SoundSelect::onSoundSelectedHtml(const std::optional<std::string>& data, co
     upload(*name, std::move(*bytes));
 }
 
-bool SoundSelect::isSoundFileName(const std::string& name) {
-    size_t dot = name.find_last_of('.');
-    if (dot == std::string::npos || name.find('/', dot) != std::string::npos) return false;
-    std::string extension = name.substr(dot + 1);
-    std::transform(extension.begin(), extension.end(), extension.begin(),
-                   [](unsigned char c) { return char(std::tolower(c)); });
-    return std::find(SOUND_TYPES.begin(), SOUND_TYPES.end(), extension) != SOUND_TYPES.end();
-}
-
 void SoundSelect::onFileSelected(const std::string& path) {
     size_t slash = path.find_last_of('/');
     std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-    // The chooser's filter only offers sounds; a name typed into it can still be anything.
+    // The back end judges the kind of file; here only a file that cannot be read whole into memory is refused.
     std::string refusal;
     struct stat info {};
-    if (!isSoundFileName(name)) refusal = name + NOT_A_SOUND_TEXT;
-    else if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) refusal = name + CANNOT_READ_TEXT;
+    if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) refusal = name + CANNOT_READ_TEXT;
     else if (size_t(info.st_size) > MAX_UPLOAD_BYTES) refusal = name + TOO_LARGE_TEXT;
     std::vector<uint8_t> bytes;
     if (refusal.empty()) {
@@ -451,7 +440,7 @@ void SoundSelect::onFileSelected(const std::string& path) {
         if (!in || in.gcount() != std::streamsize(bytes.size())) refusal = name + CANNOT_READ_TEXT;
     }
     if (!refusal.empty()) {
-        LOG("ERROR: not a sound file to upload: ", path);
+        LOG("ERROR: file not uploaded: ", path);
         ConnectionAlert::create(refusal, REFUSED_TITLE, REFUSED_ADVICE);
         enableUploadButton();
         return;

@@ -72,15 +72,15 @@ public:
     static constexpr int32_t LEAF_BTN_WIDTH = 300;
     static constexpr int32_t LEAF_PANE_HEIGHT = 400;
     static constexpr int32_t MARGIN = 4;
-    // Files larger than this are not read for upload.
+    // Files larger than this are not read for upload: the whole file is held in memory.
     static constexpr size_t MAX_UPLOAD_BYTES = 16u * 1024u * 1024u;
-    // The kinds of sound file an upload may hold (the ones the program plays), by extension.
+    // The chooser's first filter (the kinds the program plays), by extension. Only
+    // a convenience: any file may be chosen, and the back end decides what it accepts.
     static constexpr std::array<const char*, 4> SOUND_TYPES = {"ogg", "mp3", "wav", "flac"};
     static constexpr const char* BROWSE_TITLE = "Choose a sound to upload";
     // The alert for a chosen file that is not uploaded: the file's name, then one of the texts.
     static constexpr const char* REFUSED_TITLE = "Sound not uploaded.";
-    static constexpr const char* REFUSED_ADVICE = "Choose an Ogg, MP3, WAV or FLAC file of at most 16 MB.";
-    static constexpr const char* NOT_A_SOUND_TEXT = " is not a sound file.";
+    static constexpr const char* REFUSED_ADVICE = "Choose a readable file of at most 16 MB.";
     static constexpr const char* TOO_LARGE_TEXT = " is larger than 16 MB.";
     static constexpr const char* CANNOT_READ_TEXT = " cannot be read.";
 
@@ -130,15 +130,14 @@ public:
 
     // --- uploads and deletion ---
     // Disables the upload button and opens the desktop's file chooser on sound
-    // files; a chosen file goes to onFileSelected, a cancelled chooser enables
-    // the button again.
+    // files, with every file a filter away; a chosen file goes to
+    // onFileSelected, a cancelled chooser enables the button again.
     void onBrowse(display::Event* event = nullptr);
     void onSoundSelectedHtml(const std::optional<std::string>& data, const std::optional<std::string>& name);
-    // A file chosen on this computer: read (a regular sound file up to
-    // MAX_UPLOAD_BYTES), then uploaded; any other file is refused with an alert.
+    // A file chosen on this computer: read whole and uploaded, whatever its
+    // name or kind. A folder, a file that cannot be read or one larger than
+    // MAX_UPLOAD_BYTES is refused with an alert.
     void onFileSelected(const std::string& path);
-    // Whether the file name ends in one of SOUND_TYPES, in any case.
-    static bool isSoundFileName(const std::string& name);
     void saveHandler(server::RESTClientEvent& event);
     void onUploadDone(display::Event* event = nullptr);
     void onSoundUploadedHtml(const std::optional<std::string>& url);
