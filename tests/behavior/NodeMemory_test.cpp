@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "EditorFixture.h"
+#include "PebbleBehaviors.h"
 #include "appstate/MainState.h"
 #include "display/Clipboard.h"
 #include "game/Library.h"
@@ -31,18 +32,10 @@ namespace {
 
 using ui::behavior::BehaviorWindow;
 
-class NodeMemory : public editortest::Editor {
+class NodeMemory : public behaviortest::PebbleBehaviors {
 protected:
     NodeMemory() { shotFolder = "behavior-shots"; }
 
-    std::shared_ptr<BehaviorWindow> openPebble() {
-        Editor::open({"--windowed", "--size", "960x640"});
-        auto cls = game::World::get_instance()->library->byName("Pebble");
-        if (!cls) return nullptr;
-        auto opened = ui::EditorHooks::openBehaviorWindow(MainState::overlay, cls, nullptr);
-        steps(3);
-        return std::dynamic_pointer_cast<BehaviorWindow>(opened);
-    }
     // Presses and releases in the middle of a wheel menu's segment (0 straight up, then clockwise).
     void choose(const std::shared_ptr<widgets::WheelMenu>& menu, int segment) {
         const double count = static_cast<double>(menu->get_buttons().size());

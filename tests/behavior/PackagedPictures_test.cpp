@@ -11,6 +11,7 @@
 #include <string>
 
 #include "EditorFixture.h"
+#include "PebbleBehaviors.h"
 #include "appstate/MainState.h"
 #include "display/Bitmap.h"
 #include "display/BitmapData.h"
@@ -30,16 +31,8 @@ namespace {
 
 using ui::behavior::BehaviorWindow;
 
-class PackagedPictures : public editortest::Editor {
+class PackagedPictures : public behaviortest::PebbleBehaviors {
 protected:
-    std::shared_ptr<BehaviorWindow> openPebble() {
-        Editor::open({"--windowed", "--size", "960x640"});
-        auto cls = game::World::get_instance()->library->byName("Pebble");
-        if (!cls) return nullptr;
-        auto opened = ui::EditorHooks::openBehaviorWindow(MainState::overlay, cls, nullptr);
-        steps(3);
-        return std::dynamic_pointer_cast<BehaviorWindow>(opened);
-    }
     void screenshot(const std::string& name) {
         steps(20);
         const char* build = std::getenv("PEBBLE_BINARY_DIR");
