@@ -12,7 +12,6 @@
 #include "logic/NodeGroupInput.h"
 #include "logic/NodeGroupOutput.h"
 #include "logic/Port.h"
-#include "logic/logic/Gate.h"
 #include "model/BehaviorComponent.h"
 #include "model/BehaviorStateCommand.h"
 #include "logic/Workbench.h"
@@ -186,10 +185,7 @@ std::string BehaviorHistory::apply(Json& rec, bool reverse) {
                 nodeName = loose::readText(*applied, "name").value_or("null");
                 for (const auto& n : findById(applied->contains("id") ? (*applied)["id"] : Json())) {
                     copyByName(*n, *applied);
-                    // A gate takes its type by the type's name (an unknown name changes nothing).
-                    if (auto gate = std::dynamic_pointer_cast<logic::logic::Gate>(n))
-                        gate->set_gateType(
-                            logic::logic::Gate::typeNamed(loose::readText(*applied, "gateType").value_or("")));
+                    // A gate's type came back with its settings, by the type's name.
                     n->syncState();
                     // An open panel of the node would write its older values back on closing.
                     ui::Workbench::resetProps(n);
