@@ -22,8 +22,11 @@
 #include "ui/ConfirmWindow.h"
 #include "ui/sprites/DrawWindow.h"
 #include "ui/sprites/SpriteBrowser.h"
+#include "ui/tutorial/Tutorial.h"
+#include "ui/editor/EditorHooks.h"
 #include "ui/Spinner.h"
 #include "display/BitmapData.h"
+#include "display/Rectangle.h"
 #include "assets/Animation.h"
 #include "assets/AnimationData.h"
 #include "assets/Image.h"
@@ -42,6 +45,17 @@ using editortest::Editor;
 
 display::Event event(const char* type = "click") { return display::Event(type); }
 
+
+// The push button with this label inside the object, if any.
+std::shared_ptr<widgets::PushButton> buttonIn(const std::shared_ptr<display::DisplayObject>& object,
+                                              const std::string& label) {
+    if (auto b = std::dynamic_pointer_cast<widgets::PushButton>(object); b && b->get_label() == label) return b;
+    auto container = std::dynamic_pointer_cast<display::DisplayObjectContainer>(object);
+    if (!container) return nullptr;
+    for (int i = 0; i < container->get_numChildren(); ++i)
+        if (auto found = buttonIn(container->getChildAt(i), label)) return found;
+    return nullptr;
+}
 
 class Windows : public Editor {
 protected:
@@ -189,6 +203,44 @@ TEST_F(Windows, SettingsApplyAtOnceAndOkSendsTheGameRecordOnce) {
     EXPECT_NE(sent[0].query.find("game[gridSize]=32&"), std::string::npos);
     EXPECT_NE(sent[0].query.find("game[orientation]=None&"), std::string::npos);
     EXPECT_FALSE(bar()->currentPop);
+}
+
+// Each size the window sends comes from its own slider, set by a click on its track.
+TEST_F(Windows, SettingsSendTheWidthAndTheHeightEachFromItsOwnSlider) {
+    open();
+    auto world = game::World::get_instance();
+    std::string path = "/api/game/" + std::to_string(world->id) + "/update";
+    http.reply(path, 200, "{}", "application/json");
+    clickOn(bar()->settingsBtn);
+    auto settings = std::dynamic_pointer_cast<ui::SettingsWindow>(bar()->currentPop);
+    ASSERT_TRUE(settings);
+    ASSERT_TRUE(settings->populated);
+    steps(2);
+    auto clickTrackAt = [&](const std::shared_ptr<widgets::HUISlider>& control, double value) {
+        const auto& slider = control->get_slider();
+        double travel = slider->get_width() - slider->get_height();
+        double x = (value - slider->get_minimum()) / (slider->get_maximum() - slider->get_minimum()) * travel +
+                   slider->get_height() / 2;
+        auto p = slider->localToGlobal(display::Point(x, slider->get_height() / 2));
+        move(p.x, p.y);
+        click(p.x, p.y);
+    };
+    // Both apart from the sizes the window opened with, and from each other.
+    const int32_t cells = Grid::get_size();
+    ASSERT_NE(world->get_viewWidth(), 12 * cells);
+    ASSERT_NE(world->get_viewHeight(), 18 * cells);
+    clickTrackAt(settings->gameWidth, 12);
+    clickTrackAt(settings->gameHeight, 18);
+    EXPECT_EQ(world->get_viewWidth(), 12 * cells);
+    EXPECT_EQ(world->get_viewHeight(), 18 * cells);
+    auto ok = buttonIn(settings, "OK");
+    ASSERT_TRUE(ok);
+    clickOn(ok);
+    ASSERT_TRUE(pumpUntil([&] { return !requestsTo(path).empty(); }));
+    auto sent = requestsTo(path);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_NE(sent[0].query.find("game[width]=12&"), std::string::npos) << sent[0].query;
+    EXPECT_NE(sent[0].query.find("game[height]=18&"), std::string::npos) << sent[0].query;
 }
 
 // Both columns hold their texts for the game's owner, a team member (who gets
@@ -454,6 +506,99 @@ TEST_F(Windows, EditSpriteOpensTheSpriteEditorOverEverythingAndItsCloseSavesTheC
     ASSERT_TRUE(pumpUntil([&] { return !requestsTo(update).empty(); }));
     window->close();
 }
+
+// The sprite editor's foot column (Browse, Download, OK) lies on the stage at
+// every stage size: in both rounds of the tutorial, its frames hold the button
+// each names, and a click in the middle of a frame reaches that button. OK
+// closes the editor and saves the sprite and the class.
+class SpriteEditorFoot : public Windows, public ::testing::WithParamInterface<std::pair<int, int>> {};
+
+TEST_P(SpriteEditorFoot, TheTutorialFramesBrowseAndOkAndOkClosesAndSaves) {
+    const auto [width, height] = GetParam();
+    const std::string size = std::to_string(width) + "x" + std::to_string(height);
+    Editor::open({"--windowed", "--size", size});
+    ASSERT_EQ(Builder::WIDTH, width);
+    ASSERT_EQ(Builder::HEIGHT, height);
+    auto cls = game::World::get_instance()->library->get_allFG().at(0);
+    const std::string id = std::to_string(cls->get_id());
+    const std::string update = "/api/entity_class/" + id + "/update", png = "/api/asset_image/" + id + "/update_png";
+    http.reply(update, 200, R"({"id":)" + id + R"(,"version":3})", "application/json");
+    http.reply(png, 200, "{}", "application/json");
+    auto window = openFromLibrary(cls);
+    ASSERT_TRUE(window);
+    auto tut = ui::Tutorial::get_instance();
+    grid()->addChild(tut);
+    // The frame the tutorial draws, on the stage.
+    auto frame = [&] {
+        const auto& s = *tut->currentPointer.shape;
+        auto a = tut->localToGlobal(display::Point(s.x, s.y));
+        auto b = tut->localToGlobal(display::Point(s.x + s.w, s.y + s.h));
+        return display::Rectangle(a.x, a.y, b.x - a.x, b.y - a.y);
+    };
+    auto holds = [](const display::Rectangle& outer, const display::Rectangle& inner) {
+        return inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.width <= outer.x + outer.width &&
+               inner.y + inner.height <= outer.y + outer.height;
+    };
+    auto clickMiddleOf = [&](const display::Rectangle& r) {
+        double x = r.x + r.width / 2, y = r.y + r.height / 2;
+        move(x, y);
+        click(x, y);
+        steps(2);
+    };
+    auto text = [](const display::Rectangle& r) {
+        return "(" + std::to_string(r.x) + ", " + std::to_string(r.y) + ", " + std::to_string(r.width) + " x " +
+               std::to_string(r.height) + ")";
+    };
+    for (int round : {0, 1}) {
+        SCOPED_TRACE(round == 0 ? "ground block" : "player");
+        const int first = round == 0 ? 7 : 19;
+        tut->currentStep = first - 1;
+        clickOn(window->imageBtn);
+        auto editor = std::dynamic_pointer_cast<ui::DrawWindow>(window->drawingWindow);
+        ASSERT_TRUE(editor);
+        ASSERT_TRUE(pumpUntil([&] { return editor->get_built(); }));
+        steps(2);
+        ASSERT_EQ(tut->currentStep, first);
+        if (round == 0) {
+            screenshot("sprite-editor-browse-" + size);
+            // The bottom strips lie whole on the stage: the palette, and the
+            // tile sliders the resize tool shows in its place.
+            auto palette = editor->palettePanel->getBounds(nullptr);
+            EXPECT_TRUE(holds(display::Rectangle(0, 0, width, height), palette)) << text(palette);
+            clickOn(editor->resizeBtn);
+            ASSERT_TRUE(editor->resizePanel->get_visible());
+            auto sliders = editor->resizePanel->getBounds(nullptr);
+            EXPECT_TRUE(holds(display::Rectangle(0, 0, width, height), sliders)) << text(sliders);
+            clickOn(editor->pencilBtn);
+        }
+        auto browse = editor->browseBtn->getBounds(nullptr);
+        EXPECT_TRUE(holds(frame(), browse)) << text(frame()) << " " << text(browse);
+        clickMiddleOf(frame());
+        EXPECT_TRUE(editor->browseBtn->get_selected());
+        EXPECT_EQ(tut->currentStep, first + 1);
+
+        // A picture chosen in the browser (its own hook) leads to the frame of OK.
+        tut->currentStep = first + 2;
+        ui::TutorialHooks::hook("closeDrawWindow");
+        ASSERT_EQ(tut->currentStep, first + 3);
+        steps(2);
+        if (round == 0) screenshot("sprite-editor-ok-" + size);
+        auto ok = editor->OK->getBounds(nullptr);
+        EXPECT_TRUE(holds(frame(), ok)) << text(frame()) << " " << text(ok);
+        const size_t pngs = requestsTo(png).size(), updates = requestsTo(update).size();
+        clickMiddleOf(frame());
+        EXPECT_FALSE(editor->get_parent());
+        EXPECT_FALSE(window->drawingWindow);
+        EXPECT_EQ(tut->currentStep, first + 4);
+        ASSERT_TRUE(pumpUntil([&] {
+            return requestsTo(png).size() > pngs && requestsTo(update).size() > updates;
+        }));
+    }
+    window->close();
+}
+
+INSTANTIATE_TEST_SUITE_P(StageSizes, SpriteEditorFoot,
+                         ::testing::Values(std::make_pair(960, 640), std::make_pair(1280, 800)));
 
 TEST_F(Windows, TheSpriteEditorsAnimationBrowserAndSpinnerRunOnTheLevelsFrames) {
     open();

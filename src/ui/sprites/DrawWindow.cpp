@@ -188,16 +188,19 @@ void DrawWindow::buildUI() {
     image = entityClass->get_image();
     set_width(BuilderState::WIDTH);
     set_height(BuilderState::HEIGHT);
-    leftPane = widgets::Panel::create(me, 0, 0, 140, static_cast<int32_t>(get_height()), widgets::Style::darkSlices);
+    // The panes fill the content under the title bar, not the whole window: the
+    // content is clipped at the window's foot, which would cut off the foot
+    // buttons and the bottom strips.
+    leftPane = widgets::Panel::create(me, 0, 0, 140, static_cast<int32_t>(contentHeight()), widgets::Style::darkSlices);
     canvas = WorkbenchPanel::create(me, leftPane->get_width(), 0, 1);
     canvas->set_color(0xDEDEDE);
     canvas->set_width(get_width() - leftPane->get_width());
-    canvas->set_height(get_height());
+    canvas->set_height(contentHeight());
     makeAnimationTools(leftPane->get_width());
     loader = util::AssetLoader::create();
     for (const auto& [path, tag] : drawIcons) loader->enqueue(std::string(path), std::string(tag), true);
     loader->addEventListener(util::AssetLoader::LOAD_COMPLETE, me, &DrawWindow::onIconsLoaded);
-    leftPane->set_height(get_height());
+    leftPane->set_height(contentHeight());
     if (auto level = currentLevel()) level->drawWindow = me;
     if (BuilderState::trackEvent) BuilderState::trackEvent("ui", "drawWinOpen");
     stats = widgets::Label::create(me, 0, 0, "");
@@ -364,7 +367,7 @@ void DrawWindow::addImage(display::Event*) {
     container->addChild(cursor);
     container->addChild(gridDisplay);
 
-    auto foot = widgets::VBox::create(leftPane, 5, leftPane->get_height() - 90);
+    auto foot = widgets::VBox::create(leftPane, 5, 0);
     auto footButton = [&](const char* label, void (DrawWindow::*handler)(display::Event*), bool dark) {
         auto button = CustomButton::create(foot, 0, 0, label,
                                            [weak, handler](display::Event& e) {
@@ -381,6 +384,9 @@ void DrawWindow::addImage(display::Event*) {
         if (auto w = weak.lock()) w->onClose(e);
     });
     OK->setSize(130, 30);
+    // The column ends 5 px above the pane's foot, as it starts 5 px in from its side.
+    foot->draw();
+    foot->set_y(leftPane->get_height() - foot->get_height() - 5);
 
     _built = true;
     updateFrame();

@@ -279,6 +279,8 @@ private:
     void onIconsLoaded(display::Event& event) { addImage(&event); }
     double canvasWidth() const;
     double canvasHeight() const;
+    // What shows of the window under its title bar: the content is clipped there.
+    double contentHeight() const { return get_height() - TITLE_HEIGHT; }
 
     bool _built = false;
     bool _closed = false;

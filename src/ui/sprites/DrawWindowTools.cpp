@@ -285,7 +285,8 @@ void DrawWindow::updateStats() {
                     std::to_string(w) + "x" + std::to_string(h) + " pixels) zoom:" +
                     std::to_string(editableBitmap->get_zoom() * 100) + "%");
     stats->set_x(leftPane->get_width() + 5);
-    stats->set_y(get_height() - stats->get_height() - 50);
+    // Just above the palette strip, which ends at the foot of what shows.
+    stats->set_y(contentHeight() - stats->get_height() - 50);
 }
 
 int32_t DrawWindow::roundUp(int32_t value, int32_t multiple) {

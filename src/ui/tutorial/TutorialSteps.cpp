@@ -35,6 +35,8 @@ std::vector<TutorialStep> makeSteps() {
     const char* cloneBtn = "cloneBtn";
     const char* playBtn = "playBtn";
     const char* none = "";
+    // The sprite editor's foot column (Browse, Download, OK) ends 5 px above the
+    // stage's bottom edge: steps 7/19 frame Browse (H - 105), 10/22 frame OK (H - 35).
     return {
         ring(1, "pleaseClickSettings", 0, settingsBtn, 50, 22, 32, -55, 150, "Start here"),
         box(2, "clickedSettings", 1, settingsWin, 129, 164, 100, 32, -55, 150, "Set gravity to 48", NO_OFFSET,
@@ -44,7 +46,7 @@ std::vector<TutorialStep> makeSteps() {
              Rect({251, 281, 60, 32})),
         ring(5, "createNewObject", 4, world, 16, 304, 24, 55, 60, "Click and choose 'Create'", Off({4, 20})),
         ring(6, "editSprite", 5, entityWin, 95, 75, 40, 55, 100, "Click to change sprite"),
-        box(7, "browseSprites", 6, none, 3, 141, 132, 32, -55, 150, "Click to browse sprites", Off({4, 14}), NO_RECT,
+        box(7, "browseSprites", 6, none, 3, 106, 132, 32, -55, 150, "Click to browse sprites", Off({4, 14}), NO_RECT,
             DRAW, BOTTOM),
         box(8, "selectTutorialSprites", 7, none, 139, 23, 148, 32, 60, 80, "Select 'tutorial' sprites", Off({4, 14}),
             NO_RECT, DRAW),
@@ -60,7 +62,7 @@ std::vector<TutorialStep> makeSteps() {
         ring(16, "editPhysics", 15, entityWin, 51, 52, 20, -45, 40, "Make this object movable"),
         ring(17, "editPhysics", 16, entityWin, 277, 415, 32, -45, 40, "Back"),
         ring(18, "editPhysics", 17, entityWin, 95, 75, 40, 55, 60, "Click to change sprite"),
-        box(19, "browseSprites", 18, none, 3, 141, 132, 32, -55, 150, "Click to browse sprites", Off({4, 14}),
+        box(19, "browseSprites", 18, none, 3, 106, 132, 32, -55, 150, "Click to browse sprites", Off({4, 14}),
             NO_RECT, DRAW, BOTTOM),
         box(20, "selectTutorialSprites", 19, none, 139, 23, 148, 32, 60, 80, "Select 'tutorial' sprites",
             Off({4, 14}), NO_RECT, DRAW),
