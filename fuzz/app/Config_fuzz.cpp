@@ -16,8 +16,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     util::Config::reset();
     util::Config::loadText(std::string(reinterpret_cast<const char*>(data), size));
     for (const char* key : {util::Config::SERVICES, util::Config::ASSETS, util::Config::GAME_ID, util::Config::MODE,
-                            util::Config::PLATFORM, ""})
+                            util::Config::PLATFORM, util::Config::CLOUD_VARS, ""})
         (void)util::Config::getKey(key, std::string("d"));
+    (void)util::Config::cloudVarsURL();
     (void)util::Config::isMobile();
     (void)util::Config::get_isDesktop();
     return 0;

@@ -32,6 +32,7 @@
 #include "model/User.h"
 #include "platform/Application.h"
 #include "render/IRenderSurface.h"
+#include "server/CloudVarsClient.h"
 #include "server/MultiplayerController.h"
 #include "server/RESTClient.h"
 #include "server/RESTClientEvent.h"
@@ -264,6 +265,8 @@ void Builder::init(display::Event&) {
         if (gameId < 1) badGameId = *id;
     }
     LOG("game id:", gameId, " user id:", model::User::id);
+    // Unset (every cloud request then fails at once) unless the configuration names an https endpoint.
+    server::CloudVarsClient::CLOUD_VARS_URL = util::Config::cloudVarsURL().value_or("");
 
     if (gameId < 1) {
         toggleMenu(true);

@@ -1,5 +1,7 @@
 #include "appstate/Config.h"
 
+#include <algorithm>
+#include <cctype>
 #include <pugixml.hpp>
 #include <sstream>
 
@@ -45,6 +47,25 @@ bool Config::loadText(const std::string& text) {
         LOG("ERROR - the configuration gives no ", ASSETS, ": fonts and pictures found by address (the HUD's text "
             "among them) will not load");
     return true;
+}
+
+std::optional<std::string> Config::cloudVarsURL() {
+    auto url = getKey(CLOUD_VARS);
+    if (!url || url->empty()) {
+        LOG("the configuration gives no ", CLOUD_VARS, ": cloud variables are off");
+        return std::nullopt;
+    }
+    // The values travel in the clear otherwise; a host must follow the scheme.
+    static constexpr std::string_view scheme = "https://";
+    bool https = url->size() > scheme.size() &&
+                 std::equal(scheme.begin(), scheme.end(), url->begin(),
+                            [](char a, char b) { return a == std::tolower(static_cast<unsigned char>(b)); }) &&
+                 std::string_view("/?#").find((*url)[scheme.size()]) == std::string_view::npos;
+    if (!https) {
+        LOG("ERROR - the configuration's ", CLOUD_VARS, " is not an https address: cloud variables are off");
+        return std::nullopt;
+    }
+    return url;
 }
 
 std::optional<int32_t> Config::gameIdOf(const std::string& text) {

@@ -26,6 +26,8 @@ public:
     static constexpr const char* ASSETS = "assetURL";
     static constexpr const char* ASSETS_AUDIO = "audioAssetURL";
     static constexpr const char* ASSETS_AUDIO_UPLOAD = "audioUploadURL";
+    // The cloud-variables service's one endpoint; https only.
+    static constexpr const char* CLOUD_VARS = "cloudVarsURL";
     static constexpr const char* PLATFORM = "platform";
     static constexpr const char* GAME_ID = "gameId";
     static constexpr const char* MODE = "mode";
@@ -49,6 +51,11 @@ public:
     // a log line, default ignored) before any load.
     static std::optional<std::string> getKey(std::string_view key,
                                              std::optional<std::string> def = std::nullopt);
+
+    // The cloud-variables endpoint the configuration gives: an https address
+    // with a host. None, with a log line, when the key is missing or its value
+    // is anything else (cloud variables then stay off).
+    static std::optional<std::string> cloudVarsURL();
 
     // The game a gameId value names: a whole number from 1 written in digits
     // only; none for anything else ("abc" is no game, not game 0).

@@ -49,6 +49,32 @@ TEST_F(ConfigTest, KeysFollowTheFileRules) {
     EXPECT_EQ(Config::getKey("platform", std::string("dflt")), "dflt");
 }
 
+TEST_F(ConfigTest, TheCloudVariablesEndpointIsAnHttpsAddressOrNone) {
+    struct Case {
+        const char* xml;
+        std::optional<std::string> url;
+        const char* line;
+    } cases[] = {
+        {"<c><cloudVarsURL>https://vars.invalid/v1</cloudVarsURL></c>", "https://vars.invalid/v1", ""},
+        {"<c><cloudVarsURL>HTTPS://Vars.invalid</cloudVarsURL></c>", "HTTPS://Vars.invalid", ""},
+        {"<c/>", std::nullopt, "the configuration gives no cloudVarsURL: cloud variables are off"},
+        {"<c><cloudVarsURL></cloudVarsURL></c>", std::nullopt, "gives no cloudVarsURL"},
+        {"<c><cloudVarsURL>http://vars.invalid</cloudVarsURL></c>", std::nullopt,
+         "ERROR - the configuration's cloudVarsURL is not an https address: cloud variables are off"},
+        {"<c><cloudVarsURL>https://</cloudVarsURL></c>", std::nullopt, "is not an https address"},
+        {"<c><cloudVarsURL>https:///vars</cloudVarsURL></c>", std::nullopt, "is not an https address"},
+        {"<c><cloudVarsURL> https://vars.invalid</cloudVarsURL></c>", std::nullopt, "is not an https address"},
+        {"<c><cloudVarsURL>ftp://vars.invalid</cloudVarsURL></c>", std::nullopt, "is not an https address"},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(Config::loadText(c.xml));
+        util::log::Capture cap;
+        EXPECT_EQ(Config::cloudVarsURL(), c.url) << c.xml;
+        if (*c.line) EXPECT_EQ(cap.count(c.line), 1u) << c.xml;
+        else EXPECT_TRUE(cap.lines().empty()) << c.xml;
+    }
+}
+
 TEST_F(ConfigTest, PlatformTests) {
     struct Case {
         const char* xml;

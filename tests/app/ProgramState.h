@@ -37,6 +37,7 @@
 #include "logic/triggers/KeyHandler.h"
 #include "widgets/AssetLoader.h"
 #include "util/Log.h"
+#include "server/CloudVarsClient.h"
 #include "server/NetworkRegistry.h"
 #include "util/TagRegistry.h"
 
@@ -78,6 +79,7 @@ inline void resetProgramState() {
     ui::Tutorial::resetInstance();
     ui::TutorialHooks::reset();
     ui::playgames::DeleteGameButton::resetStatics();
+    server::CloudVarsClient::CLOUD_VARS_URL.clear();
 }
 
 }  // namespace pebbletest

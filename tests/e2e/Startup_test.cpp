@@ -19,6 +19,9 @@
 #include "widgets/Label.h"
 #include "widgets/Style.h"
 #include "ui/ConnectionAlert.h"
+#include "display/NetEngine.h"
+#include "server/CloudVarsClient.h"
+#include "server/RESTClientEvent.h"
 #include "display/Point.h"
 
 namespace {
@@ -198,6 +201,48 @@ TEST_F(Program, AnEmbeddedStartStillEndsInPlay) {
     EXPECT_TRUE(cap.contains("mode override in config file."));
     EXPECT_TRUE(Builder::embedded);
     EXPECT_TRUE(playing());
+}
+
+// The cloud-variables endpoint is a setting of the configuration: a cloud
+// request goes to the https address it names; an address of another kind is
+// refused at start with a line, and the request then fails at once.
+TEST_F(Program, CloudRequestsGoToTheHttpsEndpointTheConfigurationNames) {
+    struct Case {
+        const char* setting;
+        const char* refused;  // the start's line, if any
+        const char* sentTo;   // empty: nothing is sent
+    } cases[] = {
+        {"<cloudVarsURL>https://127.0.0.1:1/vars</cloudVarsURL>", "", "https://127.0.0.1:1/vars"},
+        {"<cloudVarsURL>http://127.0.0.1:1/vars</cloudVarsURL>",
+         "ERROR - the configuration's cloudVarsURL is not an https address: cloud variables are off", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.setting);
+        auto root = copyPackage([&](std::optional<std::string>& text) { addSetting(*text, c.setting); });
+        util::log::Capture cap;
+        launch(root);
+        ASSERT_TRUE(playing());
+        if (*c.refused) EXPECT_EQ(cap.count(c.refused), 1u);
+        else EXPECT_FALSE(cap.contains("cloud variables are off"));
+        // What the Cloud Storage node does with "get".
+        auto client = server::CloudVarsClient::create();
+        int failures = 0;
+        client->addEventListener(server::RESTClientEvent::FAILURE, display::Listener([&](display::Event&) { ++failures; }));
+        client->getCloudVar("best");
+        for (int i = 0; i < 500 && failures == 0; ++i) {
+            display::NetEngine::instance().poll();
+            app->step();
+        }
+        EXPECT_EQ(failures, 1);  // nothing answers on port 1
+        if (*c.sentTo) {
+            EXPECT_TRUE(cap.contains(std::string("IO Error for (") + c.sentTo + "): ")) << c.sentTo;
+            EXPECT_FALSE(cap.contains("cloud variables endpoint is not set"));
+        } else {
+            EXPECT_TRUE(cap.contains("ERROR - cloud variables endpoint is not set, nothing sent"));
+        }
+        client->cleanup();
+        TearDown();
+    }
 }
 
 // A damaged packaged level or game record: the player sees an alert on the
