@@ -128,27 +128,30 @@ World::~World() { ui::ConnectionAlert::opener() = nullptr; }
 
 void World::installImageLoader() {
     if (core::EntityClass::imageLoader) return;
+    // Every class sprite goes under this tag, and so shares the loader's one retry per tag.
+    static constexpr const char* SPRITE_TAG = "png_asset";
     core::EntityClass::imageLoader = [](const std::string& url, int32_t version,
                                         std::function<void(std::shared_ptr<display::BitmapData>)> done) {
         auto loader = util::AssetLoader::create();
         loader->assetVersion = version;
         // The loader keeps itself alive through its completion handler and
-        // lets go once it has answered; packaged images answer inside load.
+        // lets go once it has answered (packaged images answer inside load,
+        // the others from the network later): the handler removes itself.
         auto finished = std::make_shared<bool>(false);
         display::Listener onDone(loader, "classImage", [loader, done, finished, url](display::Event&) {
             if (*finished) return;
             *finished = true;
-            const bool got = loader->loaded && loader->loaded->count("img") && loader->loaded->at("img");
+            const bool got = loader->loaded && loader->loaded->count(SPRITE_TAG) && loader->loaded->at(SPRITE_TAG);
             if (!got)
                 LOG("ERROR - sprite ", url, " is missing or cannot be decoded: its objects show a placeholder");
-            auto bitmap = loader->getBitmapData("img");
+            auto bitmap = loader->getBitmapData(SPRITE_TAG);
             loader->cleanup();
+            loader->removeEventListener(util::AssetLoader::LOAD_COMPLETE, display::Listener(loader, "classImage", nullptr));
             done(bitmap);
         });
         loader->addEventListener(util::AssetLoader::LOAD_COMPLETE, onDone);
-        loader->enqueue(url, std::string("img"));
+        loader->enqueue(url, std::string(SPRITE_TAG));
         loader->load();
-        if (*finished) loader->removeEventListener(util::AssetLoader::LOAD_COMPLETE, onDone);
     };
 }
 

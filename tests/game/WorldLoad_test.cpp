@@ -356,5 +356,34 @@ TEST_F(WorldLoad, ClassSpritesComeFromThePackagedImages) {
     EXPECT_EQ(cap.count("is missing or cannot be decoded: its objects show a placeholder"), 1u);
 }
 
+// Class sprites share the loader's tag "png_asset": the first sprite of the
+// run that fails is tried once more, and a later one that fails is not.
+TEST_F(WorldLoad, OnlyTheFirstFailedClassSpriteOfTheRunIsTriedAgain) {
+    core::EntityClass::imageLoader = nullptr;
+    game::World::installImageLoader();
+    util::Config::loadText("<config><servicesURL>" + services() + "</servicesURL><assetURL>" + http.url("") +
+                           "</assetURL></config>");
+    BuilderState::playOnly = true;  // no alert
+    world->authorId = 5;
+    world->id = 86;
+    util::log::Capture cap;
+    int32_t id = 11;
+    for (int expectedRequests : {2, 1}) {
+        SCOPED_TRACE(id);
+        auto cls = core::EntityClass::create(std::make_shared<display::BitmapData>(32, 32), 1);
+        cls->set_id(id++);
+        int completes = 0;
+        cls->addEventListener(display::Event::COMPLETE, display::Listener([&](display::Event&) { ++completes; }));
+        cls->loadAssets();
+        cls->loadBehaviors();
+        pumpUntil([&] { return completes == 1; });
+        EXPECT_EQ(cap.count("retry:png_asset"), 1u);
+        size_t sent = 0;
+        for (const auto& r : http.requests()) sent += r.path == cls->imageUrl();
+        EXPECT_EQ(sent, static_cast<size_t>(expectedRequests));
+        EXPECT_EQ(cls->get_image()->get_bitmapData()->getPixel32(5, 5), 0xFFFF0000u);  // the placeholder
+    }
+}
+
 }  // namespace
 }  // namespace worldtest
