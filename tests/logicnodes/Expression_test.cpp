@@ -111,6 +111,21 @@ TEST_F(ExpressionTest, ABadFormulaKeepsTheLastOneThatCompiled) {
     EXPECT_EQ(run(n, {4}), 8);
 }
 
+// Every formula set is logged once it has compiled or failed to; a null one is not.
+TEST_F(ExpressionTest, EveryFormulaSetIsLoggedAfterItsCompilation) {
+    util::log::Capture log;
+    auto n = expression("A * 2");  // as a saved behaviour is read
+    n->set_expression("A * + ");
+    n->set_expression(std::nullopt);
+    std::vector<std::string> seen;
+    for (const auto& line : log.lines())
+        for (const char* mark : {"SET EXPR:", "NEW EXPR:", "Unknown exception : "})
+            if (auto at = line.find(mark); at != std::string::npos) seen.push_back(line.substr(at));
+    EXPECT_EQ(seen, (std::vector<std::string>{"SET EXPR:A * 2", "NEW EXPR:A * 2", "SET EXPR:A * + ",
+                                              "Unknown exception : EUnexpected(+)", "NEW EXPR:A * + ",
+                                              "SET EXPR:null"}));
+}
+
 TEST_F(ExpressionTest, WithoutAProgramNothingIsSent) {
     auto n = node<Expression>(Expression::PATH);  // from the palette: no formula yet
     util::log::Capture log;

@@ -132,6 +132,7 @@ std::optional<std::string> Expression::set_expression(const std::optional<std::s
     try {
         expr::Parser parser;
         program = expr::Bytes::decode(expr::Bytes::encode(parser.parseString(*text, "expr")));
+        _failed = false;
     } catch (const expr::Exception& e) {
         const expr::Value& raised = e.value();
         if (raised.isString()) {
@@ -144,15 +145,13 @@ std::optional<std::string> Expression::set_expression(const std::optional<std::s
             LOG("Unknown exception : ", forLog(e.text()));
             errorMessage = "Unknown error:" + e.text();
         }
-        if (sprite) displayErrors();
-        return text;
     } catch (const std::exception& e) {
         LOG("Error message : ", forLog(e.what()));
         errorMessage = e.what();
-        if (sprite) displayErrors();
-        return text;
     }
-    _failed = false;
+    if (errorMessage && sprite) displayErrors();
+    // Said whether or not it compiled: the text is the node's formula from now on.
+    LOG("NEW EXPR:", forLog(*text));
     return text;
 }
 
