@@ -44,6 +44,7 @@ TEST_F(LevelInsertOnce, ASecondInsertReachesNeitherTheRendererNorThePhysicsWorld
         auto e = Entity::create(cls, 64, 32, cls->get_image()->clone(), level->id);
         e->set_id(id++);
         const int bodies = sim->bodies, destroyed = sim->destroyed;
+        const size_t before = ((*level).*c.map).size();
         EXPECT_TRUE(level->insert(e));
         ASSERT_TRUE(e->physics);
         auto body = e->physics;
@@ -57,7 +58,13 @@ TEST_F(LevelInsertOnce, ASecondInsertReachesNeitherTheRendererNorThePhysicsWorld
         EXPECT_EQ(sim->bodies - bodies, 1);
         EXPECT_EQ(sim->destroyed, destroyed);
         EXPECT_EQ(e->physics, body) << "the body was built again";
-        EXPECT_EQ(((*level).*c.map).count(e->key), 1u);
+        // Its layer holds it under one key, and no other layer holds it.
+        for (auto map : {&Level::bgEntities, &Level::entities, &Level::uiEntities}) {
+            const auto& held = (*level).*map;
+            auto n = std::count_if(held.begin(), held.end(), [&](const auto& entry) { return entry.second == e; });
+            EXPECT_EQ(n, map == c.map ? 1 : 0);
+        }
+        EXPECT_EQ(((*level).*c.map).size(), before + 1);
 
         // Taken out, it comes back once, with a new body.
         level->removeEntity(e);
