@@ -261,8 +261,7 @@ void Expression::evaluate(const EntityPtr& entity, int32_t index, ::logic::Value
             set_expression(expr);
         }
         if (!program) {
-            errorMessage = "Invalid expression found";
-            displayErrors();
+            raiseError("Invalid expression found");
             endProfile();
             return;
         }
@@ -270,8 +269,7 @@ void Expression::evaluate(const EntityPtr& entity, int32_t index, ::logic::Value
     const uint64_t perRun = limits().maxSteps;
     const uint64_t granted = Node::grantFormulaSteps(perRun);
     if (granted == 0) {
-        errorMessage = "Unknown error:Step limit of the frame exceeded";
-        displayErrors();
+        raiseError("Unknown error:Step limit of the frame exceeded");
         evaluateOutputs(entity, 0, 0.0, std::nullopt, nullptr);
         return;
     }
@@ -291,8 +289,7 @@ void Expression::evaluate(const EntityPtr& entity, int32_t index, ::logic::Value
     Node::returnFormulaSteps(granted - std::min(granted, interp->steps()));
     if (failure) {
         number = 0;
-        errorMessage = "Unknown error:" + *failure;
-        displayErrors();
+        raiseError("Unknown error:" + *failure);
         LOG("ERROR:", forLog(*errorMessage));
     }
     evaluateOutputs(entity, 0, number, std::nullopt, nullptr);

@@ -1,0 +1,92 @@
+// An output's links fire in the order of their input pins' heights on the
+// canvas, pins laid out as the editor draws them, in the running program
+// where no node is drawn. Equal heights keep the saved order.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/ProgramFixture.h"
+#include "core/BehaviorReader.h"
+#include "core/Entity.h"
+#include "core/EntityClass.h"
+#include "game/Level.h"
+#include "game/Library.h"
+#include "game/World.h"
+#include "logic/Node.h"
+
+namespace {
+
+using pebbletest::Program;
+using Json = logic::Node::Json;
+
+Json card(const std::string& id, const std::string& path, int nIn, int nOut, double y, Json settings = Json::object()) {
+    Json r = {{"inputCount", nIn}, {"outputCount", nOut}, {"name", id}, {"behaviorType", path},
+              {"x", 0},           {"y", y},              {"group", ""}, {"id", id}};
+    for (auto& [k, v] : settings.items()) r[k] = v;
+    return r;
+}
+
+// A Once trigger fans out to two Object Value nodes of one Text value: "+"
+// (input 2) of P at y 0, and "set" (input 0) of Q at y `qY`. P before Q
+// leaves "1" on the object, Q before P "11".
+struct Case {
+    std::string name;
+    double qY;
+    bool savedPFirst;
+    std::string left;
+};
+
+TEST_F(Program, FanOutsFireByTheInputPinsAsDrawn) {
+    // Three-input nodes: input 0 stands 27 px below the node's top, input 2
+    // 65 px. (Pins one row apart from the header down would give 20 and 44.)
+    const std::vector<Case> table = {
+        {"Q's pin higher", 32, true, "11"},            // 59 against 65
+        {"equal, Q saved first", 38, false, "11"},     // 65 and 65
+        {"equal, P saved first", 38, true, "1"},       // 65 and 65
+        {"P's pin higher", 45, false, "1"},            // 72 against 65
+    };
+    launch();
+    ASSERT_TRUE(playing());
+    auto world = game::World::get_instance();
+    auto pebble = world->library->byName(std::string("Pebble"));
+    ASSERT_TRUE(pebble);
+    Json nodes = Json::array(), links = Json::array();
+    for (size_t i = 0; i < table.size(); ++i) {
+        const std::string k = std::to_string(i);
+        const Json tag = {{"tag", "order" + k + ":Text"}};
+        nodes.push_back(card("fanT" + k, "logic.triggers.Once", 0, 1, 0, {{"resetOnLevelStart", false}}));
+        nodes.push_back(card("fanP" + k, "logic.properties.CustomProperty", 3, 1, 0, tag));
+        nodes.push_back(card("fanQ" + k, "logic.properties.CustomProperty", 3, 1, table[i].qY, tag));
+        const Json toP = {{"input_id", "fanP" + k + "i2"}, {"output_id", "fanT" + k + "o0"}};
+        const Json toQ = {{"input_id", "fanQ" + k + "i0"}, {"output_id", "fanT" + k + "o0"}};
+        links.push_back(table[i].savedPFirst ? toP : toQ);
+        links.push_back(table[i].savedPFirst ? toQ : toP);
+    }
+    core::BehaviorReader::addBehaviorsFromJSON(
+        *pebble, Json{{"data", {{"behavior", {{"nodes", nodes}, {"v", "2"}, {"links", links}}}}}});
+    std::vector<std::shared_ptr<core::Entity>> pebbles;
+    auto level = world->get_level();
+    for (const auto& [key, entity] : level->entities)
+        if (entity->entityClass == pebble) {
+            level->makeSmartObject(entity);
+            pebbles.push_back(entity);
+        }
+    ASSERT_FALSE(pebbles.empty());
+    steps(3);
+    for (size_t i = 0; i < table.size(); ++i) {
+        SCOPED_TRACE(table[i].name);
+        const std::string key = "order" + std::to_string(i) + ":Text";
+        for (const auto& e : pebbles) {
+            ASSERT_TRUE(e->customProps);
+            auto it = e->customProps->find(key);
+            ASSERT_NE(it, e->customProps->end()) << e->name;
+            const auto* text = std::get_if<std::string>(&it->second);
+            ASSERT_TRUE(text) << e->name;
+            EXPECT_EQ(*text, table[i].left) << e->name;
+        }
+    }
+}
+
+}  // namespace
