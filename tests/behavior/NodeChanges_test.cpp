@@ -155,6 +155,19 @@ protected:
         }
         FAIL() << "the row " << label << " never came into view";
     }
+    // Presses and releases in the middle of a wheel menu's segment: segment 0
+    // begins straight up, the others follow clockwise.
+    void choose(const std::shared_ptr<widgets::WheelMenu>& menu, int segment) {
+        const double count = static_cast<double>(menu->get_buttons().size());
+        const double angle = ((segment + 0.5) / count - 0.25) * 2 * M_PI;
+        auto centre = menu->localToGlobal(display::Point(0, 0));
+        const double x = centre.x + std::cos(angle) * ui::Workbench::MENU_ICON;
+        const double y = centre.y + std::sin(angle) * ui::Workbench::MENU_ICON;
+        press(x, y);
+        release(x, y);
+        steps(2);
+        EXPECT_EQ(menu->get_selectedIndex(), segment);
+    }
     // The push button under `root` labelled `label`.
     static std::shared_ptr<widgets::PushButton> button(const std::shared_ptr<display::DisplayObject>& root,
                                                        const std::string& label) {
@@ -378,8 +391,7 @@ TEST_F(NodeChanges, BundledLinksShowValuesInLivePlayAndAfterUndo) {
     move(br.x, br.y);
     release(br.x, br.y);
     ASSERT_TRUE(ui::Workbench::selectMenu);
-    ui::Workbench::get_inFocus()->menuHandler(0);
-    steps(2);
+    choose(ui::Workbench::selectMenu, 0);
     ASSERT_EQ(history(window).front()["command"], "bundleNodes");
     auto bundle = logic::NodeGroup::byId(always->get_group());
     ASSERT_TRUE(bundle);

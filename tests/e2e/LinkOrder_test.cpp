@@ -89,4 +89,31 @@ TEST_F(Program, FanOutsFireByTheInputPinsAsDrawn) {
     }
 }
 
+// In the player alone an error met while playing is kept on the node, and
+// no balloon (nor any other drawing) is made for it.
+TEST_F(Program, PlayedErrorsMakeNoBalloonInThePlayerAlone) {
+    launch();
+    ASSERT_TRUE(playing());
+    ASSERT_TRUE(Builder::playOnly);
+    auto world = game::World::get_instance();
+    auto pebble = world->library->byName(std::string("Pebble"));
+    ASSERT_TRUE(pebble);
+    const Json nodes = Json::array({card("urlT", "logic.triggers.Always", 0, 1, 0),
+                                    card("urlL", "logic.gameflow.Link", 1, 1, 0, {{"url", nullptr}})});
+    const Json links = Json::array({{{"input_id", "urlLi0"}, {"output_id", "urlTo0"}}});
+    core::BehaviorReader::addBehaviorsFromJSON(
+        *pebble, Json{{"data", {{"behavior", {{"nodes", nodes}, {"v", "2"}, {"links", links}}}}}});
+    logic::Node::Ptr link;
+    for (const auto& [n, _] : pebble->behaviorComponent->nodes)
+        if (n->get_id() == "urlL") link = n;
+    ASSERT_TRUE(link);
+    auto level = world->get_level();
+    for (const auto& [key, entity] : level->entities)
+        if (entity->entityClass == pebble) level->makeSmartObject(entity);
+    steps(3);
+    EXPECT_EQ(link->errorMessage, std::optional<std::string>("No URL set"));
+    EXPECT_FALSE(link->errorPopup);
+    EXPECT_FALSE(link->sprite);
+}
+
 }  // namespace
