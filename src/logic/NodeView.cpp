@@ -346,7 +346,6 @@ void Node::dropPortView(const std::shared_ptr<Port>& port) {
     }
 }
 
-
 void Node::recolorPins() {
     for (const auto* ports : {&inputs, &outputs})
         for (const auto& port : *ports)

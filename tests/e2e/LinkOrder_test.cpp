@@ -64,6 +64,15 @@ TEST_F(Program, FanOutsFireByTheInputPinsAsDrawn) {
         links.push_back(table[i].savedPFirst ? toP : toQ);
         links.push_back(table[i].savedPFirst ? toQ : toP);
     }
+    // An Expression's pins the same way: its "eval" (input 2 of 3) stands at
+    // 65, below Q's "set" at 32 + 27; the formula's 2 is appended after.
+    nodes.push_back(card("fanTx", "logic.triggers.Once", 0, 1, 0, {{"resetOnLevelStart", false}}));
+    nodes.push_back(card("fanEx", "logic.logic.Expression", 3, 1, 0, {{"expression", "2"}, {"params", 2}}));
+    nodes.push_back(card("fanQx", "logic.properties.CustomProperty", 3, 1, 32, {{"tag", "orderx:Text"}}));
+    nodes.push_back(card("fanPx", "logic.properties.CustomProperty", 3, 1, 200, {{"tag", "orderx:Text"}}));
+    links.push_back({{"input_id", "fanExi2"}, {"output_id", "fanTxo0"}});
+    links.push_back({{"input_id", "fanQxi0"}, {"output_id", "fanTxo0"}});
+    links.push_back({{"input_id", "fanPxi2"}, {"output_id", "fanExo0"}});
     core::BehaviorReader::addBehaviorsFromJSON(
         *pebble, Json{{"data", {{"behavior", {{"nodes", nodes}, {"v", "2"}, {"links", links}}}}}});
     std::vector<std::shared_ptr<core::Entity>> pebbles;
@@ -86,6 +95,13 @@ TEST_F(Program, FanOutsFireByTheInputPinsAsDrawn) {
             ASSERT_TRUE(text) << e->name;
             EXPECT_EQ(*text, table[i].left) << e->name;
         }
+    }
+    for (const auto& e : pebbles) {
+        auto it = e->customProps->find("orderx:Text");
+        ASSERT_NE(it, e->customProps->end()) << e->name;
+        const auto* text = std::get_if<std::string>(&it->second);
+        ASSERT_TRUE(text) << e->name;
+        EXPECT_EQ(*text, "12") << e->name;
     }
 }
 

@@ -196,9 +196,9 @@ void Expression::fixNames() {
         port->passThrough = last;
         port->index = static_cast<int32_t>(i);
         port->updateId(get_id(), static_cast<int32_t>(i));
-        port->offset.x = -xOffset;
-        port->offset.y = HEADER_H + yOffset * static_cast<double>(i);
     }
+    // Where the pins stand, drawn or not: links into them fire by it.
+    layOutPorts();
 }
 
 void Expression::findSlots() {
