@@ -148,14 +148,12 @@ void Node::buildPorts(int32_t nIn, int32_t nOut, const Json* record, const std::
             }
             if (flow) port->passThrough = static_cast<size_t>(i) < passIndices.size() && passIndices[i];
         }
-        // Pins stand on the node's left (inputs) or right edge, one row each.
-        for (size_t i = 0; i < list.size(); ++i) {
-            list[i]->offset.x = flow ? -xOffset : FULL_WIDTH;
-            list[i]->offset.y = HEADER_H + yOffset * static_cast<double>(i);
-        }
     };
     build(true, nIn, inputs, inputNames, inTypes, "inputs");
     build(false, nOut, outputs, outputNames, outTypes, "outputs");
+    // Old ports and new ones, drawn or not: the heights links are ordered by.
+    layOutPorts();
+    draw();
 }
 
 void Node::serializable(const Json* record, std::span<const Setting> settings) {
@@ -203,17 +201,8 @@ const std::string& Node::set_id(const std::optional<std::string>& id) {
 
 const std::optional<std::string>& Node::set_tag(const std::optional<std::string>& tag) {
     _tag = tag;
-    if (nameTF) {
-        if (tag && !tag->empty()) {
-            nameTF->set_text(*tag);
-            nameTF->set_textColor(static_cast<uint32_t>(widgets::Style::ACTIVE));
-            nameTF->set_useTextColor(true);
-        } else if (tag) {
-            nameTF->set_text(name);
-            nameTF->set_textColor(0xFFFFFF);
-            nameTF->set_useTextColor(false);
-        }
-    }
+    // A null tag changes only the field.
+    if (tag) showTitle();
     return _tag;
 }
 
@@ -224,7 +213,7 @@ std::shared_ptr<ui::nodeproperties::PropertyLayout> Node::getPropertyUI() {
 const std::optional<std::string>& Node::set_notes(const std::optional<std::string>& notes) {
     _notes = notes;
     if (!notes) n_o = 0;
-    if (notesIcon) notesIcon->visible = notes.has_value();
+    if (notesIcon) notesIcon->visible = notes && !notes->empty();
     if (!notes && notesPopup) notesPopup->closeAndClear();
     else if (notes && notesPopup) notesPopup->set_notes(*notes);
     return _notes;

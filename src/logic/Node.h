@@ -147,6 +147,14 @@ public:
                const std::vector<int32_t>* outTypes = nullptr);
     void buildPorts(int32_t nIn, int32_t nOut, const Json* record, const std::vector<int32_t>* inTypes,
                     const std::vector<int32_t>* outTypes);
+    // Where the pin of input (or output) `index` stands on the node, from the
+    // body height, the number of ports on that side and the step between
+    // them. The one rule for drawn and undrawn nodes: an output fires its
+    // links by these heights (Port::sortLinks), so play keeps the order the
+    // canvas shows.
+    math::Vector2D portOffset(bool input, size_t index) const;
+    // Gives every port its offset by portOffset.
+    void layOutPorts();
     // Registers the kind's settings and reads them from the record.
     virtual void serializable(const Json* record, std::span<const Setting> settings);
     // Reads the kind's saved settings from a node record into the node: the
@@ -286,8 +294,9 @@ public:
     double getOutputPadding() const;
     int32_t blockHeight() const;
     static uint32_t get_nextColor();
-    // The text the title shows: the tag when there is one, else the name.
-    std::string titleText() const;
+    // The text the title shows: a non-empty tag, else the name. Kinds whose
+    // tag is a "name:Type" pair show the name part.
+    virtual std::string titleText() const;
     // The icon upside down or upright, centred on the body (the on/off look
     // of two-state nodes); nothing before the icon is there.
     void flipIcon(bool upsideDown);
@@ -296,8 +305,14 @@ public:
     // Takes a port's pin and label off the node and its canvas (a port the
     // kind removed); the port itself is the kind's to clean up.
     void dropPortView(const std::shared_ptr<Port>& port);
-    // The title shows the current name or tag (after a kind renamed itself).
+    // The title shows titleText(): in the theme's active colour while the
+    // node has a non-empty tag, else in white. Changes nothing else, so a
+    // redraw or a kind that renamed itself calls it freely.
     void showTitle();
+    // An error met while playing: it becomes the node's error and, on a node
+    // shown on a canvas, fills its error balloon and opens it (displayErrors;
+    // nothing is shown in play-only mode).
+    void raiseError(const std::string& message);
     // Shows every pin at rest, in the look of its port's data type (after
     // the kind retyped ports).
     void recolorPins();

@@ -352,7 +352,11 @@ void NodeGroup::addNode(const Ptr& node) {
     for (const auto& n : node->allConnections()) {
         for (const auto* ports : {&n->outputs, &n->inputs})
             for (const auto& port : *ports)
-                for (const auto& link : port->links) childWorkbench->addLink(link, link->linkId);
+                for (const auto& link : port->links) {
+                    childWorkbench->addLink(link, link->linkId);
+                    // The value it shows in live play goes with it.
+                    if (link->indicator) childWorkbench->sprite->addChild(link->indicator);
+                }
         LOG("Add node '", n->toString(), "' to bundle '", toString(), "' workbench:", childWorkbench->name);
         if (auto canvas = n->workbench.lock()) canvas->removeNode(n);
         childWorkbench->addNode(n);
@@ -384,7 +388,9 @@ void NodeGroup::removeAllNodes() {
                 for (const auto& port : *ports)
                     for (const auto& link : port->links) {
                         childWorkbench->removeLink(link->linkId);
-                        if (outer) outer->addLink(link, link->linkId);
+                        if (!outer) continue;
+                        outer->addLink(link, link->linkId);
+                        if (link->indicator) outer->sprite->addChild(link->indicator);
                     }
             const std::string outerName = outer ? outer->name : std::string("null");
             LOG("Add node '", n->toString(), "' to bundle '", toString(), "' workbench:", outerName);

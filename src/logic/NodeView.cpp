@@ -126,7 +126,29 @@ uint32_t Node::get_nextColor() {
     return c;
 }
 
-std::string Node::titleText() const { return _tag ? *_tag : name; }
+std::string Node::titleText() const { return _tag && !_tag->empty() ? *_tag : name; }
+
+void Node::showTitle() {
+    if (!nameTF) return;
+    nameTF->set_text(titleText());
+    const bool tagged = _tag && !_tag->empty();
+    nameTF->set_textColor(tagged ? static_cast<uint32_t>(widgets::Style::ACTIVE) : 0xFFFFFF);
+    nameTF->set_useTextColor(tagged);
+}
+
+math::Vector2D Node::portOffset(bool input, size_t index) const {
+    math::Vector2D at;
+    at.x = input ? -xOffset : FULL_WIDTH + 2;
+    at.y = portY(static_cast<int32_t>(index), input ? getInputPadding() : getOutputPadding(), yOffset);
+    return at;
+}
+
+void Node::layOutPorts() {
+    for (size_t i = 0; i < inputs.size(); ++i)
+        if (inputs[i]) inputs[i]->offset = portOffset(true, i);
+    for (size_t i = 0; i < outputs.size(); ++i)
+        if (outputs[i]) outputs[i]->offset = portOffset(false, i);
+}
 
 void Node::makeRenderable(bool force) {
     LOG("make renderable: ", toString());
@@ -177,7 +199,7 @@ void Node::onTilemapReady(display::Event&) {
             notesIcon->x = FULL_WIDTH - 11;
             notesIcon->alpha = 1;
             notesIcon->scaleX = notesIcon->scaleY = 0.5;
-            notesIcon->visible = _notes.has_value();
+            notesIcon->visible = _notes && !_notes->empty();
             if (n_o > 0) {
                 notesPopup = makeNotesPopup(self);
                 if (notesPopup) notesPopup->open();
@@ -207,7 +229,9 @@ void Node::onTilemapReady(display::Event&) {
             statusLabel->set_textColor(static_cast<uint32_t>(widgets::Style::HIGHLIGHT1));
             statusLabel->set_useTextColor(true);
         }
-        set_tag(_tag);
+        // The title only: set_tag of kinds that register their tag must not
+        // register again on every drawing.
+        showTitle();
         sprite->set_buttonMode(true);
         sprite->addEventListener(display::MouseEvent::ROLL_OVER, self, &Node::onRollOver, false, 0, true);
         sprite->addEventListener(display::MouseEvent::ROLL_OUT, self, &Node::onRollOut, false, 0, true);
@@ -232,7 +256,6 @@ void Node::onTilemapReady(display::Event&) {
     fontTilemap->set_height(h0);
     fontTilemap->set_width(FULL_WIDTH);
     auto layOut = [&](std::vector<std::shared_ptr<Port>>& ports, bool isInput) {
-        const double s = isInput ? getInputPadding() : getOutputPadding();
         for (size_t i = 0; i < ports.size(); ++i) {
             const auto& port = ports[i];
             if (!port) continue;
@@ -243,9 +266,8 @@ void Node::onTilemapReady(display::Event&) {
                 slicedRect->tilemap->addTile(port->tile);
                 if (canvas) (isInput ? canvas->inputPorts : canvas->outputPorts).push_back(port);
             }
-            const double y = portY(static_cast<int32_t>(i), s, yOffset);
-            port->offset.x = isInput ? -xOffset : FULL_WIDTH + 2;
-            port->offset.y = y;
+            port->offset = portOffset(isInput, i);
+            const double y = port->offset.y;
             if (auto& label = port->textField) {
                 label->set_alpha(0.7);
                 const double lx =
@@ -322,10 +344,6 @@ void Node::dropPortView(const std::shared_ptr<Port>& port) {
         for (auto* list : {&canvas->inputPorts, &canvas->outputPorts})
             list->erase(std::remove(list->begin(), list->end(), port), list->end());
     }
-}
-
-void Node::showTitle() {
-    if (nameTF) nameTF->set_text(titleText());
 }
 
 void Node::recolorPins() {
@@ -408,6 +426,13 @@ void Node::flicker() {
             },
             FLICKER_MS);
     }
+}
+
+void Node::raiseError(const std::string& message) {
+    errorMessage = message;
+    // A node not on a canvas has no balloon to show it in yet: drawing it
+    // shows the error then.
+    if (sprite) displayErrors(message);
 }
 
 void Node::displayErrors(const std::optional<std::string>& message) {

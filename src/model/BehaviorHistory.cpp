@@ -54,6 +54,8 @@ void copyByName(logic::Node& n, const nlohmann::ordered_json& rec) {
     if (rec.contains("x")) n.evalPos.x = loose::readNumber(rec, "x");
     if (rec.contains("y")) n.evalPos.y = loose::readNumber(rec, "y");
     if (rec.contains("notes")) n.set_notes(loose::readText(rec, "notes"));
+    // After the notes, which clear the flag when they go.
+    if (rec.contains("n_o")) n.n_o = loose::readInt(rec, "n_o");
     n.readSettings(rec);
 }
 }  // namespace

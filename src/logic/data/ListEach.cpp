@@ -30,7 +30,9 @@ std::shared_ptr<ListEach> ListEach::create(const std::weak_ptr<core::EntityClass
     const std::vector<int32_t> ins = {Port::ANY_LIST, Port::NUMBER};
     n->setup(record, 1, 2, &ins);
     n->serializable(record, settings);
+    // Ticked every frame while it works, but drawn as the data node it is.
     n->isTrigger = true;
+    n->skipTriggerRender = true;
     n->_active = false;
     resetOnToggleMode[n] = true;
     return n;

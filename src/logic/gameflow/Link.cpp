@@ -34,6 +34,8 @@ void Link::evaluate(const EntityPtr& entity, int32_t index, Value value, const T
     } else {
         errorMessage = "No URL set";
     }
+    // This error or one from before, until the user closes its balloon.
+    if (errorMessage) raiseError(*errorMessage);
     LOG("[Link]:", url.value_or("null"));
     evaluateOutputs(entity, index, value, text, list);
 }

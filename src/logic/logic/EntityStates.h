@@ -52,14 +52,19 @@ public:
     // Drops the entries of objects that start over on a reset (edit mode, no
     // class, or a class that keeps nothing), and of objects that are gone.
     // Entries of objects of persistent classes stay.
-    void dropResettable() {
+    // Returns how many entries went.
+    size_t dropResettable() {
+        size_t dropped = 0;
         for (auto it = map.begin(); it != map.end();) {
             auto e = it->first.lock();
-            if (!e || e->get_canReset())
+            if (!e || e->get_canReset()) {
                 it = map.erase(it);
-            else
+                ++dropped;
+            } else {
                 ++it;
+            }
         }
+        return dropped;
     }
     // Calls f(entity, entry) for every live object with an entry (a snapshot
     // of the keys: f may erase).

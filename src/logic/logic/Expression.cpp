@@ -195,9 +195,9 @@ void Expression::fixNames() {
         port->passThrough = last;
         port->index = static_cast<int32_t>(i);
         port->updateId(get_id(), static_cast<int32_t>(i));
-        port->offset.x = -xOffset;
-        port->offset.y = HEADER_H + yOffset * static_cast<double>(i);
     }
+    // Where the pins stand, drawn or not: links into them fire by it.
+    layOutPorts();
 }
 
 void Expression::findSlots() {
@@ -260,8 +260,7 @@ void Expression::evaluate(const EntityPtr& entity, int32_t index, ::logic::Value
             set_expression(expr);
         }
         if (!program) {
-            errorMessage = "Invalid expression found";
-            displayErrors();
+            raiseError("Invalid expression found");
             endProfile();
             return;
         }
@@ -269,8 +268,7 @@ void Expression::evaluate(const EntityPtr& entity, int32_t index, ::logic::Value
     const uint64_t perRun = limits().maxSteps;
     const uint64_t granted = Node::grantFormulaSteps(perRun);
     if (granted == 0) {
-        errorMessage = "Unknown error:Step limit of the frame exceeded";
-        displayErrors();
+        raiseError("Unknown error:Step limit of the frame exceeded");
         evaluateOutputs(entity, 0, 0.0, std::nullopt, nullptr);
         return;
     }
@@ -290,8 +288,7 @@ void Expression::evaluate(const EntityPtr& entity, int32_t index, ::logic::Value
     Node::returnFormulaSteps(granted - std::min(granted, interp->steps()));
     if (failure) {
         number = 0;
-        errorMessage = "Unknown error:" + *failure;
-        displayErrors();
+        raiseError("Unknown error:" + *failure);
         LOG("ERROR:", forLog(*errorMessage));
     }
     evaluateOutputs(entity, 0, number, std::nullopt, nullptr);

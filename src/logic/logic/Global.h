@@ -62,6 +62,8 @@ public:
     void invalidateLinks(int32_t type);
     // Registers the node under the tag (null is refused, the tag kept).
     const std::optional<std::string>& set_tag(const std::optional<std::string>& tag) override;
+    // The tag's name part, or the node's name when that is empty.
+    std::string titleText() const override;
 
     void evaluate(const EntityPtr& entity, int32_t index, ::logic::Value value, const Text& text,
                   const List& list = nullptr) override;

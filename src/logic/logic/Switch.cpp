@@ -113,6 +113,9 @@ void Switch::resetEntity(const EntityPtr& entity) {
     updateIcon(_startVal == 1);
 }
 
-void Switch::reset(bool) { states.dropResettable(); }
+void Switch::reset(bool) {
+    // The objects put back show the start state again, as resetEntity does.
+    if (states.dropResettable() > 0) updateIcon(_startVal == 1);
+}
 
 }  // namespace logic::logic

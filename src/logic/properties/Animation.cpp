@@ -73,7 +73,7 @@ void Animation::evaluate(const EntityPtr& entity, int32_t index, Value value, co
     }
     if (!animationName || animationName->empty()) {
         LOG("WARNING! cannot animate - no animation selected");
-        errorMessage = "No animation selected";
+        raiseError("No animation selected");
         return;
     }
     const std::string& wanted = *animationName;

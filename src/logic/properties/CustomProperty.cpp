@@ -60,7 +60,23 @@ const std::optional<std::string>& CustomProperty::set_tag(const std::optional<st
         auto& tags = cls->behaviorComponent->customProps;
         if (std::find(tags.begin(), tags.end(), *tag) == tags.end()) tags.push_back(*tag);
     }
+    showTitle();
     return _tag;
+}
+
+std::string CustomProperty::titleText() const {
+    // The name part, split as parseTuple does but without its warning.
+    const std::string tag = _tag.value_or("");
+    std::string part = tag.substr(0, tag.find(TAG_SEPARATOR));
+    return part.empty() ? name : part;
+}
+
+void CustomProperty::onTilemapReady(display::Event& event) {
+    Node::onTilemapReady(event);
+    // The title comes from the tag as parsed: a tag without its type word
+    // says so again when the node is drawn.
+    parseTuple(_tag.value_or(""));
+    showTitle();
 }
 
 int32_t CustomProperty::set_dataType(int32_t type) {

@@ -30,6 +30,9 @@ public:
     std::map<std::weak_ptr<core::Entity>, bool, std::owner_less<std::weak_ptr<core::Entity>>> entities;
 
     const std::optional<std::string>& set_tag(const std::optional<std::string>& tag) override;
+    // The tag's name part, or "Object Value" when that is empty.
+    std::string titleText() const override;
+    void onTilemapReady(display::Event& event) override;
     int32_t get_dataType() const { return _dataType; }
     int32_t set_dataType(int32_t type);
     // Removes the links of the typed ports before the panel changes the type.
