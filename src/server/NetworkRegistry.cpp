@@ -30,7 +30,11 @@ std::shared_ptr<NetworkRegistry> NetworkRegistry::get_instance() {
     return s;
 }
 
-void NetworkRegistry::resetInstance() { slot().reset(); }
+void NetworkRegistry::resetInstance() {
+    slot().reset();
+    // The trigger's count of waiting clicks is the records': none now.
+    logic::triggers::MouseClick::netClickEvents = 0;
+}
 
 NetworkRegistry::NetworkRegistry() : serializer(std::make_shared<serial::Serializer>()) {}
 NetworkRegistry::~NetworkRegistry() = default;

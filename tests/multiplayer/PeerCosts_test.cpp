@@ -103,6 +103,13 @@ TEST_F(PeerCosts, AClickIsTakenOrDroppedAndNoNodeStaysActive) {
     EXPECT_EQ(take().size(), 60u);
     EXPECT_LE(cap.count("click trigger - active:"), 3u * util::log::LINES_PER_SECOND);  // 60 frames, 2.04 s
     EXPECT_EQ(MouseClick::netClickEvents, 0);
+
+    // A peer that leaves takes its waiting click along.
+    click(LOW, 0, false, 70);
+    ASSERT_EQ(MouseClick::netClickEvents, 1);
+    leaveLevel(LOW);
+    EXPECT_TRUE(registry->netMouseClicks.empty());
+    EXPECT_EQ(MouseClick::netClickEvents, 0);
 }
 
 // A shared value naming an object this player does not have costs one line,
