@@ -2,12 +2,12 @@
 
 #include "core/Entity.h"
 #include "core/EntityClass.h"
+#include "display/Clock.h"
 #include "display/Multitouch.h"
 #include "display/MouseEvent.h"
 #include "display/Sprite.h"
 #include "display/Stage.h"
 #include "display/Timer.h"
-#include "display/Clock.h"
 #include "events/DespawnEvent.h"
 #include "events/SpawnEvent.h"
 #include "game/Level.h"
