@@ -5,19 +5,29 @@
 // level holds only peers with an open link, at most the game's player count
 // less this player.
 //
+// Peers also click and send pointer moves and shared values. The count of
+// waiting clicks is the number of peers with one stored, and after a tick
+// none has waited longer than the registry lets it; no peer is sent the full
+// game state (the spawns of this player's shared objects, read back from
+// what goes through the page) more than once a full-state interval.
+//
 // The input is a list of records; the first byte of each picks the sender,
 // the second what happens:
 //   0 a message (type and values from the next bytes), 1 the sender's link
 //   opens, 2 it closes, 3 time passes (the next byte in tenths of a second),
-//   4 raw envelope bytes (their count in the next byte).
+//   4 raw envelope bytes (their count in the next byte), 5 a click, pointer
+//   move or shared value (values from the next bytes).
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "bridge/Bridge.h"
 #include "core/EntityClass.h"
 #include "display/BitmapData.h"
 #include "display/Clock.h"
@@ -25,8 +35,12 @@
 #include "game/Level.h"
 #include "game/Library.h"
 #include "game/World.h"
+#include "logic/triggers/MouseClick.h"
 #include "messages/MessageClasses.h"
 #include "messages/PeerMsgEvent.h"
+#include "messages/PeerMsgMouseClick.h"
+#include "messages/PeerMsgMouseMove.h"
+#include "messages/PeerMsgSharedVal.h"
 #include "messages/PeerMsgSpawn.h"
 #include "messages/PeerMsgState.h"
 #include "messages/PeerWire.h"
@@ -35,6 +49,7 @@
 #include "server/NetworkDebugDraw.h"
 #include "server/NetworkRegistry.h"
 #include "server/PeerController.h"
+#include "util/Codec.h"
 #include "util/Log.h"
 #include "util/TagRegistry.h"
 #include "util/UUID.h"
@@ -58,6 +73,61 @@ private:
     size_t _size;
     size_t _at = 0;
 };
+
+// The page: takes every call, and keeps the times at which each peer was
+// sent a spawn, which only the full game state sends to one peer.
+class Page : public bridge::BridgeBackend {
+public:
+    bool available() const override { return true; }
+    void addCallback(const std::string&, bridge::Callback) override {}
+    nlohmann::json call(const std::string& name, const bridge::Args& args) override {
+        if (name != "rtcXirsys.sendP2P" || args.size() < 2 || !args[0].is_string() || !args[1].is_string()) return {};
+        auto bytes = server::wire::decodeText(percentDecoded(args[0].get<std::string>()));
+        if (!bytes) __builtin_trap();  // this player's own message
+        std::string error;
+        auto msg = server::wire::readEnvelope(reader, std::move(*bytes), &error);
+        if (!msg) __builtin_trap();
+        if (msg->msgType == server::PeerMsg::SPAWN)
+            spawnTimes[args[1].get<std::string>()].push_back(display::Clock::getTimer());
+        return {};
+    }
+    // Spawns sent to one peer within one full-state interval, at most.
+    void check(size_t fullState) {
+        for (auto& [peer, times] : spawnTimes) {
+            while (times.back() - times.front() >= server::MultiplayerController::FULL_STATE_INTERVAL_MS)
+                times.pop_front();
+            if (times.size() > fullState) __builtin_trap();
+        }
+    }
+    void clear() { spawnTimes.clear(); }
+
+private:
+    // What goes to the page is Base64, percent-encoded.
+    static std::string percentDecoded(const std::string& text) {
+        std::string out;
+        for (size_t i = 0; i < text.size(); ++i) {
+            if (text[i] == '%' && i + 2 < text.size()) {
+                out.push_back(static_cast<char>(std::stoi(text.substr(i + 1, 2), nullptr, 16)));
+                i += 2;
+            } else {
+                out.push_back(text[i]);
+            }
+        }
+        return out;
+    }
+
+    serial::Serializer reader;
+    std::map<std::string, std::deque<int64_t>> spawnTimes;
+};
+
+Page& page() {
+    static auto* p = [] {
+        auto shared = std::make_shared<Page>();
+        bridge::Bridge::install(shared);
+        return shared.get();
+    }();
+    return *p;
+}
 
 // One loaded level with a player object and a shared crate, and the peer
 // links of a connected player, wired as the connected state wires them.
@@ -102,6 +172,12 @@ public:
             {"entityClass", 6}, {"x", 64}, {"y", 32}, {"id", 70}, {"levelId", LEVEL_ID}, {"name", "me"}});
         mpc->onLevelLoaded();
         for (const char* id : {"u0", "u1"}) links->onPeerConnect(id);
+        // Shared objects this player spawned: each joiner's full state.
+        for (int32_t id : {-201, -202, -203})
+            links->dynamicSpawnList.push_back(
+                std::make_shared<server::PeerMsgSpawn>(5, id, false, 10, 20, 0, 0, 0, 0, 0));
+        util::NetworkRegistry::get_instance()->registerNode("00000000000000a1", nullptr);
+        page().clear();
     }
 
     ~Session() {
@@ -128,7 +204,8 @@ public:
     void send(const std::string& from, int32_t type, const std::shared_ptr<serial::Serializable>& payload) {
         auto msg = std::make_shared<server::PeerMsg>(type, LEVEL_ID);
         if (payload) msg->data = remote.serialize(payload);
-        links->onPeerMsg(server::wire::encodeText(remote.serialize(msg)), from);
+        // As the page hands it over: Base64, no longer percent-encoded.
+        links->onPeerMsg(util::base64Encode(remote.serialize(msg)), from);
     }
 
     void message(const std::string& from, Input& in) {
@@ -163,10 +240,32 @@ public:
         }
     }
 
+    void playerInput(const std::string& from, Input& in) {
+        using server::PeerMsg;
+        switch (in.byte() % 3) {
+        case 0: {
+            int32_t event = in.small();
+            bool global = in.byte() & 1;
+            send(from, PeerMsg::MOUSE_CLICK, std::make_shared<server::PeerMsgMouseClick>(event, global, in.small()));
+            break;
+        }
+        case 1: {
+            int32_t f = in.small(), x = in.small(), y = in.small();
+            send(from, PeerMsg::MOUSE_MOVE, std::make_shared<server::PeerMsgMouseMove>(f, x, y, 0, 0));
+            break;
+        }
+        default: {
+            int32_t entity = in.small(), index = in.small();
+            send(from, PeerMsg::SHARED_VAL, std::make_shared<server::PeerMsgSharedVal>(entity, index, in.small()));
+            break;
+        }
+        }
+    }
+
     void run(Input& in) {
         while (in.more()) {
             std::string from = IDS[in.byte() % std::size(IDS)];
-            switch (in.byte() % 5) {
+            switch (in.byte() % 6) {
             case 0: message(from, in); break;
             case 1: links->onPeerConnect(from); break;
             case 2: links->onPeerDisconnect(from); break;
@@ -174,12 +273,13 @@ public:
                 display::Clock::advance(100 * static_cast<int64_t>(in.byte() % 80));
                 ++game::World::frame;
                 mpc->think();
+                checkClicksAfterTick();
                 break;
+            case 5: playerInput(from, in); break;
             default: {
                 std::string raw;
                 for (int n = in.byte(); n > 0 && in.more(); --n) raw.push_back(static_cast<char>(in.byte()));
-                links->onPeerMsg(server::wire::encodeText({reinterpret_cast<const uint8_t*>(raw.data()), raw.size()}),
-                                 from);
+                links->onPeerMsg(util::base64Encode(raw), from);
                 break;
             }
             }
@@ -192,6 +292,22 @@ public:
         if (mpc->levelPeers.size() > server::MultiplayerController::maxLevelPeers()) __builtin_trap();
         for (const auto& p : mpc->levelPeers)
             if (!links->linkedPeer(p)) __builtin_trap();
+        checkClicksAndSends();
+    }
+
+    // One waiting click at most per peer, and the count is theirs; no peer
+    // got more than one full state within an interval.
+    void checkClicksAndSends() const {
+        auto registry = util::NetworkRegistry::get_instance();
+        if (logic::triggers::MouseClick::netClickEvents != static_cast<int32_t>(registry->netMouseClicks.size()))
+            __builtin_trap();
+        page().check(links->dynamicSpawnList.size());
+    }
+
+    // A tick drops the clicks that no object took in time.
+    void checkClicksAfterTick() const {
+        for (const auto& [peer, click] : util::NetworkRegistry::get_instance()->netMouseClicks)
+            if (game::World::frame - click.frame >= util::NetworkRegistry::CLICK_WAIT_FRAMES) __builtin_trap();
     }
 
 private:

@@ -83,6 +83,9 @@ void MultiplayerController::think() {
     double dt = deltaEnd - deltaStart;
     deltaStart = deltaEnd;
     if (auto links = peerController) links->think(dt);
+    sendOwedFullStates(t);
+    // After the level's update: its mouse click triggers have had their frame.
+    util::NetworkRegistry::get_instance()->dropStaleClicks();
     stateAccumulator += dt;
     if (stateAccumulator >= 0.05) {
         auto registry = util::NetworkRegistry::get_instance();
@@ -435,7 +438,43 @@ void MultiplayerController::handleInLevelEvent(const std::string& peer, int32_t)
     LOG("Spawn peers");
     spawnPawns(peer);
     LOG("We joined an existing level, send state");
-    if (auto links = peerController) links->sendFullGameState(peer);
+    sendFullGameState(peer);
+}
+
+void MultiplayerController::sendFullGameState(const std::string& peer) {
+    auto links = peerController;
+    if (!links) return;
+    int64_t now = display::Clock::getTimer();
+    auto& times = fullStates[peer];
+    if (times.sentMs && now - *times.sentMs < FULL_STATE_INTERVAL_MS) {
+        // Joining again and again, the peer gets the state once an interval,
+        // the last one when the interval is over.
+        if (!times.owed) LOG("full state for ", peer, " sent ", now - *times.sentMs, " ms ago, the next one owed");
+        times.owed = true;
+        return;
+    }
+    times = {now, false};
+    links->sendFullGameState(peer);
+}
+
+void MultiplayerController::sendOwedFullStates(int64_t now) {
+    if (fullStates.empty()) return;
+    std::vector<std::string> due;
+    std::erase_if(fullStates, [&](const auto& entry) {
+        const auto& times = entry.second;
+        if (!times.sentMs || now - *times.sentMs >= FULL_STATE_INTERVAL_MS) {
+            if (times.owed) due.push_back(entry.first);
+            return true;
+        }
+        return false;
+    });
+    for (const auto& peer : due) {
+        // Gone meanwhile, it needs none; back later, it gets one at once.
+        if (!isLevelPeer(peer)) continue;
+        util::log::SourceScope scope(peer, now);
+        LOG("owed full state sent to ", peer);
+        sendFullGameState(peer);
+    }
 }
 
 void MultiplayerController::handleRemoteMouseMove(const PeerMsgMouseMove& mm, const std::string& peer) {
@@ -451,7 +490,18 @@ void MultiplayerController::handleRemoteMouseClick(const PeerMsgMouseClick& mc, 
         LOG("ERROR! got mouse click from pawn with no mapping from:", peer);
         return;
     }
-    int32_t local = mc.entityId == 0 ? 0 : lookup(netIdMap, peer, mc.entityId).value_or(0);
+    int32_t local = 0;
+    if (!mc.global) {
+        // Only the sender's own player objects take its clicks: one naming
+        // anything else would wait for an object that never takes it.
+        auto id = lookup(netIdMap, peer, mc.entityId);
+        auto o = id ? entityFor(*id) : nullptr;
+        if (!o || !o->get_isPawn() || o->peerId != peer) {
+            LOG("ERROR - mouse click from ", peer, " names ", mc.entityId, ", none of its player objects, dropped");
+            return;
+        }
+        local = *id;
+    }
     util::NetworkRegistry::get_instance()->setNetClickIn(peer, mc.event, mc.global, local);
 }
 
@@ -601,6 +651,8 @@ void MultiplayerController::mapPawnToEntity(const std::string& peer, int32_t rem
 }
 
 void MultiplayerController::despawnPawns(const std::string& peer) {
+    // Its clicks would wait for objects it no longer has here.
+    util::NetworkRegistry::get_instance()->releasePeer(peer);
     auto it = netIdMap.find(peer);
     if (it == netIdMap.end()) {
         LOG("Peer had no pawns");

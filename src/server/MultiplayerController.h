@@ -114,6 +114,17 @@ public:
         int32_t count = 0;
     };
     std::map<std::string, RequestWindow> spawnRequests;
+    // Least time between two full game states to one peer: each is every
+    // shared object's spawn and value, and a peer could ask for one with each
+    // leave and join. A join sooner than this is owed its state until then.
+    static constexpr int64_t FULL_STATE_INTERVAL_MS = 1000;
+    struct FullStateTimes {
+        std::optional<int64_t> sentMs;
+        bool owed = false;
+    };
+    // Per peer while its interval lasts; kept over a leave, which is what
+    // churn is made of, and dropped when the interval is over.
+    std::map<std::string, FullStateTimes> fullStates;
 
     // A new envelope of the type, stamped with the world's current level.
     static std::shared_ptr<PeerMsg> newMsg(int32_t type);
@@ -132,6 +143,11 @@ public:
     void applyState(const std::string& peer, const PeerMsgState& state);
     void handleRemoteEvent(const PeerMsgEvent& ev, const std::string& peer);
     void handleInLevelEvent(const std::string& peer, int32_t levelId);
+    // The peer links' full game state for a peer that joined, within
+    // FULL_STATE_INTERVAL_MS of the last one only when it is over.
+    void sendFullGameState(const std::string& peer);
+    // Sends the full states owed whose interval is over, to peers still in the level.
+    void sendOwedFullStates(int64_t nowMs);
     void handleRemoteMouseMove(const PeerMsgMouseMove& mm, const std::string& peer);
     void handleRemoteMouseClick(const PeerMsgMouseClick& mc, const std::string& peer);
 

@@ -6,6 +6,7 @@
 #include "core/Entity.h"
 #include "core/EntityClass.h"
 #include "core/IPhysics.h"
+#include "display/Clock.h"
 #include "game/World.h"
 #include "logic/Node.h"
 #include "logic/triggers/MouseClick.h"
@@ -14,6 +15,7 @@
 #include "messages/PeerMsg.h"
 #include "messages/PeerMsgSharedVal.h"
 #include "util/Log.h"
+#include "util/LogLimit.h"
 
 namespace util {
 
@@ -28,7 +30,11 @@ std::shared_ptr<NetworkRegistry> NetworkRegistry::get_instance() {
     return s;
 }
 
-void NetworkRegistry::resetInstance() { slot().reset(); }
+void NetworkRegistry::resetInstance() {
+    slot().reset();
+    // The trigger's count of waiting clicks is the records': none now.
+    logic::triggers::MouseClick::netClickEvents = 0;
+}
 
 NetworkRegistry::NetworkRegistry() : serializer(std::make_shared<serial::Serializer>()) {}
 NetworkRegistry::~NetworkRegistry() = default;
@@ -183,9 +189,10 @@ void NetworkRegistry::handleSharedValueUpdate(int32_t entity, int32_t index, int
     auto found = entities.find(id);
     if (found == entities.end() || !found->second) {
         // A transient id that names no object here cannot be matched safely:
-        // any other object of the class may be the wrong one.
+        // any other object of the class may be the wrong one. The id is a
+        // peer's: it costs one line, not a dump of the tables, which would make
+        // each such message cost as much as there are objects.
         LOG("ERROR - entity not found in shared value update for id:", id);
-        dumpTables();
         return;
     }
     auto target = found->second;
@@ -287,9 +294,42 @@ bool NetworkRegistry::isPeerNetMouseInDirty(const std::string& peerId) const {
 
 void NetworkRegistry::setNetClickIn(const std::string& peerId, int32_t event, bool global, int32_t entityId) {
     LOG("process incoming mouse click from ", peerId, " - event:", event, " global:", global, " eid:", entityId);
-    netMouseClicks.insert_or_assign(peerId, NetClick{entityId, global, event});
-    ++logic::triggers::MouseClick::netClickEvents;
+    // A later click replaces the earlier one, so it is not counted again: the
+    // count would otherwise stay above the clicks there are to take.
+    netMouseClicks.insert_or_assign(peerId, NetClick{entityId, global, event, game::World::frame});
+    countClicks();
     LOG("NCE:", logic::triggers::MouseClick::netClickEvents);
+}
+
+void NetworkRegistry::takeNetClick(const std::string& peerId) {
+    netMouseClicks.erase(peerId);
+    countClicks();
+}
+
+void NetworkRegistry::dropStaleClicks() {
+    if (netMouseClicks.empty()) return;
+    int64_t now = game::World::frame;
+    std::erase_if(netMouseClicks, [&](const auto& entry) {
+        int64_t age = now - entry.second.frame;
+        // A frame count that wrapped since is old as well.
+        if (age >= 0 && age < CLICK_WAIT_FRAMES) return false;
+        util::log::SourceScope scope(entry.first, display::Clock::getTimer());
+        LOG("mouse click from ", entry.first, " on ", entry.second.entityId, " taken by no object in ",
+            CLICK_WAIT_FRAMES, " frames, dropped");
+        return true;
+    });
+    countClicks();
+}
+
+void NetworkRegistry::countClicks() const {
+    logic::triggers::MouseClick::netClickEvents = static_cast<int32_t>(netMouseClicks.size());
+}
+
+// --- peers ---
+
+void NetworkRegistry::releasePeer(const std::string& peerId) {
+    netMouseIn.erase(peerId);
+    if (netMouseClicks.erase(peerId)) countClicks();
 }
 
 // --- diagnostics ---

@@ -49,7 +49,14 @@ public:
         int32_t entityId = 0;
         bool global = false;
         int32_t event = 0;
+        // The last processed frame when it came in.
+        int32_t frame = 0;
     };
+    // Frames a stored click waits for the trigger to take it. Every frame with
+    // a click waiting runs each mouse click node of a player-object class for
+    // the other players' objects, so one that nothing takes (its object has no
+    // such node, or stopped running) is dropped after these.
+    static constexpr int32_t CLICK_WAIT_FRAMES = 3;
 
     // A shared-value node and the last value recorded per object id.
     struct NodeInfo {
@@ -116,7 +123,20 @@ public:
     NetMouseInfo* getNetMouseIn(const std::string& peerId);
     bool isNetMouseInDirty() const;
     bool isPeerNetMouseInDirty(const std::string& peerId) const;
+    // Stores the peer's click in place of one it sent before; the trigger's
+    // count of waiting clicks is the number of peers with one stored.
     void setNetClickIn(const std::string& peerId, int32_t event, bool global, int32_t entityId);
+    // The trigger took the peer's stored click.
+    void takeNetClick(const std::string& peerId);
+    // Drops the clicks that CLICK_WAIT_FRAMES frames left untaken (the frame
+    // loop calls it after the level's update, through the multiplayer
+    // controller's tick).
+    void dropStaleClicks();
+
+    // --- peers ---
+    // Forgets what the peer sent here: its pointer and its waiting click. The
+    // one place that drops a peer's records, for when it leaves or its link closes.
+    void releasePeer(const std::string& peerId);
 
     // --- diagnostics ---
     void dumpEntities();
@@ -129,6 +149,8 @@ public:
 
 private:
     static std::shared_ptr<NetworkRegistry>& slot();
+    // Sets the trigger's count of waiting clicks from the records.
+    void countClicks() const;
 };
 
 }  // namespace util

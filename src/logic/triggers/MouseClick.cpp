@@ -2,6 +2,7 @@
 
 #include "core/Entity.h"
 #include "core/EntityClass.h"
+#include "display/Clock.h"
 #include "display/Multitouch.h"
 #include "display/MouseEvent.h"
 #include "display/Sprite.h"
@@ -16,6 +17,7 @@
 #include "server/MultiplayerController.h"
 #include "messages/PeerMsgMouseClick.h"
 #include "util/Log.h"
+#include "util/LogLimit.h"
 #include "server/NetworkRegistry.h"
 
 namespace logic::triggers {
@@ -93,7 +95,9 @@ void MouseClick::initGlobalListener() const {
 
 bool MouseClick::get_active() const {
     if (global && !globalClicksHandled) initGlobalListener();
-    return _active || netClickEvents >= 1;
+    // Remote clicks fire only on other players' objects, which are of player
+    // classes: nodes of other classes have nothing to do for them.
+    return _active || (networkEnabled && netClickEvents >= 1);
 }
 
 void MouseClick::removeLevelListeners() {
@@ -259,36 +263,23 @@ void MouseClick::replicateClick(int32_t eventIndex, const EntityPtr& entity) {
 }
 
 void MouseClick::trigger(const EntityPtr& entity, double) {
-    LOG("---------------------");
-    LOG("click trigger - active:", _active, " nce:", netClickEvents);
-    LOG("---------------------");
-    if (!_active && netClickEvents <= 0) return;
-    if (!entity) return;
-    bool pawn = entity->get_isPawn();
-    LOG("click entity:", entity->get_id());
-    LOG("pawn:", pawn, " mine:", entity->isMine);
-    if (pawn && !entity->isMine) {
-        if (_active) {
-            LOG("ignore local click vs remote pawn");
-            return;
-        }
-        if (netClickEvents <= 0) return;
-        auto registry = util::NetworkRegistry::get_instance();
-        std::string peer = entity->peerId.value_or("");
-        auto it = registry->netMouseClicks.find(peer);
-        if (it == registry->netMouseClicks.end()) {
-            LOG("ERROR! peer click null for peer:", peer);
-            return;
-        }
-        auto click = it->second;
-        if (click.entityId == entity->get_id() || click.global) {
-            --netClickEvents;
-            registry->netMouseClicks.erase(it);
-            evaluate(entity, click.event, 1.0, std::nullopt, nullptr);
-        }
+    bool remote = entity && entity->get_isPawn() && !entity->isMine;
+    if (!_active) {
+        // Only remote clicks wait, and only the other players' objects take
+        // them: the rest have nothing to do. What such a frame logs is the
+        // object's player's doing, and counts against it.
+        if (netClickEvents <= 0 || !remote) return;
+        util::log::SourceScope scope(entity->peerId.value_or(""), display::Clock::getTimer());
+        traceCall(entity);
+        takeRemoteClick(entity);
         return;
     }
-    if (!_active) return;
+    traceCall(entity);
+    if (!entity) return;
+    if (remote) {
+        LOG("ignore local click vs remote pawn");
+        return;
+    }
     if (global) {
         if (lastEventFrame + 1 < game::World::frame) {
             _active = false;
@@ -312,6 +303,30 @@ void MouseClick::trigger(const EntityPtr& entity, double) {
     LOG("fire mouse event type:", type, " for entity:", entity->name, " (id:", entity->get_id(), ")");
     if (pending.empty()) _active = false;
     evaluate(entity, outputOf(type), 1.0, std::nullopt, nullptr);
+}
+
+void MouseClick::traceCall(const EntityPtr& entity) const {
+    LOG("---------------------");
+    LOG("click trigger - active:", _active, " nce:", netClickEvents);
+    LOG("---------------------");
+    if (!entity) return;
+    LOG("click entity:", entity->get_id());
+    LOG("pawn:", entity->get_isPawn(), " mine:", entity->isMine);
+}
+
+void MouseClick::takeRemoteClick(const EntityPtr& entity) {
+    auto registry = util::NetworkRegistry::get_instance();
+    std::string peer = entity->peerId.value_or("");
+    auto it = registry->netMouseClicks.find(peer);
+    if (it == registry->netMouseClicks.end()) {
+        LOG("ERROR! peer click null for peer:", peer);
+        return;
+    }
+    // Another object of the same peer may be the one it names.
+    auto click = it->second;
+    if (click.entityId != entity->get_id() && !click.global) return;
+    registry->takeNetClick(peer);
+    evaluate(entity, click.event, 1.0, std::nullopt, nullptr);
 }
 
 void MouseClick::evaluate(const EntityPtr& entity, int32_t index, Value value, const Text& text, const List& list) {

@@ -43,7 +43,8 @@ public:
     static inline std::map<std::shared_ptr<display::DisplayObject>, std::weak_ptr<core::Entity>> spriteToEntity;
     static inline int32_t lastEventFrame = 0;
     static inline std::string lastGlobalEvent;
-    // Remote clicks stored and not yet fired.
+    // Remote clicks stored and not yet fired: one at most per peer, as the
+    // network registry keeps them (it sets this count).
     static inline int32_t netClickEvents = 0;
     // Empties the class-wide records (between tests).
     static void resetForTests();
@@ -88,6 +89,10 @@ private:
     }
     // The press and release types this node listens to.
     std::pair<const char*, const char*> pressPair() const;
+    // The lines of each trigger call.
+    void traceCall(const EntityPtr& entity) const;
+    // Fires the click the object's player sent when it names the object or is global.
+    void takeRemoteClick(const EntityPtr& entity);
     void removeLevelListeners();
 };
 
