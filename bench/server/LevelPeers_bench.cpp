@@ -18,24 +18,125 @@
 #include <string>
 #include <vector>
 
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+
+#include <unistd.h>
+
+#include "appstate/BuilderState.h"
+#include "appstate/Config.h"
+#include "bridge/Bridge.h"
+#include "bridge/scripted/ScriptedBridge.h"
 #include "core/EntityClass.h"
+#include "display/Assets.h"
 #include "display/BitmapData.h"
 #include "display/Clock.h"
 #include "game/Level.h"
 #include "game/Library.h"
 #include "game/World.h"
 #include "messages/MessageClasses.h"
+#include "messages/PeerMsg.h"
 #include "messages/PeerMsgEvent.h"
+#include "serial/Serializer.h"
 #include "server/MultiplayerController.h"
 #include "server/NetworkDebugDraw.h"
 #include "server/NetworkRegistry.h"
-#include "support/ScriptedSession.h"
+#include "server/RESTClient.h"
+#include "server/RestUrl.h"
+#include "util/Codec.h"
 #include "util/Log.h"
 #include "widgets/Component.h"
 
 namespace {
 
 constexpr int32_t LEVEL_ID = 7;
+
+// A multiplayer session of this player whose host page is scripted: the back
+// end's connection info comes from a package written for the run, and remote
+// peers are ids the page reports, whose messages it hands over.
+class PeerSession {
+public:
+    PeerSession() {
+        // Before any serializer exists: the first one fixes the class list.
+        server::MessageClasses::registerAll();
+        remote = std::make_unique<serial::Serializer>();
+        page = std::make_shared<bridge::ScriptedBridge>();
+        bridge::Bridge::install(page);
+        BuilderState::gameId = 1881875;
+        BuilderState::bundled = true;
+        util::Config::loadText("<config><servicesURL>http://127.0.0.1:9/api</servicesURL></config>");
+        mpc = std::make_shared<server::MultiplayerController>();
+        game::World::get_instance()->multiplayer = mpc;
+    }
+
+    ~PeerSession() {
+        if (game::World::get_instance()->multiplayer == mpc) game::World::get_instance()->multiplayer.reset();
+        mpc.reset();
+        bridge::Bridge::install(nullptr);
+        display::Assets::reset();
+        util::Config::reset();
+        std::error_code ignored;
+        std::filesystem::remove_all(packageRoot(), ignored);
+    }
+
+    PeerSession(const PeerSession&) = delete;
+    PeerSession& operator=(const PeerSession&) = delete;
+
+    // Connects and opens a link to each of the peers.
+    void connectTo(const std::vector<std::string>& peers) {
+        packageConnectionInfo();
+        mpc->connect();
+        nlohmann::json list = nlohmann::json::array();
+        for (const auto& p : peers) list.push_back({{"uuid", p}});
+        list.push_back({{"uuid", mpc->peerController ? mpc->peerController->localUser() : ""}});
+        page->invoke("onWebsocketMsg", {nlohmann::json{{"type", "peers"}, {"peers", list}}.dump()});
+        for (const auto& p : peers) page->invoke("onPeerConnect", {p});
+    }
+
+    // A remote peer sends an envelope of the type with the payload, stamped
+    // with the world's current level.
+    void deliver(const std::string& from, int32_t type, const std::shared_ptr<serial::Serializable>& payload) {
+        auto msg = std::make_shared<server::PeerMsg>(type, game::World::currentLevelId);
+        if (payload) msg->data = remote->serialize(payload);
+        page->invoke("onPeerMsg", {util::base64Encode(remote->serialize(msg)), from});
+    }
+
+    std::shared_ptr<bridge::ScriptedBridge> page;
+    std::shared_ptr<server::MultiplayerController> mpc;
+
+private:
+    static std::filesystem::path packageRoot() {
+        return std::filesystem::temp_directory_path() / ("pebble_bench_peers_" + std::to_string(::getpid()));
+    }
+
+    // The back end's reply to the connecting state, answered from the package.
+    void packageConnectionInfo() {
+        auto client = server::RESTClient::create("rtc", BuilderState::gameId);
+        client->params = nullptr;  // as the connecting state invokes it
+        auto url = client->URL("combined");
+        if (!url) throw std::runtime_error("no address for the connection info");
+        nlohmann::json ice = nlohmann::json::array();
+        for (int i = 0; i < 8; ++i)
+            ice.push_back({{"url", "turn:relay" + std::to_string(i)}, {"username", "turn-user"},
+                           {"credential", "turn-secret"}});
+        nlohmann::json reply = {{"signal_token", "bench-token"},
+                                {"signal_host", "loopback"},
+                                {"turn_hosts", {{"s", "ok"}, {"v", {{"iceServers", ice}}}}}};
+        auto root = packageRoot();
+        std::filesystem::create_directories(root / "manifest");
+        std::filesystem::create_directories(root / "files");
+        std::ofstream(root / "files" / "rtc") << reply.dump();
+        nlohmann::json manifest = {
+            {"name", "default"},
+            {"assets", {{{"id", server::packagedReplyId(*url)}, {"path", "files/rtc"}, {"type", "TEXT"}}}}};
+        std::ofstream(root / "manifest" / "default.json") << manifest.dump();
+        display::Assets::reset();
+        display::Assets::registerLibrary("default", "manifest/default.json", root.string() + "/");
+    }
+
+    std::unique_ptr<serial::Serializer> remote;
+};
 
 // A loaded level with one player object, connected to `linked` peers, of
 // which the first `present` are in the level.
@@ -55,7 +156,7 @@ public:
         hero->networkEnabled = true;
         hero->set_replicationPolicy(2);
         world->library->insert(hero);
-        net = std::make_unique<test::ScriptedSession>();
+        net = std::make_unique<PeerSession>();
         world->_maxPlayers = server::MultiplayerController::MAX_PLAYERS;
         net->mpc->addPawnSpec(nlohmann::ordered_json{
             {"entityClass", 5}, {"x", 64}, {"y", 32}, {"id", 70}, {"levelId", LEVEL_ID}, {"name", "me"}});
@@ -116,7 +217,7 @@ public:
 private:
     std::shared_ptr<game::Level> level;
     std::shared_ptr<core::EntityClass> hero;
-    std::unique_ptr<test::ScriptedSession> net;
+    std::unique_ptr<PeerSession> net;
 };
 
 void BM_LevelPeerJoinStaysFlat(benchmark::State& state) {

@@ -1,7 +1,7 @@
 #pragma once
-// A bridge that plays the host page in tests: it is available, records every
-// call with its arguments, answers from a script, and lets the test invoke the
-// callbacks the program registered, as the page would.
+// A bridge that plays the host page in tests and benchmarks: it is available,
+// records every call with its arguments, answers from a script, and lets the
+// caller invoke the callbacks the program registered, as the page would.
 
 #include <map>
 #include <string>
@@ -9,24 +9,24 @@
 
 #include "bridge/BridgeBackend.h"
 
-namespace test {
+namespace bridge {
 
 struct BridgeCall {
     std::string name;
-    bridge::Args args;
+    Args args;
 };
 
-class ScriptedBridge : public bridge::BridgeBackend {
+class ScriptedBridge : public BridgeBackend {
 public:
     bool available() const override { return _available; }
-    nlohmann::json call(const std::string& name, const bridge::Args& args) override;
-    void addCallback(const std::string& name, bridge::Callback fn) override;
+    nlohmann::json call(const std::string& name, const Args& args) override;
+    void addCallback(const std::string& name, Callback fn) override;
 
     void setAvailable(bool on) { _available = on; }
     // The answer to later calls of a page function.
     void answer(const std::string& name, nlohmann::json value) { _answers[name] = std::move(value); }
     // Plays the page invoking a registered callback; false when none is registered.
-    bool invoke(const std::string& name, const bridge::Args& args, nlohmann::json* result = nullptr);
+    bool invoke(const std::string& name, const Args& args, nlohmann::json* result = nullptr);
     bool hasCallback(const std::string& name) const { return _callbacks.count(name) > 0; }
 
     const std::vector<BridgeCall>& calls() const { return _calls; }
@@ -38,7 +38,7 @@ private:
     bool _available = true;
     std::vector<BridgeCall> _calls;
     std::map<std::string, nlohmann::json> _answers;
-    std::map<std::string, bridge::Callback> _callbacks;
+    std::map<std::string, Callback> _callbacks;
 };
 
-}  // namespace test
+}  // namespace bridge
