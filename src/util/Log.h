@@ -20,9 +20,7 @@ void write(const char* file, int line, std::string_view message);
 // Replaces the sink; an empty function restores standard error.
 void setSink(Sink sink);
 
-// The part of a source path that is logged: its path in the source tree, with
-// the program's "src/" left off ("util/Log.cpp", "tests/util/Log_test.cpp"),
-// whatever folder the build ran in (util/SourceName.cpp).
+// The part of a source path that is logged: the path below "src/" (or the file name).
 std::string_view sourceName(const char* file);
 
 // Collects the lines logged while it lives; restores the previous sink after.

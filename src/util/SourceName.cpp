@@ -16,6 +16,8 @@ constexpr std::string_view ROOT_SPELLINGS[] = {PEBBLE_SOURCE_ROOT, PEBBLE_SOURCE
 
 }  // namespace
 
+// A source's path in the tree, with the program's "src/" left off
+// ("util/Log.cpp", "tests/util/Log_test.cpp"), wherever the build folder is.
 std::string_view sourceName(const char* file) {
     std::string_view path(file ? file : "");
     for (std::string_view root : ROOT_SPELLINGS) {
