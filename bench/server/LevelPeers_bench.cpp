@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+
+#include "PeerSession.h"
 #include "core/EntityClass.h"
 #include "display/BitmapData.h"
 #include "display/Clock.h"
@@ -29,7 +31,6 @@
 #include "server/MultiplayerController.h"
 #include "server/NetworkDebugDraw.h"
 #include "server/NetworkRegistry.h"
-#include "support/ScriptedSession.h"
 #include "util/Log.h"
 #include "widgets/Component.h"
 
@@ -55,7 +56,7 @@ public:
         hero->networkEnabled = true;
         hero->set_replicationPolicy(2);
         world->library->insert(hero);
-        net = std::make_unique<test::ScriptedSession>();
+        net = std::make_unique<bench::PeerSession>();
         world->_maxPlayers = server::MultiplayerController::MAX_PLAYERS;
         net->mpc->addPawnSpec(nlohmann::ordered_json{
             {"entityClass", 5}, {"x", 64}, {"y", 32}, {"id", 70}, {"levelId", LEVEL_ID}, {"name", "me"}});
@@ -116,7 +117,7 @@ public:
 private:
     std::shared_ptr<game::Level> level;
     std::shared_ptr<core::EntityClass> hero;
-    std::unique_ptr<test::ScriptedSession> net;
+    std::unique_ptr<bench::PeerSession> net;
 };
 
 void BM_LevelPeerJoinStaysFlat(benchmark::State& state) {

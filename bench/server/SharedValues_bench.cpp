@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "PeerSession.h"
 #include "assets/Image.h"
 #include "core/Entity.h"
 #include "core/EntityClass.h"
@@ -29,7 +30,6 @@
 #include "server/MultiplayerController.h"
 #include "server/NetworkDebugDraw.h"
 #include "server/NetworkRegistry.h"
-#include "support/ScriptedSession.h"
 #include "util/Log.h"
 #include "widgets/Component.h"
 
@@ -53,7 +53,8 @@ public:
         world->library = std::make_shared<game::Library>();
         hero = makeClass(5, "Hero", 2);
         crate = makeClass(6, "Crate", 1);
-        net = std::make_unique<test::ScriptedSession>();
+        net = std::make_unique<bench::PeerSession>();
+        world->_maxPlayers = 4;
         net->mpc->addPawnSpec(nlohmann::ordered_json{
             {"entityClass", 5}, {"x", 64}, {"y", 32}, {"id", 70}, {"levelId", LEVEL_ID}, {"name", "me"}});
         net->mpc->onLevelLoaded();
@@ -121,7 +122,7 @@ private:
     std::shared_ptr<game::Level> level;
     std::shared_ptr<core::EntityClass> hero, crate;
     std::vector<std::shared_ptr<core::Entity>> crates;
-    std::unique_ptr<test::ScriptedSession> net;
+    std::unique_ptr<bench::PeerSession> net;
 };
 
 void BM_UnknownSharedValueCostsAsAKnownOne(benchmark::State& state) {

@@ -283,14 +283,6 @@ void flushAllHeld() {
     writeCounts(due);
 }
 
-std::string_view sourceName(const char* file) {
-    std::string_view path(file ? file : "");
-    auto pos = path.rfind("/src/");
-    if (pos != std::string_view::npos) return path.substr(pos + 5);
-    pos = path.rfind('/');
-    return pos == std::string_view::npos ? path : path.substr(pos + 1);
-}
-
 Level levelOf(std::string_view message) {
     for (std::string_view p : {"ERROR", "Error", "error"})
         if (startsWith(message, p)) return Level::Error;

@@ -234,6 +234,29 @@ TEST(CommandLine, WithoutADisplayTheProgramSaysSoAndFails) {
     EXPECT_NE(r.err.find("pebblestorm: no display could be opened"), std::string::npos) << r.err;
 }
 
+// Local storage lives under an absolute data folder only: a relative
+// XDG_DATA_HOME would scatter the best count over whatever folder the program
+// was started from, so the program keeps to ~/.local/share instead.
+TEST(CommandLine, ARelativeDataFolderIsIgnoredAndLocalStorageGoesUnderHome) {
+    namespace fs = pebbletest::fs;
+    Scratch run("relative-data");
+    const char* src = std::getenv("PEBBLE_SOURCE_DIR");
+    std::string supp = (fs::path(src ? src : ".") / "tests" / "lsan.supp").string();
+    Env env{{"XDG_DATA_HOME", "data"},
+            {"HOME", (run.path / "home").string()},
+            {"XDG_STATE_HOME", (run.path / "state").string()},
+            {"LSAN_OPTIONS", "suppressions=" + supp}};
+    auto r = runProgram({"--headless", "--frames", "60", "--root", pebbletest::packageDir().string()}, env,
+                        run.path.string());
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_FALSE(fs::exists(run.path / "data"));
+    fs::path saved = run.path / "home" / ".local" / "share" / "pebblestorm";
+    size_t files = 0;
+    if (fs::is_directory(saved))
+        for (const auto& entry : fs::directory_iterator(saved)) files += entry.path().extension() == ".json";
+    EXPECT_GE(files, 1u) << saved;
+}
+
 // A headless run says little on the terminal; its log file in the state
 // folder has the whole log.
 TEST(CommandLine, AHeadlessRunKeepsTheTerminalQuietAndTheLogInItsFile) {

@@ -211,6 +211,30 @@ TEST_F(TargetPanels, ObjectPickersTellApartUnnamedObjectsAndNamesakes) {
     }
 }
 
+// Choosing a class refills the objects with none to select: the missing id
+// (-1) is logged and "Any Object" taken, and the node follows at commit.
+TEST_F(TargetPanels, PickingAClassOffersItsObjectsWithAnyObjectChosen) {
+    auto collision = make<logic::triggers::Collision>(logic::triggers::Collision::PATH);
+    collision->set_targetClassId(crate->get_id());
+    collision->set_targetEntityId(12);
+    auto host = open(collision);
+    auto panel = panelOf<CollisionProperties>(*host);
+    EXPECT_EQ(Pickers::selectedObjectId(panel->entityPicker), 12);
+    EXPECT_TRUE(panel->entityPicker->get_enabled());
+    EXPECT_FALSE(log->contains("Error - object not found:"));
+    pick(panel->entityClassPicker, "Bat");
+    auto items = panel->entityPicker->get_items();
+    ASSERT_EQ(items->size(), 2u);
+    EXPECT_EQ((*items)[1].displayText(), "twin");
+    EXPECT_EQ(panel->entityPicker->get_selectedItem().displayText(), "Any Object");
+    EXPECT_TRUE(panel->entityPicker->get_enabled());
+    EXPECT_TRUE(log->contains("Error - object not found:-1"));
+    EXPECT_FALSE(log->contains("ANY not available"));
+    host->close();
+    EXPECT_EQ(collision->get_targetClassId(), bat->get_id());
+    EXPECT_EQ(collision->get_targetEntityId(), 0);
+}
+
 TEST_F(TargetPanels, CollisionWritesSidesAndDelayOnlyAtCommit) {
     struct Case {
         int32_t filter;

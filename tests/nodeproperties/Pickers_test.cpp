@@ -130,11 +130,26 @@ TEST_F(PickersTest, ObjectPickerFollowsItsClassPicker) {
     EXPECT_EQ(label(objects->get_selectedItem()), "Any Object");
     EXPECT_EQ(Pickers::selectedObjectId(objects), 0);
 
+    EXPECT_TRUE(cap.contains("Error - object not found:-1"));
+
+    // Without "Any Object", nothing found leaves the picker disabled until the
+    // user picks a class.
     auto strict = Pickers::objectPicker(false, classes, 99);
     EXPECT_TRUE(cap.contains("Error - object not found:99"));
     EXPECT_TRUE(cap.contains("Error - no object found, and ANY not available!"));
     EXPECT_TRUE(strict->get_selectedItem().isNone());
     EXPECT_EQ(Pickers::selectedObjectId(strict), std::nullopt);
+    EXPECT_FALSE(strict->get_enabled());
+    classes->dispatchEvent(select);
+    EXPECT_TRUE(strict->get_enabled());
+    EXPECT_TRUE(strict->get_selectedItem().isNone());
+    EXPECT_EQ(labels(strict), (std::vector<std::string>{"Red"}));
+
+    cap.clear();
+    auto anyObject = Pickers::objectPicker(true, classes, 0);
+    EXPECT_EQ(label(anyObject->get_selectedItem()), "Any Object");
+    EXPECT_TRUE(anyObject->get_enabled());
+    EXPECT_TRUE(cap.lines().empty());
 }
 
 TEST_F(PickersTest, FontChoicesStartWithTheFirstListAndHoldBoth) {

@@ -62,6 +62,31 @@ TEST(Space, BoxComesToRestOnStaticFloor) {
     EXPECT_DOUBLE_EQ(floor->get_position().y, 100);
 }
 
+// A body asleep on the floor feels a new pull at once: reversed gravity lifts
+// it off, a sideways one slides it.
+TEST(Space, AGravityChangeWakesBodiesAtRest) {
+    struct Case {
+        Vec2 gravity;
+        Vec2 moved;  // the sign of the move on each axis after half a second
+    } cases[] = {{{0, -300}, {0, -1}}, {{300, 300}, {1, 0}}};
+    for (const auto& c : cases) {
+        auto space = Space::create({0, 300});
+        auto floor = boxBody(BodyType::STATIC, {0, 100}, 4000, 20);
+        auto box = boxBody(BodyType::DYNAMIC, {0, 0}, 32, 32, Material{0, 0, 0, 1, 0});
+        floor->set_space(space);
+        box->set_space(space);
+        for (int i = 0; i < 240 && !box->get_isSleeping(); ++i) space->step(1.0 / 60);
+        ASSERT_TRUE(box->get_isSleeping());
+        Vec2 rest = box->get_position();
+        space->set_gravity(c.gravity);
+        for (int i = 0; i < 30; ++i) space->step(1.0 / 60);
+        EXPECT_FALSE(box->get_isSleeping());
+        Vec2 moved = box->get_position() - rest;
+        if (c.moved.x != 0) EXPECT_GT(moved.x * c.moved.x, 10) << c.gravity.x;
+        if (c.moved.y != 0) EXPECT_GT(moved.y * c.moved.y, 10) << c.gravity.y;
+    }
+}
+
 TEST(Space, BodyKeepsStateWhenLeavingJoiningAndMovingSpaces) {
     auto first = Space::create({0, 0});
     auto second = Space::create({0, 0});

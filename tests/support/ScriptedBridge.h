@@ -1,44 +1,11 @@
 #pragma once
-// A bridge that plays the host page in tests: it is available, records every
-// call with its arguments, answers from a script, and lets the test invoke the
-// callbacks the program registered, as the page would.
+// The tests' name for the scripted page (src/bridge/scripted).
 
-#include <map>
-#include <string>
-#include <vector>
-
-#include "bridge/BridgeBackend.h"
+#include "bridge/scripted/ScriptedBridge.h"
 
 namespace test {
 
-struct BridgeCall {
-    std::string name;
-    bridge::Args args;
-};
-
-class ScriptedBridge : public bridge::BridgeBackend {
-public:
-    bool available() const override { return _available; }
-    nlohmann::json call(const std::string& name, const bridge::Args& args) override;
-    void addCallback(const std::string& name, bridge::Callback fn) override;
-
-    void setAvailable(bool on) { _available = on; }
-    // The answer to later calls of a page function.
-    void answer(const std::string& name, nlohmann::json value) { _answers[name] = std::move(value); }
-    // Plays the page invoking a registered callback; false when none is registered.
-    bool invoke(const std::string& name, const bridge::Args& args, nlohmann::json* result = nullptr);
-    bool hasCallback(const std::string& name) const { return _callbacks.count(name) > 0; }
-
-    const std::vector<BridgeCall>& calls() const { return _calls; }
-    // Calls of one page function.
-    std::vector<BridgeCall> callsOf(const std::string& name) const;
-    void clear() { _calls.clear(); }
-
-private:
-    bool _available = true;
-    std::vector<BridgeCall> _calls;
-    std::map<std::string, nlohmann::json> _answers;
-    std::map<std::string, bridge::Callback> _callbacks;
-};
+using bridge::BridgeCall;
+using bridge::ScriptedBridge;
 
 }  // namespace test

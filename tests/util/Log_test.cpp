@@ -1,4 +1,5 @@
 #include "util/Log.h"
+#include "util/Ring.h"
 #include "util/LogText.h"
 
 #include <gtest/gtest.h>
@@ -171,14 +172,17 @@ TEST(Log, LevelIsReadFromHowTheMessageBegins) {
     for (const auto& c : cases) EXPECT_EQ(util::log::levelOf(c.message), c.level) << c.message;
 }
 
+// A source is named by its path in the tree (the program's without "src/"),
+// the same in any build folder, inside the tree or outside it.
 TEST(Log, LineCarriesSourceFileAndLine) {
     util::log::Capture cap;
     LOG("ERROR - value ", 3.5);
-    ASSERT_EQ(cap.lines().size(), 1u);
-    EXPECT_EQ(cap.lines()[0].rfind("util/Log_test.cpp:", 0) == 0 || cap.lines()[0].rfind("Log_test.cpp:", 0) == 0,
-              true)
+    util::Ring<int>(0).push(1);
+    ASSERT_EQ(cap.lines().size(), 2u);
+    EXPECT_EQ(cap.lines()[0].rfind("tests/util/Log_test.cpp:" + std::to_string(__LINE__ - 3) + ": ", 0), 0u)
         << cap.lines()[0];
     EXPECT_NE(cap.lines()[0].find(": ERROR - value 3.5"), std::string::npos);
+    EXPECT_EQ(cap.lines()[1].rfind("util/Ring.h:", 0), 0u) << cap.lines()[1];
 }
 
 TEST(Log, TokenNeverReachesTheSink) {

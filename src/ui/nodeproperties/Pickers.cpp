@@ -98,6 +98,8 @@ Pickers::Picker Pickers::objectPicker(bool any, const Picker& classes, int32_t e
     Parent parent = classes ? classes->get_parent() : nullptr;
     auto picker = widgets::ComboBox::create(parent, 0, 0, any ? ANY_OBJECT : "Select Object",
                                             std::make_shared<widgets::ListItems>());
+    // Enabled once something is selected, or once the user picks a class.
+    picker->set_enabled(false);
     fillObjects(any, classes, picker, entityId);
     if (classes) {
         std::weak_ptr<widgets::ComboBox> weakObjects = picker, weakClasses = classes;
@@ -109,6 +111,7 @@ Pickers::Picker Pickers::objectPicker(bool any, const Picker& classes, int32_t e
                 if (!objects || !chosen) return;
                 objects->removeAll();
                 objects->set_items(std::make_shared<widgets::ListItems>());
+                objects->set_enabled(true);
                 objects->set_selectedIndex(-1);
                 fillObjects(any, chosen, objects, -1);
             }),
@@ -136,14 +139,18 @@ void Pickers::fillObjects(bool any, const Picker& classes, const Picker& objects
     }
     objects->set_items(items);
     objects->updateSize();
-    objects->set_enabled(true);
     if (selected) {
         objects->set_selectedItem(*selected);
+        objects->set_enabled(true);
         return;
     }
-    if (entityId > 0) LOG("Error - object not found:", entityId);
-    if (any) objects->set_selectedItem(items->front());
-    else LOG("Error - no object found, and ANY not available!");
+    LOG("Error - object not found:", entityId);
+    if (any) {
+        objects->set_selectedItem(items->front());
+        objects->set_enabled(true);
+    } else {
+        LOG("Error - no object found, and ANY not available!");
+    }
 }
 
 std::optional<int32_t> Pickers::selectedObjectId(const Picker& picker) {

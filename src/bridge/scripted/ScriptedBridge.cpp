@@ -1,19 +1,19 @@
-#include "support/ScriptedBridge.h"
+#include "bridge/scripted/ScriptedBridge.h"
 
-namespace test {
+namespace bridge {
 
-nlohmann::json ScriptedBridge::call(const std::string& name, const bridge::Args& args) {
+nlohmann::json ScriptedBridge::call(const std::string& name, const Args& args) {
     _calls.push_back({name, args});
     auto it = _answers.find(name);
     return it == _answers.end() ? nlohmann::json(nullptr) : it->second;
 }
 
-void ScriptedBridge::addCallback(const std::string& name, bridge::Callback fn) { _callbacks[name] = std::move(fn); }
+void ScriptedBridge::addCallback(const std::string& name, Callback fn) { _callbacks[name] = std::move(fn); }
 
-bool ScriptedBridge::invoke(const std::string& name, const bridge::Args& args, nlohmann::json* result) {
+bool ScriptedBridge::invoke(const std::string& name, const Args& args, nlohmann::json* result) {
     auto it = _callbacks.find(name);
     if (it == _callbacks.end() || !it->second) return false;
-    bridge::Callback fn = it->second;  // the callback may re-register itself
+    Callback fn = it->second;  // the callback may re-register itself
     nlohmann::json r = fn(args);
     if (result) *result = std::move(r);
     return true;
@@ -26,4 +26,4 @@ std::vector<BridgeCall> ScriptedBridge::callsOf(const std::string& name) const {
     return out;
 }
 
-}  // namespace test
+}  // namespace bridge
