@@ -292,6 +292,13 @@ void NetworkRegistry::setNetClickIn(const std::string& peerId, int32_t event, bo
     LOG("NCE:", logic::triggers::MouseClick::netClickEvents);
 }
 
+void NetworkRegistry::releasePeer(const std::string& peerId) {
+    netMouseIn.erase(peerId);
+    // A click nobody took: the triggers no longer wait for it.
+    if (netMouseClicks.erase(peerId) && logic::triggers::MouseClick::netClickEvents > 0)
+        --logic::triggers::MouseClick::netClickEvents;
+}
+
 // --- diagnostics ---
 
 void NetworkRegistry::dumpEntities() {

@@ -117,6 +117,9 @@ public:
     bool isNetMouseInDirty() const;
     bool isPeerNetMouseInDirty(const std::string& peerId) const;
     void setNetClickIn(const std::string& peerId, int32_t event, bool global, int32_t entityId);
+    // Forgets the peer's pointer and its click not yet taken (its link closed
+    // or it left the level).
+    void releasePeer(const std::string& peerId);
 
     // --- diagnostics ---
     void dumpEntities();

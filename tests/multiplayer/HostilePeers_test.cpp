@@ -229,6 +229,7 @@ TEST_F(Hostile, PingsAndVotesFollowTheElection) {
     deliver(LOW, PeerMsg::ELECT_OK, nullptr);
     ASSERT_TRUE(host()->fsm.inState(server::HostStateClasses::Peer()));
     sent();
+    signal({{"type", "join"}, {"from", "u1-stranger"}});
     page->invoke("onPeerConnect", {"u1-stranger"});  // linked, but not in this level
     sent();
     deliver("u1-stranger", PeerMsg::HOST_ELECT, nullptr);
@@ -509,11 +510,11 @@ TEST_F(Hostile, QueuedMessagesCountOnlyFromLinkedPeers) {
     mpc->connect();
     signal({{"type", "peers"}, {"peers", {{{"uuid", LOW}}}}});
     util::log::Capture cap;
-    inLevel("u!");
+    inLevel("u!");  // not listed: it can have no link, so nothing of it waits
     inLevel(LOW);
-    EXPECT_EQ(cap.count("ERROR! got message before handler installed:10"), 2u);
+    EXPECT_EQ(cap.count("peer message from 'u!', to which no link is open, dropped"), 1u);
+    EXPECT_EQ(cap.count("ERROR! got message before handler installed:10"), 1u);
     page->invoke("onPeerConnect", {LOW});
-    EXPECT_EQ(cap.count("queued peer message from 'u!', to which no link is open, dropped"), 1u);
     EXPECT_EQ(mpc->levelPeers, (std::vector<std::string>{LOW}));
     EXPECT_TRUE(copyOf(LOW, 70));
 }
@@ -530,6 +531,7 @@ TEST_F(Hostile, JoinsStopAtTheGamesPlayerCount) {
     loadLevel();
     std::vector<std::string> ids;
     for (int i = 0; i < 6; ++i) ids.push_back("u0_" + std::to_string(i));
+    game::World::get_instance()->_maxPlayers = 7;  // all six linked; the count falls below it later
     connectTo(ids);
     for (const auto& r : rows) {
         game::World::get_instance()->_maxPlayers = r.maxPlayers;
@@ -549,21 +551,25 @@ TEST_F(Hostile, JoinsStopAtTheGamesPlayerCount) {
     EXPECT_TRUE(copyOf(ids[5], 70));
 }
 
-// Above the window's range, the game record's count is taken as 1000.
+// Above the window's range, the game record's count is taken as 1000: links
+// and level places stop at 999 other players. Refused links of so many
+// senders share one allowance of lines: a few lines, then their count.
 TEST_F(Hostile, AJoinFloodStopsAtAThousandPlayers) {
     game::World::get_instance()->_maxPlayers = INT32_MAX;
     loadLevel();
     std::vector<std::string> ids;
     for (int i = 0; i < MultiplayerController::MAX_PLAYERS + 20; ++i) ids.push_back("u0_" + std::to_string(i));
-    connectTo(ids);
     util::log::Capture cap;
-    for (const auto& id : ids) inLevel(id);
-    EXPECT_EQ(mpc->levelPeers.size(), static_cast<size_t>(MultiplayerController::MAX_PLAYERS - 1));
-    // The refusals of so many senders share one allowance: a few lines, then their count.
-    EXPECT_EQ(cap.count("other players already (max_players 2147483647)"),
+    connectTo(ids);  // the channel lists 1000 of them
+    const auto most = static_cast<size_t>(MultiplayerController::MAX_PLAYERS - 1);
+    EXPECT_EQ(mpc->peerController->p2pPeers.size(), most);
+    EXPECT_EQ(cap.count("links are open already (max_players 2147483647), the link to u0_999 refused"), 1u);
+    EXPECT_EQ(cap.count("whom the signalling channel has not listed, refused"),
               static_cast<size_t>(util::log::LINES_PER_SECOND));
     tick(1000);
-    EXPECT_EQ(cap.count("ERROR - 16 more lines from '(other sources)' at this place within one second"), 1u);
+    EXPECT_EQ(cap.count("ERROR - 15 more lines from '(other sources)' at this place within one second"), 1u);
+    for (const auto& id : ids) inLevel(id);
+    EXPECT_EQ(mpc->levelPeers.size(), most);
 }
 
 // Each peer that enters the level gets a graph and a name label on the
