@@ -518,8 +518,9 @@ TEST_F(Hostile, MessagesCountOnlyFromPeersWithAnOpenLink) {
     EXPECT_FALSE(copyOf(HIGH, 70));
 }
 
-// A message that comes before the receiver is installed waits; when the
-// connection completes it counts only if its sender's link is open by then.
+// A message that comes before the receiver is installed waits, and counts
+// once its sender's link is open; one from a user the channel never listed
+// can have no link and is dropped at once.
 TEST_F(Hostile, QueuedMessagesCountOnlyFromLinkedPeers) {
     loadLevel();
     packageRtcReply(goodReply());
