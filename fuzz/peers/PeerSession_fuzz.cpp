@@ -1,9 +1,20 @@
-// A player in a level, as peers can drive it: links open and close, peers
-// (linked, gone, or never linked) send envelopes of every kind (joins,
-// leaves, spawns, despawns, states, pings, votes, and raw bytes), and time
-// passes, so that host elections run. Nothing may crash or hang, and the
-// level holds only peers with an open link, at most the game's player count
-// less this player.
+// A player in a level, as peers can drive it: the signalling channel lists
+// and drops users, links open and close (for listed users and others), peers
+// (linked, gone, or never linked) send envelopes of every kind (joins, leaves,
+// spawns and spawn requests, despawns, states, pings, votes, keys, pointers,
+// clicks, shared values, and raw bytes), the receiver comes and goes, the
+// level reloads, and time passes, so that host elections run and held
+// messages expire. Nothing may crash or hang, and after every step:
+// - links only to users the channel listed, no more than the game's other
+//   players; the level holds only linked peers, as many at most;
+// - objects only of level peers, within a peer's allowance, and what this
+//   host made at a peer's request only for level peers;
+// - every queue bounded per sender, and held only from senders that may
+//   still count: spawns from linked peers, messages from listed or linked
+//   users (from linked ones only while no receiver is installed, from the
+//   others only until their time is up);
+// - counters, key states, pointers and clicks only of linked peers, so a
+//   peer whose link closed leaves nothing behind.
 //
 // Peers also click and send pointer moves and shared values. The count of
 // waiting clicks is the number of peers with one stored, and after a tick
@@ -15,19 +26,23 @@
 // the second what happens:
 //   0 a message (type and values from the next bytes), 1 the sender's link
 //   opens, 2 it closes, 3 time passes (the next byte in tenths of a second),
-//   4 raw envelope bytes (their count in the next byte), 5 a click, pointer
-//   move or shared value (values from the next bytes).
+//   4 raw envelope bytes (their count in the next byte), 5 the channel lists
+//   the sender, 6 the channel says it left, 7 the receiver is removed or
+//   installed again, 8 the level unloads, or loads when it is unloaded.
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "bridge/Bridge.h"
+#include "core/Entity.h"
 #include "core/EntityClass.h"
 #include "display/BitmapData.h"
 #include "display/Clock.h"
@@ -35,15 +50,19 @@
 #include "game/Level.h"
 #include "game/Library.h"
 #include "game/World.h"
+#include "logic/triggers/KeyHandler.h"
 #include "logic/triggers/MouseClick.h"
 #include "messages/MessageClasses.h"
 #include "messages/PeerMsgEvent.h"
+#include "messages/PeerMsgKeypress.h"
 #include "messages/PeerMsgMouseClick.h"
 #include "messages/PeerMsgMouseMove.h"
 #include "messages/PeerMsgSharedVal.h"
 #include "messages/PeerMsgSpawn.h"
+#include "messages/PeerMsgSpawnReq.h"
 #include "messages/PeerMsgState.h"
 #include "messages/PeerWire.h"
+#include "model/SignalEvent.h"
 #include "serial/Serializer.h"
 #include "server/MultiplayerController.h"
 #include "server/NetworkDebugDraw.h"
@@ -157,21 +176,21 @@ public:
         links = std::make_shared<server::PeerController>();
         mpc->peerController = links;
         links->connect();  // without the page: only the local id
+        install();
         std::weak_ptr<server::MultiplayerController> weak = mpc;
-        links->peerMsgHandler = [weak](const std::shared_ptr<server::PeerMsg>& msg, const std::string& peer) {
-            if (auto m = weak.lock()) m->recieve(msg, peer);
-        };
         links->addEventListener(events::RtcEvent::P2P_DISCONNECT,
                                 display::Listener(mpc, "gone", [weak](display::Event& e) {
                                     auto m = weak.lock();
                                     auto* rtc = dynamic_cast<events::RtcEvent*>(&e);
-                                    if (m && rtc && m->removeLevelPeer(rtc->peer)) m->despawnPawns(rtc->peer);
+                                    if (m && rtc) m->releasePeer(rtc->peer, "its link closed");
                                 }),
                                 false, 0, true);  // weak: the controller holds the links
-        mpc->addPawnSpec(nlohmann::ordered_json{
-            {"entityClass", 6}, {"x", 64}, {"y", 32}, {"id", 70}, {"levelId", LEVEL_ID}, {"name", "me"}});
+        addSpec();
         mpc->onLevelLoaded();
-        for (const char* id : {"u0", "u1"}) links->onPeerConnect(id);
+        for (const char* id : {"u0", "u1"}) {
+            list(id);
+            links->onPeerConnect(id);
+        }
         // Shared objects this player spawned: each joiner's full state.
         for (int32_t id : {-201, -202, -203})
             links->dynamicSpawnList.push_back(
@@ -180,8 +199,26 @@ public:
         page().clear();
     }
 
+    // As the connected state installs it.
+    void install() {
+        std::weak_ptr<server::MultiplayerController> weak = mpc;
+        links->setReceiver([weak](const std::shared_ptr<server::PeerMsg>& msg, const std::string& peer) {
+            if (auto m = weak.lock()) m->recieve(msg, peer);
+        });
+    }
+
+    void addSpec() {
+        mpc->addPawnSpec(nlohmann::ordered_json{
+            {"entityClass", 6}, {"x", 64}, {"y", 32}, {"id", 70}, {"levelId", LEVEL_ID}, {"name", "me"}});
+    }
+
+    void list(const std::string& id) {
+        links->signalEventHandler(model::SignalEvent(nlohmann::json{{"type", "join"}, {"from", id}}));
+        if (links->listedPeer(id)) everListed.insert(id);
+    }
+
     ~Session() {
-        links->peerMsgHandler = nullptr;
+        links->setReceiver(nullptr);
         game::World::get_instance()->multiplayer.reset();
         mpc.reset();
         links.reset();
@@ -196,6 +233,8 @@ public:
         util::NetworkDebugDraw::resetInstance();
         util::TagRegistry::resetInstance();  // the class names, taken anew each input
         widgets::Component::resetQueue();
+        ui::KeyHandler::remoteKeyStates.clear();
+        logic::triggers::MouseClick::netClickEvents = 0;
     }
 
     Session(const Session&) = delete;
@@ -211,7 +250,7 @@ public:
     void message(const std::string& from, Input& in) {
         using server::PeerMsg;
         using server::PeerMsgEvent;
-        switch (in.byte() % 9) {
+        switch (in.byte() % 14) {
         case 0: send(from, PeerMsg::EVENT, std::make_shared<PeerMsgEvent>(PeerMsgEvent::IN_LVL, LEVEL_ID)); break;
         case 1: send(from, PeerMsg::EVENT, std::make_shared<PeerMsgEvent>(PeerMsgEvent::LEAVE_LVL, LEVEL_ID)); break;
         case 2: send(from, PeerMsg::EVENT, std::make_shared<PeerMsgEvent>(PeerMsgEvent::DESPAWN, in.small())); break;
@@ -236,36 +275,42 @@ public:
         case 5: send(from, PeerMsg::HOST_PING, nullptr); break;
         case 6: send(from, PeerMsg::HOST_ELECT, nullptr); break;
         case 7: send(from, PeerMsg::ELECT_OK, nullptr); break;
-        default: send(from, PeerMsg::EVENT, std::make_shared<PeerMsgEvent>(in.small(), in.small())); break;
-        }
-    }
-
-    void playerInput(const std::string& from, Input& in) {
-        using server::PeerMsg;
-        switch (in.byte() % 3) {
-        case 0: {
-            int32_t event = in.small();
-            bool global = in.byte() & 1;
-            send(from, PeerMsg::MOUSE_CLICK, std::make_shared<server::PeerMsgMouseClick>(event, global, in.small()));
+        case 8: {
+            int32_t cls = 4 + in.byte() % 4, x = in.small(), y = in.small();
+            send(from, PeerMsg::SPAWN_REQ, std::make_shared<server::PeerMsgSpawnReq>(cls, x, y, 0));
             break;
         }
-        case 1: {
+        case 9: {
+            int32_t code = in.small();
+            bool down = in.byte() & 1;
+            send(from, PeerMsg::KEYBOARD, std::make_shared<server::PeerMsgKeypress>(code, 0, down));
+            break;
+        }
+        case 10: {
             int32_t f = in.small(), x = in.small(), y = in.small();
             send(from, PeerMsg::MOUSE_MOVE, std::make_shared<server::PeerMsgMouseMove>(f, x, y, 0, 0));
             break;
         }
-        default: {
-            int32_t entity = in.small(), index = in.small();
-            send(from, PeerMsg::SHARED_VAL, std::make_shared<server::PeerMsgSharedVal>(entity, index, in.small()));
+        case 11: {
+            int32_t event = in.small();
+            bool global = in.byte() & 1;
+            int32_t id = in.small();
+            send(from, PeerMsg::MOUSE_CLICK, std::make_shared<server::PeerMsgMouseClick>(event, global, id));
             break;
         }
+        case 12: {
+            int32_t entity = in.small(), index = in.small(), value = in.small();
+            send(from, PeerMsg::SHARED_VAL, std::make_shared<server::PeerMsgSharedVal>(entity, index, value));
+            break;
+        }
+        default: send(from, PeerMsg::EVENT, std::make_shared<PeerMsgEvent>(in.small(), in.small())); break;
         }
     }
 
     void run(Input& in) {
         while (in.more()) {
             std::string from = IDS[in.byte() % std::size(IDS)];
-            switch (in.byte() % 6) {
+            switch (in.byte() % 9) {
             case 0: message(from, in); break;
             case 1: links->onPeerConnect(from); break;
             case 2: links->onPeerDisconnect(from); break;
@@ -275,23 +320,86 @@ public:
                 mpc->think();
                 checkClicksAfterTick();
                 break;
-            case 5: playerInput(from, in); break;
-            default: {
+            case 4: {
                 std::string raw;
                 for (int n = in.byte(); n > 0 && in.more(); --n) raw.push_back(static_cast<char>(in.byte()));
                 links->onPeerMsg(util::base64Encode(raw), from);
                 break;
             }
+            case 5: list(from); break;
+            case 6:
+                links->signalEventHandler(model::SignalEvent(nlohmann::json{{"type", "leave"}, {"from", from}}));
+                break;
+            case 7:
+                if (links->peerMsgHandler)
+                    links->setReceiver(nullptr);
+                else
+                    install();
+                break;
+            default:
+                if (mpc->levelDataLoaded) {
+                    mpc->leaveLevel(LEVEL_ID);
+                    mpc->resetLevelData();
+                    addSpec();
+                } else {
+                    mpc->onLevelLoaded();
+                }
+                break;
             }
             check();
         }
     }
 
-    // Only linked peers are in the level, and no more than the game allows.
+    template <class Map>
+    static bool keysWithin(const Map& map, const std::function<bool(const std::string&)>& ok) {
+        for (const auto& entry : map)
+            if (!ok(entry.first)) return false;
+        return true;
+    }
+
     void check() const {
-        if (mpc->levelPeers.size() > server::MultiplayerController::maxLevelPeers()) __builtin_trap();
+        using MC = server::MultiplayerController;
+        using PC = server::PeerController;
+        std::function<bool(const std::string&)> linked = [&](const std::string& p) {
+            return links->linkedPeer(p).has_value();
+        };
+        std::function<bool(const std::string&)> inLevel = [&](const std::string& p) {
+            return std::find(mpc->levelPeers.begin(), mpc->levelPeers.end(), p) != mpc->levelPeers.end();
+        };
+        // Links and the level.
+        if (links->p2pPeers.size() > MC::maxLevelPeers()) __builtin_trap();
+        for (const auto& p : links->p2pPeers)
+            if (!everListed.count(p)) __builtin_trap();
+        if (mpc->levelPeers.size() > MC::maxLevelPeers()) __builtin_trap();
         for (const auto& p : mpc->levelPeers)
-            if (!links->linkedPeer(p)) __builtin_trap();
+            if (!linked(p)) __builtin_trap();
+        // Objects only of level peers, within their allowance.
+        for (const auto& [peer, map] : mpc->netIdMap)
+            if (!inLevel(peer) || map.size() > MC::MAX_PEER_OBJECTS + mpc->pawnSpecs.size()) __builtin_trap();
+        for (const auto& [key, e] : level->entities)
+            if (e && e->peerId && !inLevel(*e->peerId)) __builtin_trap();
+        if (!keysWithin(mpc->requestedObjects, inLevel) || !keysWithin(mpc->spawnRequests, inLevel)) __builtin_trap();
+        // Queues per sender.
+        for (const auto& [peer, held] : mpc->pendingHostSpawns)
+            if (!linked(peer) || held.spawns.size() > MC::MAX_PENDING_SPAWNS || held.ids.size() > held.spawns.size())
+                __builtin_trap();
+        for (const auto& [peer, queue] : mpc->pendingRemoteSpawns)
+            if (!linked(peer) || queue.size() > MC::MAX_PENDING_SPAWNS || mpc->levelDataLoaded) __builtin_trap();
+        for (const auto& p : mpc->pawnSpawnQueue)
+            if (!inLevel(p)) __builtin_trap();
+        int64_t now = display::Clock::getTimer();
+        for (const auto& [peer, held] : links->pendingMessages) {
+            if (held.messages.size() > PC::MAX_HELD_MESSAGES || held.text > PC::MAX_HELD_TEXT) __builtin_trap();
+            bool waits = linked(peer) ? links->peerMsgHandler == nullptr
+                                      : links->listedPeer(peer) && now - held.since < PC::HOLD_SECONDS * 1000;
+            if (!waits) __builtin_trap();
+        }
+        // Counters, keys, pointers and clicks only of linked peers.
+        auto registry = util::NetworkRegistry::get_instance();
+        if (!keysWithin(mpc->lastPeerFrame, linked) || !keysWithin(mpc->lastPeerTime, linked) ||
+            !keysWithin(mpc->lastPeerMouse, linked) || !keysWithin(ui::KeyHandler::remoteKeyStates, linked) ||
+            !keysWithin(registry->netMouseIn, linked) || !keysWithin(registry->netMouseClicks, linked))
+            __builtin_trap();
         checkClicksAndSends();
     }
 
@@ -315,6 +423,8 @@ private:
     std::shared_ptr<game::Level> level;
     std::shared_ptr<server::MultiplayerController> mpc;
     std::shared_ptr<server::PeerController> links;
+    // Users the channel has listed this session: the only ones a link may be to.
+    std::set<std::string> everListed;
 };
 
 }  // namespace

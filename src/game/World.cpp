@@ -40,6 +40,7 @@
 #include "widgets/AssetLoader.h"
 #include "util/Json.h"
 #include "util/Log.h"
+#include "util/LogText.h"
 #include "util/LooseJson.h"
 #include "util/Numbers.h"
 #include "render/Profiler.h"
@@ -379,7 +380,7 @@ void World::unmarshallProperties(const Json& record) {
     gameVersion = readInt(record, "version");
     pauseObjects = readFlag(record, "pause_objects");
     _devTeamId = readInt(record, "dev_team_id");
-    _maxPlayers = readInt(record, "max_players");
+    _maxPlayers = maxPlayersOf(record);
     if (vantrelVersion < 1) vantrelVersion = 2;
     clientVersion = readInt(record, "client_version");
     clientPlatform = readInt(record, "client_platform");
@@ -395,6 +396,15 @@ double World::viewCells(const Json& game, const char* key, bool logRefusal) {
     if (std::isfinite(cells) && cells >= 0 && cells <= MAX_VIEW_CELLS) return cells;
     if (logRefusal) LOG("view ", key, " out of range ignored:", util::numberToText(cells), ", taken as 0 cells");
     return 0;
+}
+
+int32_t World::maxPlayersOf(const Json& game) {
+    auto it = game.is_object() ? game.find("max_players") : game.end();
+    if (game.is_object() && it != game.end() && it->is_number()) return util::loose::toInt(*it);
+    LOG("game record has no readable max_players (",
+        game.is_object() && it != game.end() ? util::log::shown(it->dump(), 40) : std::string("absent"),
+        "), taken as ", DEFAULT_MAX_PLAYERS);
+    return DEFAULT_MAX_PLAYERS;
 }
 
 std::pair<int32_t, int32_t> World::legacyOffsets(double width, double height) {

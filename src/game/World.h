@@ -192,6 +192,11 @@ public:
     static constexpr double MAX_VIEW_CELLS = 65536;
     // The record's "width" or "height" in cells, 0 when absent or out of range.
     static double viewCells(const Json& game, const char* key, bool logRefusal);
+    // A game record without a readable "max_players" (absent, or not a
+    // number) has the most players the settings window offers, with a line:
+    // read as 0, it would keep every other player out.
+    static constexpr int32_t DEFAULT_MAX_PLAYERS = 1000;
+    static int32_t maxPlayersOf(const Json& game);
 
     // --- frame loop, pause, levels ---
     // The frame handler: processes a frame once min(1000 / FPS, 20) ms have

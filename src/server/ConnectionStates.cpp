@@ -1,7 +1,6 @@
 #include "server/ConnectionStates.h"
 
 #include "appstate/BuilderState.h"
-#include "display/Clock.h"
 #include "events/RtcEvent.h"
 #include "game/World.h"
 #include "server/MultiplayerController.h"
@@ -9,8 +8,6 @@
 #include "server/RESTClient.h"
 #include "server/RESTClientEvent.h"
 #include "util/Log.h"
-#include "util/LogLimit.h"
-#include "util/LogText.h"
 #include "server/NetworkDebugDraw.h"
 
 namespace server {
@@ -162,26 +159,11 @@ void ConnectedState::enter(model::FSMOwner owner) {
     links->addEventListener(events::RtcEvent::P2P_CONNECT, self, &ConnectedState::handleP2pConnect);
     links->addEventListener(events::RtcEvent::P2P_DISCONNECT, self, &ConnectedState::handleP2pDisconnect);
     std::weak_ptr<MultiplayerController> weak = me;
-    links->peerMsgHandler = [weak](const std::shared_ptr<PeerMsg>& msg, const std::string& peer) {
+    // What linked peers sent meanwhile goes in now; what other listed users
+    // sent waits for their links.
+    links->setReceiver([weak](const std::shared_ptr<PeerMsg>& msg, const std::string& peer) {
         if (auto m = weak.lock()) m->recieve(msg, peer);
-    };
-    while (!links->pendingMessages.empty()) {
-        auto record = links->pendingMessages.front();
-        links->pendingMessages.pop_front();
-        if (!record.msg) break;
-        util::log::SourceScope scope(record.peer, display::Clock::getTimer());
-        // Queued on its word; it counts only if a link to the sender has opened since.
-        auto sender = links->linkedPeer(record.peer);
-        if (!sender) {
-            LOG("ERROR - queued peer message from '", util::log::shown(record.peer, 40),
-                "', to which no link is open, dropped");
-            continue;
-        }
-        LOG("*****************************");
-        LOG(" PENDING QUEUED MESSAGE FOUND");
-        LOG("*****************************");
-        me->recieve(record.msg, *sender);
-    }
+    });
     me->notifyInLevel(game::World::currentLevelId, std::nullopt);
 }
 
@@ -192,7 +174,7 @@ void ConnectedState::exit(model::FSMOwner owner) {
     me.peerController->removeEventListener(events::RtcEvent::P2P_CONNECT, self, &ConnectedState::handleP2pConnect);
     me.peerController->removeEventListener(events::RtcEvent::P2P_DISCONNECT, self,
                                            &ConnectedState::handleP2pDisconnect);
-    me.peerController->peerMsgHandler = nullptr;
+    me.peerController->setReceiver(nullptr);
 }
 
 void ConnectedState::handleP2pConnect(events::RtcEvent& event) {
@@ -202,8 +184,7 @@ void ConnectedState::handleP2pConnect(events::RtcEvent& event) {
 
 void ConnectedState::handleP2pDisconnect(events::RtcEvent& event) {
     LOG("Peer disconnected:", event.peer);
-    auto me = mpc.lock();
-    if (me && me->removeLevelPeer(event.peer)) me->despawnPawns(event.peer);
+    if (auto me = mpc.lock()) me->releasePeer(event.peer, "its link closed");
 }
 
 }  // namespace server

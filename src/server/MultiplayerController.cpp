@@ -158,26 +158,61 @@ bool MultiplayerController::hostsLevel(const std::string& peer) const {
 }
 
 bool MultiplayerController::spawnHeld(const std::string& peer, int32_t entityId) const {
-    return std::any_of(pendingHostSpawns.begin(), pendingHostSpawns.end(),
-                       [&](const HeldSpawn& held) { return held.entityId == entityId && held.peer == peer; });
+    auto it = pendingHostSpawns.find(peer);
+    return it != pendingHostSpawns.end() && it->second.ids.count(entityId) > 0;
 }
 
 void MultiplayerController::releaseHostSpawns(const std::string& peer) {
     auto self = shared_from_this();
     // Taken out first: handling a spawn may hold or drop others.
-    std::deque<HeldSpawn> mine, others;
-    for (auto& held : pendingHostSpawns) (held.peer == peer ? mine : others).push_back(std::move(held));
-    pendingHostSpawns = std::move(others);
-    for (const auto& held : mine) {
+    auto it = pendingHostSpawns.find(peer);
+    if (it == pendingHostSpawns.end()) return;
+    auto mine = std::move(it->second.spawns);
+    pendingHostSpawns.erase(it);
+    for (const auto& spawn : mine) {
         LOG("held shared object spawn from the host released");
-        recieve(held.msg, held.peer);
+        takeSpawn(spawn, peer);
     }
 }
 
 void MultiplayerController::dropHeldSpawns(const std::optional<std::string>& peer, const char* why) {
-    size_t before = pendingHostSpawns.size();
-    std::erase_if(pendingHostSpawns, [&](const HeldSpawn& held) { return !peer || held.peer == *peer; });
-    if (size_t n = before - pendingHostSpawns.size()) LOG("dropped ", n, " held shared object spawns: ", why);
+    size_t n = 0;
+    for (auto it = pendingHostSpawns.begin(); it != pendingHostSpawns.end();) {
+        if (peer && it->first != *peer) {
+            ++it;
+            continue;
+        }
+        n += it->second.spawns.size();
+        it = pendingHostSpawns.erase(it);
+    }
+    if (n) LOG("dropped ", n, " held shared object spawns: ", why);
+}
+
+void MultiplayerController::releasePeer(const std::string& peer, const char* why) {
+    auto self = shared_from_this();
+    LOG("release what ", peer, " had here: ", why);
+    removeLevelPeer(peer);
+    despawnPawns(peer);
+    // What this host made at its request goes too: left behind, every visit
+    // could add as many again.
+    if (auto r = requestedObjects.find(peer); r != requestedObjects.end()) {
+        auto objects = std::move(r->second);
+        requestedObjects.erase(r);
+        auto level = currentLevel();
+        if (level && isHost())
+            for (const auto& w : objects)
+                if (auto o = w.lock(); alive(o)) level->despawn(o);
+        releaseDespawned();
+    }
+    dropHeldSpawns(peer, why);
+    pendingRemoteSpawns.erase(peer);
+    std::erase(pawnSpawnQueue, peer);
+    spawnRequests.erase(peer);
+    lastPeerFrame.erase(peer);
+    lastPeerTime.erase(peer);
+    lastPeerMouse.erase(peer);
+    ui::KeyHandler::remoteKeyStates.erase(peer);
+    // Its pointer and click went with despawnPawns.
 }
 
 bool MultiplayerController::roomForObjectOf(const std::string& peer, const char* what) {
@@ -270,32 +305,23 @@ void MultiplayerController::recieve(const std::shared_ptr<PeerMsg>& msg, const s
     case PeerMsg::EVENT:
         if (auto p = readPayload<PeerMsgEvent>(*msg)) handleRemoteEvent(*p, peer);
         break;
-    case PeerMsg::SPAWN:
+    case PeerMsg::SPAWN: {
+        auto p = readPayload<PeerMsgSpawn>(*msg);
+        if (!p) break;
+        auto spawn = std::make_shared<PeerMsgSpawn>(std::move(*p));
         if (levelDataLoaded) {
-            auto p = readPayload<PeerMsgSpawn>(*msg);
-            if (!p) break;
-            if (!p->pawn && !hostsLevel(peer)) {
-                if (isHost()) {
-                    LOG("ERROR - shared object spawn from ", peer, ", who is not the host, dropped");
-                    break;
-                }
-                LOG("shared object spawn from ", peer, " held until it shows it is the host");
-                if (pendingHostSpawns.size() >= MAX_PENDING_SPAWNS) {
-                    LOG("ERROR - too many held shared object spawns, the oldest is dropped");
-                    pendingHostSpawns.pop_front();
-                }
-                pendingHostSpawns.push_back({msg, peer, p->entityId});
-                break;
-            }
-            handleRemoteSpawn(*p, peer);
-        } else {
-            if (pendingRemoteSpawns.size() >= MAX_PENDING_SPAWNS) {
-                LOG("ERROR - too many queued spawn messages, the oldest is dropped");
-                pendingRemoteSpawns.pop_front();
-            }
-            pendingRemoteSpawns.push_back({msg, peer});
+            takeSpawn(spawn, peer);
+            break;
         }
+        auto& queue = pendingRemoteSpawns[peer];
+        if (queue.size() >= MAX_PENDING_SPAWNS) {
+            LOG("ERROR - ", queue.size(), " spawn messages from ", peer,
+                " wait for the level already, this one is dropped");
+            break;
+        }
+        queue.push_back(std::move(spawn));
         break;
+    }
     case PeerMsg::MOUSE_MOVE:
         if (auto p = readPayload<PeerMsgMouseMove>(*msg)) handleRemoteMouseMove(*p, peer);
         break;
@@ -318,6 +344,27 @@ void MultiplayerController::recieve(const std::shared_ptr<PeerMsg>& msg, const s
         LOG("Error, unknown peer message type found:", msg->msgType);
         break;
     }
+}
+
+void MultiplayerController::takeSpawn(const SpawnPtr& spawn, const std::string& peer) {
+    if (!spawn) return;
+    if (!spawn->pawn && !hostsLevel(peer)) {
+        if (isHost()) {
+            LOG("ERROR - shared object spawn from ", peer, ", who is not the host, dropped");
+            return;
+        }
+        LOG("shared object spawn from ", peer, " held until it shows it is the host");
+        auto& held = pendingHostSpawns[peer];
+        if (held.spawns.size() >= MAX_PENDING_SPAWNS) {
+            LOG("ERROR - ", held.spawns.size(), " shared object spawns from ", peer,
+                " are held already, this one is dropped");
+            return;
+        }
+        held.spawns.push_back(spawn);
+        held.ids.insert(spawn->entityId);
+        return;
+    }
+    handleRemoteSpawn(*spawn, peer);
 }
 
 void MultiplayerController::handleStateUpdate(const PeerMsgState& state, const std::string& peer) {
@@ -419,7 +466,7 @@ void MultiplayerController::handleRemoteEvent(const PeerMsgEvent& ev, const std:
     switch (ev.event) {
     case PeerMsgEvent::LEAVE_LVL:
         LOG("Got remote LEAVE_LVL event:", peer);
-        if (removeLevelPeer(peer)) despawnPawns(peer);
+        releasePeer(peer, "it left the level");
         break;
     case PeerMsgEvent::IN_LVL:
         handleInLevelEvent(peer, ev.value);
@@ -720,6 +767,10 @@ void MultiplayerController::handleRemoteSpawnReq(const PeerMsgSpawnReq& req, con
         LOG("ignore spawn requests, since I'm not the host right now");
         return;
     }
+    if (!isLevelPeer(peer)) {
+        LOG("ERROR - spawn request from ", peer, ", who is not in this level, refused");
+        return;
+    }
     auto lib = game::World::get_instance()->library;
     auto cls = lib ? lib->byId(req.classId) : nullptr;
     auto level = currentLevel();
@@ -782,6 +833,11 @@ void MultiplayerController::handleRemoteSpawn(const PeerMsgSpawn& spawn, const s
         return;
     }
     if (spawn.pawn) {
+        // A player's objects come with its place in the level and go with it.
+        if (!isLevelPeer(peer)) {
+            LOG("ERROR - player object spawn from ", peer, ", who is not in this level, refused");
+            return;
+        }
         if (!mayBePlayerObject(*cls, spawn, peer)) {
             LOG("ERROR - player object spawn of class ", spawn.classId, " from ", peer,
                 ", which is neither a player object class nor its attachment, refused");
@@ -912,11 +968,12 @@ void MultiplayerController::onLevelLoaded() {
         spawnPawns(peer);
     }
     while (!pendingRemoteSpawns.empty()) {
-        LOG("queued remote spawn triggering");
-        auto record = pendingRemoteSpawns.front();
-        pendingRemoteSpawns.pop_front();
-        util::log::SourceScope scope(record.peer, display::Clock::getTimer());
-        recieve(record.msg, record.peer);
+        auto record = pendingRemoteSpawns.extract(pendingRemoteSpawns.begin());
+        util::log::SourceScope scope(record.key(), display::Clock::getTimer());
+        for (const auto& spawn : record.mapped()) {
+            LOG("queued remote spawn triggering");
+            takeSpawn(spawn, record.key());
+        }
     }
 }
 
@@ -963,8 +1020,25 @@ bool MultiplayerController::isHost() const {
 
 void MultiplayerController::disconnect() {
     auto self = shared_from_this();
-    auto peers = levelPeers;
-    for (const auto& p : peers) despawnPawns(p);
+    // Every link closes: everything of every peer goes.
+    std::set<std::string> peers(levelPeers.begin(), levelPeers.end());
+    auto add = [&](const auto& table) {
+        for (const auto& entry : table) peers.insert(entry.first);
+    };
+    add(netIdMap);
+    add(requestedObjects);
+    add(pendingHostSpawns);
+    add(pendingRemoteSpawns);
+    add(spawnRequests);
+    add(lastPeerFrame);
+    add(lastPeerTime);
+    add(lastPeerMouse);
+    add(ui::KeyHandler::remoteKeyStates);
+    auto registry = util::NetworkRegistry::get_instance();
+    add(registry->netMouseIn);
+    add(registry->netMouseClicks);
+    peers.insert(pawnSpawnQueue.begin(), pawnSpawnQueue.end());
+    for (const auto& p : peers) releasePeer(p, "disconnected");
     // Forgotten, so that a reconnect in the same level meets these peers anew.
     levelPeers.clear();
     inLevel = false;

@@ -22,6 +22,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -54,11 +55,13 @@ public:
 
     static constexpr int32_t MAX_STATE_FRAME_SKIP = 4;
     static constexpr int32_t NEEDS_UPDATE_AFTER = 30;
-    // Spawn messages held while a level loads; the oldest goes beyond this.
-    static constexpr size_t MAX_PENDING_SPAWNS = 256;
     // Live objects one peer may have here: its player objects, the shared
     // objects it spawned as host, and those this host spawned at its request.
     static constexpr size_t MAX_PEER_OBJECTS = 1000;
+    // Spawn messages held for one sender, while the level loads or until the
+    // sender shows it hosts: as many as it may have objects here. A further
+    // one of that sender is dropped.
+    static constexpr size_t MAX_PENDING_SPAWNS = MAX_PEER_OBJECTS;
     // Spawn requests one peer may make in a second of clock time.
     static constexpr int32_t MAX_SPAWN_REQUESTS_PER_SECOND = 60;
     // Deepest chain of attachments a peer's spawn may make: updating and
@@ -96,16 +99,18 @@ public:
     bool inLevel = false;
     bool levelDataLoaded = false;
     std::deque<std::string> pawnSpawnQueue;
-    std::deque<PeerController::Pending> pendingRemoteSpawns;
-    // Shared-object spawns from a peer not yet known as the host, oldest first:
-    // a host sends a joiner its objects at once but pings only every two
-    // seconds, so they wait for the sender's ping instead of being lost.
-    struct HeldSpawn {
-        std::shared_ptr<PeerMsg> msg;
-        std::string peer;
-        int32_t entityId = 0;  // the sender's id of the object
+    using SpawnPtr = std::shared_ptr<PeerMsgSpawn>;
+    // Spawns that came while the level loads, per sender, oldest first.
+    std::map<std::string, std::deque<SpawnPtr>> pendingRemoteSpawns;
+    // Shared-object spawns from a peer not yet known as the host, per sender,
+    // oldest first: a host sends a joiner its objects at once but pings only
+    // every two seconds, so they wait for the sender's ping instead of being
+    // lost.
+    struct HeldSpawns {
+        std::deque<SpawnPtr> spawns;
+        std::set<int32_t> ids;  // the sender's ids of the objects
     };
-    std::deque<HeldSpawn> pendingHostSpawns;
+    std::map<std::string, HeldSpawns> pendingHostSpawns;
     // Objects this host spawned at each peer's request, while they live.
     std::map<std::string, std::vector<std::weak_ptr<core::Entity>>> requestedObjects;
     // Each peer's spawn requests: the second they fall in and their count.
@@ -175,6 +180,10 @@ public:
     void handleRemoteSpawn(const PeerMsgSpawn& spawn, const std::string& peer);
     // The peer's ping showed it hosts this level: its held spawns go in.
     void releaseHostSpawns(const std::string& peer);
+    // Forgets everything of the peer, as its link closes or it leaves the
+    // level: its level place, the objects it made or had made here, what is
+    // held or queued from it, its counters, key states and pointer.
+    void releasePeer(const std::string& peer, const char* why);
     virtual void onSharedObjectDespawn(int32_t id);
     void handleRemoteDespawn(const std::string& peer, int32_t remoteId);
     // Forgets the object in the registry and drops its state ghost.
@@ -202,6 +211,8 @@ private:
     bool isLevelPeer(const std::string& peer) const;
     // A shared object is the host's: true when the peer is the known host.
     bool hostsLevel(const std::string& peer) const;
+    // A spawn taken in: made, or held until the sender shows it hosts.
+    void takeSpawn(const SpawnPtr& spawn, const std::string& peer);
     // A held shared spawn from the peer names this id of its own.
     bool spawnHeld(const std::string& peer, int32_t entityId) const;
     // Forgets held spawns of one peer, or of all peers when none is given.

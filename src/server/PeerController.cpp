@@ -100,6 +100,8 @@ std::optional<std::string> PeerController::linkedPeer(const std::string& id) con
     return *it;
 }
 
+bool PeerController::listedPeer(const std::string& id) const { return contains(signalPeers, id); }
+
 bool PeerController::validPeerId(const std::string& id) {
     if (id.empty() || id.size() > MAX_PEER_ID) return false;
     return std::none_of(id.begin(), id.end(), [](char c) {
@@ -202,9 +204,10 @@ void PeerController::onPeerMsg(const std::string& text, const std::string& from)
     util::log::SourceScope scope(from, display::Clock::getTimer());
     inBytes = static_cast<int32_t>(std::min<size_t>(static_cast<size_t>(inBytes) + text.size(), INT32_MAX));
     if (!acceptedId(from, "a peer message")) return;
-    // Any id may be named as the sender: only an open link vouches for one.
+    // Any id may be named as the sender: only an open link vouches for one. A
+    // listed user's link may be reported open just after its first message.
     auto sender = linkedPeer(from);
-    if (!sender && peerMsgHandler) {
+    if (!sender && !listedPeer(from)) {
         LOG("ERROR - peer message from '", util::log::shown(from, 40), "', to which no link is open, dropped");
         return;
     }
@@ -228,17 +231,69 @@ void PeerController::onPeerMsg(const std::string& text, const std::string& from)
         LOG("Ignore messages from level:", msg->levelId);
         return;
     }
-    if (!peerMsgHandler) {
-        LOG("ERROR! got message before handler installed:", msg->msgType);
-        if (pendingMessages.size() >= MAX_PENDING_MESSAGES) {
-            LOG("ERROR - too many queued peer messages, the oldest is dropped");
-            pendingMessages.pop_front();
+    if (!peerMsgHandler || !sender) {
+        if (!peerMsgHandler)
+            LOG("ERROR! got message before handler installed:", msg->msgType);
+        else
+            LOG("peer message from ", from, ", whose link is not reported open yet, held");
+        auto& held = pendingMessages[from];
+        if (held.messages.empty()) {
+            held.since = display::Clock::getTimer();
+        } else if (held.messages.size() >= MAX_HELD_MESSAGES || held.text + text.size() > MAX_HELD_TEXT) {
+            LOG("ERROR - ", held.messages.size(), " messages from ", from, " wait already, this one is dropped");
+            return;
         }
-        pendingMessages.push_back({msg, from});
+        held.messages.push_back(msg);
+        held.text += text.size();
         return;
     }
     auto handler = peerMsgHandler;
     handler(msg, *sender);
+}
+
+void PeerController::setReceiver(Handler handler) {
+    peerMsgHandler = std::move(handler);
+    if (!peerMsgHandler) return;
+    auto self = shared_from_this();
+    std::vector<std::string> linked;
+    for (const auto& [peer, held] : pendingMessages)
+        if (linkedPeer(peer)) linked.push_back(peer);
+    for (const auto& peer : linked) releaseHeld(peer);
+}
+
+void PeerController::releaseHeld(const std::string& peer) {
+    auto it = pendingMessages.find(peer);
+    if (it == pendingMessages.end()) return;
+    auto sender = linkedPeer(peer);
+    if (!sender || !peerMsgHandler) return;
+    auto messages = std::move(it->second.messages);
+    pendingMessages.erase(it);
+    auto self = shared_from_this();
+    util::log::SourceScope scope(peer, display::Clock::getTimer());
+    for (const auto& msg : messages) {
+        // Handling one may close the link or remove the receiver.
+        if (!peerMsgHandler || !linkedPeer(peer)) {
+            LOG("ERROR - queued peer message from ", peer, ", to which no link is open, dropped");
+            continue;
+        }
+        if (game::World::get_instance()->get_level() && msg->levelId != game::World::currentLevelId) {
+            LOG("Ignore messages from level:", msg->levelId);
+            continue;
+        }
+        LOG("*****************************");
+        LOG(" PENDING QUEUED MESSAGE FOUND");
+        LOG("*****************************");
+        auto handler = peerMsgHandler;
+        handler(msg, *sender);
+    }
+}
+
+void PeerController::dropHeld(const std::string& peer, const char* why) {
+    auto it = pendingMessages.find(peer);
+    if (it == pendingMessages.end()) return;
+    size_t n = it->second.messages.size();
+    pendingMessages.erase(it);
+    if (n) LOG("dropped ", n, " messages held from ", peer, ": ", why);
 }
 
 void PeerController::onPeerConnect(const std::string& peer) {
@@ -246,6 +301,17 @@ void PeerController::onPeerConnect(const std::string& peer) {
     if (!acceptedId(peer, "a link opening")) return;
     if (contains(p2pPeers, peer)) {
         LOG("peer already exists in p2p list:", peer);
+        return;
+    }
+    // Each link may bring a player's objects, messages and held state: only
+    // users of this game's channel, and no more than its other players.
+    if (!listedPeer(peer)) {
+        LOG("ERROR - link to '", util::log::shown(peer, 40), "', whom the signalling channel has not listed, refused");
+        return;
+    }
+    if (p2pPeers.size() >= MultiplayerController::maxLevelPeers()) {
+        LOG("ERROR - ", p2pPeers.size(), " links are open already (max_players ",
+            game::World::get_instance()->get_maxPlayers(), "), the link to ", peer, " refused");
         return;
     }
     retries.erase(peer);
@@ -258,6 +324,7 @@ void PeerController::onPeerConnect(const std::string& peer) {
     hostController->onConnected();
     events::RtcEvent e(events::RtcEvent::P2P_CONNECT, peer);
     dispatchEvent(e);
+    releaseHeld(peer);
 }
 
 void PeerController::onPeerConnectFailed(const std::string& peer) {
@@ -270,6 +337,7 @@ void PeerController::onPeerConnectFailed(const std::string& peer) {
             if (r.failures >= MAX_LINK_RETRIES) {
                 LOG("ERROR - link to ", peer, " failed ", r.failures + 1, " times, given up");
                 r.wait = -1;
+                dropHeld(peer, "its link was given up");
             } else {
                 LOG("my job to reconnect...");
                 // The first retry goes at once; later ones wait longer each time.
@@ -285,6 +353,7 @@ void PeerController::onPeerConnectFailed(const std::string& peer) {
         }
     } else {
         LOG("Warning: user failed to P2P connect, but they left - so give up:", peer);
+        dropHeld(peer, "it left");
     }
     dumpPeers();
 }
@@ -297,6 +366,7 @@ void PeerController::onPeerDisconnect(const std::string& peer) {
         p2pPeers.erase(it);
     else
         LOG("ERROR: leaving user not found in P2P peer list:", peer);
+    dropHeld(peer, "its link closed");
     auto self = shared_from_this();
     events::RtcEvent e(events::RtcEvent::P2P_DISCONNECT, peer);
     dispatchEvent(e);
@@ -372,6 +442,15 @@ void PeerController::think(double dt) {
     }
     for (const auto& peer : due)
         if (contains(signalPeers, peer) && !contains(p2pPeers, peer)) connectPeer(peer);
+    // Messages of a sender whose link has not opened in time will not count.
+    int64_t now = display::Clock::getTimer();
+    std::vector<std::string> expired;
+    for (const auto& [peer, held] : pendingMessages)
+        if (!linkedPeer(peer) && now - held.since >= HOLD_SECONDS * 1000) expired.push_back(peer);
+    for (const auto& peer : expired) {
+        util::log::SourceScope scope(peer, now);
+        dropHeld(peer, "its link did not open in time");
+    }
     // The counts of lines held back from peers, once their second is over.
     util::log::flushHeld(display::Clock::getTimer());
     ioTime += dt;

@@ -11,10 +11,15 @@
 //
 // Received text is outside input: it is bounded, and text that is not a whole
 // envelope is logged and dropped. A message counts only when a link to its
-// sender is open (the sender is the link's id); one that comes before the
-// receiver is installed waits, and is dropped then unless its link has
-// opened. Failed links are retried a few times with a growing pause. Without
-// the bridge nothing is called and nothing arrives.
+// sender is open (the sender is the link's id). A link is taken only for a
+// user the signalling channel listed, and no more of them than the game has
+// other players. A message from a listed user whose link is not open yet (the
+// page may report the link after its first message), or one that comes before
+// the receiver is installed, waits under its sender, a few of them per sender;
+// they go in when the link is open and the receiver installed, and are
+// dropped when the link closes or does not open in time. Failed links are
+// retried a few times with a growing pause. Without the bridge nothing is
+// called and nothing arrives.
 
 #include <cstdint>
 #include <deque>
@@ -56,21 +61,23 @@ struct RtcConnectionInfo {
 
 class PeerController : public display::EventDispatcher {
 public:
-    struct Pending {
-        std::shared_ptr<PeerMsg> msg;
-        std::string peer;
-    };
     using Handler = std::function<void(const std::shared_ptr<PeerMsg>&, const std::string&)>;
 
-    // Messages held before a receiver is installed; the oldest goes beyond this.
-    static constexpr size_t MAX_PENDING_MESSAGES = 256;
     // Longest message text taken from the page, in characters.
     static constexpr size_t MAX_MESSAGE_TEXT = 256 * 1024;
+    // Messages held for one sender, and their text in characters; a further
+    // message of that sender is dropped. An honest peer sends a few before
+    // its link is reported open.
+    static constexpr size_t MAX_HELD_MESSAGES = 64;
+    static constexpr size_t MAX_HELD_TEXT = MAX_MESSAGE_TEXT;
+    // Seconds a sender's held messages wait for its link to open.
+    static constexpr int64_t HOLD_SECONDS = 10;
     // Retries of a failed link before it is given up, and the first pause.
     static constexpr int32_t MAX_LINK_RETRIES = 3;
     static constexpr double LINK_RETRY_SECONDS = 0.5;
-    // Users kept from signalling; announcements beyond this are refused.
-    static constexpr size_t MAX_SIGNAL_PEERS = 256;
+    // Users kept from signalling, as many as a game may have players;
+    // announcements beyond this are refused.
+    static constexpr size_t MAX_SIGNAL_PEERS = 1000;
     // Longest user id taken from signalling or the page, in bytes.
     static constexpr size_t MAX_PEER_ID = 128;
 
@@ -80,6 +87,15 @@ public:
     static bool validPeerId(const std::string& id);
     // The id of the open link to the peer; none when no link to it is open.
     std::optional<std::string> linkedPeer(const std::string& id) const;
+    // The signalling channel lists the user.
+    bool listedPeer(const std::string& id) const;
+
+    // Messages of one sender waiting for its link or for the receiver, oldest first.
+    struct Held {
+        std::deque<std::shared_ptr<PeerMsg>> messages;
+        size_t text = 0;     // characters of their text
+        int64_t since = 0;   // clock time of the first, in ms
+    };
 
     // Registers the page callbacks (when the bridge is available) and hands
     // the ICE servers to the page.
@@ -97,7 +113,7 @@ public:
     std::shared_ptr<RtcConnectionInfo> rtcConnectionInfo;
     std::shared_ptr<serial::Serializer> serializer;
     std::vector<std::shared_ptr<PeerMsgSpawn>> dynamicSpawnList;
-    std::deque<Pending> pendingMessages;
+    std::map<std::string, Held> pendingMessages;
     int32_t inBytes = 0;
     int32_t outBytes = 0;
     double ioTime = 0;
@@ -110,6 +126,14 @@ public:
     void connectPeer(const std::string& peer);
     void removePeer(const model::SignalEvent& event);
     void onPeerMsg(const std::string& text, const std::string& from);
+    // Installs the receiver (none removes it) and hands it what linked
+    // senders sent meanwhile.
+    void setReceiver(Handler handler);
+    // Hands the receiver what the sender sent before, when its link is open
+    // and a receiver installed.
+    void releaseHeld(const std::string& peer);
+    // Forgets what the sender sent before.
+    void dropHeld(const std::string& peer, const char* why);
     void onPeerConnect(const std::string& peer);
     void onPeerConnectFailed(const std::string& peer);
     void onPeerDisconnect(const std::string& peer);

@@ -20,6 +20,8 @@
 #include "server/PeerController.h"
 #include "messages/PeerMsgEvent.h"
 #include "messages/PeerMsgKeypress.h"
+#include "messages/PeerMsgMouseClick.h"
+#include "messages/PeerMsgMouseMove.h"
 #include "messages/PeerMsgSpawn.h"
 #include "messages/PeerMsgSpawnReq.h"
 #include "messages/PeerMsgState.h"
@@ -70,6 +72,20 @@ protected:
         return m == mpc->netIdMap.end() ? 0 : m->second.size();
     }
     std::shared_ptr<server::HostController> host() { return mpc->peerController->hostController; }
+    std::vector<std::string>& links() { return mpc->peerController->p2pPeers; }
+    void listed(const std::string& peer) { signal({{"type", "join"}, {"from", peer}}); }
+    void ask(const std::string& from, int32_t classId) {
+        deliver(from, PeerMsg::SPAWN_REQ, std::make_shared<server::PeerMsgSpawnReq>(classId, 50, 60, 0));
+    }
+    // Objects in the level that are the peer's copies.
+    size_t objectsOf(const std::string& peer) {
+        return static_cast<size_t>(std::count_if(level->entities.begin(), level->entities.end(),
+                                                 [&](const auto& e) { return e.second->peerId == peer; }));
+    }
+    size_t heldSpawnsOf(const std::string& peer) {
+        auto it = mpc->pendingHostSpawns.find(peer);
+        return it == mpc->pendingHostSpawns.end() ? 0 : it->second.spawns.size();
+    }
     // No captured line holds a line break: nothing a peer sent started a line.
     static void expectOneLineEach(const util::log::Capture& cap) {
         for (const auto& line : cap.lines()) EXPECT_EQ(line.find_first_of("\n\r"), std::string::npos) << line;
@@ -229,6 +245,7 @@ TEST_F(Hostile, PingsAndVotesFollowTheElection) {
     deliver(LOW, PeerMsg::ELECT_OK, nullptr);
     ASSERT_TRUE(host()->fsm.inState(server::HostStateClasses::Peer()));
     sent();
+    signal({{"type", "join"}, {"from", "u1-stranger"}});
     page->invoke("onPeerConnect", {"u1-stranger"});  // linked, but not in this level
     sent();
     deliver("u1-stranger", PeerMsg::HOST_ELECT, nullptr);
@@ -501,19 +518,20 @@ TEST_F(Hostile, MessagesCountOnlyFromPeersWithAnOpenLink) {
     EXPECT_FALSE(copyOf(HIGH, 70));
 }
 
-// A message that comes before the receiver is installed waits; when the
-// connection completes it counts only if its sender's link is open by then.
+// A message that comes before the receiver is installed waits, and counts
+// once its sender's link is open; one from a user the channel never listed
+// can have no link and is dropped at once.
 TEST_F(Hostile, QueuedMessagesCountOnlyFromLinkedPeers) {
     loadLevel();
     packageRtcReply(goodReply());
     mpc->connect();
     signal({{"type", "peers"}, {"peers", {{{"uuid", LOW}}}}});
     util::log::Capture cap;
-    inLevel("u!");
+    inLevel("u!");  // not listed: it can have no link, so nothing of it waits
     inLevel(LOW);
-    EXPECT_EQ(cap.count("ERROR! got message before handler installed:10"), 2u);
+    EXPECT_EQ(cap.count("peer message from 'u!', to which no link is open, dropped"), 1u);
+    EXPECT_EQ(cap.count("ERROR! got message before handler installed:10"), 1u);
     page->invoke("onPeerConnect", {LOW});
-    EXPECT_EQ(cap.count("queued peer message from 'u!', to which no link is open, dropped"), 1u);
     EXPECT_EQ(mpc->levelPeers, (std::vector<std::string>{LOW}));
     EXPECT_TRUE(copyOf(LOW, 70));
 }
@@ -530,6 +548,7 @@ TEST_F(Hostile, JoinsStopAtTheGamesPlayerCount) {
     loadLevel();
     std::vector<std::string> ids;
     for (int i = 0; i < 6; ++i) ids.push_back("u0_" + std::to_string(i));
+    game::World::get_instance()->_maxPlayers = 7;  // all six linked; the count falls below it later
     connectTo(ids);
     for (const auto& r : rows) {
         game::World::get_instance()->_maxPlayers = r.maxPlayers;
@@ -549,21 +568,25 @@ TEST_F(Hostile, JoinsStopAtTheGamesPlayerCount) {
     EXPECT_TRUE(copyOf(ids[5], 70));
 }
 
-// Above the window's range, the game record's count is taken as 1000.
+// Above the window's range, the game record's count is taken as 1000: links
+// and level places stop at 999 other players. Refused links of so many
+// senders share one allowance of lines: a few lines, then their count.
 TEST_F(Hostile, AJoinFloodStopsAtAThousandPlayers) {
     game::World::get_instance()->_maxPlayers = INT32_MAX;
     loadLevel();
     std::vector<std::string> ids;
     for (int i = 0; i < MultiplayerController::MAX_PLAYERS + 20; ++i) ids.push_back("u0_" + std::to_string(i));
-    connectTo(ids);
     util::log::Capture cap;
-    for (const auto& id : ids) inLevel(id);
-    EXPECT_EQ(mpc->levelPeers.size(), static_cast<size_t>(MultiplayerController::MAX_PLAYERS - 1));
-    // The refusals of so many senders share one allowance: a few lines, then their count.
-    EXPECT_EQ(cap.count("other players already (max_players 2147483647)"),
+    connectTo(ids);  // the channel lists 1000 of them
+    const auto most = static_cast<size_t>(MultiplayerController::MAX_PLAYERS - 1);
+    EXPECT_EQ(mpc->peerController->p2pPeers.size(), most);
+    EXPECT_EQ(cap.count("links are open already (max_players 2147483647), the link to u0_999 refused"), 1u);
+    EXPECT_EQ(cap.count("whom the signalling channel has not listed, refused"),
               static_cast<size_t>(util::log::LINES_PER_SECOND));
     tick(1000);
-    EXPECT_EQ(cap.count("ERROR - 16 more lines from '(other sources)' at this place within one second"), 1u);
+    EXPECT_EQ(cap.count("ERROR - 15 more lines from '(other sources)' at this place within one second"), 1u);
+    for (const auto& id : ids) inLevel(id);
+    EXPECT_EQ(mpc->levelPeers.size(), most);
 }
 
 // Each peer that enters the level gets a graph and a name label on the
@@ -624,6 +647,207 @@ TEST_F(Hostile, ElectionsVoteForLinkedPeersWithBoundedLines) {
     EXPECT_EQ(cap.count("voting for:"), static_cast<size_t>(util::log::LINES_PER_SECOND));
     tick(1000);
     EXPECT_EQ(cap.count("35 more lines from 'host election' at this place within one second, not written"), 1u);
+}
+
+// A link is taken only for a user the signalling channel listed, and only
+// while the game has room for one more player; a linked peer that has not
+// announced itself in this level makes no player object and asks for nothing.
+TEST_F(Hostile, LinksAreBoundedAndPeersOutsideTheLevelSpawnNothing) {
+    game::World::get_instance()->_maxPlayers = 3;  // two others
+    loadLevel();
+    connectTo({"ux", HIGH});  // both sort above this player, which hosts
+    host()->elect();
+    ASSERT_TRUE(mpc->isHost());
+    util::log::Capture cap;
+    page->invoke("onPeerConnect", {"u5"});  // never listed
+    listed("uy");
+    page->invoke("onPeerConnect", {"uy"});  // listed, but no room
+    EXPECT_EQ(links(), (std::vector<std::string>{"ux", HIGH}));
+    EXPECT_EQ(cap.count("'u5', whom the signalling channel has not listed, refused"), 1u);
+    EXPECT_EQ(cap.count("2 links are open already (max_players 3), the link to uy refused"), 1u);
+    for (const char* id : {"u5", "uy"}) {
+        inLevel(id);
+        for (int32_t i = 1; i <= 50; ++i) spawn(id, 5, -i, true);
+    }
+    // Linked, not in the level.
+    for (int32_t i = 1; i <= 20; ++i) spawn("ux", 5, -i, true);
+    for (int i = 0; i < 5; ++i) ask("ux", 6);
+    EXPECT_TRUE(mpc->levelPeers.empty());
+    EXPECT_EQ(madeInLevel(hero), 0u);
+    EXPECT_EQ(madeInLevel(crate), 0u);
+    EXPECT_TRUE(mpc->netIdMap.empty());
+    EXPECT_FALSE(mpc->requestedObjects.count("ux"));
+    EXPECT_TRUE(cap.contains("player object spawn from ux, who is not in this level, refused"));
+    EXPECT_TRUE(cap.contains("spawn request from ux, who is not in this level, refused"));
+    // Once it has announced itself, the same messages count.
+    inLevel("ux");
+    spawn("ux", 5, -1, true);
+    ask("ux", 6);
+    EXPECT_TRUE(copyOf("ux", -1));
+    EXPECT_EQ(madeInLevel(crate), 1u);
+}
+
+// What a peer had here goes when its link closes or when it leaves the level:
+// its objects and those made at its request, its counters, spawn requests,
+// key states, pointer and click; another peer's stay.
+TEST_F(Hostile, EverythingOfAPeerGoesWhenItsLinkClosesOrItLeaves) {
+    loadLevel();
+    const std::string gone = "uy";
+    connectTo({gone, HIGH});
+    host()->elect();
+    ASSERT_TRUE(mpc->isHost());
+    inLevel(HIGH);
+    auto visit = [&](const std::string& id) {
+        for (int32_t i = 1; i <= 5; ++i) spawn(id, 5, -i, true);
+        for (int i = 0; i < 3; ++i) ask(id, 6);
+        deliver(id, PeerMsg::KEYBOARD, std::make_shared<server::PeerMsgKeypress>(39, 0, true));
+        deliver(id, PeerMsg::MOUSE_MOVE, std::make_shared<server::PeerMsgMouseMove>(5, 10, 20, 0, 0));
+        deliver(id, PeerMsg::MOUSE_CLICK, std::make_shared<server::PeerMsgMouseClick>(1, true, 0));
+        state(id, 5, {-1});
+    };
+    visit(HIGH);
+    auto registry = util::NetworkRegistry::get_instance();
+    auto keeps = [&](const std::string& id) {
+        return mpc->netIdMap.count(id) + mpc->requestedObjects.count(id) + mpc->spawnRequests.count(id) +
+               mpc->lastPeerFrame.count(id) + mpc->lastPeerTime.count(id) + mpc->lastPeerMouse.count(id) +
+               ui::KeyHandler::remoteKeyStates.count(id) + registry->netMouseIn.count(id) +
+               registry->netMouseClicks.count(id) + objectsOf(id);
+    };
+    const size_t high = keeps(HIGH);
+    ASSERT_GE(high, 15u);
+    std::function<void()> ways[] = {
+        [&] { page->invoke("onPeerDisconnect", {gone}); },
+        [&] { leaveLevel(gone); },
+    };
+    for (size_t w = 0; w < std::size(ways); ++w) {
+        if (!mpc->peerController->linkedPeer(gone)) page->invoke("onPeerConnect", {gone});
+        inLevel(gone);
+        visit(gone);
+        ASSERT_EQ(keeps(gone), high) << w;
+        ASSERT_EQ(madeInLevel(crate), 6u) << w;
+        ways[w]();
+        EXPECT_EQ(keeps(gone), 0u) << w;
+        EXPECT_EQ(madeInLevel(crate), 3u) << w;  // HIGH's requests stay
+        EXPECT_EQ(keeps(HIGH), high) << w;
+    }
+}
+
+// Each sender has its own share of the shared-object spawns held for the
+// host's ping: another peer's flood does not push the host's out.
+TEST_F(Hostile, HeldSharedSpawnsAreBoundedPerSender) {
+    loadLevel();
+    connectTo({LOW, HIGH});
+    inLevel(LOW);
+    inLevel(HIGH);
+    util::log::Capture cap;
+    spawn(LOW, 6, -7, false);  // the host's crate, before its first ping
+    const auto most = static_cast<int32_t>(MultiplayerController::MAX_PENDING_SPAWNS);
+    for (int32_t i = 1; i <= most + 5; ++i) spawn(HIGH, 6, -i, false);
+    EXPECT_EQ(heldSpawnsOf(HIGH), MultiplayerController::MAX_PENDING_SPAWNS);
+    EXPECT_TRUE(cap.contains("shared object spawns from uz are held already, this one is dropped"));
+    deliver(LOW, PeerMsg::HOST_PING, nullptr);
+    EXPECT_TRUE(copyOf(LOW, -7));
+    EXPECT_EQ(heldSpawnsOf(HIGH), MultiplayerController::MAX_PENDING_SPAWNS);
+}
+
+// Spawns that come while the level loads wait per sender as well.
+TEST_F(Hostile, SpawnsWaitingForTheLevelAreBoundedPerSender) {
+    connectTo({LOW, HIGH});
+    inLevel(LOW);
+    inLevel(HIGH);
+    spawn(LOW, 5, -9, true);
+    util::log::Capture cap;
+    const auto most = static_cast<int32_t>(MultiplayerController::MAX_PENDING_SPAWNS);
+    for (int32_t i = 1; i <= most + 5; ++i) spawn(HIGH, 5, -i, true);
+    EXPECT_EQ(mpc->pendingRemoteSpawns.at(HIGH).size(), MultiplayerController::MAX_PENDING_SPAWNS);
+    EXPECT_TRUE(cap.contains("spawn messages from uz wait for the level already, this one is dropped"));
+    loadLevel();
+    EXPECT_TRUE(copyOf(LOW, -9));
+    EXPECT_TRUE(mpc->pendingRemoteSpawns.empty());
+}
+
+// Messages that wait for the receiver are bounded per sender: one sender's
+// flood leaves another's first message in place.
+TEST_F(Hostile, MessagesWaitingForTheReceiverAreBoundedPerSender) {
+    loadLevel();
+    packageRtcReply(goodReply());
+    mpc->connect();
+    signal({{"type", "peers"}, {"peers", {{{"uuid", LOW}}, {{"uuid", HIGH}}}}});
+    inLevel(LOW);
+    util::log::Capture cap;
+    for (int32_t i = 1; i <= 300; ++i) state(HIGH, i, {80});
+    EXPECT_EQ(mpc->peerController->pendingMessages.at(HIGH).messages.size(),
+              server::PeerController::MAX_HELD_MESSAGES);
+    EXPECT_TRUE(cap.contains(" messages from uz wait already, this one is dropped"));
+    page->invoke("onPeerConnect", {LOW});
+    EXPECT_EQ(mpc->levelPeers, (std::vector<std::string>{LOW}));
+    EXPECT_TRUE(copyOf(LOW, 70));
+}
+
+// The page may report a link just after the peer's first message, before the
+// connection completes or after: a message of a listed user waits for its
+// link and counts once the link opens; one whose link does not open in time
+// is dropped.
+TEST_F(Hostile, AMessageBeforeItsLinkIsReportedWaitsForTheLink) {
+    game::World::get_instance()->_maxPlayers = 8;
+    loadLevel();
+    packageRtcReply(goodReply());
+    mpc->connect();
+    signal({{"type", "peers"}, {"peers", {{{"uuid", LOW}}, {{"uuid", HIGH}}, {{"uuid", "uy"}}}}});
+    for (const char* id : {LOW, HIGH, "uy"}) inLevel(id);
+    page->invoke("onPeerConnect", {LOW});  // the connection completes
+    EXPECT_EQ(mpc->levelPeers, (std::vector<std::string>{LOW}));
+    page->invoke("onPeerConnect", {HIGH});
+    EXPECT_EQ(mpc->levelPeers, (std::vector<std::string>{LOW, HIGH}));
+    EXPECT_TRUE(copyOf(HIGH, 70));
+    // A newcomer while connected.
+    listed("ux");
+    inLevel("ux");
+    EXPECT_EQ(mpc->levelPeers.size(), 2u);
+    page->invoke("onPeerConnect", {"ux"});
+    EXPECT_EQ(mpc->levelPeers, (std::vector<std::string>{LOW, HIGH, "ux"}));
+    EXPECT_TRUE(copyOf("ux", 70));
+    // uy's link opens too late: what it sent before is gone.
+    util::log::Capture cap;
+    runFor(server::PeerController::HOLD_SECONDS + 0.5);
+    EXPECT_TRUE(cap.contains("dropped 1 messages held from uy: its link did not open in time"));
+    EXPECT_TRUE(mpc->peerController->pendingMessages.empty());
+    page->invoke("onPeerConnect", {"uy"});
+    EXPECT_FALSE(copyOf("uy", 70));
+}
+
+// A game record without a readable max_players has the most players the
+// settings window offers, with a line; a readable count is kept as it is.
+TEST_F(Hostile, AGameRecordWithoutAReadablePlayerCountLetsPeersIn) {
+    using Json = game::World::Json;
+    auto world = game::World::get_instance();
+    auto record = [](const Json& players) {
+        Json r = {{"gridSize", 32}, {"id", 1881875}, {"width", 24}, {"height", 10}};
+        if (!players.is_discarded()) r["max_players"] = players;
+        return r;
+    };
+    struct Row {
+        Json players;
+        int32_t read;
+    } rows[] = {
+        {Json(Json::value_t::discarded), 1000}, {Json(nullptr), 1000}, {Json("6"), 1000},
+        {Json::array({2}), 1000},               {Json(true), 1000},   {Json(2), 2},
+        {Json(3.7), 3},
+    };
+    for (const auto& r : rows) {
+        util::log::Capture cap;
+        world->unmarshallProperties(record(r.players));
+        EXPECT_EQ(world->get_maxPlayers(), r.read) << r.players.dump();
+        EXPECT_EQ(cap.count("game record has no readable max_players"), r.read == 1000 ? 1u : 0u)
+            << r.players.dump();
+    }
+    world->unmarshallProperties(record(Json(Json::value_t::discarded)));
+    loadLevel();
+    connectTo({LOW, HIGH});
+    inLevel(LOW);
+    inLevel(HIGH);
+    EXPECT_EQ(mpc->levelPeers, (std::vector<std::string>{LOW, HIGH}));
+    EXPECT_TRUE(copyOf(HIGH, 70));
 }
 
 }  // namespace

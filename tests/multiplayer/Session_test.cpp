@@ -308,6 +308,7 @@ TEST_F(Play, PeersClaimingAuthorityTheyLackAreRefused) {
     deliver(HIGH, PeerMsg::ELECT_OK, nullptr);
     EXPECT_TRUE(host->fsm.inState(server::HostStateClasses::Peer()));
     // A ping from someone outside the level keeps no host alive.
+    signal({{"type", "join"}, {"from", "u1-stranger"}});
     page->invoke("onPeerConnect", {"u1-stranger"});  // linked, but not in this level
     runFor(5);
     deliver("u1-stranger", PeerMsg::HOST_PING, nullptr);

@@ -205,6 +205,7 @@ TEST_F(Flow, PlayerCountFiresAfterEachChangeForTheFirstObjectOnly) {
     EXPECT_EQ(take(), (Strings{"out:0=2@b"}));
     step();
     EXPECT_TRUE(take().empty());
+    session->signal({{"type", "join"}, {"from", "p3"}});
     session->page->invoke("onPeerConnect", {"p3"});
     step();
     step();
