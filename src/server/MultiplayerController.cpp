@@ -982,6 +982,9 @@ void MultiplayerController::resetLevelData() {
     pawnSpecs.clear();
     LOG("*** CLEAR LEVEL PEERS ***");
     levelPeers.clear();
+    // What peers had this host make, and their request windows, were the left level's.
+    requestedObjects.clear();
+    spawnRequests.clear();
     // The next level queues player objects and spawns until it has loaded.
     levelDataLoaded = false;
     dropHeldSpawns(std::nullopt, "the level is left");
