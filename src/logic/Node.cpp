@@ -430,6 +430,7 @@ void Node::cleanup(Json* removedNodes, Json* removedLinks) {
     serialize.clear();
     inputs.clear();
     outputs.clear();
+    pinnedPorts.clear();
     cleanedUp = true;
 }
 

@@ -136,7 +136,7 @@ void Global::invalidateLinks(int32_t type) {
             deleted = true;
         }
     }
-    if (auto canvas = workbench.lock(); canvas && deleted) canvas->renderLinks(false, true);
+    if (deleted) portsChanged();
 }
 
 const std::optional<std::string>& Global::set_tag(const std::optional<std::string>& tag) {

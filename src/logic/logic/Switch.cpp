@@ -83,7 +83,7 @@ void Switch::invalidateLinks(int32_t type) {
             deleted = true;
         }
     }
-    if (auto canvas = workbench.lock(); canvas && deleted) canvas->renderLinks(false, true);
+    if (deleted) portsChanged();
 }
 
 void Switch::evaluate(const EntityPtr& entity, int32_t index, ::logic::Value value, const Text& text, const List& list) {
