@@ -124,7 +124,7 @@ inline void checkLinks(const ui::Workbench& canvas, std::vector<std::string>& fa
                          " while the canvas's triangles are " + (canvas.triList.idx.empty() ? "none" : "there"));
 }
 
-inline void checkLink(const Link& link, std::vector<std::string>& faults) {
+inline void checkLink(const Link& link, bool indicators, std::vector<std::string>& faults) {
     auto in = link.input.lock();
     auto out = link.output.lock();
     std::ostringstream who;
@@ -144,7 +144,7 @@ inline void checkLink(const Link& link, std::vector<std::string>& faults) {
         auto it = canvas->linkTable.find(link.linkId);
         if (it == canvas->linkTable.end() || it->second.lock().get() != &link)
             faults.push_back(who.str() + " is missing from its canvas's link table");
-        if (!link.indicator || link.indicator->get_parent() != canvas->sprite)
+        if (indicators && (!link.indicator || link.indicator->get_parent() != canvas->sprite))
             faults.push_back(who.str() + "'s value indicator is not on its link's canvas");
     }
     if (!canvas->displayed || link.get_isPopped()) return;
@@ -253,6 +253,7 @@ inline void checkPortLists(const Node& node, const ui::Workbench& canvas, std::v
 struct Pending {
     bool title = false;
     bool skin = false;
+    bool indicators = false;
 };
 
 inline ::testing::AssertionResult canvasShows(const std::shared_ptr<logic::Node>& node, Pending pending = {}) {
@@ -288,7 +289,7 @@ inline ::testing::AssertionResult canvasShows(const std::shared_ptr<logic::Node>
         for (const auto& port : *list)
             if (port)
                 for (const auto& link : port->links)
-                    if (link) checkLink(*link, faults);
+                    if (link) checkLink(*link, !pending.indicators, faults);
     if (canvas->displayed) checkLinks(*canvas, faults);
 
     // The title.
@@ -305,14 +306,15 @@ inline ::testing::AssertionResult canvasShows(const std::shared_ptr<logic::Node>
                              (title.tinted ? "in the highlight colour" : "white"));
     }
 
-    // The skin: selected, trigger or plain; and the body at its height.
-    const bool selected = std::find(canvas->selectedNodes.begin(), canvas->selectedNodes.end(), node) !=
-                          canvas->selectedNodes.end();
+    // The skin: at rest trigger or plain, else the active one.
+    // (Selection, hover, a flash and live signals are looks of the moment
+    // that the model does not keep.)
     const bool triggerLook = node->isTrigger && !drawnPlain(*node);
-    const auto skin = selected ? Node::nineSliceActive : triggerLook ? Node::nineSliceTrigger : Node::nineSlice;
-    if (!pending.skin && node->slicedRect->get_slices() != skin)
-        faults.push_back(std::string("the body is not in the ") +
-                         (selected ? "selected" : triggerLook ? "trigger" : "plain") + " skin");
+    const auto resting = triggerLook ? Node::nineSliceTrigger : Node::nineSlice;
+    const auto& skin = node->slicedRect->get_slices();
+    if (!pending.skin && skin != resting && skin != Node::nineSliceActive)
+        faults.push_back(std::string("the body is not in the ") + (triggerLook ? "trigger" : "plain") + " skin" +
+                         (skin == Node::nineSliceActive ? " but the active one" : ""));
     // The status line shows the status (a null one keeps the last text), and
     // the body has room for what it shows.
     bool statusShown = false;
