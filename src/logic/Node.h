@@ -306,7 +306,8 @@ public:
     // The ports the view gave a pin, so that the pins of ports a kind dropped
     // can be found and taken off.
     std::vector<std::shared_ptr<Port>> pinnedPorts;
-    // The title shows the current name or tag (after a kind renamed itself).
+    // The title shows the tag in the highlight colour, else the name in white
+    // (after a kind renamed itself, or its tag came back unset).
     void showTitle();
     // Shows every pin at rest, in the look of its port's data type (after
     // the kind retyped ports).

@@ -347,7 +347,12 @@ void Node::portsChanged() {
 }
 
 void Node::showTitle() {
-    if (nameTF) nameTF->set_text(titleText());
+    if (!nameTF) return;
+    // A tag in the highlight colour, the name in white.
+    const bool tagged = _tag && !_tag->empty();
+    nameTF->set_text(tagged ? *_tag : name);
+    nameTF->set_textColor(tagged ? static_cast<uint32_t>(widgets::Style::ACTIVE) : 0xFFFFFFu);
+    nameTF->set_useTextColor(tagged);
 }
 
 void Node::recolorPins() {

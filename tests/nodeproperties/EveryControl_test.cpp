@@ -519,8 +519,6 @@ protected:
         return p;
     }
 
-    static bool unsetTag(const Json& record) { return record.contains("tag") && record["tag"].is_null(); }
-
     // The row's node, its bundle and the probes, each as its model says.
     ::testing::AssertionResult shown(const Node::Ptr& node) const {
         for (const auto& n : {node, Node::Ptr(bundle), probe, bundleProbe})
@@ -772,16 +770,7 @@ TEST_F(EveryControl, UndoAndRedoButtonsBringBackTheWholeRecordAndTheStatus) {
         EXPECT_EQ(message(), "Undo update " + before.value("name", std::string()) + " settings");
         EXPECT_EQ(node->data().dump(), before.dump());
         EXPECT_EQ(node->statusText(), statusBefore);
-        {
-            // TODO: a tag written back as null (a node whose tag was never set)
-            // leaves the old tag as the title, as a null tag changes only the
-            // field; until the undo shows the title again, it is held back.
-            auto r = testsupport::canvasShows(node, unsetTag(before) ? testsupport::Pending{true, false}
-                                                                      : pendingFor(*node));
-            EXPECT_TRUE(r) << "after Undo";
-            for (const auto& n : {Node::Ptr(bundle), probe, bundleProbe})
-                if (n && !n->cleanedUp) EXPECT_TRUE(testsupport::canvasShows(n, pendingFor(*n))) << "after Undo";
-        }
+        EXPECT_TRUE(shown(node)) << "after Undo";
         ASSERT_TRUE(window->redo->get_enabled());
         clickOn(window->redo);
         EXPECT_EQ(history.histIdx, 0);

@@ -12,7 +12,6 @@
 #include "display/BitmapTextField.h"
 #include "logic/NodePopup.h"
 #include "logic/Port.h"
-#include "logic/Workbench.h"
 #include "logic/logic/Numeric.h"
 #include "util/LooseJson.h"
 #include "util/Log.h"

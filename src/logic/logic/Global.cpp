@@ -9,7 +9,6 @@
 #include "logic/Link.h"
 #include "logic/Port.h"
 #include "model/BehaviorComponent.h"
-#include "logic/Workbench.h"
 #include "util/Log.h"
 #include "util/LooseJson.h"
 

@@ -5,7 +5,6 @@
 
 #include "logic/Port.h"
 #include "logic/logic/RandomSource.h"
-#include "logic/Workbench.h"
 #include "util/Log.h"
 #include "util/LooseJson.h"
 

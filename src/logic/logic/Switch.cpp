@@ -4,7 +4,6 @@
 
 #include "display/Lib.h"
 #include "logic/Link.h"
-#include "logic/Workbench.h"
 #include "util/LooseJson.h"
 #include "widgets/RadioButton.h"
 #include "widgets/SimpleSprite.h"
