@@ -291,6 +291,7 @@ void BehaviorReader::addBehaviorsFromJSON(EntityClass& cls, const Json& json, bo
             port->name = input->get_tag();
             port->set_nodeGroupInput(input);
             port->dataType = input->get_dataType();
+            port->setColor(logic::Port::rectId);
         }
         if (auto output = std::dynamic_pointer_cast<logic::NodeGroupOutput>(node)) {
             if (!logic::NodeGroup::exists(output->get_group())) {

@@ -419,6 +419,7 @@ void Node::cleanup(Json* removedNodes, Json* removedLinks) {
     serialize.clear();
     inputs.clear();
     outputs.clear();
+    pinnedPorts.clear();
     cleanedUp = true;
 }
 

@@ -305,6 +305,16 @@ public:
     // Takes a port's pin and label off the node and its canvas (a port the
     // kind removed); the port itself is the kind's to clean up.
     void dropPortView(const std::shared_ptr<Port>& port);
+    // The one step a kind takes after it added, removed, renamed or retyped
+    // ports, or cut links of them: a drawn node drops the pins and labels of
+    // the ports it no longer has (from its canvas's port lists too), gives new
+    // ports theirs, shows every label with its port's name and every pin in
+    // the look of its data type, lays the body out at its new height, and its
+    // canvas draws its links again. A node not drawn has nothing to show.
+    void portsChanged();
+    // The ports the view gave a pin, so that the pins of ports a kind dropped
+    // can be found and taken off.
+    std::vector<std::shared_ptr<Port>> pinnedPorts;
     // The title shows titleText(): in the theme's active colour while the
     // node has a non-empty tag, else in white. Changes nothing else, so a
     // redraw or a kind that renamed itself calls it freely.

@@ -22,6 +22,8 @@ public:
 
     void makeRenderable(bool force = true) override;
     void updateGroupLabel();
+    // A tag written back by undo shows on the bundle port too.
+    void syncState() override { updateGroupLabel(); }
     std::shared_ptr<Port> get_outputPort() const { return _outputPort.lock(); }
     std::shared_ptr<Port> set_outputPort(const std::shared_ptr<Port>& port);
     // Keeps 1, 3 or 4 (else 2) on this node's input and the bundle port.

@@ -264,6 +264,7 @@ void Node::onTilemapReady(display::Event&) {
                 port->tile = std::make_shared<display::Tile>(Port::rectId);
                 port->tile->scaleX = port->tile->scaleY = 0.5;
                 slicedRect->tilemap->addTile(port->tile);
+                pinnedPorts.push_back(port);
                 if (canvas) (isInput ? canvas->inputPorts : canvas->outputPorts).push_back(port);
             }
             port->offset = portOffset(isInput, i);
@@ -344,6 +345,27 @@ void Node::dropPortView(const std::shared_ptr<Port>& port) {
         for (auto* list : {&canvas->inputPorts, &canvas->outputPorts})
             list->erase(std::remove(list->begin(), list->end(), port), list->end());
     }
+    pinnedPorts.erase(std::remove(pinnedPorts.begin(), pinnedPorts.end(), port), pinnedPorts.end());
+}
+
+void Node::portsChanged() {
+    if (cleanedUp || !_renderable || !sprite || !slicedRect) return;
+    auto held = [this](const std::shared_ptr<Port>& port) {
+        const auto& list = port->flow ? inputs : outputs;
+        return std::find(list.begin(), list.end(), port) != list.end();
+    };
+    for (const auto& port : std::vector(pinnedPorts))
+        if (!held(port)) dropPortView(port);
+    // A label shows its port's name; bundle ports are named by their ties.
+    for (const auto* ports : {&inputs, &outputs})
+        for (const auto& port : *ports)
+            if (port && port->textField && port->name && port->textField->get_text() != *port->name &&
+                !port->get_nodeGroupInput() && !port->nodeGroupOutput.lock())
+                port->textField->set_text(*port->name);
+    // The body again at the height it has now, with pins for new ports, every
+    // pin in its place and look, without a second title or listener.
+    Node::makeRenderable(true);
+    if (auto canvas = workbench.lock()) canvas->renderLinks(false, true);
 }
 
 void Node::recolorPins() {

@@ -189,6 +189,9 @@ std::string BehaviorHistory::apply(Json& rec, bool reverse) {
                     copyByName(*n, *applied);
                     // A gate's type came back with its settings, by the type's name.
                     n->syncState();
+                    // A tag that comes back unset leaves the title alone on its
+                    // own: the title shows the name again.
+                    if (!n->get_tag()) n->showTitle();
                     // An open panel of the node would write its older values back on closing.
                     ui::Workbench::resetProps(n);
                 }

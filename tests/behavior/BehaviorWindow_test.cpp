@@ -22,6 +22,7 @@
 #include "logic/Link.h"
 #include "logic/Node.h"
 #include "logic/NodeGroup.h"
+#include "logic/NodeGroupInput.h"
 #include "logic/NodeGroupLibrary.h"
 #include "ui/ConflictAlert.h"
 #include "logic/Port.h"
@@ -29,6 +30,7 @@
 #include "logic/triggers/KeyHandler.h"
 #include "model/BehaviorComponent.h"
 #include "model/BehaviorHistory.h"
+#include "support/CanvasCheck.h"
 #include "ui/behavior/BehaviorWindow.h"
 #include "ui/behavior/NodePopups.h"
 #include "ui/behavior/NodeProperties.h"
@@ -350,6 +352,8 @@ TEST_F(Behaviors, AddLinkBundleUndoRedoAndSaveTheGraph) {
     EXPECT_EQ(first->get_group(), second->get_group());
     EXPECT_FALSE(first->get_group().empty());
     screenshot("bundled");
+    // The canvas shows the bundle in their place and nothing of the two.
+    EXPECT_TRUE(testsupport::canvasShowsAll(cls->workbench)) << "after bundling";
     // The new bundle's canvas waits in a panel of its own until it is opened.
     auto bundle = logic::NodeGroup::byId(first->get_group());
     ASSERT_TRUE(bundle && bundle->workbenchPanel);
@@ -368,6 +372,7 @@ TEST_F(Behaviors, AddLinkBundleUndoRedoAndSaveTheGraph) {
     EXPECT_FALSE(cls->workbench->sprite->get_parent());
     EXPECT_NE(first->slicedRect->get_slices().get(), logic::Node::nineSliceActive.get());  // no longer shown selected
     screenshot("bundle-open");
+    EXPECT_TRUE(testsupport::canvasShowsAll(bundle->childWorkbench)) << "inside the bundle";
     bundle->zoomOut();
     steps(2);
     EXPECT_EQ(ui::Workbench::get_inFocus(), cls->workbench);
@@ -400,6 +405,7 @@ TEST_F(Behaviors, AddLinkBundleUndoRedoAndSaveTheGraph) {
     window->undoHandler();
     steps(2);
     EXPECT_TRUE(logic::NodeGroup::emptyGroupId(first->get_group()) || first->get_group() == "0");
+    EXPECT_TRUE(testsupport::canvasShowsAll(cls->workbench)) << "after undoing the bundling";
 
     // OK saves the whole graph once and closes.
     http.reply("/api/behavior/new", 200, R"({"id": 77, "version": 1})", "application/json");
@@ -850,6 +856,7 @@ TEST_F(Behaviors, CopyCutPasteAndImportThroughTheMenus) {
     EXPECT_EQ(history(cls).front()["command"], "addNodes");
     EXPECT_EQ(history(cls).front()["nodes"].size(), 2u);
     EXPECT_EQ(history(cls).front()["links"].size(), 1u);
+    EXPECT_TRUE(testsupport::canvasShowsAll(canvas)) << "after the paste";
     newTimer->moveTo(90, 300);
     newNumber->moveTo(310, 300);
     canvas->renderLinks(false, true);
@@ -896,6 +903,53 @@ TEST_F(Behaviors, CopyCutPasteAndImportThroughTheMenus) {
     click(600, 560);
     choose(ui::Workbench::wheelMenu, 0);
     EXPECT_EQ(nodeCount(cls), start + 2);
+    window->cancel();
+}
+
+// A bundle whose input takes Text, copied and pasted through the menus: the
+// pasted bundle shows that input in the Text look, and the canvas shows every
+// node as it is.
+TEST_F(Behaviors, APastedBundleShowsItsTextInputInTheLookOfItsType) {
+    auto window = openPebble();
+    ASSERT_TRUE(window);
+    auto cls = window->entityClass;
+    auto canvas = ui::Workbench::get_inFocus();
+    auto bundle = std::dynamic_pointer_cast<logic::NodeGroup>(addFromPalette(window, "New Bundle"));
+    ASSERT_TRUE(bundle);
+    bundle->moveTo(90, 160);
+    bundle->zoomIn();
+    steps(70);  // past the cross-fade
+    ASSERT_EQ(ui::Workbench::get_inFocus(), bundle->childWorkbench);
+    auto input = std::dynamic_pointer_cast<logic::NodeGroupInput>(addFromPalette(window, "New Input"));
+    ASSERT_TRUE(input);
+    input->set_dataType(logic::Port::TEXT);
+    bundle->zoomOut();
+    steps(2);
+    ASSERT_EQ(bundle->inputs.size(), 1u);
+    ASSERT_TRUE(bundle->inputs[0]->tile);
+    ASSERT_EQ(bundle->inputs[0]->tile->id, logic::Port::rectIdTextNumber);
+
+    std::set<std::string> before;
+    for (const auto& [node, _] : cls->behaviorComponent->nodes) before.insert(node->get_id());
+    band(window, bundle, bundle);
+    ASSERT_TRUE(ui::Workbench::selectMenu);
+    choose(ui::Workbench::selectMenu, 3);  // Copy
+    ASSERT_TRUE(ui::Workbench::clipboard);
+    click(600, 560);
+    ASSERT_TRUE(ui::Workbench::wheelMenu && ui::Workbench::wheelMenu->get_visible());
+    choose(ui::Workbench::wheelMenu, 2);  // Paste
+    std::shared_ptr<logic::NodeGroup> pasted;
+    for (const auto& [node, _] : cls->behaviorComponent->nodes)
+        if (!before.count(node->get_id()))
+            if (auto g = std::dynamic_pointer_cast<logic::NodeGroup>(node)) pasted = g;
+    ASSERT_TRUE(pasted);
+    ASSERT_EQ(pasted->inputs.size(), 1u);
+    const auto& port = pasted->inputs[0];
+    EXPECT_EQ(port->dataType, logic::Port::TEXT);
+    ASSERT_TRUE(port->tile);
+    EXPECT_EQ(port->tile->id, logic::Port::rectIdTextNumber);
+    EXPECT_TRUE(testsupport::canvasShowsAll(canvas));
+    screenshot("pasted-bundle");
     window->cancel();
 }
 

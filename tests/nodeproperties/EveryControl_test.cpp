@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "PanelFixture.h"
+#include "support/CanvasCheck.h"
 #include "appstate/Grid.h"
 #include "appstate/MainState.h"
 #include "assets/Animation.h"
@@ -21,6 +22,7 @@
 #include "core/EntityClass.h"
 #include "display/EventDispatcher.h"
 #include "display/BitmapData.h"
+#include "display/BitmapTextField.h"
 #include "display/Tile.h"
 #include "events/SoundSelectEvent.h"
 #include "game/Level.h"
@@ -116,6 +118,9 @@ const Row ROWS[] = {
     {"logic.triggers.Controller", {{Do::Pick, "Output:", "B Button"}}, R"({"buttonId": 7, "outputCount": 2})", "{}",
      "out:up"},
     {"logic.triggers.Controller", {{Do::Click, "Repeating"}}, R"({"repeat": true})", R"({"buttonId": 6})"},
+    // From a button to a stick: the "up" port goes with its link, "down" becomes "out".
+    {"logic.triggers.Controller", {{Do::Pick, "Output:", "Left Stick Y"}}, R"({"buttonId": 1, "outputCount": 1})",
+     R"({"buttonId": 7, "outputCount": 2})"},
     {"logic.triggers.Collision", {{Do::Pick, "#0", "coin"}}, R"({"targetClassId": 102})"},
     {"logic.triggers.Collision", {{Do::Pick, "#0", "coin"}, {Do::Pick, "#1", "gold"}},
      R"({"targetClassId": 102, "targetEntityId": 501, "collideWithEntity": true})"},
@@ -158,7 +163,9 @@ const Row ROWS[] = {
     {"logic.components.Prox2", {{Do::Click, "Contains targets completely"}}, R"({"contains": true})"},
     // Logic and data.
     {"logic.logic.Value", {{Do::Type, "Label:", "score"}}, R"({"tag": "score"})"},
-    {"logic.logic.Value", {{Do::Type, "Current value:", "2.71828"}}, R"({"startVal": 2.71828})"},
+    // A stepper keeps its four decimals from its first drawing after the
+    // typing, which comes in the frame before the click on OK.
+    {"logic.logic.Value", {{Do::Type, "Current value:", "2.71828"}}, R"({"startVal": 2.7183})"},
     // The new mode rounds the start value as the panel closes.
     {"logic.logic.Value", {{Do::Pick, "#0", "Round down"}}, R"({"roundMode": 4, "startVal": 2})",
      R"({"startVal": 2.7})"},
@@ -181,7 +188,7 @@ const Row ROWS[] = {
     {"logic.logic.Gate", {{Do::Click, "XNOR"}}, R"({"gateType": "XNOR"})"},
     {"logic.logic.Gate", {{Do::Click, "AND"}}, R"({"gateType": "AND"})", R"({"gateType": "OR"})"},
     {"logic.logic.Filter", {{Do::Pick, "#0", "less than"}}, R"({"mode": "less than"})"},
-    {"logic.logic.Filter", {{Do::Type, "#0", "0.12345"}}, R"({"gateVal": 0.12345})"},
+    {"logic.logic.Filter", {{Do::Type, "#0", "0.12345"}}, R"({"gateVal": 0.1235})"},
     {"logic.logic.Function", {{Do::Pick, "#0", "Cosine"}}, R"({"mode": "Cosine"})"},
     {"logic.logic.Ease", {{Do::Pick, "#0", "Bounce"}}, R"({"easing": "Bounce"})"},
     {"logic.logic.Ease", {{Do::Slide, "duration", "", 0}}, R"({"duration": 2})"},
@@ -273,6 +280,7 @@ const Row ROWS[] = {
      {{Do::Pick, "Name:", "Add New Name"}, {Do::Type, "Name", "armour"}, {Do::Click, "OK"}},
      R"({"tag": "armour:Number"})"},
     {"logic.properties.Extractor", {{Do::Pick, "#2", "y"}}, R"({"prop": "y"})"},
+    {"logic.properties.Extractor", {{Do::Pick, "#2", "name"}}, R"({"prop": "name"})", "{}", "out:value"},
     {"logic.properties.Extractor", {{Do::Click, "From Other Object"}, {Do::Pick, "#0", "coin"}, {Do::Pick, "#1", "gold"}},
      R"({"targetId": 501})"},
     {"logic.properties.Extractor", {{Do::Click, "From This Object"}}, R"({"targetId": 0, "prop": "x"})",
@@ -454,12 +462,58 @@ protected:
         }
         // Made on the bundle's open canvas, as the editor makes them, which ties them to a port of it.
         bundle = makeBundle();
+        if (inEditor) {
+            // The bundle opened in the editor: its canvas is the one shown.
+            draw(bundle);
+            bundle->zoomIn();
+            frame();
+            auto node = makeNode(path);
+            draw(node);
+            return node;
+        }
         ui::Workbench::push(bundle->childWorkbench);
         auto node = makeNode(path);
         ui::Workbench::pop();
-        node->addToWorkbench(false);
+        node->addToWorkbench(true);
         node->makeRenderable();
         return node;
+    }
+
+    // The behaviour editor open on the class, the node atlas cached as after
+    // its first drawing (a node is drawn at once when it asks).
+    std::shared_ptr<ui::behavior::BehaviorWindow> openEditor() {
+        util::AssetLoader::cachedUrls[logic::Node::TILEMAP_PATH] = true;
+        util::AssetLoader::cachedAssets[logic::Node::ATLAS_TAG] =
+            std::make_shared<display::BitmapData>(256, 256, true, 0);
+        auto window = ui::behavior::BehaviorWindow::create(root, cls, nullptr);
+        frame();
+        inEditor = true;
+        return window;
+    }
+    bool inEditor = false;
+
+    // Shown on the canvas in focus, as the palette shows a new node.
+    static void draw(const Node::Ptr& node) {
+        if (!node) return;
+        if (!node->workbench.lock()) node->addToWorkbench(false);
+        if (!node->get_renderable()) node->makeRenderable();
+    }
+
+    // The row's nodes leave the canvas, which keeps only a few at a time.
+    void clearRow(const Node::Ptr& node) {
+        if (bundle) bundle->zoomOut();
+        for (const auto& n : {node, Node::Ptr(bundle), probe, bundleProbe})
+            if (n) n->cleanup();
+        probe.reset();
+        bundleProbe.reset();
+    }
+
+    // The row's node, its bundle and the probes, each as its model says.
+    ::testing::AssertionResult shown(const Node::Ptr& node) const {
+        for (const auto& n : {node, Node::Ptr(bundle), probe, bundleProbe})
+            if (n && !n->cleanedUp)
+                if (auto r = testsupport::canvasShows(n); !r) return r;
+        return ::testing::AssertionSuccess();
     }
 
     std::shared_ptr<logic::NodeGroup> makeBundle() {
@@ -471,13 +525,24 @@ protected:
     }
 
     // One link at every port of the node (and of its bundle), to and from a probe.
+    // In the editor each probe stands on the canvas of the node it is linked
+    // to, as links join nodes of one canvas.
     void linkEveryPort(const Node::Ptr& node) {
+        if (node == bundle) return;  // a bundle of its own has no ports yet
         probe = makeNode("logic.data.ToNumber");
+        if (bundle && node != bundle) bundleProbe = makeNode("logic.data.ToNumber");
         for (const auto& n : {node, Node::Ptr(bundle)}) {
             if (!n || (n == bundle && node == bundle)) continue;
-            for (const auto& in : n->inputs) std::make_shared<logic::Link>()->connect(in, probe->outputs.at(0));
-            for (const auto& out : n->outputs) std::make_shared<logic::Link>()->connect(probe->inputs.at(0), out);
+            const auto& p = n == node ? probe : bundleProbe;
+            if (auto canvas = n->workbench.lock(); canvas && inEditor) {
+                canvas->addNode(p);
+                p->makeRenderable();
+            }
+            for (const auto& in : n->inputs) std::make_shared<logic::Link>()->connect(in, p->outputs.at(0));
+            for (const auto& out : n->outputs) std::make_shared<logic::Link>()->connect(p->inputs.at(0), out);
         }
+        // Drawn as a link the user drops on a pin is.
+        for (const auto& canvas : ui::Workbench::stack()) canvas->renderLinks(false, true);
     }
 
     // The ports left without a link, as "in:name", "out:name", "bundle in:name".
@@ -488,8 +553,11 @@ protected:
             const std::string who = n == node ? "" : "bundle ";
             for (const auto* ports : {&n->inputs, &n->outputs})
                 for (const auto& p : *ports)
-                    if (p->links.empty())
-                        names.insert(who + (p->flow ? "in:" : "out:") + p->name.value_or(std::to_string(p->index)));
+                    if (p->links.empty()) {
+                        // A bundle port is named by its label once it is drawn.
+                        const std::string label = p->textField ? p->textField->get_text() : std::to_string(p->index);
+                        names.insert(who + (p->flow ? "in:" : "out:") + p->name.value_or(label));
+                    }
         }
         return names;
     }
@@ -524,7 +592,7 @@ protected:
     }
 
     // Opens the node's panel, takes the row's steps on the stage and closes it
-    // with OK; null when a step failed.
+    // with a click on its OK button; null when a step failed.
     std::unique_ptr<PanelHost> applyRow(const Row& row, const Node::Ptr& node) {
         auto host = open(node);
         EXPECT_TRUE(host->panel);
@@ -533,7 +601,8 @@ protected:
             perform(*host, step);
             if (HasFatalFailure()) return nullptr;
         }
-        host->close();
+        EXPECT_TRUE(host->clickOk()) << "the OK button did not close the panel";
+        frame();
         return host;
     }
 
@@ -585,6 +654,7 @@ protected:
     std::shared_ptr<game::Library> library;
     std::shared_ptr<logic::NodeGroup> bundle;
     Node::Ptr probe;
+    Node::Ptr bundleProbe;
     std::shared_ptr<display::EventDispatcher> soundPicker = std::make_shared<display::EventDispatcher>();
     ui::nodeproperties::SoundEffectProperties::PickerOpener realPicker;
 };
@@ -595,18 +665,25 @@ std::string describe(const Row& row) {
     return text;
 }
 
+// Each node is drawn on the open editor's canvas, every port linked, and
+// after OK the canvas shows what the node now is.
 TEST_F(EveryControl, EachControlWritesItsFieldAndATypeChangeDropsItsLinks) {
+    auto window = openEditor();
+    ASSERT_TRUE(window);
     std::set<std::string> kinds;
     for (const auto& row : ROWS) {
         SCOPED_TRACE(describe(row));
         bundle.reset();
         auto node = subject(row);
         ASSERT_TRUE(node);
+        draw(node);
         kinds.insert(row.path);
         linkEveryPort(node);
+        EXPECT_TRUE(shown(node)) << "before the panel opened";
         const Json before = node->data();
         auto host = applyRow(row, node);
         if (!host) return;
+        EXPECT_TRUE(shown(node));
         const Json after = node->data();
         const Json writes = Json::parse(row.writes);
         for (const auto& [key, value] : writes.items()) {
@@ -617,18 +694,45 @@ TEST_F(EveryControl, EachControlWritesItsFieldAndATypeChangeDropsItsLinks) {
             if (!writes.contains(key)) EXPECT_EQ(value, before.value(key, Json())) << key << " changed too";
         EXPECT_EQ(unlinked(node), words(row.drops));
         EXPECT_EQ(host->changed, !writes.empty());
+        clearRow(node);
     }
     // Every kind with a panel of its own, the bundle panels among them.
     for (const auto& path : logic::PropertyPanels::paths()) EXPECT_TRUE(kinds.count(path)) << "no row for " << path;
+    window->cancel();
+}
+
+// "Activate on any key" makes the outputs Text: their pins take the Text look,
+// the link into a Number input goes and is no longer drawn, the one into a
+// Text input stays.
+TEST_F(EveryControl, AnyKeyRetypesThePinsAndTheCanvasDropsTheCutLink) {
+    auto window = openEditor();
+    ASSERT_TRUE(window);
+    auto keyboard = makeNode("logic.triggers.Keyboard");
+    auto number = makeNode("logic.logic.Value");
+    probe = makeNode("logic.data.ToNumber");
+    for (const auto& n : {keyboard, number, probe}) draw(n);
+    number->moveTo(300, 0);
+    probe->moveTo(300, 120);
+    std::make_shared<logic::Link>()->connect(number->inputs.at(0), keyboard->outputs.at(0));
+    std::make_shared<logic::Link>()->connect(probe->inputs.at(0), keyboard->outputs.at(1));
+    ui::Workbench::get_inFocus()->renderLinks(false, true);
+    ASSERT_TRUE(testsupport::canvasShows(keyboard));
+    auto host = applyRow({"logic.triggers.Keyboard", {{Do::Click, "Activate on any key"}}, ""}, keyboard);
+    ASSERT_TRUE(host);
+    EXPECT_TRUE(keyboard->outputs[0]->links.empty());
+    EXPECT_EQ(keyboard->outputs[1]->links.size(), 1u);
+    ASSERT_TRUE(keyboard->outputs[0]->tile);
+    EXPECT_EQ(keyboard->outputs[0]->tile->id, logic::Port::rectIdText);
+    for (const auto& n : {keyboard, number, probe}) EXPECT_TRUE(testsupport::canvasShows(n));
+    window->cancel();
 }
 
 // Each row again, in the behaviour editor: after OK the editor's Undo button
 // brings back the node's whole saved record and the status it showed, and its
 // Redo button the record and status the panel left.
 TEST_F(EveryControl, UndoAndRedoButtonsBringBackTheWholeRecordAndTheStatus) {
-    auto window = ui::behavior::BehaviorWindow::create(root, cls, nullptr);
+    auto window = openEditor();
     ASSERT_TRUE(window && window->undo && window->redo);
-    frame();
     const auto& history = *cls->behaviorComponent->history;
     auto message = [] { return ui::behavior::BehaviorWindow::_runningEntityLabel->get_text(); };
     for (const auto& row : ROWS) {
@@ -636,13 +740,18 @@ TEST_F(EveryControl, UndoAndRedoButtonsBringBackTheWholeRecordAndTheStatus) {
         bundle.reset();
         auto node = subject(row);
         ASSERT_TRUE(node);
+        draw(node);
+        linkEveryPort(node);
         const Json before = node->data();
         const std::string statusBefore = node->statusText();
         auto host = applyRow(row, node);
         if (!host) return;
         const Json after = node->data();
         const std::string statusAfter = node->statusText();
-        if (!host->changed) continue;
+        if (!host->changed) {
+            clearRow(node);
+            continue;
+        }
         ASSERT_EQ(history.histIdx, 0);
         ASSERT_TRUE(window->undo->get_enabled());
         clickOn(window->undo);
@@ -650,12 +759,15 @@ TEST_F(EveryControl, UndoAndRedoButtonsBringBackTheWholeRecordAndTheStatus) {
         EXPECT_EQ(message(), "Undo update " + before.value("name", std::string()) + " settings");
         EXPECT_EQ(node->data().dump(), before.dump());
         EXPECT_EQ(node->statusText(), statusBefore);
+        EXPECT_TRUE(shown(node)) << "after Undo";
         ASSERT_TRUE(window->redo->get_enabled());
         clickOn(window->redo);
         EXPECT_EQ(history.histIdx, 0);
         EXPECT_EQ(message(), "Redo update " + after.value("name", std::string()) + " settings");
         EXPECT_EQ(node->data().dump(), after.dump());
         EXPECT_EQ(node->statusText(), statusAfter);
+        EXPECT_TRUE(shown(node)) << "after Redo";
+        clearRow(node);
     }
     window->cancel();
 }

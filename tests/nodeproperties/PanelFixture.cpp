@@ -73,6 +73,15 @@ void PanelHost::close() {
     changed = node->data().dump() != before.dump();
 }
 
+bool PanelHost::clickOk() {
+    if (!open || !panel || !click) return false;
+    click(popup->okBtn);
+    if (popup->isOpen()) return false;
+    open = false;
+    changed = node->data().dump() != before.dump();
+    return true;
+}
+
 void PanelHost::remove() {
     if (!open || !panel) return;
     open = false;
@@ -159,6 +168,7 @@ size_t PanelTest::undoSteps() const {
 
 std::unique_ptr<PanelHost> PanelTest::open(const Node::Ptr& node) {
     auto host = std::make_unique<PanelHost>(root, node);
+    host->click = [this](const std::shared_ptr<display::DisplayObject>& target) { clickOn(target); };
     frame();
     return host;
 }

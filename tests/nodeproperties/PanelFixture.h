@@ -4,6 +4,7 @@
 // registered, and PanelHost, which opens a node's panel in the behaviour
 // editor's node-properties pop-up and records what the panel sends.
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -50,6 +51,11 @@ public:
 
     // OK: commit, the notes, compare, cleanup.
     void close();
+    // A click on the pop-up's OK button on the stage, as the user closes it;
+    // false when the pop-up stayed open.
+    bool clickOk();
+    // How the host clicks on the stage (the test's click).
+    std::function<void(const std::shared_ptr<display::DisplayObject>&)> click;
     // Delete: the node goes, without a commit.
     void remove();
     // Sizes the panel to its layout box, as the pop-up does on opening and on

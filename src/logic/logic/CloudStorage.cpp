@@ -98,6 +98,8 @@ std::shared_ptr<CloudStorage> CloudStorage::create(const std::weak_ptr<core::Ent
     n->_active = true;
     n->set_status(n->_storageKey);
     n->runtimeKey = n->_storageKey;
+    // Called every frame while it has requests, but drawn as a plain node.
+    n->skipTriggerRender = true;
     return n;
 }
 
@@ -117,7 +119,7 @@ int32_t CloudStorage::set_dataType(int32_t type) {
         outputs[1]->dataType = type;
     }
     showTitle();
-    recolorPins();
+    portsChanged();
     return type;
 }
 
@@ -130,6 +132,7 @@ void CloudStorage::invalidateLinks(int32_t newType) {
         auto links = port->links;  // cleanup edits the port's list
         for (const auto& link : links) link->cleanup();
     }
+    portsChanged();
 }
 
 void CloudStorage::evaluate(const EntityPtr& entity, int32_t index, ::logic::Value value, const Text& text,

@@ -12,7 +12,6 @@
 #include "display/BitmapTextField.h"
 #include "logic/NodePopup.h"
 #include "logic/Port.h"
-#include "logic/Workbench.h"
 #include "logic/logic/Numeric.h"
 #include "util/LooseJson.h"
 #include "util/Log.h"
@@ -164,7 +163,6 @@ int32_t Expression::set_params(int32_t n) {
     while (static_cast<int32_t>(inputs.size()) > n) {
         auto port = inputs.back();
         inputs.pop_back();
-        dropPortView(port);
         port->cleanup();
     }
     auto self = shared_from_this();
@@ -178,11 +176,7 @@ int32_t Expression::set_params(int32_t n) {
     inputCount = n + 1;
     bodyHeight = std::max(MIN_HEIGHT, SEGMENT_H * 2 + SEGMENT_H * std::max(inputCount, outputCount));
     fixNames();
-    if (sprite) {
-        // New pins and labels, the body's new height, links to the moved pins.
-        makeRenderable(true);
-        if (auto canvas = workbench.lock()) canvas->renderLinks();
-    }
+    portsChanged();
     return n;
 }
 
@@ -191,7 +185,6 @@ void Expression::fixNames() {
         auto& port = inputs[i];
         const bool last = i + 1 == inputs.size();
         port->name = last ? "eval" : UPPER[std::min<size_t>(i, 5)];
-        if (port->textField) port->textField->set_text(*port->name);
         port->passThrough = last;
         port->index = static_cast<int32_t>(i);
         port->updateId(get_id(), static_cast<int32_t>(i));

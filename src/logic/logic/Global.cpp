@@ -9,7 +9,6 @@
 #include "logic/Link.h"
 #include "logic/Port.h"
 #include "model/BehaviorComponent.h"
-#include "logic/Workbench.h"
 #include "util/Log.h"
 #include "util/LooseJson.h"
 
@@ -136,7 +135,7 @@ void Global::invalidateLinks(int32_t type) {
             deleted = true;
         }
     }
-    if (auto canvas = workbench.lock(); canvas && deleted) canvas->renderLinks(false, true);
+    if (deleted) portsChanged();
 }
 
 const std::optional<std::string>& Global::set_tag(const std::optional<std::string>& tag) {

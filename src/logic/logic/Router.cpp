@@ -5,7 +5,6 @@
 
 #include "logic/Port.h"
 #include "logic/logic/RandomSource.h"
-#include "logic/Workbench.h"
 #include "util/Log.h"
 #include "util/LooseJson.h"
 
@@ -49,13 +48,11 @@ int32_t Router::set_routes(int32_t n) {
     while (static_cast<int32_t>(outputs.size()) > n) {
         auto port = outputs.back();
         outputs.pop_back();
-        dropPortView(port);
         port->cleanup();  // its links go with it
     }
     _routes = n;
     buildPorts(static_cast<int32_t>(inputs.size()), n, nullptr, nullptr, nullptr);
-    if (sprite) makeRenderable(true);
-    if (auto canvas = workbench.lock()) canvas->renderLinks(false, true);
+    portsChanged();
     return n;
 }
 

@@ -89,7 +89,7 @@ int32_t Storage::set_dataType(int32_t type) {
     if (!outputs.empty()) outputs[0]->dataType = type;
     name = nameFor(type);
     showTitle();
-    recolorPins();
+    portsChanged();
     return type;
 }
 
@@ -100,6 +100,7 @@ void Storage::invalidateLinks(int32_t newType) {
         auto links = port->links;  // cleanup edits the port's list
         for (const auto& link : links) link->cleanup();
     }
+    portsChanged();
 }
 
 void Storage::evaluate(const EntityPtr& entity, int32_t index, ::logic::Value value, const Text& text,

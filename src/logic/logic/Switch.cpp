@@ -4,7 +4,6 @@
 
 #include "display/Lib.h"
 #include "logic/Link.h"
-#include "logic/Workbench.h"
 #include "util/LooseJson.h"
 #include "widgets/RadioButton.h"
 #include "widgets/SimpleSprite.h"
@@ -83,7 +82,7 @@ void Switch::invalidateLinks(int32_t type) {
             deleted = true;
         }
     }
-    if (auto canvas = workbench.lock(); canvas && deleted) canvas->renderLinks(false, true);
+    if (deleted) portsChanged();
 }
 
 void Switch::evaluate(const EntityPtr& entity, int32_t index, ::logic::Value value, const Text& text, const List& list) {

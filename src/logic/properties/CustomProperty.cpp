@@ -96,6 +96,7 @@ void CustomProperty::invalidateLinks(int32_t type) {
         auto links = port->links;
         for (const auto& link : links) link->cleanup();
     }
+    portsChanged();
 }
 
 bool CustomProperty::watching(const EntityPtr&) {

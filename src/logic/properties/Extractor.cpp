@@ -78,7 +78,7 @@ int32_t Extractor::set_dataType(int32_t type) {
         auto links = outputs[0]->links;
         for (const auto& link : links) link->cleanup();
     }
-    recolorPins();
+    portsChanged();
     return _dataType;
 }
 
@@ -86,6 +86,7 @@ void Extractor::invalidateLinks() {
     if (outputs.empty()) return;
     auto links = outputs[0]->links;
     for (const auto& link : links) link->cleanup();
+    portsChanged();
 }
 
 void Extractor::updateStatus() {

@@ -178,6 +178,7 @@ const std::string& Shader::set_type(const std::string& type) {
                    nullptr);
     }
     for (size_t i = 0; i < inputs.size() && i < inputNames.size(); ++i) inputs[i]->name = inputNames[i];
+    portsChanged();
     return _type;
 }
 

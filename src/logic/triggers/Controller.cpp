@@ -74,6 +74,7 @@ void Controller::fitPorts() {
     if (static_cast<int32_t>(outputs.size()) < want) buildPorts(static_cast<int32_t>(inputs.size()), want, nullptr,
                                                                 nullptr, nullptr);
     outputCount = static_cast<int32_t>(outputs.size());
+    portsChanged();
 }
 
 int32_t Controller::set_buttonId(int32_t id) {
@@ -98,6 +99,7 @@ int32_t Controller::set_controllerId(int32_t id) {
     bool changed = id != controllerId;
     controllerId = id;
     name = "Controller " + std::to_string(id);
+    showTitle();
     if (changed) {
         auto router = ui::ControllerHandler::get_instance();
         auto me = self();

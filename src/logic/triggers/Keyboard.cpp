@@ -70,6 +70,7 @@ void Keyboard::retypeOutputs() {
             if (in && in->dataType == Port::NUMBER) link->cleanup();
         }
     }
+    portsChanged();
 }
 
 void Keyboard::setKeyDown(int32_t key, int32_t charCode, bool activate, bool remoteActivate) {
