@@ -147,9 +147,11 @@ bool NodeGroup::shown() const {
     return canvas && canvas->displayed;
 }
 
-void NodeGroup::redrawAround() {
+void NodeGroup::redrawAround(bool inside) {
     if (!shown()) return;
     makeRenderable(true);
+    // A removed port took links inside the bundle with it too.
+    if (inside && childWorkbench) childWorkbench->renderLinks(false, true);
     if (auto canvas = workbench.lock()) canvas->renderLinks(false, true);
 }
 
@@ -217,11 +219,7 @@ void NodeGroup::removeInput(const NodeGroupInput& input) {
     if (!removePort(*this, inputs, input.portId)) return;
     --inputCount;
     buildPorts(inputCount, outputCount, nullptr, nullptr, nullptr);
-    if (shown()) {
-        makeRenderable(true);
-        if (childWorkbench) childWorkbench->renderLinks(false, true);
-        if (auto canvas = workbench.lock()) canvas->renderLinks(false, true);
-    }
+    redrawAround(true);
 }
 
 void NodeGroup::removeOutput(const NodeGroupOutput& output) {
@@ -229,11 +227,7 @@ void NodeGroup::removeOutput(const NodeGroupOutput& output) {
     if (!removePort(*this, outputs, output.portId)) return;
     --outputCount;
     buildPorts(inputCount, outputCount, nullptr, nullptr, nullptr);
-    if (shown()) {
-        makeRenderable(true);
-        if (childWorkbench) childWorkbench->renderLinks(false, true);
-        if (auto canvas = workbench.lock()) canvas->renderLinks(false, true);
-    }
+    redrawAround(true);
 }
 
 void NodeGroup::zoomIn() {

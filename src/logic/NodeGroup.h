@@ -107,7 +107,9 @@ private:
     void collectInto(Json& links, Json& nodes, std::vector<const NodeGroup*>& open) const;
     bool cleaningUp = false;
     bool shown() const;
-    void redrawAround();
+    // A shown bundle drawn again after its ports changed, and the links of
+    // its canvas (and with `inside`, of its own canvas) drawn to them.
+    void redrawAround(bool inside = false);
 };
 
 }  // namespace logic
