@@ -732,6 +732,25 @@ TEST_F(Hostile, EverythingOfAPeerGoesWhenItsLinkClosesOrItLeaves) {
     }
 }
 
+// This player leaving the level (as the world does on a level change) takes
+// with it what peers had this host make there and their request windows: a
+// peer whose requests outlived the level would stay counted as one in it.
+TEST_F(Hostile, LeavingTheLevelForgetsWhatPeersHadMadeThere) {
+    loadLevel();
+    connectTo({HIGH});
+    inLevel(HIGH);
+    host()->elect();
+    ASSERT_TRUE(mpc->isHost());
+    for (int i = 0; i < 3; ++i) ask(HIGH, 6);
+    ASSERT_EQ(mpc->requestedObjects.count(HIGH), 1u);
+    ASSERT_EQ(mpc->requestedObjects.at(HIGH).size(), 3u);
+    mpc->leaveLevel(level->id);
+    mpc->resetLevelData();
+    EXPECT_TRUE(mpc->levelPeers.empty());
+    EXPECT_EQ(mpc->requestedObjects.count(HIGH), 0u);
+    EXPECT_EQ(mpc->spawnRequests.count(HIGH), 0u);
+}
+
 // Each sender has its own share of the shared-object spawns held for the
 // host's ping: another peer's flood does not push the host's out.
 TEST_F(Hostile, HeldSharedSpawnsAreBoundedPerSender) {
