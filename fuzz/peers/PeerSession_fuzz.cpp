@@ -93,8 +93,9 @@ private:
     size_t _at = 0;
 };
 
-// The page: takes every call, and keeps the times at which each peer was
-// sent a spawn, which only the full game state sends to one peer.
+// The page: takes every call, and keeps when each peer was sent a spawn and
+// in which step of the input. Only the full game state sends spawns to one
+// peer, all of them in the step that sends it.
 class Page : public bridge::BridgeBackend {
 public:
     bool available() const override { return true; }
@@ -107,18 +108,22 @@ public:
         auto msg = server::wire::readEnvelope(reader, std::move(*bytes), &error);
         if (!msg) __builtin_trap();
         if (msg->msgType == server::PeerMsg::SPAWN)
-            spawnTimes[args[1].get<std::string>()].push_back(display::Clock::getTimer());
+            spawns[args[1].get<std::string>()].push_back({display::Clock::getTimer(), step});
         return {};
     }
-    // Spawns sent to one peer within one full-state interval, at most.
-    void check(size_t fullState) {
-        for (auto& [peer, times] : spawnTimes) {
-            while (times.back() - times.front() >= server::MultiplayerController::FULL_STATE_INTERVAL_MS)
-                times.pop_front();
-            if (times.size() > fullState) __builtin_trap();
+    // No peer got spawns in two steps within one full-state interval: one
+    // full state at most. (Its size may change meanwhile, so the count of
+    // spawns says less than the steps that sent them.)
+    void check() {
+        for (auto& [peer, sent] : spawns) {
+            while (sent.back().ms - sent.front().ms >= server::MultiplayerController::FULL_STATE_INTERVAL_MS)
+                sent.pop_front();
+            if (sent.front().step != sent.back().step) __builtin_trap();
         }
     }
-    void clear() { spawnTimes.clear(); }
+    // The input's step that is running.
+    int64_t step = 0;
+    void clear() { spawns.clear(); }
 
 private:
     // What goes to the page is Base64, percent-encoded.
@@ -136,7 +141,11 @@ private:
     }
 
     serial::Serializer reader;
-    std::map<std::string, std::deque<int64_t>> spawnTimes;
+    struct Sent {
+        int64_t ms;
+        int64_t step;
+    };
+    std::map<std::string, std::deque<Sent>> spawns;
 };
 
 Page& page() {
@@ -309,6 +318,7 @@ public:
 
     void run(Input& in) {
         while (in.more()) {
+            ++page().step;
             std::string from = IDS[in.byte() % std::size(IDS)];
             switch (in.byte() % 9) {
             case 0: message(from, in); break;
@@ -409,7 +419,7 @@ public:
         auto registry = util::NetworkRegistry::get_instance();
         if (logic::triggers::MouseClick::netClickEvents != static_cast<int32_t>(registry->netMouseClicks.size()))
             __builtin_trap();
-        page().check(links->dynamicSpawnList.size());
+        page().check();
     }
 
     // A tick drops the clicks that no object took in time.
