@@ -13,6 +13,7 @@
 #include <tuple>
 
 #include "EditorFixture.h"
+#include "PebbleBehaviors.h"
 #include "appstate/MainState.h"
 #include "display/Clipboard.h"
 #include "display/KeyboardEvent.h"
@@ -57,32 +58,10 @@ using editortest::Editor;
 using ui::behavior::BehaviorWindow;
 using Json = nlohmann::ordered_json;
 
-class Behaviors : public Editor {
+class Behaviors : public behaviortest::PebbleBehaviors {
 protected:
-    Behaviors() { shotFolder = "behavior-shots"; }
     void open() { Editor::open({"--windowed", "--size", "960x640"}); }
 
-    std::shared_ptr<core::EntityClass> classNamed(const std::string& name) {
-        return game::World::get_instance()->library->byName(name);
-    }
-    std::shared_ptr<BehaviorWindow> openFor(const std::shared_ptr<core::EntityClass>& cls) {
-        auto opened = ui::EditorHooks::openBehaviorWindow(MainState::overlay, cls, nullptr);
-        steps(3);
-        return std::dynamic_pointer_cast<BehaviorWindow>(opened);
-    }
-    // The editor open, and the behaviour window of the packaged "Pebble" class.
-    std::shared_ptr<BehaviorWindow> openPebble() {
-        open();
-        auto cls = classNamed("Pebble");
-        return cls ? openFor(cls) : nullptr;
-    }
-    void ctrlKey(uint32_t code, bool shift = false) {
-        stage().setModifiers(true, false, shift);
-        stage().handleKeyDown(code, 0);
-        stage().handleKeyUp(code, 0);
-        stage().setModifiers(false, false, false);
-        steps(1);
-    }
     size_t nodeCount(const std::shared_ptr<core::EntityClass>& cls) {
         return cls->behaviorComponent ? cls->behaviorComponent->nodes.size() : 0;
     }
@@ -101,26 +80,6 @@ protected:
             if (!before.count(node)) return node;
         return nullptr;
     }
-    display::Point onStage(const logic::Node::Ptr& node, double x, double y) {
-        return node->sprite->localToGlobal(display::Point(x, y));
-    }
-    // Drags a link from the first output of `from` onto the first input of `to`.
-    void link(const logic::Node::Ptr& from, const logic::Node::Ptr& to) {
-        const auto& out = from->outputs.at(0);
-        const auto& in = to->inputs.at(0);
-        auto o = onStage(from, out->offset.x + 5, out->offset.y + 3);
-        move(o.x - 6, o.y);
-        move(o.x, o.y);
-        stage().handleMouseDown(o.x, o.y);
-        steps(1);
-        auto i = onStage(to, in->offset.x + 10, in->offset.y + 3);
-        move(i.x + 20, i.y);
-        move(i.x, i.y);
-        release(i.x, i.y);
-        steps(2);
-    }
-    uint32_t rgb(int x, int y) { return pixel(x, y) & 0xFFFFFF; }
-    uint32_t rgb(const display::Point& p) { return rgb(static_cast<int>(p.x), static_cast<int>(p.y)); }
     // Presses the node's title, moves by (dx, dy) over four frames, releases.
     void dragNode(const logic::Node::Ptr& node, double dx, double dy) {
         auto p = onStage(node, 60, 8);

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "EditorFixture.h"
+#include "PebbleBehaviors.h"
 #include "appstate/MainState.h"
 #include "display/BitmapTextField.h"
 #include "display/Tile.h"
@@ -53,13 +54,8 @@ namespace {
 using editortest::Editor;
 using ui::behavior::BehaviorWindow;
 
-class NodeChanges : public Editor {
+class NodeChanges : public behaviortest::PebbleBehaviors {
 protected:
-    NodeChanges() { shotFolder = "behavior-shots"; }
-
-    std::shared_ptr<core::EntityClass> classNamed(const std::string& name) {
-        return game::World::get_instance()->library->byName(name);
-    }
     // The editor open, and the behaviour window of the class.
     std::shared_ptr<BehaviorWindow> openFor(const std::string& className) {
         Editor::open({"--windowed", "--size", "960x640"});
@@ -67,10 +63,7 @@ protected:
     }
     std::shared_ptr<BehaviorWindow> reopen(const std::string& className) {
         auto cls = classNamed(className);
-        if (!cls) return nullptr;
-        auto opened = ui::EditorHooks::openBehaviorWindow(MainState::overlay, cls, nullptr);
-        steps(3);
-        return std::dynamic_pointer_cast<BehaviorWindow>(opened);
+        return cls ? PebbleBehaviors::openFor(cls) : nullptr;
     }
     // A node from the palette, put at (x, y) on the canvas above the class's own.
     logic::Node::Ptr add(const std::shared_ptr<BehaviorWindow>& window, const std::string& name, double x, double y) {
@@ -90,38 +83,12 @@ protected:
             }
         return nullptr;
     }
-    uint32_t rgb(const display::Point& p) { return pixel(static_cast<int>(p.x), static_cast<int>(p.y)) & 0xFFFFFF; }
-    display::Point onStage(const logic::Node::Ptr& node, double x, double y) {
-        return node->sprite->localToGlobal(display::Point(x, y));
-    }
-    // Drags a link from output `o` of `from` onto input `i` of `to`.
-    void link(const logic::Node::Ptr& from, const logic::Node::Ptr& to, size_t o = 0, size_t i = 0) {
-        const auto& out = from->outputs.at(o);
-        const auto& in = to->inputs.at(i);
-        auto a = onStage(from, out->offset.x + 5, out->offset.y + 3);
-        move(a.x - 6, a.y);
-        move(a.x, a.y);
-        stage().handleMouseDown(a.x, a.y);
-        steps(1);
-        auto b = onStage(to, in->offset.x + 10, in->offset.y + 3);
-        move(b.x + 20, b.y);
-        move(b.x, b.y);
-        release(b.x, b.y);
-        steps(2);
-    }
     // A click on the node's title: opens its panel.
     void clickNode(const logic::Node::Ptr& node) {
         auto p = onStage(node, 60, 8);
         move(p.x, p.y);
         click(p.x, p.y);
         steps(2);
-    }
-    void ctrlKey(uint32_t code) {
-        stage().setModifiers(true, false, false);
-        stage().handleKeyDown(code, 0);
-        stage().handleKeyUp(code, 0);
-        stage().setModifiers(false, false, false);
-        steps(1);
     }
     // Opens the combo's list, scrolls it with the wheel until the row
     // showing `label` is in view, and clicks that row.

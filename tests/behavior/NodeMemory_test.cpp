@@ -34,8 +34,6 @@ using ui::behavior::BehaviorWindow;
 
 class NodeMemory : public behaviortest::PebbleBehaviors {
 protected:
-    NodeMemory() { shotFolder = "behavior-shots"; }
-
     // Presses and releases in the middle of a wheel menu's segment (0 straight up, then clockwise).
     void choose(const std::shared_ptr<widgets::WheelMenu>& menu, int segment) {
         const double count = static_cast<double>(menu->get_buttons().size());

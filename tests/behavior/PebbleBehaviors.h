@@ -1,13 +1,20 @@
 #pragma once
-// The packaged game in a 960x640 window with the behaviour editor of its class
-// "Pebble" open, for tests of the editor over the game's own content.
+// The packaged game in a 960x640 window with the behaviour editor open, for
+// tests of the editor over the game's own content, and what they do on its
+// canvas with the pointer and keys.
 
+#include <cstddef>
+#include <cstdint>
 #include <memory>
+#include <string>
 
 #include "EditorFixture.h"
 #include "appstate/MainState.h"
+#include "display/Point.h"
 #include "game/Library.h"
 #include "game/World.h"
+#include "logic/Node.h"
+#include "logic/Port.h"
 #include "ui/behavior/BehaviorWindow.h"
 #include "ui/editor/EditorHooks.h"
 
@@ -15,14 +22,51 @@ namespace behaviortest {
 
 class PebbleBehaviors : public editortest::Editor {
 protected:
-    std::shared_ptr<ui::behavior::BehaviorWindow> openPebble() {
-        Editor::open({"--windowed", "--size", "960x640"});
-        auto cls = game::World::get_instance()->library->byName("Pebble");
-        if (!cls) return nullptr;
+    PebbleBehaviors() { shotFolder = "behavior-shots"; }
+
+    std::shared_ptr<core::EntityClass> classNamed(const std::string& name) {
+        return game::World::get_instance()->library->byName(name);
+    }
+    // The behaviour window of the class, opened as its editor opens it.
+    std::shared_ptr<ui::behavior::BehaviorWindow> openFor(const std::shared_ptr<core::EntityClass>& cls) {
         auto opened = ui::EditorHooks::openBehaviorWindow(MainState::overlay, cls, nullptr);
         steps(3);
         return std::dynamic_pointer_cast<ui::behavior::BehaviorWindow>(opened);
     }
+    // The editor open, and the behaviour window of the packaged "Pebble" class.
+    std::shared_ptr<ui::behavior::BehaviorWindow> openPebble() {
+        Editor::open({"--windowed", "--size", "960x640"});
+        auto cls = classNamed("Pebble");
+        return cls ? openFor(cls) : nullptr;
+    }
+
+    display::Point onStage(const logic::Node::Ptr& node, double x, double y) {
+        return node->sprite->localToGlobal(display::Point(x, y));
+    }
+    // Drags a link from output `o` of `from` onto input `i` of `to`.
+    void link(const logic::Node::Ptr& from, const logic::Node::Ptr& to, size_t o = 0, size_t i = 0) {
+        const auto& out = from->outputs.at(o);
+        const auto& in = to->inputs.at(i);
+        auto a = onStage(from, out->offset.x + 5, out->offset.y + 3);
+        move(a.x - 6, a.y);
+        move(a.x, a.y);
+        stage().handleMouseDown(a.x, a.y);
+        steps(1);
+        auto b = onStage(to, in->offset.x + 10, in->offset.y + 3);
+        move(b.x + 20, b.y);
+        move(b.x, b.y);
+        release(b.x, b.y);
+        steps(2);
+    }
+    void ctrlKey(uint32_t code, bool shift = false) {
+        stage().setModifiers(true, false, shift);
+        stage().handleKeyDown(code, 0);
+        stage().handleKeyUp(code, 0);
+        stage().setModifiers(false, false, false);
+        steps(1);
+    }
+    uint32_t rgb(int x, int y) { return pixel(x, y) & 0xFFFFFF; }
+    uint32_t rgb(const display::Point& p) { return rgb(static_cast<int>(p.x), static_cast<int>(p.y)); }
 };
 
 }  // namespace behaviortest
