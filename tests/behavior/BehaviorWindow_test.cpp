@@ -112,19 +112,6 @@ protected:
         move(br.x, br.y);
         release(br.x, br.y);
     }
-    // Presses and releases in the middle of a wheel menu's segment: segment 0
-    // begins straight up, the others follow clockwise.
-    void choose(const std::shared_ptr<widgets::WheelMenu>& menu, int segment) {
-        const double count = static_cast<double>(menu->get_buttons().size());
-        const double angle = ((segment + 0.5) / count - 0.25) * 2 * std::numbers::pi;
-        auto centre = menu->localToGlobal(display::Point(0, 0));
-        const double x = centre.x + std::cos(angle) * ui::Workbench::MENU_ICON;
-        const double y = centre.y + std::sin(angle) * ui::Workbench::MENU_ICON;
-        press(x, y);
-        release(x, y);
-        steps(2);
-        EXPECT_EQ(menu->get_selectedIndex(), segment);
-    }
     logic::Node::Ptr byId(const std::shared_ptr<core::EntityClass>& cls, const std::string& id) {
         for (const auto& [node, _] : cls->behaviorComponent->nodes)
             if (node->get_id() == id) return node;

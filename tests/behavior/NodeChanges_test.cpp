@@ -122,29 +122,6 @@ protected:
         }
         FAIL() << "the row " << label << " never came into view";
     }
-    // Presses and releases in the middle of a wheel menu's segment: segment 0
-    // begins straight up, the others follow clockwise.
-    void choose(const std::shared_ptr<widgets::WheelMenu>& menu, int segment) {
-        const double count = static_cast<double>(menu->get_buttons().size());
-        const double angle = ((segment + 0.5) / count - 0.25) * 2 * M_PI;
-        auto centre = menu->localToGlobal(display::Point(0, 0));
-        const double x = centre.x + std::cos(angle) * ui::Workbench::MENU_ICON;
-        const double y = centre.y + std::sin(angle) * ui::Workbench::MENU_ICON;
-        press(x, y);
-        release(x, y);
-        steps(2);
-        EXPECT_EQ(menu->get_selectedIndex(), segment);
-    }
-    // The push button under `root` labelled `label`.
-    static std::shared_ptr<widgets::PushButton> button(const std::shared_ptr<display::DisplayObject>& root,
-                                                       const std::string& label) {
-        auto b = std::dynamic_pointer_cast<widgets::PushButton>(root);
-        if (b && b->get_label() == label) return b;
-        auto box = std::dynamic_pointer_cast<display::DisplayObjectContainer>(root);
-        for (int i = 0; box && i < box->get_numChildren(); ++i)
-            if (auto found = button(box->getChildAt(i), label)) return found;
-        return nullptr;
-    }
     // Gives a Global or Object Value node a new name of type Number through
     // its panel ("Add New Name", the name typed, OK), then OK on the panel.
     template <class Panel>
@@ -157,7 +134,7 @@ protected:
         pick(panel->tagText, Panel::NEW_LABEL);
         ASSERT_TRUE(panel->newNameWindow && panel->newName);
         typeInto(panel->newName, name);
-        auto ok = button(panel->newNameWindow, "OK");
+        auto ok = buttonIn(panel->newNameWindow, "OK");
         ASSERT_TRUE(ok);
         clickOn(ok);
         clickOn(host->okBtn);

@@ -32,19 +32,7 @@ namespace {
 
 using ui::behavior::BehaviorWindow;
 
-class NodeMemory : public behaviortest::PebbleBehaviors {
-protected:
-    // Presses and releases in the middle of a wheel menu's segment (0 straight up, then clockwise).
-    void choose(const std::shared_ptr<widgets::WheelMenu>& menu, int segment) {
-        const double count = static_cast<double>(menu->get_buttons().size());
-        const double angle = ((segment + 0.5) / count - 0.25) * 2 * std::numbers::pi;
-        auto centre = menu->localToGlobal(display::Point(0, 0));
-        press(centre.x + std::cos(angle) * ui::Workbench::MENU_ICON, centre.y + std::sin(angle) * ui::Workbench::MENU_ICON);
-        release(centre.x + std::cos(angle) * ui::Workbench::MENU_ICON,
-                centre.y + std::sin(angle) * ui::Workbench::MENU_ICON);
-        steps(2);
-    }
-};
+class NodeMemory : public behaviortest::PebbleBehaviors {};
 
 // A Gate feeding a Label, and a Global value: kinds that keep run-time state
 // to reset when play and edit switch, and a node listed under its tag.

@@ -3,9 +3,11 @@
 // tests of the editor over the game's own content, and what they do on its
 // canvas with the pointer and keys.
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <numbers>
 #include <string>
 
 #include "EditorFixture.h"
@@ -15,8 +17,10 @@
 #include "game/World.h"
 #include "logic/Node.h"
 #include "logic/Port.h"
+#include "logic/Workbench.h"
 #include "ui/behavior/BehaviorWindow.h"
 #include "ui/editor/EditorHooks.h"
+#include "widgets/WheelMenu.h"
 
 namespace behaviortest {
 
@@ -64,6 +68,19 @@ protected:
         stage().handleKeyUp(code, 0);
         stage().setModifiers(false, false, false);
         steps(1);
+    }
+    // Presses and releases in the middle of a wheel menu's segment: segment 0
+    // begins straight up, the others follow clockwise.
+    void choose(const std::shared_ptr<widgets::WheelMenu>& menu, int segment) {
+        const double count = static_cast<double>(menu->get_buttons().size());
+        const double angle = ((segment + 0.5) / count - 0.25) * 2 * std::numbers::pi;
+        auto centre = menu->localToGlobal(display::Point(0, 0));
+        const double x = centre.x + std::cos(angle) * ui::Workbench::MENU_ICON;
+        const double y = centre.y + std::sin(angle) * ui::Workbench::MENU_ICON;
+        press(x, y);
+        release(x, y);
+        steps(2);
+        EXPECT_EQ(menu->get_selectedIndex(), segment);
     }
     uint32_t rgb(int x, int y) { return pixel(x, y) & 0xFFFFFF; }
     uint32_t rgb(const display::Point& p) { return rgb(static_cast<int>(p.x), static_cast<int>(p.y)); }

@@ -104,15 +104,6 @@ protected:
         click(b.x + b.width / 2, b.y + b.height / 2);
     }
 
-    static std::shared_ptr<widgets::PushButton> buttonIn(const std::shared_ptr<display::DisplayObject>& object,
-                                                         const std::string& label) {
-        if (auto b = std::dynamic_pointer_cast<widgets::PushButton>(object); b && b->get_label() == label) return b;
-        auto container = std::dynamic_pointer_cast<display::DisplayObjectContainer>(object);
-        if (!container) return nullptr;
-        for (int i = 0; i < container->get_numChildren(); ++i)
-            if (auto found = buttonIn(container->getChildAt(i), label)) return found;
-        return nullptr;
-    }
 
     // From the game to the browser of games by others, filled by the back end.
     std::shared_ptr<ui::playgames::PlayGamesScreen> browse() {

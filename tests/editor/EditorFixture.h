@@ -28,6 +28,7 @@
 #include "ui/IconButton.h"
 #include "widgets/HBox.h"
 #include "widgets/Label.h"
+#include "widgets/PushButton.h"
 #include "widgets/Style.h"
 #include "support/HttpServer.h"
 #include "ui/ConnectionAlert.h"
@@ -79,6 +80,16 @@ inline std::pair<int, int> emptyCell(int fromX = 1, int fromY = 1) {
 class Editor : public pebbletest::Program {
 protected:
     test::HttpServer http;
+
+    // The push button labelled `label` under `root` (itself included), if any.
+    static std::shared_ptr<widgets::PushButton> buttonIn(const std::shared_ptr<display::DisplayObject>& root,
+                                                         const std::string& label) {
+        if (auto b = std::dynamic_pointer_cast<widgets::PushButton>(root); b && b->get_label() == label) return b;
+        auto box = std::dynamic_pointer_cast<display::DisplayObjectContainer>(root);
+        for (int i = 0; box && i < box->get_numChildren(); ++i)
+            if (auto found = buttonIn(box->getChildAt(i), label)) return found;
+        return nullptr;
+    }
 
     void TearDown() override {
         // Saves still on their way finish first: a client that never hears

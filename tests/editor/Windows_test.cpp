@@ -46,17 +46,6 @@ using editortest::Editor;
 display::Event event(const char* type = "click") { return display::Event(type); }
 
 
-// The push button with this label inside the object, if any.
-std::shared_ptr<widgets::PushButton> buttonIn(const std::shared_ptr<display::DisplayObject>& object,
-                                              const std::string& label) {
-    if (auto b = std::dynamic_pointer_cast<widgets::PushButton>(object); b && b->get_label() == label) return b;
-    auto container = std::dynamic_pointer_cast<display::DisplayObjectContainer>(object);
-    if (!container) return nullptr;
-    for (int i = 0; i < container->get_numChildren(); ++i)
-        if (auto found = buttonIn(container->getChildAt(i), label)) return found;
-    return nullptr;
-}
-
 class Windows : public Editor {
 protected:
     // The editor's windows are made for a roomier stage than the game's own.
