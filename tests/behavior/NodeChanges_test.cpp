@@ -14,6 +14,7 @@
 
 #include "EditorFixture.h"
 #include "PebbleBehaviors.h"
+#include "support/CanvasCheck.h"
 #include "appstate/MainState.h"
 #include "display/BitmapTextField.h"
 #include "display/Tile.h"
@@ -176,6 +177,7 @@ TEST_F(NodeChanges, SavedGlobalsShowTheirNameAndDrawingRegistersNothing) {
     EXPECT_EQ(titles, (std::vector<std::string>{"health", "score"}));
     EXPECT_FALSE(log.contains("double-register"));
     EXPECT_EQ(changes, 0);
+    EXPECT_TRUE(testsupport::canvasShowsAll(ui::Workbench::get_inFocus())) << "as drawn";
     window->cancel();
 }
 
@@ -201,6 +203,7 @@ TEST_F(NodeChanges, NamedValueTitlesFollowThePanelAndUndo) {
     EXPECT_EQ(value->get_tag(), std::optional<std::string>("hp:Number"));
     EXPECT_EQ(title(value), "hp");
     EXPECT_TRUE(highlighted(value));
+    EXPECT_TRUE(testsupport::canvasShowsAll(ui::Workbench::get_inFocus())) << "named";
     screenshot("named-values");
 
     ctrlKey(90);  // the Object Value's naming
@@ -209,9 +212,11 @@ TEST_F(NodeChanges, NamedValueTitlesFollowThePanelAndUndo) {
     ctrlKey(90);  // the Global's
     EXPECT_EQ(title(global), "Global");
     EXPECT_FALSE(highlighted(global));
+    EXPECT_TRUE(testsupport::canvasShowsAll(ui::Workbench::get_inFocus())) << "after the undos";
     ctrlKey(89);
     EXPECT_EQ(title(global), "lives");
     EXPECT_TRUE(highlighted(global));
+    EXPECT_TRUE(testsupport::canvasShowsAll(ui::Workbench::get_inFocus())) << "after the redo";
     window->cancel();
 }
 
@@ -229,6 +234,7 @@ TEST_F(NodeChanges, ListEachRestsInThePlainSkin) {
     EXPECT_EQ(each->slicedRect->get_slices().get(), logic::Node::nineSlice.get())
         << (each->slicedRect->get_slices().get() == logic::Node::nineSliceActive.get() ? "active" : "trigger?");
     EXPECT_EQ(always->slicedRect->get_slices().get(), logic::Node::nineSliceTrigger.get());
+    EXPECT_TRUE(testsupport::canvasShowsAll(ui::Workbench::get_inFocus())) << "at rest";
     // As drawn: the body's middle has the plain node's colour, not the trigger's.
     auto body = [&](const logic::Node::Ptr& n) { return rgb(onStage(n, 95, 14)); };
     EXPECT_EQ(body(each), body(number));
@@ -255,6 +261,7 @@ TEST_F(NodeChanges, SwitchShowsItsStartStateWhenLivePlayStops) {
     steps(3);
     EXPECT_FALSE(Builder::live);
     EXPECT_EQ(sw->icon->get_scaleY(), 1);
+    EXPECT_TRUE(testsupport::canvasShowsAll(ui::Workbench::get_inFocus())) << "after live play";
     window->cancel();
 }
 
@@ -306,9 +313,11 @@ TEST_F(NodeChanges, ErrorsMetInLivePlayOpenTheNodesBalloon) {
         steps(4);
         EXPECT_EQ(node->errorMessage, std::optional<std::string>(c.shown));
         EXPECT_TRUE(balloonShows(node, c.shown));
-        screenshot("played-error-" + c.kind);
+            screenshot("played-error-" + c.kind);
         window->liveStop();
         steps(2);
+        // Pins lit by the signals of play rest again; the error stays shown.
+        EXPECT_TRUE(testsupport::canvasShowsAll(ui::Workbench::get_inFocus())) << "after the error";
         window->cancel();
         steps(2);
     }
