@@ -88,13 +88,6 @@ protected:
         release(p.x + dx, p.y + dy);
         steps(2);
     }
-    // A click on the node's title: opens its property panel, or closes it.
-    void clickNode(const logic::Node::Ptr& node) {
-        auto p = onStage(node, 60, 8);
-        move(p.x, p.y);
-        click(p.x, p.y);
-        steps(2);
-    }
     // The nodes the first output of `node` feeds, in firing order.
     static std::vector<logic::Node::Ptr> targetsOf(const logic::Node::Ptr& node) {
         std::vector<logic::Node::Ptr> out;
@@ -512,12 +505,7 @@ TEST_F(Behaviors, UndoAndRedoDropThePanelOfTheNodeTheyChange) {
     };
     // Notes typed into the node's panel, closed with OK: one "updateNode" step.
     auto typeNotes = [&](const logic::Node::Ptr& node, const std::string& text) {
-        clickNode(node);
-        auto host = ui::NodeProperties::current;
-        ASSERT_TRUE(host && host->layout);
-        clickOn(host->layout->noteButton);
-        typeInto(host->layout->notes, text);
-        clickOn(host->okBtn);
+        writeNotes(node, text);
         ASSERT_EQ(history(cls).front()["command"], "updateNode");
     };
     struct Case {

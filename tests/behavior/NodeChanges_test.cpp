@@ -84,13 +84,6 @@ protected:
             }
         return nullptr;
     }
-    // A click on the node's title: opens its panel.
-    void clickNode(const logic::Node::Ptr& node) {
-        auto p = onStage(node, 60, 8);
-        move(p.x, p.y);
-        click(p.x, p.y);
-        steps(2);
-    }
     // Opens the combo's list, scrolls it with the wheel until the row
     // showing `label` is in view, and clicks that row.
     void pick(const std::shared_ptr<widgets::ComboBox>& combo, const std::string& label) {
@@ -386,12 +379,7 @@ TEST_F(NodeChanges, NotesIconAndBalloonFlagThroughUndo) {
     ASSERT_TRUE(node && node->notesIcon);
     EXPECT_FALSE(node->notesIcon->visible);
     auto typeNotes = [&](const std::string& text) {
-        clickNode(node);
-        auto host = ui::NodeProperties::current;
-        ASSERT_TRUE(host && host->layout);
-        clickOn(host->layout->noteButton);
-        typeInto(host->layout->notes, text);
-        clickOn(host->okBtn);
+        writeNotes(node, text);
         ASSERT_EQ(history(window).front()["command"], "updateNode");
     };
 

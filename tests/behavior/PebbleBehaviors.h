@@ -19,7 +19,10 @@
 #include "logic/Port.h"
 #include "logic/Workbench.h"
 #include "ui/behavior/BehaviorWindow.h"
+#include "ui/behavior/NodeProperties.h"
 #include "ui/editor/EditorHooks.h"
+#include "ui/nodeproperties/PropertyLayout.h"
+#include "widgets/TextArea.h"
 #include "widgets/WheelMenu.h"
 
 namespace behaviortest {
@@ -61,6 +64,22 @@ protected:
         move(b.x, b.y);
         release(b.x, b.y);
         steps(2);
+    }
+    // A click on the node's title: opens its panel.
+    void clickNode(const logic::Node::Ptr& node) {
+        auto p = onStage(node, 60, 8);
+        move(p.x, p.y);
+        click(p.x, p.y);
+        steps(2);
+    }
+    // Notes typed into the node's panel, which OK closes.
+    void writeNotes(const logic::Node::Ptr& node, const std::string& text) {
+        clickNode(node);
+        auto host = ui::NodeProperties::current;
+        ASSERT_TRUE(host && host->layout);
+        clickOn(host->layout->noteButton);
+        typeInto(host->layout->notes, text);
+        clickOn(host->okBtn);
     }
     void ctrlKey(uint32_t code, bool shift = false) {
         stage().setModifiers(true, false, shift);
