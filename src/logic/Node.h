@@ -297,6 +297,10 @@ public:
     // The text the title shows: a non-empty tag, else the name. Kinds whose
     // tag is a "name:Type" pair show the name part.
     virtual std::string titleText() const;
+    // For kinds whose tag is a "name:Type" pair: the name part, or the node's
+    // name when that is empty (split without the tag parser's warning, as the
+    // title is drawn often).
+    std::string tagNamePart() const;
     // The icon upside down or upright, centred on the body (the on/off look
     // of two-state nodes); nothing before the icon is there.
     void flipIcon(bool upsideDown);

@@ -128,6 +128,12 @@ uint32_t Node::get_nextColor() {
 
 std::string Node::titleText() const { return _tag && !_tag->empty() ? *_tag : name; }
 
+std::string Node::tagNamePart() const {
+    const std::string tag = _tag.value_or("");
+    std::string part = tag.substr(0, tag.find(':'));
+    return part.empty() ? name : part;
+}
+
 void Node::showTitle() {
     if (!nameTF) return;
     nameTF->set_text(titleText());

@@ -168,12 +168,7 @@ const std::optional<std::string>& Global::set_tag(const std::optional<std::strin
     return _tag;
 }
 
-std::string Global::titleText() const {
-    // The name part, without parseTuple's warning: the title is drawn often.
-    const std::string tag = _tag.value_or("");
-    std::string part = tag.substr(0, tag.find(':'));
-    return part.empty() ? name : part;
-}
+std::string Global::titleText() const { return tagNamePart(); }
 
 void Global::evaluate(const EntityPtr& entity, int32_t index, ::logic::Value value, const Text& text,
                       const List& list) {

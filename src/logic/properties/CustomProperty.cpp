@@ -64,19 +64,12 @@ const std::optional<std::string>& CustomProperty::set_tag(const std::optional<st
     return _tag;
 }
 
-std::string CustomProperty::titleText() const {
-    // The name part, split as parseTuple does but without its warning.
-    const std::string tag = _tag.value_or("");
-    std::string part = tag.substr(0, tag.find(TAG_SEPARATOR));
-    return part.empty() ? name : part;
-}
+std::string CustomProperty::titleText() const { return tagNamePart(); }
 
 void CustomProperty::onTilemapReady(display::Event& event) {
     Node::onTilemapReady(event);
-    // The title comes from the tag as parsed: a tag without its type word
-    // says so again when the node is drawn.
+    // A tag without its type word says so again when the node is drawn.
     parseTuple(_tag.value_or(""));
-    showTitle();
 }
 
 int32_t CustomProperty::set_dataType(int32_t type) {
