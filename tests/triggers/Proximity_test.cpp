@@ -146,9 +146,9 @@ TEST_F(Near, ARecordWithoutAModeFallsBackToTheFirstObject) {
     EXPECT_FALSE(n->once);  // a missing member reads as false
 }
 
-// The status names the target class while the library has it; a settings
-// record (an undo, a redo) naming a class the library lacks leaves the status
-// as it was.
+// The status names the target class while the library has it; reading a
+// record that names a class the library lacks leaves the status as it was,
+// until the undo history, having written the record, syncs the node to it.
 TEST_F(Near, AClassTheLibraryLacksLeavesTheStatusAsItIs) {
     game::World::get_instance()->library->insert(target);
     for (const char* kind : {"logic.triggers.Proximity", "logic.triggers.ProximityNape"}) {
@@ -161,6 +161,8 @@ TEST_F(Near, AClassTheLibraryLacksLeavesTheStatusAsItIs) {
         n->readSettings(saved);
         EXPECT_EQ(n->get_targetClassId(), 99);
         EXPECT_EQ(n->statusText(), "Coin");
+        n->syncState();
+        EXPECT_EQ(n->statusText(), "");
     }
 }
 

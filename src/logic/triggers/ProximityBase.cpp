@@ -49,6 +49,12 @@ void ProximityBase::updateStatus() {
     if (cls) set_status(cls->get_name().value_or(""));
 }
 
+void ProximityBase::syncState() {
+    auto world = game::World::get_instance();
+    auto cls = world->library ? world->library->byId(targetClassId) : nullptr;
+    set_status(cls ? cls->get_name().value_or("") : std::string());
+}
+
 bool ProximityBase::matches(const core::Entity& entity) const {
     if (!entity.entityClass) return false;
     if (targetEntityId > 0) return entity.get_id() == targetEntityId;
