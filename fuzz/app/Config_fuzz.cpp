@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "appstate/Config.h"
 #include "util/Log.h"
@@ -18,7 +19,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const char* key : {util::Config::SERVICES, util::Config::ASSETS, util::Config::GAME_ID, util::Config::MODE,
                             util::Config::PLATFORM, util::Config::CLOUD_VARS, ""})
         (void)util::Config::getKey(key, std::string("d"));
-    (void)util::Config::cloudVarsURL();
+    // An endpoint that is taken starts with the scheme and holds no space or
+    // control byte, whatever the file held.
+    if (auto url = util::Config::cloudVarsURL()) {
+        if (url->size() < 9) __builtin_trap();
+        for (unsigned char c : *url)
+            if (c <= 0x20 || c >= 0x7F) __builtin_trap();
+    }
+    // The address check on the raw bytes too, which no XML text limits.
+    (void)util::Config::isHttpsHostAddress(std::string_view(reinterpret_cast<const char*>(data), size));
     (void)util::Config::isMobile();
     (void)util::Config::get_isDesktop();
     return 0;

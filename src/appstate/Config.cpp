@@ -49,18 +49,65 @@ bool Config::loadText(const std::string& text) {
     return true;
 }
 
+namespace {
+
+bool isAsciiAlnum(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); }
+
+// Dot-separated labels of letters, digits and hyphens, none empty, none
+// beginning or ending with a hyphen.
+bool isHostName(std::string_view host) {
+    if (host.empty() || host.size() > 253) return false;
+    size_t start = 0;
+    while (true) {
+        size_t dot = host.find('.', start);
+        std::string_view label = host.substr(start, dot == std::string_view::npos ? std::string_view::npos : dot - start);
+        if (label.empty() || label.size() > 63 || label.front() == '-' || label.back() == '-') return false;
+        for (char c : label)
+            if (!isAsciiAlnum(c) && c != '-') return false;
+        if (dot == std::string_view::npos) return true;
+        start = dot + 1;
+    }
+}
+
+}  // namespace
+
+bool Config::isHttpsHostAddress(std::string_view url) {
+    static constexpr std::string_view scheme = "https://";
+    if (url.size() <= scheme.size() ||
+        !std::equal(scheme.begin(), scheme.end(), url.begin(),
+                    [](char a, char b) { return a == std::tolower(static_cast<unsigned char>(b)); }))
+        return false;
+    std::string_view rest = url.substr(scheme.size());
+    size_t slash = rest.find('/');
+    std::string_view authority = rest.substr(0, slash);
+    std::string_view path = slash == std::string_view::npos ? std::string_view() : rest.substr(slash);
+    std::string_view host = authority;
+    if (size_t colon = authority.find(':'); colon != std::string_view::npos) {
+        host = authority.substr(0, colon);
+        std::string_view port = authority.substr(colon + 1);
+        if (port.empty() || port.size() > 5 || port.find_first_not_of("0123456789") != std::string_view::npos)
+            return false;
+        int value = 0;
+        for (char c : port) value = value * 10 + (c - '0');
+        if (value < 1 || value > 65535) return false;
+    }
+    if (!isHostName(host)) return false;
+    // The path is printable text without spaces.
+    for (char c : path)
+        if (static_cast<unsigned char>(c) <= 0x20 || static_cast<unsigned char>(c) >= 0x7F) return false;
+    return true;
+}
+
 std::optional<std::string> Config::cloudVarsURL() {
     auto url = getKey(CLOUD_VARS);
     if (!url || url->empty()) {
         LOG("the configuration gives no ", CLOUD_VARS, ": cloud variables are off");
         return std::nullopt;
     }
-    // The values travel in the clear otherwise; a host must follow the scheme.
-    static constexpr std::string_view scheme = "https://";
-    bool https = url->size() > scheme.size() &&
-                 std::equal(scheme.begin(), scheme.end(), url->begin(),
-                            [](char a, char b) { return a == std::tolower(static_cast<unsigned char>(b)); }) &&
-                 std::string_view("/?#").find((*url)[scheme.size()]) == std::string_view::npos;
+    // The values travel in the clear otherwise, and the address must name a
+    // host the client can reach: no spaces, no user part, nothing but a host
+    // name (and a port) before the path.
+    bool https = isHttpsHostAddress(*url);
     if (!https) {
         LOG("ERROR - the configuration's ", CLOUD_VARS, " is not an https address: cloud variables are off");
         return std::nullopt;

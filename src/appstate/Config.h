@@ -53,9 +53,13 @@ public:
                                              std::optional<std::string> def = std::nullopt);
 
     // The cloud-variables endpoint the configuration gives: an https address
-    // with a host. None, with a log line, when the key is missing or its value
-    // is anything else (cloud variables then stay off).
+    // whose host is a host name. None, with a log line, when the key is
+    // missing or its value is anything else (cloud variables then stay off).
     static std::optional<std::string> cloudVarsURL();
+    // "https://" (any case), a host name (dot-separated labels of letters,
+    // digits and hyphens), an optional ":port" (1 to 65535) and an optional
+    // path from "/" on, printable and without spaces.
+    static bool isHttpsHostAddress(std::string_view url);
 
     // The game a gameId value names: a whole number from 1 written in digits
     // only; none for anything else ("abc" is no game, not game 0).

@@ -19,8 +19,10 @@
 #include "model/BehaviorComponent.h"
 #include "model/BehaviorHistory.h"
 #include "logic/Workbench.h"
+#include "util/Json.h"
 #include "util/Log.h"
 #include "util/LooseJson.h"
+#include "util/Redact.h"
 #include "util/UUID.h"
 
 namespace core {
@@ -82,6 +84,13 @@ bool BehaviorReader::read(EntityClass& entityClass, const Json& reply) {
         LOG("Error: loaded null behavior");
         return false;
     }
+    const Json* behavior = nullptr;
+    if (const Json* data = nonNull(reply, "data")) behavior = nonNull(*data, "behavior");
+    if (!behavior) behavior = nonNull(reply, "behavior");
+    // The behaviour carries no secrets of its own; the scrub keeps a stray
+    // token member out of the log all the same.
+    LOG("loaded behavior for [", entityClass.toString(), "]:",
+        behavior ? util::redactJson(util::writeJson(*behavior)) : std::string("null"));
     addBehaviorsFromJSON(entityClass, reply, false);
     return true;
 }

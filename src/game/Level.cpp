@@ -24,6 +24,7 @@
 #include "game/World.h"
 #include "logic/LiveMode.h"
 #include "logic/Node.h"
+#include "logic/components/Emitter.h"
 #include "server/MultiplayerController.h"
 #include "server/RESTClient.h"
 #include "server/RESTClientEvent.h"
@@ -373,6 +374,10 @@ void Level::unload() {
         levelRestClient.reset();
     }
 
+    // The Emitter nodes drop the particle emitters of this level now, not at
+    // the next level's load: until then an object's signal would still emit
+    // through them.
+    logic::components::Emitter::resetAllNodes(false);
     for (const auto& emitter : std::vector(emitters)) emitter->reset();
     if (simulator && simulator->collisionMerger) simulator->collisionMerger->destroyColliders();
     emitters.clear();

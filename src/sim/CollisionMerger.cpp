@@ -143,6 +143,10 @@ void CollisionMerger::mergeRects() {
             continue;
         }
         if (r.y == R.y && r.height == R.height && r.y == K && r.x <= R.x + R.width && cls == C) {
+            // The run ends at the further of the two ends: a rectangle that
+            // starts inside the run and ends before it (a smaller tile of the
+            // same class) must not cut the run short and leave part of the
+            // row without collision.
             R.width = std::max(R.x + R.width, r.x + r.width) - R.x;
             continue;
         }
@@ -189,6 +193,8 @@ bool CollisionMerger::mergeCol(RectTuple& tuple, std::vector<std::optional<RectT
         if (b == u.y)
             t.height += u.height;
         else if (b > u.y)
+            // Overlapping: the column ends at the further of the two bottoms,
+            // so a shorter rectangle joining it never shortens it.
             t.height = std::max(b, u.y + u.height) - t.y;
         else
             continue;

@@ -65,6 +65,7 @@ TEST_F(ConfigTest, TheCloudVariablesEndpointIsAnHttpsAddressOrNone) {
         {"<c><cloudVarsURL>https:///vars</cloudVarsURL></c>", std::nullopt, "is not an https address"},
         {"<c><cloudVarsURL> https://vars.invalid</cloudVarsURL></c>", std::nullopt, "is not an https address"},
         {"<c><cloudVarsURL>ftp://vars.invalid</cloudVarsURL></c>", std::nullopt, "is not an https address"},
+        {"<c><cloudVarsURL>https:// x</cloudVarsURL></c>", std::nullopt, "is not an https address"},
     };
     for (const auto& c : cases) {
         ASSERT_TRUE(Config::loadText(c.xml));
@@ -72,6 +73,51 @@ TEST_F(ConfigTest, TheCloudVariablesEndpointIsAnHttpsAddressOrNone) {
         EXPECT_EQ(Config::cloudVarsURL(), c.url) << c.xml;
         if (*c.line) EXPECT_EQ(cap.count(c.line), 1u) << c.xml;
         else EXPECT_TRUE(cap.lines().empty()) << c.xml;
+    }
+}
+
+// Only a host name may follow the scheme: letters, digits, hyphens and dots,
+// then an optional port and an optional path.
+TEST_F(ConfigTest, TheCloudVariablesHostIsAHostName) {
+    struct Case {
+        const char* url;
+        bool taken;
+    } cases[] = {
+        {"https://vars.invalid", true},
+        {"https://vars.invalid/", true},
+        {"https://vars-2.example.org/v1/values?game=1", true},
+        {"https://vars.invalid:8443/v1", true},
+        {"https://localhost:1", true},
+        {"https://127.0.0.1:65535/v", true},
+        {"https:// x", false},
+        {"https://vars invalid", false},
+        {"https://vars.invalid /v1", false},
+        {"https://vars.invalid/a b", false},
+        {"https://vars.invalid/a\tb", false},
+        {"https://user@vars.invalid", false},
+        {"https://vars_x.invalid", false},
+        {"https://vars..invalid", false},
+        {"https://.vars.invalid", false},
+        {"https://vars.invalid.", false},
+        {"https://-vars.invalid", false},
+        {"https://vars-.invalid", false},
+        {"https://vars.invalid:", false},
+        {"https://vars.invalid:0", false},
+        {"https://vars.invalid:65536", false},
+        {"https://vars.invalid:80a", false},
+        {"https://:443/v1", false},
+        {"https://vars.invalid?x=1", false},
+        {"https://vars.invalid#top", false},
+        {"https://[::1]/v1", false},
+        {"https://v\xc3\xa4rs.invalid", false},
+        {"https://vars.invalid/\xc3\xa4", false},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(Config::loadText(std::string("<c><cloudVarsURL><![CDATA[") + c.url + "]]></cloudVarsURL></c>"))
+            << c.url;
+        util::log::Capture cap;
+        EXPECT_EQ(Config::cloudVarsURL(), c.taken ? std::optional<std::string>(c.url) : std::nullopt) << c.url;
+        EXPECT_EQ(cap.contains("is not an https address"), !c.taken) << c.url;
     }
 }
 

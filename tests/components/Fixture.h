@@ -27,6 +27,7 @@
 #include "logic/components/Ad.h"
 #include "logic/components/AdPlatform.h"
 #include "logic/components/Calendar.h"
+#include "logic/components/Emitter.h"
 #include "logic/components/GameCenter.h"
 #include "logic/components/GameCenterPlatform.h"
 #include "logic/components/Kinds.h"
@@ -96,6 +97,7 @@ public:
         sim::CollisionListenerRegistry::resetInstance();
         sim::CollisionMerger::blacklistedEntityIds.clear();
         core::ParticleEmitter::releasePool();
+        logic::components::Emitter::resetForTests();
         ui::KeyHandler::resetForTests();
         Node::cleanupAll();
         BuilderState::resetStatics();

@@ -1,6 +1,7 @@
 // Nodes that move, turn, emit and remove real objects with bodies.
 
 #include "Fixture.h"
+#include "logic/components/Emitter.h"
 #include "core/Particle.h"
 #include "events/DespawnEvent.h"
 #include "logic/components/FrameData.h"
@@ -282,6 +283,33 @@ TEST_F(Motion, AnAngleSignalTurnsOnlyThatObjectsLaterEmissionsAndAResetDropsTheE
     EXPECT_TRUE(level->emitters[1]->waitingToClean);
     send(emitter, a, 0);
     EXPECT_EQ(level->emitters.size(), 3u);  // a fresh emitter
+}
+
+// A level's unload retires the particle emitters of every Emitter node at
+// once: in the frames before the next level has loaded, a signal for an
+// object that outlives the level (a persistent one) finds no emitter of the
+// old level to launch from, and the old one launches nothing.
+TEST_F(Motion, AnUnloadRetiresEveryEmitterNodesEmittersBeforeTheNextLoad) {
+    makeClass(5, "Spark", 4, 4);
+    ball->persistence = std::string(EntityClass::PERSISTENCE_LOCAL);
+    auto src = place(ball, 100, 100, 1, "src");
+    auto emitter = node<logic::components::Emitter>(
+        ball, logic::components::Emitter::PATH,
+        record(logic::components::Emitter::PATH, {{"entityClassId", 5}, {"maxAge", 1000}, {"independent", true}}));
+    auto always = node(ball, "logic.triggers.Always");
+    std::make_shared<logic::Link>()->connect(emitter->inputs[0], always->outputs[0]);
+    step(2);
+    ASSERT_EQ(level->emitters.size(), 1u);
+    auto old = level->emitters[0];
+    EXPECT_EQ(old->livelist.size(), 2u);
+
+    level->unload();
+    EXPECT_TRUE(old->waitingToClean);
+    EXPECT_TRUE(emitter->emitters.empty());
+    step(3);  // the frames while the next level loads
+    ASSERT_TRUE(src->entityClass) << "a persistent object outlives its level";
+    send(emitter, src, 0);
+    EXPECT_TRUE(old->livelist.empty()) << "the old level's emitter launched a particle";
 }
 
 }  // namespace

@@ -186,5 +186,38 @@ TEST_F(BackEndTest, BehaviourStepEndsOnEveryReply) {
     }
 }
 
+// The reply's behaviour is logged with the class it is for, as received
+// (a stray token member left out), before it is read.
+TEST_F(BackEndTest, TheLoadedBehaviourIsLoggedWithItsClass) {
+    struct Case {
+        const char* body;
+        const char* logged;  // after "loaded behavior for [<class>]:"
+    };
+    const Case cases[] = {
+        {R"({"id": 1, "version": 2, "data": {"behavior": {"v": "2", "nodes": [], "links": [], "n": 1.0}}})",
+         R"({"v":"2","nodes":[],"links":[],"n":1})"},
+        {R"({"behavior": {"nodes": [], "links": []}})", R"({"nodes":[],"links":[]})"},
+        {R"({"data": {"behavior": {"v": "2", "authentication_token": "s3cr3t", "nodes": []}}})",
+         R"({"v":"2","nodes":[]})"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.body);
+        auto fresh = EntityClass::create(std::make_shared<display::BitmapData>(32, 32), 1);
+        fresh->set_id(9);
+        fresh->unmarshallFromJSON(nlohmann::ordered_json::parse(R"({"id": 9, "behaviors_count": 3})"));
+        http.reply("/api/behavior/9/for_entity_class", 200, c.body, "application/json");
+        int completes = 0;
+        display::Listener l([&](display::Event&) { ++completes; });
+        fresh->addEventListener("complete", l);
+        util::log::Capture cap;
+        fresh->loadAssets();
+        fresh->loadBehaviors();
+        pumpUntil([&] { return completes > 0; });
+        EXPECT_EQ(cap.count("loaded behavior for [" + fresh->toString() + "]:" + c.logged), 1u);
+        EXPECT_FALSE(cap.contains("s3cr3t"));
+        fresh->cleanup();
+    }
+}
+
 }  // namespace
 }  // namespace coretest

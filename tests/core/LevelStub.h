@@ -20,6 +20,7 @@
 #include "game/Level.h"
 #include "game/World.h"
 #include "logic/Node.h"
+#include "logic/components/Emitter.h"
 #include "logic/components/Mailbox.h"
 #include "physics/Circle.h"
 #include "logic/logic/Global.h"
@@ -139,6 +140,7 @@ public:
         sim::CollisionListenerRegistry::resetInstance();
         sim::CollisionMerger::blacklistedEntityIds.clear();
         logic::logic::Global::resetForTests();
+        logic::components::Emitter::resetForTests();
         core::Perms::setCanSave(false);
         BuilderState::mode = BuilderState::PLAY_MODE;
         Grid::resetSize();

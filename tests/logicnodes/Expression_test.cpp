@@ -65,6 +65,67 @@ TEST_F(ExpressionTest, FormulasAndResultRules) {
     }
 }
 
+// The built-in functions as a formula calls them; the arguments of each row
+// give a different answer when a function takes them in the other order.
+TEST_F(ExpressionTest, BuiltInFunctionsTakeTheirArgumentsInOrder) {
+    struct Case {
+        const char* formula;
+        std::vector<double> in;
+        double out;
+    };
+    const Case cases[] = {
+        {"Math.atan2(A, B)", {1, 2}, std::atan2(1.0, 2.0)},
+        {"Math.atan2(A, B)", {-3, 0.5}, std::atan2(-3.0, 0.5)},
+        {"Math.pow(A, B)", {2, 3}, 8},
+        {"Math.pow(A, B)", {9, 0.5}, 3},
+        {"Math.min(A, B)", {7, 2}, 2},
+        {"Math.min(A, B)", {2, 7}, 2},
+        {"Math.max(A, B)", {7, 2}, 7},
+        {"Math.max(A, B)", {2, 7}, 7},
+        {"Math.log(A) / Math.log(B)", {8, 2}, std::log(8.0) / std::log(2.0)},
+        {"Math.abs(A)", {-2.5}, 2.5},
+        {"Math.sqrt(A)", {16}, 4},
+        {"Math.exp(A)", {2}, std::exp(2.0)},
+        {"Math.sin(A)", {0.5}, std::sin(0.5)},
+        {"Math.cos(A)", {0.5}, std::cos(0.5)},
+        {"Math.tan(A)", {0.5}, std::tan(0.5)},
+        {"Math.asin(A)", {0.5}, std::asin(0.5)},
+        {"Math.acos(A)", {0.5}, std::acos(0.5)},
+        {"Math.atan(A)", {0.5}, std::atan(0.5)},
+        {"Math.floor(A)", {-2.5}, -3},
+        {"Math.ceil(A)", {-2.5}, -2},
+        {"Math.round(A)", {-2.5}, -2},
+        {"Math.round(A)", {2.5}, 3},
+        {"Math.ffloor(A)", {2.7}, 2},
+        {"Math.fceil(A)", {2.2}, 3},
+        {"Math.fround(A)", {-0.5}, 0},
+        {"Math.PI", {}, M_PI},
+        {"Math.isNaN(Math.sqrt(A)) ? 5 : 6", {-1}, 5},
+        {"Math.isFinite(A / B) ? 5 : 6", {1, 0}, 6},
+        {"'314159'.substr(A, B)", {1, 3}, 141},
+        {"'314159'.substr(A, B)", {3, 1}, 1},
+        {"'314159'.indexOf('1', A)", {2}, 3},
+        {"'314159'.lastIndexOf('1')", {}, 3},
+        {"'314159'.charAt(A)", {2}, 4},
+        {"'314159'.charCodeAt(A)", {2}, 52},
+        {"'3-1-4'.split('-')[B]", {0, 2}, 4},
+        {"[3, 1, 4].slice(A, B).length", {1, 3}, 2},
+        {"[3, 1, 4].slice(A, B).length", {3, 1}, 0},
+        {"[3, 1, 4].indexOf(A)", {4}, 2},
+        {"[5, 6].concat([7])[A]", {2}, 7},
+        {"Std.int(A)", {-2.7}, -2},
+        {"Std.parseInt('0x1F')", {}, 31},
+        {"Std.parseFloat('2.5e1x')", {}, 25},
+        {"Std.string(A).length", {-12.5}, 5},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.formula);
+        auto n = expression(c.formula, 2);
+        ASSERT_FALSE(n->errorMessage) << *n->errorMessage;
+        EXPECT_DOUBLE_EQ(run(n, c.in), c.out);
+    }
+}
+
 TEST_F(ExpressionTest, EachObjectKeepsItsOwnValuesFromTheStartValues) {
     Json r = record(3, 1, {{"expression", "A + B"}, {"default0", 10}, {"default1", "2.7"}, {"version", 2}});
     auto n = node<Expression>(Expression::PATH, &r);

@@ -2,6 +2,7 @@
 // by the class's per-frame update of a placed object.
 #include "PropsFixture.h"
 #include "core/BehaviorReader.h"
+#include "game/World.h"
 #include "logic/properties/CustomProperty.h"
 
 namespace propstest {
@@ -22,16 +23,29 @@ Json nodeRecord(const std::string& id, const char* type, int32_t nIn, int32_t nO
     return r;
 }
 
-using BehaviourTest = PropsTest;
+class BehaviourTest : public PropsTest {
+protected:
+    void SetUp() override {
+        PropsTest::SetUp();
+        logic::Node::registerKind(Tick::PATH, [](const auto& cls, const auto* rec) {
+            auto t = std::make_shared<Tick>(cls);
+            t->setup(rec, 0, 1);
+            t->isTrigger = true;
+            t->_active = true;
+            return t;
+        });
+    }
+    void TearDown() override {
+        logic::Node::unregisterKind(Tick::PATH);
+        PropsTest::TearDown();
+    }
+    void load(const Json& nodes, const Json& links) {
+        Json reply{{"data", {{"behavior", {{"nodes", nodes}, {"v", "2"}, {"links", links}}}}}, {"id", 8}, {"version", 1}};
+        core::BehaviorReader::addBehaviorsFromJSON(*cls, reply);
+    }
+};
 
 TEST_F(BehaviourTest, ASavedGraphMovesAndCountsEveryFrame) {
-    logic::Node::registerKind(Tick::PATH, [](const auto& cls, const auto* rec) {
-        auto t = std::make_shared<Tick>(cls);
-        t->setup(rec, 0, 1);
-        t->isTrigger = true;
-        t->_active = true;
-        return t;
-    });
     Json nodes = Json::array({
         nodeRecord("T", Tick::PATH, 0, 1),
         nodeRecord("V", "logic.properties.Physics", 3, 3),
@@ -43,8 +57,7 @@ TEST_F(BehaviourTest, ASavedGraphMovesAndCountsEveryFrame) {
         {{"input_id", "Ci2"}, {"output_id", "Vo0"}},
         {{"input_id", "Ri1"}, {"output_id", "Co0"}},
     });
-    Json reply{{"data", {{"behavior", {{"nodes", nodes}, {"v", "2"}, {"links", links}}}}}, {"id", 8}, {"version", 1}};
-    core::BehaviorReader::addBehaviorsFromJSON(*cls, reply);
+    load(nodes, links);
     ASSERT_EQ(cls->behaviorComponent->nodes.size(), 4u);
     EXPECT_EQ(cls->behaviorComponent->customProps, std::vector<std::string>{"steps:Number"});
 
@@ -56,7 +69,38 @@ TEST_F(BehaviourTest, ASavedGraphMovesAndCountsEveryFrame) {
     ASSERT_TRUE(e->customProps);
     EXPECT_EQ((*e->customProps)["steps:Number"], logic::properties::ObjectValue(20.0));
     EXPECT_EQ(e->get_rot(), 30);  // turned by 10, then by 20
-    logic::Node::unregisterKind(Tick::PATH);
+}
+
+// In a legacy game whose offsets are not zero, "x out" and "y out" chained
+// into further Position nodes keep the object where the first one put it,
+// frame after frame.
+TEST_F(BehaviourTest, ChainedPositionsInALegacyGameHoldTheObjectStill) {
+    game::World::get_instance()->vantrelVersion = 1;
+    auto [lx, ly] = game::World::legacyOffsets(10, 10);
+    Entity::legacyOffsetX = lx;
+    Entity::legacyOffsetY = ly;
+    ASSERT_NE(lx, 0);
+    ASSERT_NE(ly, 0);
+    const Json pixels{{"pixelUnits", true}, {"resetVelocity", false}};
+    Json nodes = Json::array({nodeRecord("T", Tick::PATH, 0, 1)});
+    for (const char* id : {"X1", "X2", "X3", "Y1", "Y2"})
+        nodes.push_back(nodeRecord(id, "logic.properties.Position", 4, 2, pixels));
+    Json links = Json::array({
+        {{"input_id", "X1i0"}, {"output_id", "To0"}},
+        {{"input_id", "X2i0"}, {"output_id", "X1o0"}},
+        {{"input_id", "X3i0"}, {"output_id", "X2o0"}},
+        {{"input_id", "Y1i1"}, {"output_id", "To0"}},
+        {{"input_id", "Y2i1"}, {"output_id", "Y1o1"}},
+    });
+    load(nodes, links);
+    ASSERT_EQ(cls->behaviorComponent->nodes.size(), 6u);
+    auto e = place(cls, 0, 0, 1, "hero");
+    auto body = giveBody(e, 50, 70);
+    for (int frame = 1; frame <= 3; ++frame) {
+        e->think(0);
+        EXPECT_DOUBLE_EQ(body->get_position().x, 10) << "frame " << frame;
+        EXPECT_DOUBLE_EQ(body->get_position().y, 10) << "frame " << frame;
+    }
 }
 
 }  // namespace

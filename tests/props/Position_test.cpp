@@ -28,9 +28,9 @@ TEST_F(PositionTest, MovesABodyAndReportsWhereItIsNow) {
         {"y in pixels", true, 2, 30, 20, 50, 70, 1, v(-8), 50, -8, 1, -8},
         {"+x in pixels", true, 2, 30, 20, 50, 70, 2, v(2.5), 52.5, 70, 0, 52},
         {"+y in pixels", true, 2, 30, 20, 50, 70, 3, v(-20), 50, 50, 1, 50},
-        // Legacy 10 x 10: offsets of 10 and 5 cells shift the coordinate set.
-        {"legacy x", true, 1, 10, 10, 50, 70, 0, v(100), 100 - 320, 70, 0, -220},
-        {"legacy y", true, 1, 10, 10, 50, 70, 1, v(100), 50, 100 - 160, 1, -60},
+        // Legacy 10 x 10 (offsets of 10 and 5 cells): neither coordinate is shifted.
+        {"legacy x", true, 1, 10, 10, 50, 70, 0, v(100), 100, 70, 0, 100},
+        {"legacy y", true, 1, 10, 10, 50, 70, 1, v(100), 50, 100, 1, 100},
         {"legacy 30 x 20 has no offset", true, 1, 30, 20, 50, 70, 0, v(100), 100, 70, 0, 100},
         {"legacy +x is not shifted", true, 1, 10, 10, 50, 70, 2, v(10), 60, 70, 0, 60},
         {"x in cells", false, 2, 30, 20, 50, 70, 0, v(3), 112, 70, 0, 112},

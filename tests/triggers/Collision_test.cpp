@@ -6,6 +6,7 @@
 #include "game/Library.h"
 #include "logic/triggers/Collision.h"
 #include "logic/triggers/ProximityNape.h"
+#include "render/Profiler.h"
 #include "physics/Body.h"
 #include "physics/InteractionListener.h"
 #include "sim/CollisionListenerRegistry.h"
@@ -468,6 +469,63 @@ TEST_F(Landing, PhysicsProximityLogsAnUnknownShapeAndFindsNothing) {
     step();
     EXPECT_TRUE(take().empty());
     EXPECT_TRUE(cap.contains("ERROR - unknown proximity shape found:7"));
+}
+
+// Both proximity kinds time their whole check as one step and close it on
+// every way out, as the performance overlay reads it: a check that finds
+// nothing is counted, and no frame leaves a step open for the next node.
+TEST_F(Landing, ProximityChecksAreTimedOnEveryWayOut) {
+    struct Row {
+        const char* kind;
+        const char* mode;
+        bool once;
+        int32_t delay;
+        int coinX;  // the seeker stands at x 100
+        size_t signals;
+    } rows[] = {
+        {"logic.triggers.Proximity", "firstObject", true, 0, 300, 0},     // nothing found
+        {"logic.triggers.Proximity", "allObjects", true, 0, 300, 0},      // nothing found
+        {"logic.triggers.Proximity", "nearestOnly", true, 0, 300, 0},     // nothing found
+        {"logic.triggers.Proximity", "firstObject", true, 0, 120, 2},     // found, then held by "once"
+        {"logic.triggers.Proximity", "firstObject", false, 5, 120, 2},    // found, then held by the delay
+        {"logic.triggers.Proximity", "nearestOnly", true, 0, 120, 2},     // found at the end of the walk
+        {"logic.triggers.ProximityNape", "firstObject", true, 0, 300, 0},
+        {"logic.triggers.ProximityNape", "allObjects", true, 0, 300, 0},
+        {"logic.triggers.ProximityNape", "nearestOnly", true, 0, 300, 0},
+        {"logic.triggers.ProximityNape", "firstObject", true, 0, 120, 2},
+        {"logic.triggers.ProximityNape", "firstObject", false, 5, 120, 2},
+        {"logic.triggers.ProximityNape", "nearestOnly", true, 0, 120, 2},
+    };
+    bodyClass(1, "Seeker", false);
+    auto coin = bodyClass(2, "Coin", false);
+    util::Profiler::enabled = true;
+    for (const auto& r : rows) {
+        SCOPED_TRACE(std::string(r.kind) + " " + r.mode + " coin at " + std::to_string(r.coinX));
+        build(cls, 1, "a", 100, 100);
+        build(coin, 2, "coin", r.coinX, 100);
+        Node::resetTiming();
+        Node::Json rec = {{"targetClassId", 2}, {"threshold", 32}, {"once", r.once}, {"delay", r.delay},
+                          {"firstObject", false}};
+        rec[r.mode] = true;
+        auto n = add(cls, r.kind, &rec);
+        auto sink = Sink::make(cls, "p", 2);
+        join(n, 0, sink, 0);
+        join(n, 1, sink, 1);
+        util::log::Capture cap;
+        for (int f = 0; f < 4; ++f) {
+            step();
+            EXPECT_FALSE(Node::profiling()) << "frame " << f;
+        }
+        EXPECT_EQ(take().size(), r.signals);
+        EXPECT_FALSE(cap.contains("Error! ")) << "a step opened over another or closed under another name";
+        // The overlay's gathering lists the node's own row.
+        util::Profiler::gatherResults();
+        bool listed = false;
+        for (const auto& result : util::Profiler::behaviorResults) listed = listed || result.name == "Proximity";
+        EXPECT_TRUE(listed);
+        clearRow();
+    }
+    util::Profiler::resetForTests();
 }
 
 }  // namespace

@@ -132,6 +132,33 @@ TEST_F(Flow, LoadLevelPicksItsTarget) {
     EXPECT_TRUE(take().empty());  // another player's object
 }
 
+// Load Level, Pause and Open URL come back active from a reset through the
+// node's own setter, which says so in the log; Restart has no reset of its own.
+TEST_F(Flow, GameFlowResetsSetTheNodeActiveAgain) {
+    struct Row {
+        const char* kind;
+        size_t lines;
+    } rows[] = {
+        {"logic.gameflow.NextLevel", 1},
+        {"logic.gameflow.Pause", 1},
+        {"logic.gameflow.Link", 1},
+        {"logic.gameflow.RestartGame", 0},
+    };
+    int32_t id = 40;
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.kind);
+        auto owner = makeClass(id++, "Owner");
+        auto n = add(owner, r.kind);
+        n->set_active(false);
+        util::log::Capture cap;
+        owner->behaviorComponent->cleanup();  // the behaviour is put away: every node resets
+        EXPECT_EQ(cap.count(">> SET ACTIVE:true"), r.lines);
+        if (r.lines) {
+            EXPECT_TRUE(n->get_active());
+        }
+    }
+}
+
 TEST_F(Flow, RestartTargetsTheFirstLevelAndIsRefusedWhileLoading) {
     auto world = game::World::get_instance();
     auto two = std::make_shared<game::Level>(8);

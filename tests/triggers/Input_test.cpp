@@ -156,6 +156,10 @@ TEST_F(Keys, RoutingOrderDuplicatesAndUnregistering) {
 }
 
 TEST_F(Keys, EditorAndDebugKeys) {
+    // The router's event types, as listeners name them.
+    EXPECT_EQ(std::vector<std::string>({ui::KeyHandler::MODE_CHANGE, ui::KeyHandler::DEBUG_MODE, ui::KeyHandler::PING,
+                                        ui::KeyHandler::SCREEN_SHOT, ui::KeyHandler::POST_LOGS}),
+              (Strings{"modeChange", "debugMode", "ping", "screenShot", "postLogs"}));
     struct Row {
         uint32_t key;
         bool ctrl, shift, playOnly;
@@ -175,7 +179,8 @@ TEST_F(Keys, EditorAndDebugKeys) {
     };
     for (const auto& r : rows) {
         std::vector<std::string> events;
-        for (const char* type : {"modeChange", "debugMode", "ping", "screenShot"})
+        for (const char* type : {ui::KeyHandler::MODE_CHANGE, ui::KeyHandler::DEBUG_MODE, ui::KeyHandler::PING,
+                                 ui::KeyHandler::SCREEN_SHOT, ui::KeyHandler::POST_LOGS})
             router->addEventListener(type, [&events](display::Event& e) { events.push_back(e.get_type()); });
         int deletes = 0, toggles = 0;
         Grid::onDeleteSelected = [&] { ++deletes; };

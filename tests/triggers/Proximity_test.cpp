@@ -2,7 +2,9 @@
 
 #include "Fixture.h"
 #include "core/NapePhysics.h"
+#include "game/Library.h"
 #include "logic/triggers/Proximity.h"
+#include "logic/triggers/ProximityBase.h"
 #include "util/Log.h"
 
 namespace triggertest {
@@ -142,6 +144,26 @@ TEST_F(Near, ARecordWithoutAModeFallsBackToTheFirstObject) {
     EXPECT_TRUE(cap.contains("Missing Prox state - default to firstObject"));
     EXPECT_TRUE(n->firstObject);
     EXPECT_FALSE(n->once);  // a missing member reads as false
+}
+
+// The status names the target class while the library has it; reading a
+// record that names a class the library lacks leaves the status as it was,
+// until the undo history, having written the record, syncs the node to it.
+TEST_F(Near, AClassTheLibraryLacksLeavesTheStatusAsItIs) {
+    game::World::get_instance()->library->insert(target);
+    for (const char* kind : {"logic.triggers.Proximity", "logic.triggers.ProximityNape"}) {
+        SCOPED_TRACE(kind);
+        Node::Json rec = {{"targetClassId", 2}, {"threshold", 32}, {"once", true}, {"firstObject", true}};
+        auto n = add<logic::triggers::ProximityBase>(cls, kind, &rec);
+        EXPECT_EQ(n->statusText(), "Coin");
+        auto saved = n->data();
+        saved["targetClassId"] = 99;
+        n->readSettings(saved);
+        EXPECT_EQ(n->get_targetClassId(), 99);
+        EXPECT_EQ(n->statusText(), "Coin");
+        n->syncState();
+        EXPECT_EQ(n->statusText(), "");
+    }
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "logic/components/Emitter.h"
 
+#include <vector>
+
 #include "core/Entity.h"
 #include "core/EntityClass.h"
 #include "core/ParticleEmitter.h"
@@ -18,6 +20,8 @@ const Node::Setting settings[] = {intRow<E, &E::entityClassId>("entityClassId"),
                                   intRow<E, &E::angle>("angle"),                 flagRow<E, &E::independent>("independent")};
 }  // namespace
 
+std::map<std::weak_ptr<Emitter>, bool, std::owner_less<std::weak_ptr<Emitter>>> Emitter::emitterNodes;
+
 std::shared_ptr<Emitter> Emitter::create(const std::weak_ptr<core::EntityClass>& cls, const Json* record) {
     auto n = std::make_shared<Emitter>(cls);
     n->name = "Emitter";
@@ -29,6 +33,7 @@ std::shared_ptr<Emitter> Emitter::create(const std::weak_ptr<core::EntityClass>&
     n->setup(record, 2, 1);
     n->serializable(record, settings);
     resetOnToggleMode[n] = true;
+    emitterNodes[n] = true;
     if (auto found = n->particleClass()) n->set_status(found->get_name().value_or(""));
     return n;
 }
@@ -93,6 +98,25 @@ void Emitter::reset(bool) {
         emitter->cleanupOnExpire();
     }
     emitters.clear();
+}
+
+void Emitter::cleanup(Json* removedNodes, Json* removedLinks) {
+    emitterNodes.erase(std::static_pointer_cast<Emitter>(shared_from_this()));
+    Node::cleanup(removedNodes, removedLinks);
+}
+
+void Emitter::resetAllNodes(bool editing) {
+    // A snapshot: a reset may run behaviours that make or clean up nodes.
+    std::vector<std::shared_ptr<Emitter>> live;
+    for (auto it = emitterNodes.begin(); it != emitterNodes.end();) {
+        if (auto n = it->first.lock()) {
+            live.push_back(std::move(n));
+            ++it;
+        } else {
+            it = emitterNodes.erase(it);
+        }
+    }
+    for (const auto& n : live) n->reset(editing);
 }
 
 }  // namespace logic::components

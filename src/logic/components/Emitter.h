@@ -41,10 +41,20 @@ public:
              std::owner_less<std::weak_ptr<core::Entity>>>
         emitters;
     math::Vector2D fwdVec;
+    // Every Emitter node of the running game, held weakly: a node joins when
+    // it is made and leaves when it is cleaned up. A level's unload resets
+    // them all, so that no emitter of the old level emits before the next
+    // level's load resets the nodes again.
+    static std::map<std::weak_ptr<Emitter>, bool, std::owner_less<std::weak_ptr<Emitter>>> emitterNodes;
+    // Resets every registered node with `editing` (and forgets those gone).
+    static void resetAllNodes(bool editing);
+    // Forgets every node (between tests).
+    static void resetForTests() { emitterNodes.clear(); }
 
     void evaluate(const EntityPtr& entity, int32_t index, Value value, const Text& text,
                   const List& list = nullptr) override;
     void reset(bool editing) override;
+    void cleanup(Json* removedNodes = nullptr, Json* removedLinks = nullptr) override;
     void resetEntity(const EntityPtr& entity) override;
     // The status line names the particle class (empty when there is none).
     void syncState() override;

@@ -40,6 +40,6 @@ void Link::evaluate(const EntityPtr& entity, int32_t index, Value value, const T
     evaluateOutputs(entity, index, value, text, list);
 }
 
-void Link::reset(bool) { _active = true; }
+void Link::reset(bool) { set_active(true); }
 
 }  // namespace logic::gameflow

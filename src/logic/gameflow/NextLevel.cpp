@@ -81,6 +81,6 @@ void NextLevel::evaluate(const EntityPtr& entity, int32_t index, Value value, co
     }
 }
 
-void NextLevel::reset(bool) { _active = true; }
+void NextLevel::reset(bool) { set_active(true); }
 
 }  // namespace logic::gameflow

@@ -52,6 +52,6 @@ void Pause::evaluate(const EntityPtr& entity, int32_t index, Value value, const 
     evaluateOutputs(entity, index, value, text, list);
 }
 
-void Pause::reset(bool) { _active = true; }
+void Pause::reset(bool) { set_active(true); }
 
 }  // namespace logic::gameflow

@@ -53,24 +53,21 @@ void Position::evaluate(const EntityPtr& entity, int32_t index, Value value, con
 void Position::moveBody(core::Entity& entity, int32_t index, double v) {
     auto& body = *entity.physics;
     double cell = Grid::get_size();
-    // Legacy games keep positions shifted by their origin offset; only the
-    // coordinate the input sets is shifted, the other stays where it is.
-    double lx = 0, ly = 0;
-    if (legacyGame()) {
-        lx = core::Entity::legacyOffsetX * cell;
-        ly = core::Entity::legacyOffsetY * cell;
-    }
+    // Legacy games take the coordinate the input names as it comes, and the
+    // other stays where the body is: shifting either by the legacy offset
+    // would move an object on every hop of "x out" chained into another
+    // Position.
     math::Vector2D p = body.get_pos();
     switch (index) {
         case 0:
             if (pixelUnits)
-                body.moveTo(v - lx, p.y, resetVelocity);
+                body.moveTo(v, p.y, resetVelocity);
             else
                 body.moveTo(cellToPixels(v, true), p.y, resetVelocity);
             break;
         case 1:
             if (pixelUnits)
-                body.moveTo(p.x, v - ly, resetVelocity);
+                body.moveTo(p.x, v, resetVelocity);
             else
                 body.moveTo(p.x, cellToPixels(v, false), resetVelocity);
             break;

@@ -26,8 +26,6 @@ std::shared_ptr<physics::Body> PropertyNode::engineBody(const core::Entity& enti
     return wrapper ? wrapper->body : nullptr;
 }
 
-bool PropertyNode::legacyGame() { return game::World::get_instance()->vantrelVersion <= 1; }
-
 void PropertyNode::frame(const std::string& classPath, const std::string& display, const std::string& icon,
                          std::vector<std::string> ins, std::vector<std::string> outs, const Json* record,
                          std::optional<std::vector<bool>> pass) {

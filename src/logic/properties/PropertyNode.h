@@ -31,8 +31,6 @@ public:
     static double cellToPixels(double cells, bool alongX);
     // The engine body behind the object's physics, or none.
     static std::shared_ptr<physics::Body> engineBody(const core::Entity& entity);
-    // Whether the loaded game stores legacy positions.
-    static bool legacyGame();
 
 protected:
     // Sets the card and builds the ports; every input passes through unless

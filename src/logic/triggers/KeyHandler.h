@@ -35,6 +35,8 @@ public:
     static constexpr const char* SCREEN_SHOT = "screenShot";
     static constexpr const char* DEBUG_MODE = "debugMode";
     static constexpr const char* PING = "ping";
+    // An event type of the router that no key dispatches in this build.
+    static constexpr const char* POST_LOGS = "postLogs";
     // Key codes run from 0 to this; a peer's code outside is dropped.
     static constexpr int32_t MAX_KEY_CODE = 255;
 

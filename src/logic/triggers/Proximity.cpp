@@ -38,9 +38,12 @@ void Proximity::gather() {
 
 void Proximity::trigger(const EntityPtr& entity, double) {
     if (!entity) return;
+    // The whole check is one timed step, closed on every way out: a check
+    // that finds nothing is the cost the performance overlay is read for.
+    startProfile();
     targetObject.reset();
     auto mark = triggered.find(entity);
-    if (holdsOff(mark == triggered.end() ? std::nullopt : std::optional<int32_t>(mark->second))) return;
+    if (holdsOff(mark == triggered.end() ? std::nullopt : std::optional<int32_t>(mark->second))) return endProfile();
     if (!targetsGathered) gather();
     double best = 999999;
     double half = std::trunc(Grid::get_size() / 2.0);
@@ -55,7 +58,7 @@ void Proximity::trigger(const EntityPtr& entity, double) {
         if (firstObject) {
             targetObject = candidate;
             evaluate(entity, 0, 1.0, std::nullopt, nullptr);
-            return;
+            return endProfile();
         }
         if (nearestOnly) {
             if (d < best) {
@@ -68,12 +71,13 @@ void Proximity::trigger(const EntityPtr& entity, double) {
         }
     }
     if (nearestOnly && !firstObject && targetObject) evaluate(entity, 0, 1.0, std::nullopt, nullptr);
+    endProfile();
 }
 
 void Proximity::evaluate(const EntityPtr& entity, int32_t index, Value value, const Text& text, const List& list) {
     triggered[entity] = game::World::frame;
     auto target = targetObject;
-    if (!target || target == entity) return;
+    if (!target || target == entity) return endProfile();
     if (!target->physics) {
         LOG("Proximity target has no physics!");
         return;

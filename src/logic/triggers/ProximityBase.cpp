@@ -45,6 +45,13 @@ int32_t ProximityBase::set_targetEntityId(int32_t id) {
 void ProximityBase::updateStatus() {
     auto world = game::World::get_instance();
     auto cls = world->library ? world->library->byId(targetClassId) : nullptr;
+    // A class the library does not have leaves the status as it is.
+    if (cls) set_status(cls->get_name().value_or(""));
+}
+
+void ProximityBase::syncState() {
+    auto world = game::World::get_instance();
+    auto cls = world->library ? world->library->byId(targetClassId) : nullptr;
     set_status(cls ? cls->get_name().value_or("") : std::string());
 }
 

@@ -37,8 +37,13 @@ public:
     int32_t set_targetClassId(int32_t id);
     int32_t get_targetEntityId() const { return targetEntityId; }
     virtual int32_t set_targetEntityId(int32_t id);
-    // The status text names the target class when the library has it.
+    // The status text names the target class when the library has it, and
+    // stays as it is otherwise.
     void updateStatus();
+    // After an undo or redo wrote a record into the node, the status follows
+    // that record: the class's name, or empty when the library lacks it, so
+    // that undoing a class choice does not leave the old name shown.
+    void syncState() override;
 
     bool get_active() const override { return true; }
     // The saved settings in their reading order.

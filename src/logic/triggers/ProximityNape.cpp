@@ -44,12 +44,18 @@ void ProximityNape::trigger(const EntityPtr& entity, double) {
     targetObject.reset();
     if (!entity) return;
     auto mark = triggered.find(entity->get_id());
-    if (holdsOff(mark == triggered.end() ? std::nullopt : std::optional<int32_t>(mark->second))) return;
+    auto lastReport = mark == triggered.end() ? std::nullopt : std::optional<int32_t>(mark->second);
+    // An object reported once is passed over untimed; from here on the check
+    // is one timed step, closed on every way out, so that the performance
+    // overlay counts a check that finds nothing too.
+    if (once && lastReport) return;
+    startProfile();
+    if (holdsOff(lastReport)) return endProfile();
     bodyList.clear();
     auto o = entity->get_fastOrigin();
     auto level = game::World::get_instance()->currentLevel;
     auto sim = level ? std::dynamic_pointer_cast<sim::NapeSim>(level->simulator) : nullptr;
-    if (!sim || !sim->space) return;
+    if (!sim || !sim->space) return endProfile();
     double t = threshold;
     if (shape == BOX_PROXIMITY) {
         sampleAABB = physics::AABB(o.x - t, o.y - t, 2 * t, 2 * t);
@@ -67,7 +73,7 @@ void ProximityNape::trigger(const EntityPtr& entity, double) {
         if (firstObject || targetEntityId > 0) {
             targetObject = found;
             evaluate(entity, 0, 1.0, std::nullopt, nullptr);
-            return;
+            return endProfile();
         }
         if (nearestOnly) {
             auto f = found->get_fastOrigin();
@@ -82,6 +88,7 @@ void ProximityNape::trigger(const EntityPtr& entity, double) {
         }
     }
     if (nearestOnly && targetObject) evaluate(entity, 0, 1.0, std::nullopt, nullptr);
+    endProfile();
 }
 
 void ProximityNape::evaluate(const EntityPtr& entity, int32_t index, Value value, const Text& text, const List& list) {

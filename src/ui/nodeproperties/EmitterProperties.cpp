@@ -51,6 +51,9 @@ void EmitterProperties::populate() {
 }
 
 void EmitterProperties::onNoExpire() {
+    // The stepper stands at 0 while "Don't expire objects" is ticked; written
+    // as it is, unticking would make every particle expire at once. The
+    // node's own default of 10 frames is written instead.
     if (!noExpire->get_selected() && maxAge->get_value() == 0) maxAge->set_value(DEFAULT_MAX_AGE);
     update();
 }
