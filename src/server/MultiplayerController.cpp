@@ -62,6 +62,17 @@ std::optional<int32_t> lookup(const std::map<std::string, std::map<int32_t, int3
 
 MultiplayerController::MultiplayerController()
     : fsm(C::Disconnected(), this), serializer(std::make_shared<serial::Serializer>()) {
+    // A new controller knows no peer yet: the tables it keeps start empty.
+    auto& t = PeerTables::get();
+    for (auto* table : {&t.lastPeerFrame, &t.lastPeerTime, &t.lastPeerMouse}) table->clear();
+    t.netIdMap.clear();
+    t.pawnSpawnQueue.clear();
+    t.pendingRemoteSpawns.clear();
+    t.spawnBacklog.clear();
+    t.pendingHostSpawns.clear();
+    t.requestedObjects.clear();
+    t.spawnRequests.clear();
+    t.fullStates.clear();
     fsm.addTransition({&C::Disconnected()}, C::Connecting(), MPStateEvents::CONNECT);
     fsm.addTransition({&C::Connecting()}, C::Connected(), MPStateEvents::CONNECTED);
     fsm.addTransition({&C::Connecting(), &C::Connected()}, C::Disconnected(), MPStateEvents::DISCONNECT);
@@ -188,7 +199,7 @@ void MultiplayerController::dropHeldSpawns(const std::optional<std::string>& pee
     if (n) LOG("dropped ", n, " held shared object spawns: ", why);
 }
 
-void MultiplayerController::releasePeer(const std::string& peer, const char* why) {
+void MultiplayerController::releasePeer(const std::string& peer, const char* why, PeerTables::Scope scope) {
     auto self = shared_from_this();
     LOG("release what ", peer, " had here: ", why);
     removeLevelPeer(peer);
@@ -205,14 +216,10 @@ void MultiplayerController::releasePeer(const std::string& peer, const char* why
         releaseDespawned();
     }
     dropHeldSpawns(peer, why);
-    pendingRemoteSpawns.erase(peer);
-    std::erase(pawnSpawnQueue, peer);
-    spawnRequests.erase(peer);
-    lastPeerFrame.erase(peer);
-    lastPeerTime.erase(peer);
-    lastPeerMouse.erase(peer);
-    ui::KeyHandler::remoteKeyStates.erase(peer);
-    // Its pointer and click went with despawnPawns.
+    // Every other table's entry for it goes without more ado: its counters,
+    // queues, votes, key states (also those of a peer that has no player
+    // object here), pointer and click.
+    PeerTables::get().release(peer, scope);
 }
 
 bool MultiplayerController::roomForObjectOf(const std::string& peer, const char* what) {
@@ -1024,24 +1031,9 @@ bool MultiplayerController::isHost() const {
 void MultiplayerController::disconnect() {
     auto self = shared_from_this();
     // Every link closes: everything of every peer goes.
-    std::set<std::string> peers(levelPeers.begin(), levelPeers.end());
-    auto add = [&](const auto& table) {
-        for (const auto& entry : table) peers.insert(entry.first);
-    };
-    add(netIdMap);
-    add(requestedObjects);
-    add(pendingHostSpawns);
-    add(pendingRemoteSpawns);
-    add(spawnRequests);
-    add(lastPeerFrame);
-    add(lastPeerTime);
-    add(lastPeerMouse);
-    add(ui::KeyHandler::remoteKeyStates);
-    auto registry = util::NetworkRegistry::get_instance();
-    add(registry->netMouseIn);
-    add(registry->netMouseClicks);
-    peers.insert(pawnSpawnQueue.begin(), pawnSpawnQueue.end());
-    for (const auto& p : peers) releasePeer(p, "disconnected");
+    auto peers = PeerTables::get().peers(PeerTables::Scope::Session);
+    peers.insert(levelPeers.begin(), levelPeers.end());
+    for (const auto& p : peers) releasePeer(p, "disconnected", PeerTables::Scope::Session);
     // Forgotten, so that a reconnect in the same level meets these peers anew.
     levelPeers.clear();
     inLevel = false;

@@ -54,8 +54,14 @@ PeerController::PeerController(std::shared_ptr<RtcConnectionInfo> info)
     : hostController(std::make_shared<HostController>()),
       rtcConnectionInfo(info ? std::move(info) : std::make_shared<RtcConnectionInfo>()),
       serializer(std::make_shared<serial::Serializer>()) {
-    // A new connection: what peers may make this player log starts afresh.
+    // A new connection: what peers may make this player log starts afresh,
+    // and nothing of the links of an earlier one is held.
     util::log::flushAllHeld();
+    auto& t = PeerTables::get();
+    t.pendingMessages.clear();
+    t.waitingLinks.clear();
+    t.retries.clear();
+    t.listedSince.clear();
 }
 
 PeerController::~PeerController() = default;

@@ -34,6 +34,7 @@
 #include "display/EventDispatcher.h"
 #include "serial/Serializer.h"
 #include "server/HostController.h"
+#include "server/PeerTables.h"
 #include "messages/PeerMsg.h"
 
 namespace model {
@@ -91,11 +92,7 @@ public:
     bool listedPeer(const std::string& id) const;
 
     // Messages of one sender waiting for its link or for the receiver, oldest first.
-    struct Held {
-        std::deque<std::shared_ptr<PeerMsg>> messages;
-        size_t text = 0;     // characters of their text
-        int64_t since = 0;   // clock time of the first, in ms
-    };
+    using Held = PeerTables::Held;
 
     // Registers the page callbacks (when the bridge is available) and hands
     // the ICE servers to the page.
@@ -113,7 +110,8 @@ public:
     std::shared_ptr<RtcConnectionInfo> rtcConnectionInfo;
     std::shared_ptr<serial::Serializer> serializer;
     std::vector<std::shared_ptr<PeerMsgSpawn>> dynamicSpawnList;
-    std::map<std::string, Held> pendingMessages;
+    // The per-peer tables are the peer tables' (PeerTables.h).
+    std::map<std::string, Held>& pendingMessages = PeerTables::get().pendingMessages;
     int32_t inBytes = 0;
     int32_t outBytes = 0;
     double ioTime = 0;
@@ -153,12 +151,8 @@ public:
     std::string className() const override { return "PeerController"; }
 
 private:
-    struct Retry {
-        int32_t failures = 0;
-        // Seconds until the next request; below 0 when none is due.
-        double wait = -1;
-    };
-    std::map<std::string, Retry> retries;
+    using Retry = PeerTables::Retry;
+    std::map<std::string, Retry>& retries = PeerTables::get().retries;
 };
 
 }  // namespace server

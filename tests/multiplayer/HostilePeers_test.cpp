@@ -323,6 +323,52 @@ TEST_F(Hostile, KeyCodesFromPeersAreRangeChecked) {
     router.reset();
 }
 
+// A peer that holds a key while it has no player object here, then leaves
+// (the level, or its link closes): when it comes back, its copy's networked
+// keyboard trigger does not see the key still held. Despawning a player
+// object clears its keys by another way, so the peer here never has one
+// while it presses.
+TEST_F(Hostile, KeysHeldByAPeerWithoutAPlayerObjectGoWhenItLeaves) {
+    auto stage = display::Stage::create(768, 320);
+    auto router = ui::KeyHandler::create(stage);
+    logic::Node::Json rec = {{"inputCount", 0}, {"outputCount", 2}, {"keyCode", 39}, {"repeats", false}, {"delay", 0}};
+    auto k = add<logic::triggers::Keyboard>(hero, "logic.triggers.Keyboard", &rec);
+    join(k, 0, triggertest::Sink::make(hero, "k"), 0);
+    loadLevel();
+    connectTo({LOW});
+    std::function<void()> ways[] = {
+        [&] { leaveLevel(LOW); },
+        [&] {
+            page->invoke("onPeerDisconnect", {LOW});
+            page->invoke("onPeerConnect", {LOW});
+        },
+    };
+    for (size_t w = 0; w < std::size(ways); ++w) {
+        ASSERT_FALSE(copyOf(LOW, 70)) << w;
+        deliver(LOW, PeerMsg::KEYBOARD, std::make_shared<server::PeerMsgKeypress>(39, 0, true));
+        step();
+        ways[w]();
+        inLevel(LOW);
+        auto copy = copyOf(LOW, 70);
+        ASSERT_TRUE(copy) << w;
+        copy->name = "copy";
+        objects.push_back(copy);
+        step();
+        step();
+        EXPECT_EQ(take(), std::vector<std::string>{}) << w;
+        // Its next press is its own again.
+        deliver(LOW, PeerMsg::KEYBOARD, std::make_shared<server::PeerMsgKeypress>(39, 0, true));
+        step();
+        EXPECT_EQ(take(), (std::vector<std::string>{"k:0=1@copy"})) << w;
+        deliver(LOW, PeerMsg::KEYBOARD, std::make_shared<server::PeerMsgKeypress>(39, 0, false));
+        step();
+        take();
+        objects.pop_back();
+        leaveLevel(LOW);
+    }
+    router.reset();
+}
+
 // A signalling "leave" naming a peer whose link is open changes nothing until
 // the link itself closes.
 TEST_F(Hostile, ALeaveNamingALinkedPeerWaitsForItsLinkToClose) {
