@@ -915,5 +915,74 @@ TEST_F(Hostile, AGameRecordWithoutAReadablePlayerCountLetsPeersIn) {
     EXPECT_TRUE(copyOf(HIGH, 70));
 }
 
+// A newcomer's link is reported open just before the leaver's closes, in a
+// game of two: refused while the game is full, it is taken when the leaver's
+// link closes, and the newcomer plays on in the level.
+TEST_F(Hostile, AJoinRacingALeaveInAFullGameEndsLinkedAndInTheLevel) {
+    game::World::get_instance()->_maxPlayers = 2;
+    loadLevel();
+    connectTo({LOW});
+    inLevel(LOW);
+    ASSERT_TRUE(copyOf(LOW, 70));
+    const std::string newcomer = HIGH;  // sorts above this player: it opens the link
+    listed(newcomer);
+    page->invoke("onPeerConnect", {newcomer});
+    inLevel(newcomer);  // as soon as its end of the link is open
+    page->invoke("onPeerDisconnect", {LOW});
+    runFor(60, 500);
+    EXPECT_EQ(links(), (std::vector<std::string>{newcomer}));
+    EXPECT_EQ(mpc->levelPeers, (std::vector<std::string>{newcomer}));
+    EXPECT_TRUE(copyOf(newcomer, 70));
+    EXPECT_FALSE(copyOf(LOW, 70));
+}
+
+// The page may report a link before signalling lists its user: the link is
+// taken when the user is listed, later, whichever of the two opened it, and
+// no second link is asked for.
+TEST_F(Hostile, ALinkReportedBeforeItsUserIsListedIsTakenWhenItIs) {
+    loadLevel();
+    connectTo({LOW});
+    for (std::string id : {"u0_late", "uz_late"}) {  // sorting below and above this player
+        page->invoke("onPeerConnect", {id});
+        EXPECT_FALSE(mpc->peerController->linkedPeer(id)) << id;
+        runFor(30, 500);
+        page->clear();
+        listed(id);
+        EXPECT_TRUE(mpc->peerController->linkedPeer(id)) << id;
+        EXPECT_EQ(page->callsOf("rtcXirsys.connectPeer").size(), 0u) << id;
+        inLevel(id);
+        EXPECT_TRUE(copyOf(id, 70)) << id;
+    }
+}
+
+// 999 joins for invented ids fill the signalling list: the links this player
+// asks for fail their retries, the others never open, and every one of them
+// leaves the list, so that an honest newcomer is then listed, linked and in
+// the level of a game of two.
+TEST_F(Hostile, InventedIdsLeaveTheListAndAnHonestNewcomerGetsIn) {
+    game::World::get_instance()->_maxPlayers = 2;
+    loadLevel();
+    connectTo({LOW});
+    inLevel(LOW);
+    const std::string honest = "u0_honest";
+    page->onCall("rtcXirsys.connectPeer", [&](const bridge::Args& args) {
+        auto id = args.at(0).get<std::string>();
+        page->invoke(id == honest ? "onPeerConnect" : "onPeerConnectFailed", {id});
+    });
+    for (int i = 0; i < 999; ++i) listed((i % 2 ? "u0_" : "uz_") + std::to_string(i));
+    auto& listing = mpc->peerController->signalPeers;
+    EXPECT_EQ(listing.size(), server::PeerController::MAX_SIGNAL_PEERS);
+    page->invoke("onPeerDisconnect", {LOW});  // the game's one other place frees
+    runFor(static_cast<double>(server::PeerController::LINK_WAIT_SECONDS) + 1, 500);
+    EXPECT_LE(listing.size(), 1u);  // LOW, whose link closed, at most
+    listed(honest);
+    EXPECT_NE(std::find(listing.begin(), listing.end(), honest), listing.end());
+    EXPECT_EQ(links(), (std::vector<std::string>{honest}));
+    inLevel(honest);
+    EXPECT_EQ(mpc->levelPeers, (std::vector<std::string>{honest}));
+    EXPECT_TRUE(copyOf(honest, 70));
+    page->onCall("rtcXirsys.connectPeer", nullptr);
+}
+
 }  // namespace
 }  // namespace mptest
