@@ -112,6 +112,34 @@ public:
         return took[static_cast<size_t>(joins / 2)];
     }
 
+    // The signalling channel lists the user (one that sorts above this
+    // player, so that no link is asked for).
+    void list(const std::string& id) {
+        net->page->invoke("onWebsocketMsg", {nlohmann::json{{"type", "join"}, {"from", id}}.dump()});
+    }
+
+    // Median seconds of one leave and join of `peer`: it leaves the channel
+    // and its link closes, then it is listed again, its link opens and it
+    // enters the level. Below 0 when it did not get back in.
+    double leaveJoinSeconds(const std::string& peer, int cycles) {
+        std::vector<double> took;
+        size_t before = net->mpc->levelPeers.size();
+        for (int i = 0; i < cycles; ++i) {
+            auto t0 = std::chrono::steady_clock::now();
+            net->page->invoke("onWebsocketMsg", {nlohmann::json{{"type", "leave"}, {"from", peer}}.dump()});
+            net->page->invoke("onPeerDisconnect", {peer});
+            list(peer);
+            net->page->invoke("onPeerConnect", {peer});
+            event(peer, server::PeerMsgEvent::IN_LVL);
+            auto t1 = std::chrono::steady_clock::now();
+            if (net->mpc->levelPeers.size() != before) return -1;
+            took.push_back(std::chrono::duration<double>(t1 - t0).count());
+            settle();
+        }
+        std::nth_element(took.begin(), took.begin() + cycles / 2, took.end());
+        return took[static_cast<size_t>(cycles / 2)];
+    }
+
     std::vector<std::string> ids;
 
 private:
@@ -154,5 +182,42 @@ void BM_LevelPeerJoinStaysFlat(benchmark::State& state) {
     util::log::setSink(nullptr);
 }
 BENCHMARK(BM_LevelPeerJoinStaysFlat)->Iterations(1)->Unit(benchmark::kSecond);
+
+// A peer leaving and joining again costs about the same with a short
+// signalling list (10 users) as with a full one (1,000, most of them ids that
+// never link): each event logs a few ids of the lists, not all of them.
+// Median of 200 cycles each; the ratio is full against short.
+void BM_LeaveAndJoinWithAFullListStaysFlat(benchmark::State& state) {
+    util::log::setSink([](const std::string&) {});
+    server::MessageClasses::registerAll();
+    display::Clock::useManual(0);
+    constexpr int CYCLES = 200;
+    double few = 0, full = 0;
+    for (auto _ : state) {
+        {
+            Crowd crowd(10, 10);
+            few = crowd.leaveJoinSeconds(crowd.ids.back(), CYCLES);
+        }
+        {
+            Crowd crowd(10, 10);
+            char id[16];
+            for (int i = 0; i < 990; ++i) {
+                std::snprintf(id, sizeof id, "uz_%04d", i);
+                crowd.list(id);
+            }
+            full = crowd.leaveJoinSeconds(crowd.ids.back(), CYCLES);
+        }
+    }
+    if (few <= 0 || full <= 0) {
+        state.SkipWithError("the peer did not get back in");
+        return;
+    }
+    state.counters["cycle_us_10_listed"] = few * 1e6;
+    state.counters["cycle_us_1000_listed"] = full * 1e6;
+    state.counters["ratio_1000"] = full / few;
+    display::Clock::useSystem();
+    util::log::setSink(nullptr);
+}
+BENCHMARK(BM_LeaveAndJoinWithAFullListStaysFlat)->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace
