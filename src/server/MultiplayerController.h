@@ -108,7 +108,7 @@ public:
     // What came while the level loaded and is not made yet: a level load
     // makes SPAWNS_PER_FRAME of them a frame, the senders taking turns.
     std::map<std::string, std::deque<SpawnPtr>>& spawnBacklog = PeerTables::get().spawnBacklog;
-    static constexpr size_t SPAWNS_PER_FRAME = 50;
+    static constexpr size_t SPAWNS_PER_FRAME = 20;
     // Shared-object spawns from a peer not yet known as the host, per sender,
     // oldest first: a host sends a joiner its objects at once but pings only
     // every two seconds, so they wait for the sender's ping instead of being
@@ -214,6 +214,11 @@ private:
     bool hostsLevel(const std::string& peer) const;
     // A spawn taken in: made, or held until the sender shows it hosts.
     void takeSpawn(const SpawnPtr& spawn, const std::string& peer);
+    // A spawn that waits for the level, or for its sender's earlier ones to
+    // be made, within the sender's and the game's bounds.
+    void queueSpawn(const SpawnPtr& spawn, const std::string& peer);
+    // Makes at most `most` of the spawns that came while the level loaded.
+    void makeQueuedSpawns(size_t most);
     // A held shared spawn from the peer names this id of its own.
     bool spawnHeld(const std::string& peer, int32_t entityId) const;
     // Forgets held spawns of one peer, or of all peers when none is given.

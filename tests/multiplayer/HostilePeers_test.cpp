@@ -18,6 +18,7 @@
 #include "logic/triggers/Keyboard.h"
 #include "server/HostStates.h"
 #include "server/PeerController.h"
+#include "server/PeerTables.h"
 #include "messages/PeerMsgEvent.h"
 #include "messages/PeerMsgKeypress.h"
 #include "messages/PeerMsgMouseClick.h"
@@ -982,6 +983,172 @@ TEST_F(Hostile, InventedIdsLeaveTheListAndAnHonestNewcomerGetsIn) {
     EXPECT_EQ(mpc->levelPeers, (std::vector<std::string>{honest}));
     EXPECT_TRUE(copyOf(honest, 70));
     page->onCall("rtcXirsys.connectPeer", nullptr);
+}
+
+// A peer message whose text (Base64, as the page hands it over) is about
+// `chars` characters long, and not longer.
+std::string messageText(serial::Serializer& remote, size_t chars) {
+    std::string best;
+    for (size_t n = chars * 3 / 4 - 16;; ++n) {
+        auto msg = std::make_shared<PeerMsg>(PeerMsg::EVENT, game::World::currentLevelId);
+        msg->data = serial::Bytes(n, 0x41);
+        auto text = util::base64Encode(remote.serialize(msg));
+        if (text.size() > chars) return best;
+        best = std::move(text);
+    }
+}
+
+size_t heldText(const server::PeerController& links) {
+    size_t n = 0;
+    for (const auto& [peer, held] : links.pendingMessages) n += held.text;
+    return n;
+}
+
+// 150 listed ids without a link each send a message of the longest length
+// taken: what all of them hold together stays within a few MB (it was 150
+// times 256 KB, and grew with every id listed), and an honest newcomer's
+// message is held all the same and counts once its link opens.
+TEST_F(Hostile, HeldMessagesOfAllListedIdsStayWithinAFewMegabytes) {
+    game::World::get_instance()->_maxPlayers = 3;
+    loadLevel();
+    connectTo({LOW});
+    inLevel(LOW);
+    const auto big = messageText(remote(), server::PeerController::MAX_MESSAGE_TEXT);
+    ASSERT_GT(big.size(), server::PeerController::MAX_MESSAGE_TEXT - 4);
+    auto& links = *mpc->peerController;
+    size_t most = 0;
+    for (int i = 0; i < 150; ++i) {
+        std::string id = "uz_" + std::to_string(i);
+        listed(id);
+        deliverText(id, big);
+        most = std::max(most, heldText(links));
+    }
+    const std::string honest = "uz_honest";
+    listed(honest);
+    inLevel(honest);
+    most = std::max(most, heldText(links));
+    EXPECT_LE(most, server::PeerTables::MAX_HELD_TEXT_ALL);
+    EXPECT_GT(most, server::PeerTables::MAX_HELD_TEXT_ALL / 2);
+    ASSERT_TRUE(links.pendingMessages.count(honest));
+    page->invoke("onPeerConnect", {honest});
+    EXPECT_EQ(mpc->levelPeers, (std::vector<std::string>{LOW, honest}));
+    EXPECT_TRUE(copyOf(honest, 70));
+}
+
+// One sender holds at most 256 KB of text: the message that would pass it
+// waits no more, the ones before it still do.
+TEST_F(Hostile, MessagesHeldFromOneSenderStayWithinItsBytes) {
+    loadLevel();
+    connectTo({LOW});
+    listed("uy");
+    const auto text = messageText(remote(), 100000);
+    util::log::Capture cap;
+    for (int i = 0; i < 3; ++i) deliverText("uy", text);
+    auto& held = mpc->peerController->pendingMessages.at("uy");
+    EXPECT_EQ(held.messages.size(), 2u);
+    EXPECT_LE(held.text, server::PeerController::MAX_HELD_TEXT);
+    EXPECT_TRUE(cap.contains("2 messages from uy wait already, this one is dropped"));
+}
+
+// Ten links not in the level each send a thousand shared spawns before any
+// host is known: all of them together are held within the game's bound
+// (there were ten thousand), and the host's own spawns, sent meanwhile, are
+// made at its first ping.
+TEST_F(Hostile, HeldSharedSpawnsOfAllPeersStayWithinTheGamesBound) {
+    game::World::get_instance()->_maxPlayers = 12;
+    loadLevel();
+    std::vector<std::string> ids{LOW};
+    for (int i = 0; i < 10; ++i) ids.push_back("uz_" + std::to_string(i));
+    connectTo(ids);
+    inLevel(LOW);
+    for (int32_t i = 1; i <= 3; ++i) spawn(LOW, 6, -i, false);
+    size_t most = 0;
+    auto total = [&] {
+        size_t n = 0;
+        for (const auto& [peer, held] : mpc->pendingHostSpawns) n += held.spawns.size();
+        return n;
+    };
+    for (size_t p = 1; p < ids.size(); ++p)
+        for (int32_t i = 1; i <= static_cast<int32_t>(MultiplayerController::MAX_PENDING_SPAWNS); ++i) {
+            spawn(ids[p], 6, -i, false);
+            most = std::max(most, total());
+        }
+    EXPECT_LE(most, server::PeerTables::MAX_HELD_SPAWNS_ALL);
+    EXPECT_EQ(heldSpawnsOf(LOW), 3u);
+    deliver(LOW, PeerMsg::HOST_PING, nullptr);
+    for (int32_t i = 1; i <= 3; ++i) EXPECT_TRUE(copyOf(LOW, -i)) << i;
+}
+
+// Five peers send a thousand player-object spawns each while the level loads:
+// all of them together are queued within the game's bound (five thousand
+// were), and the loaded level makes them a few a frame, an honest peer's
+// spawn among the first, instead of all of them in the frame it loads.
+TEST_F(Hostile, SpawnsQueuedWhileTheLevelLoadsStayBoundedAndAreMadeAFewAFrame) {
+    game::World::get_instance()->_maxPlayers = 10;
+    std::vector<std::string> ids{LOW};
+    for (int i = 0; i < 5; ++i) ids.push_back("uz_" + std::to_string(i));
+    connectTo(ids);
+    for (const auto& id : ids) inLevel(id);
+    spawn(LOW, 5, -9, true);
+    size_t most = 0;
+    auto total = [&] {
+        size_t n = 0;
+        for (const auto& [peer, queue] : mpc->pendingRemoteSpawns) n += queue.size();
+        return n;
+    };
+    for (size_t p = 1; p < ids.size(); ++p)
+        for (int32_t i = 1; i <= static_cast<int32_t>(MultiplayerController::MAX_PENDING_SPAWNS); ++i) {
+            spawn(ids[p], 5, -i, true);
+            most = std::max(most, total());
+        }
+    EXPECT_LE(most, server::PeerTables::MAX_QUEUED_SPAWNS_ALL);
+    ASSERT_EQ(mpc->pendingRemoteSpawns.at(LOW).size(), 1u);
+    const size_t copies = ids.size();  // one of our player object per peer
+    loadLevel();
+    EXPECT_LE(madeInLevel(hero), copies + MultiplayerController::SPAWNS_PER_FRAME);
+    EXPECT_TRUE(copyOf(LOW, -9));
+    tick(34);
+    EXPECT_LE(madeInLevel(hero), copies + 2 * MultiplayerController::SPAWNS_PER_FRAME);
+    EXPECT_GT(madeInLevel(hero), copies + MultiplayerController::SPAWNS_PER_FRAME);
+}
+
+// While no level is loaded the multiplayer tick does not run: a listed
+// user's message whose link never opens is dropped all the same when its
+// time is up, by the frame loop's timers.
+TEST_F(Hostile, HeldMessagesExpireWithoutALevel) {
+    connectTo({LOW});
+    auto world = game::World::get_instance();
+    world->currentLevel.reset();
+    auto stage = display::Stage::create(768, 320);
+    listed("uy");
+    inLevel("uy");
+    ASSERT_TRUE(mpc->peerController->pendingMessages.count("uy"));
+    for (int s = 0; s <= server::PeerController::HOLD_SECONDS + 1; ++s) {
+        display::Clock::advance(1000);
+        stage->enterFrame(display::Clock::getTimer());
+    }
+    EXPECT_FALSE(mpc->peerController->pendingMessages.count("uy"));
+    world->currentLevel = level;
+}
+
+// Disconnecting closes every link: none is listed as open, nothing held from
+// before waits any more, and what the page still hands over is not held.
+TEST_F(Hostile, DisconnectingForgetsEveryLinkAndWhatItHeld) {
+    loadLevel();
+    connectTo({LOW, HIGH});
+    inLevel(LOW);
+    listed("uy");
+    inLevel("uy");
+    ASSERT_TRUE(mpc->peerController->pendingMessages.count("uy"));
+    auto links = mpc->peerController;
+    mpc->disconnect();
+    EXPECT_TRUE(links->p2pPeers.empty());
+    EXPECT_TRUE(links->pendingMessages.empty());
+    inLevel(HIGH);
+    deliver(LOW, PeerMsg::HOST_PING, nullptr);
+    runFor(60, 1000);
+    EXPECT_TRUE(links->pendingMessages.empty());
+    EXPECT_TRUE(mpc->levelPeers.empty());
 }
 
 }  // namespace
