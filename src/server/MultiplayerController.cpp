@@ -881,7 +881,14 @@ void MultiplayerController::onSharedObjectSpawn(const EntityPtr& o, int32_t atta
     msg->data = serializer->serialize(payload);
     LOG("Broadcast new object spawn from HOST");
     broadcast(msg, true);
-    // Kept for peers that join later; removed again on despawn.
+    // Kept for peers that join later; removed again on despawn. The page may
+    // report a link closed inside the broadcast, and releasing that peer may
+    // have removed the object meanwhile: kept then, it would reach every
+    // later joiner as an object nobody can remove.
+    if (!alive(o)) {
+        LOG("object ", o->toString(), " went while its spawn was sent, not kept for later joiners");
+        return;
+    }
     if (peerController) peerController->dynamicSpawnList.push_back(payload);
 }
 

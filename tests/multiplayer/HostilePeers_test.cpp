@@ -1151,5 +1151,59 @@ TEST_F(Hostile, DisconnectingForgetsEveryLinkAndWhatItHeld) {
     EXPECT_TRUE(mpc->levelPeers.empty());
 }
 
+// A peer this player voted for leaves the level, then answers the vote: the
+// answer is not counted, and this player takes over when its election ends.
+TEST_F(Hostile, AVotedForPeerThatLeftIsNotCountedWhenItAnswers) {
+    loadLevel();
+    connectTo({LOW, HIGH});
+    inLevel(LOW);
+    inLevel(HIGH);
+    deliver(HIGH, PeerMsg::HOST_ELECT, nullptr);  // this player votes for LOW
+    ASSERT_TRUE(host()->fsm.inState(server::HostStateClasses::Awaiting()));
+    leaveLevel(LOW);
+    util::log::Capture cap;
+    deliver(LOW, PeerMsg::ELECT_OK, nullptr);
+    EXPECT_TRUE(host()->fsm.inState(server::HostStateClasses::Awaiting()));
+    EXPECT_TRUE(cap.contains("vote answer from 'u0' that was not asked for, ignored"));
+    runFor(4.2);
+    EXPECT_TRUE(mpc->isHost());
+}
+
+// The page reports the requester's link closed while this host sends the
+// spawn of the object made at its request: releasing the requester removes
+// the object, and a peer that joins later is not sent a spawn for it (it
+// would make an object there that nothing ever removes).
+TEST_F(Hostile, AnObjectReleasedWhileItsSpawnIsSentIsNotSentToLaterJoiners) {
+    loadLevel();
+    connectTo({LOW, HIGH});
+    host()->elect();
+    ASSERT_TRUE(mpc->isHost());
+    inLevel(HIGH);
+    bool closed = false;
+    page->onCall("rtcXirsys.broadcastP2P", [&](const bridge::Args&) {
+        if (closed) return;
+        closed = true;
+        page->invoke("onPeerDisconnect", {HIGH});
+    });
+    ask(HIGH, 6);
+    page->onCall("rtcXirsys.broadcastP2P", nullptr);
+    ASSERT_TRUE(closed);
+    EXPECT_EQ(madeInLevel(crate), 0u);
+    sent();
+    inLevel(LOW);
+    ASSERT_TRUE(copyOf(LOW, 70));
+    EXPECT_EQ(countOf(sent(), PeerMsg::SPAWN, LOW), 0u);
+    // An object that stays is sent as before.
+    page->invoke("onPeerConnect", {HIGH});
+    inLevel(HIGH);
+    ask(HIGH, 6);
+    EXPECT_EQ(madeInLevel(crate), 1u);
+    leaveLevel(LOW);
+    tick(1000);  // past the full state's interval
+    sent();
+    inLevel(LOW);
+    EXPECT_EQ(countOf(sent(), PeerMsg::SPAWN, LOW), 1u);
+}
+
 }  // namespace
 }  // namespace mptest
