@@ -567,7 +567,7 @@ void PeerController::disconnect() {
     closed = true;
     p2pPeers.clear();
     auto& tables = PeerTables::get();
-    for (auto* table : {&tables.pendingMessages}) table->clear();
+    tables.pendingMessages.clear();
     tables.waitingLinks.clear();
     tables.retries.clear();
     tables.listedSince.clear();
