@@ -251,14 +251,15 @@ BENCHMARK(BM_LeaveAndJoinWithAFullListStaysFlat)->Iterations(1)->Unit(benchmark:
 // frame in which the level has loaded, and each after it, makes a few of
 // them, so that the worst frame costs not much more than an ordinary one of
 // the filled level. Reports the worst frame until all are made, the median
-// of 50 ordinary frames after, their ratio, and the frames it took.
+// of 50 ordinary frames after, their ratio, the median frame while they are
+// made (and its ratio), and the frames it took.
 void BM_QueuedSpawnsDoNotStallTheLoadedLevel(benchmark::State& state) {
     util::log::setSink([](const std::string&) {});
     server::MessageClasses::registerAll();
     display::Clock::useManual(0);
     BuilderState::startupComplete = true;
     BuilderState::mode = BuilderState::PLAY_MODE;
-    double worst = 0, ordinary = 0;
+    double worst = 0, ordinary = 0, typical = 0;
     int frames = 0;
     size_t made = 0;
     for (auto _ : state) {
@@ -267,10 +268,14 @@ void BM_QueuedSpawnsDoNotStallTheLoadedLevel(benchmark::State& state) {
             for (int32_t i = 1; i <= 1000; ++i) crowd.spawn(peer, -i);
         worst = crowd.frame(true);
         frames = 1;
+        std::vector<double> making{worst};
         while (!crowd.mpc().spawnBacklog.empty() && frames < 100000) {
-            worst = std::max(worst, crowd.frame());
+            making.push_back(crowd.frame());
+            worst = std::max(worst, making.back());
             ++frames;
         }
+        std::nth_element(making.begin(), making.begin() + making.size() / 2, making.end());
+        typical = making[making.size() / 2];
         std::vector<double> plain;
         for (int i = 0; i < 50; ++i) plain.push_back(crowd.frame());
         std::nth_element(plain.begin(), plain.begin() + 25, plain.end());
@@ -279,7 +284,9 @@ void BM_QueuedSpawnsDoNotStallTheLoadedLevel(benchmark::State& state) {
     }
     state.counters["worst_frame_ms"] = worst * 1e3;
     state.counters["ordinary_frame_ms"] = ordinary * 1e3;
+    state.counters["making_frame_ms"] = typical * 1e3;
     state.counters["ratio_worst"] = worst / ordinary;
+    state.counters["ratio_making"] = typical / ordinary;
     state.counters["frames"] = frames;
     state.counters["objects_made"] = static_cast<double>(made);
     BuilderState::startupComplete = false;
