@@ -68,6 +68,7 @@
 #include "server/NetworkDebugDraw.h"
 #include "server/NetworkRegistry.h"
 #include "server/PeerController.h"
+#include "server/PeerTables.h"
 #include "util/Codec.h"
 #include "util/Log.h"
 #include "util/TagRegistry.h"
@@ -411,6 +412,31 @@ public:
             !keysWithin(registry->netMouseIn, linked) || !keysWithin(registry->netMouseClicks, linked))
             __builtin_trap();
         checkClicksAndSends();
+        checkGameBounds();
+        checkWaitingLinks();
+    }
+
+    // What all peers together have held or queued stays within the game's
+    // bounds, however many ids are listed; spawns still to be made after a
+    // load are only of linked peers.
+    void checkGameBounds() const {
+        using PT = server::PeerTables;
+        const auto& tables = PT::get();
+        if (tables.heldMessageText() > PT::MAX_HELD_TEXT_ALL || tables.heldSpawnCount() > PT::MAX_HELD_SPAWNS_ALL ||
+            tables.queuedSpawnCount() > PT::MAX_QUEUED_SPAWNS_ALL)
+            __builtin_trap();
+        for (const auto& [peer, queue] : tables.spawnBacklog)
+            if (!links->linkedPeer(peer) || queue.empty() || !mpc->levelDataLoaded) __builtin_trap();
+    }
+
+    // A link that waits is one that may not be taken yet: its user is not
+    // listed, or there is no room. Once that changes it is taken.
+    void checkWaitingLinks() const {
+        for (const auto& [peer, since] : server::PeerTables::get().waitingLinks) {
+            if (links->linkedPeer(peer)) __builtin_trap();
+            if (links->listedPeer(peer) && links->p2pPeers.size() < server::MultiplayerController::maxLevelPeers())
+                __builtin_trap();
+        }
     }
 
     // One waiting click at most per peer, and the count is theirs; no peer

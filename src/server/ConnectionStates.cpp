@@ -184,7 +184,7 @@ void ConnectedState::handleP2pConnect(events::RtcEvent& event) {
 
 void ConnectedState::handleP2pDisconnect(events::RtcEvent& event) {
     LOG("Peer disconnected:", event.peer);
-    if (auto me = mpc.lock()) me->releasePeer(event.peer, "its link closed");
+    if (auto me = mpc.lock()) me->releasePeer(event.peer, "its link closed", PeerTables::Scope::Link);
 }
 
 }  // namespace server

@@ -22,6 +22,7 @@
 #include <string>
 
 #include "model/FSM.h"
+#include "server/PeerTables.h"
 
 namespace server {
 
@@ -59,10 +60,11 @@ public:
     bool initialized = false;
     // The peer this player takes for the level's host, while it is not host.
     std::optional<std::string> believedHost;
-    // The peers voted for in the current election.
-    std::set<std::string> votedFor;
+    // The peers voted for in the current election (the peer tables', so a
+    // peer released is no longer one).
+    std::set<std::string>& votedFor = PeerTables::get().votedFor;
     // The peers whose vote was answered in the current election round.
-    std::set<std::string> answeredVotes;
+    std::set<std::string>& answeredVotes = PeerTables::get().answeredVotes;
 
     void onConnected();
     void think(double dt);

@@ -62,6 +62,17 @@ std::optional<int32_t> lookup(const std::map<std::string, std::map<int32_t, int3
 
 MultiplayerController::MultiplayerController()
     : fsm(C::Disconnected(), this), serializer(std::make_shared<serial::Serializer>()) {
+    // A new controller knows no peer yet: the tables it keeps start empty.
+    auto& t = PeerTables::get();
+    for (auto* table : {&t.lastPeerFrame, &t.lastPeerTime, &t.lastPeerMouse}) table->clear();
+    t.netIdMap.clear();
+    t.pawnSpawnQueue.clear();
+    t.pendingRemoteSpawns.clear();
+    t.spawnBacklog.clear();
+    t.pendingHostSpawns.clear();
+    t.requestedObjects.clear();
+    t.spawnRequests.clear();
+    t.fullStates.clear();
     fsm.addTransition({&C::Disconnected()}, C::Connecting(), MPStateEvents::CONNECT);
     fsm.addTransition({&C::Connecting()}, C::Connected(), MPStateEvents::CONNECTED);
     fsm.addTransition({&C::Connecting(), &C::Connected()}, C::Disconnected(), MPStateEvents::DISCONNECT);
@@ -83,6 +94,8 @@ void MultiplayerController::think() {
     double dt = deltaEnd - deltaStart;
     deltaStart = deltaEnd;
     if (auto links = peerController) links->think(dt);
+    // What came while the level loaded, a few a frame.
+    makeQueuedSpawns(SPAWNS_PER_FRAME);
     sendOwedFullStates(t);
     // After the level's update: its mouse click triggers have had their frame.
     util::NetworkRegistry::get_instance()->dropStaleClicks();
@@ -188,7 +201,7 @@ void MultiplayerController::dropHeldSpawns(const std::optional<std::string>& pee
     if (n) LOG("dropped ", n, " held shared object spawns: ", why);
 }
 
-void MultiplayerController::releasePeer(const std::string& peer, const char* why) {
+void MultiplayerController::releasePeer(const std::string& peer, const char* why, PeerTables::Scope scope) {
     auto self = shared_from_this();
     LOG("release what ", peer, " had here: ", why);
     removeLevelPeer(peer);
@@ -205,14 +218,10 @@ void MultiplayerController::releasePeer(const std::string& peer, const char* why
         releaseDespawned();
     }
     dropHeldSpawns(peer, why);
-    pendingRemoteSpawns.erase(peer);
-    std::erase(pawnSpawnQueue, peer);
-    spawnRequests.erase(peer);
-    lastPeerFrame.erase(peer);
-    lastPeerTime.erase(peer);
-    lastPeerMouse.erase(peer);
-    ui::KeyHandler::remoteKeyStates.erase(peer);
-    // Its pointer and click went with despawnPawns.
+    // Every other table's entry for it goes without more ado: its counters,
+    // queues, votes, key states (also those of a peer that has no player
+    // object here), pointer and click.
+    PeerTables::get().release(peer, scope);
 }
 
 bool MultiplayerController::roomForObjectOf(const std::string& peer, const char* what) {
@@ -309,17 +318,13 @@ void MultiplayerController::recieve(const std::shared_ptr<PeerMsg>& msg, const s
         auto p = readPayload<PeerMsgSpawn>(*msg);
         if (!p) break;
         auto spawn = std::make_shared<PeerMsgSpawn>(std::move(*p));
-        if (levelDataLoaded) {
+        // After the level has loaded, a sender whose earlier spawns are still
+        // to be made waits its turn behind them.
+        if (levelDataLoaded && !spawnBacklog.count(peer)) {
             takeSpawn(spawn, peer);
             break;
         }
-        auto& queue = pendingRemoteSpawns[peer];
-        if (queue.size() >= MAX_PENDING_SPAWNS) {
-            LOG("ERROR - ", queue.size(), " spawn messages from ", peer,
-                " wait for the level already, this one is dropped");
-            break;
-        }
-        queue.push_back(std::move(spawn));
+        queueSpawn(spawn, peer);
         break;
     }
     case PeerMsg::MOUSE_MOVE:
@@ -346,6 +351,56 @@ void MultiplayerController::recieve(const std::shared_ptr<PeerMsg>& msg, const s
     }
 }
 
+void MultiplayerController::queueSpawn(const SpawnPtr& spawn, const std::string& peer) {
+    auto& tables = PeerTables::get();
+    if (tables.queuedSpawnsOf(peer) >= MAX_PENDING_SPAWNS) {
+        LOG("ERROR - ", tables.queuedSpawnsOf(peer), " spawn messages from ", peer,
+            " wait for the level already, this one is dropped");
+        return;
+    }
+    // All senders together queue a few thousand at most; the one with most
+    // queued makes room.
+    std::map<std::string, size_t> queued;
+    for (const auto& [p, q] : pendingRemoteSpawns) queued[p] += q.size();
+    for (const auto& [p, q] : spawnBacklog) queued[p] += q.size();
+    std::vector<std::pair<std::string, size_t>> parts(queued.begin(), queued.end());
+    if (!PeerTables::makeRoom(peer, 1, PeerTables::MAX_QUEUED_SPAWNS_ALL, std::move(parts),
+                              [&](const std::string& p) {
+                                  LOG("dropped ", tables.queuedSpawnsOf(p), " spawn messages of ", p,
+                                      ": the spawns all peers queued are at their bound");
+                                  pendingRemoteSpawns.erase(p);
+                                  spawnBacklog.erase(p);
+                              })) {
+        LOG("ERROR - the spawns all peers queued are at their bound, this one from ", peer, " is dropped");
+        return;
+    }
+    (levelDataLoaded ? spawnBacklog : pendingRemoteSpawns)[peer].push_back(spawn);
+}
+
+void MultiplayerController::makeQueuedSpawns(size_t most) {
+    if (spawnBacklog.empty()) return;
+    auto self = shared_from_this();
+    size_t made = 0;
+    // The senders take turns: one with few spawns gets them made at once,
+    // however many another queued.
+    while (made < most && !spawnBacklog.empty()) {
+        std::vector<std::string> senders;
+        for (const auto& entry : spawnBacklog) senders.push_back(entry.first);
+        for (const auto& peer : senders) {
+            if (made >= most) break;
+            auto it = spawnBacklog.find(peer);  // making one may release a sender
+            if (it == spawnBacklog.end()) continue;
+            auto spawn = it->second.front();
+            it->second.pop_front();
+            if (it->second.empty()) spawnBacklog.erase(it);
+            util::log::SourceScope scope(peer, display::Clock::getTimer());
+            LOG("queued remote spawn triggering");
+            takeSpawn(spawn, peer);
+            ++made;
+        }
+    }
+}
+
 void MultiplayerController::takeSpawn(const SpawnPtr& spawn, const std::string& peer) {
     if (!spawn) return;
     if (!spawn->pawn && !hostsLevel(peer)) {
@@ -354,12 +409,24 @@ void MultiplayerController::takeSpawn(const SpawnPtr& spawn, const std::string& 
             return;
         }
         LOG("shared object spawn from ", peer, " held until it shows it is the host");
-        auto& held = pendingHostSpawns[peer];
-        if (held.spawns.size() >= MAX_PENDING_SPAWNS) {
-            LOG("ERROR - ", held.spawns.size(), " shared object spawns from ", peer,
+        if (auto it = pendingHostSpawns.find(peer);
+            it != pendingHostSpawns.end() && it->second.spawns.size() >= MAX_PENDING_SPAWNS) {
+            LOG("ERROR - ", it->second.spawns.size(), " shared object spawns from ", peer,
                 " are held already, this one is dropped");
             return;
         }
+        // All senders together hold a few thousand at most; the one holding
+        // most makes room, so the host's own spawns are held.
+        std::vector<std::pair<std::string, size_t>> parts;
+        for (const auto& [p, h] : pendingHostSpawns) parts.emplace_back(p, h.spawns.size());
+        if (!PeerTables::makeRoom(peer, 1, PeerTables::MAX_HELD_SPAWNS_ALL, std::move(parts),
+                                  [&](const std::string& p) {
+                                      dropHeldSpawns(p, "the spawns held of all peers are at their bound");
+                                  })) {
+            LOG("ERROR - the spawns held of all peers are at their bound, this one from ", peer, " is dropped");
+            return;
+        }
+        auto& held = pendingHostSpawns[peer];
         held.spawns.push_back(spawn);
         held.ids.insert(spawn->entityId);
         return;
@@ -814,7 +881,14 @@ void MultiplayerController::onSharedObjectSpawn(const EntityPtr& o, int32_t atta
     msg->data = serializer->serialize(payload);
     LOG("Broadcast new object spawn from HOST");
     broadcast(msg, true);
-    // Kept for peers that join later; removed again on despawn.
+    // Kept for peers that join later; removed again on despawn. The page may
+    // report a link closed inside the broadcast, and releasing that peer may
+    // have removed the object meanwhile: kept then, it would reach every
+    // later joiner as an object nobody can remove.
+    if (!alive(o)) {
+        LOG("object ", o->toString(), " went while its spawn was sent, not kept for later joiners");
+        return;
+    }
     if (peerController) peerController->dynamicSpawnList.push_back(payload);
 }
 
@@ -967,14 +1041,14 @@ void MultiplayerController::onLevelLoaded() {
         pawnSpawnQueue.pop_front();
         spawnPawns(peer);
     }
-    while (!pendingRemoteSpawns.empty()) {
-        auto record = pendingRemoteSpawns.extract(pendingRemoteSpawns.begin());
-        util::log::SourceScope scope(record.key(), display::Clock::getTimer());
-        for (const auto& spawn : record.mapped()) {
-            LOG("queued remote spawn triggering");
-            takeSpawn(spawn, record.key());
-        }
+    // The spawns that came meanwhile are made a few a frame, from now on:
+    // thousands of them in one frame would stall it for seconds.
+    for (auto& [peer, queue] : pendingRemoteSpawns) {
+        auto& backlog = spawnBacklog[peer];
+        backlog.insert(backlog.end(), queue.begin(), queue.end());
     }
+    pendingRemoteSpawns.clear();
+    makeQueuedSpawns(SPAWNS_PER_FRAME);
 }
 
 void MultiplayerController::resetLevelData() {
@@ -985,8 +1059,10 @@ void MultiplayerController::resetLevelData() {
     // What peers had this host make, and their request windows, were the left level's.
     requestedObjects.clear();
     spawnRequests.clear();
-    // The next level queues player objects and spawns until it has loaded.
+    // The next level queues player objects and spawns until it has loaded;
+    // what was still to be made in the left one is not.
     levelDataLoaded = false;
+    spawnBacklog.clear();
     dropHeldSpawns(std::nullopt, "the level is left");
     // The host is a level's: the next level's shows itself by its pings.
     if (peerController && peerController->hostController) peerController->hostController->believedHost.reset();
@@ -1024,24 +1100,9 @@ bool MultiplayerController::isHost() const {
 void MultiplayerController::disconnect() {
     auto self = shared_from_this();
     // Every link closes: everything of every peer goes.
-    std::set<std::string> peers(levelPeers.begin(), levelPeers.end());
-    auto add = [&](const auto& table) {
-        for (const auto& entry : table) peers.insert(entry.first);
-    };
-    add(netIdMap);
-    add(requestedObjects);
-    add(pendingHostSpawns);
-    add(pendingRemoteSpawns);
-    add(spawnRequests);
-    add(lastPeerFrame);
-    add(lastPeerTime);
-    add(lastPeerMouse);
-    add(ui::KeyHandler::remoteKeyStates);
-    auto registry = util::NetworkRegistry::get_instance();
-    add(registry->netMouseIn);
-    add(registry->netMouseClicks);
-    peers.insert(pawnSpawnQueue.begin(), pawnSpawnQueue.end());
-    for (const auto& p : peers) releasePeer(p, "disconnected");
+    auto peers = PeerTables::get().peers(PeerTables::Scope::Session);
+    peers.insert(levelPeers.begin(), levelPeers.end());
+    for (const auto& p : peers) releasePeer(p, "disconnected", PeerTables::Scope::Session);
     // Forgotten, so that a reconnect in the same level meets these peers anew.
     levelPeers.clear();
     inLevel = false;

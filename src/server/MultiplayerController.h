@@ -32,6 +32,7 @@
 #include "model/FSM.h"
 #include "serial/Serializer.h"
 #include "server/PeerController.h"
+#include "server/PeerTables.h"
 #include "messages/PeerMsg.h"
 
 namespace core {
@@ -89,47 +90,45 @@ public:
     std::shared_ptr<serial::Serializer> serializer;
     double deltaStart = 0;
     double deltaEnd = 0;
-    std::map<std::string, int32_t> lastPeerFrame;
-    std::map<std::string, int32_t> lastPeerTime;
-    std::map<std::string, int32_t> lastPeerMouse;
+    // The per-peer tables are the peer tables' (PeerTables.h), reached here
+    // under their own names.
+    std::map<std::string, int32_t>& lastPeerFrame = PeerTables::get().lastPeerFrame;
+    std::map<std::string, int32_t>& lastPeerTime = PeerTables::get().lastPeerTime;
+    std::map<std::string, int32_t>& lastPeerMouse = PeerTables::get().lastPeerMouse;
     double stateAccumulator = 0;
     std::vector<PawnSpec> pawnSpecs;
-    std::map<std::string, std::map<int32_t, int32_t>> netIdMap;
+    std::map<std::string, std::map<int32_t, int32_t>>& netIdMap = PeerTables::get().netIdMap;
     std::vector<std::string> levelPeers;
     bool inLevel = false;
     bool levelDataLoaded = false;
-    std::deque<std::string> pawnSpawnQueue;
-    using SpawnPtr = std::shared_ptr<PeerMsgSpawn>;
+    std::deque<std::string>& pawnSpawnQueue = PeerTables::get().pawnSpawnQueue;
+    using SpawnPtr = PeerTables::SpawnPtr;
     // Spawns that came while the level loads, per sender, oldest first.
-    std::map<std::string, std::deque<SpawnPtr>> pendingRemoteSpawns;
+    std::map<std::string, std::deque<SpawnPtr>>& pendingRemoteSpawns = PeerTables::get().pendingRemoteSpawns;
+    // What came while the level loaded and is not made yet: a level load
+    // makes SPAWNS_PER_FRAME of them a frame, the senders taking turns.
+    std::map<std::string, std::deque<SpawnPtr>>& spawnBacklog = PeerTables::get().spawnBacklog;
+    static constexpr size_t SPAWNS_PER_FRAME = 20;
     // Shared-object spawns from a peer not yet known as the host, per sender,
     // oldest first: a host sends a joiner its objects at once but pings only
     // every two seconds, so they wait for the sender's ping instead of being
     // lost.
-    struct HeldSpawns {
-        std::deque<SpawnPtr> spawns;
-        std::set<int32_t> ids;  // the sender's ids of the objects
-    };
-    std::map<std::string, HeldSpawns> pendingHostSpawns;
+    using HeldSpawns = PeerTables::HeldSpawns;
+    std::map<std::string, HeldSpawns>& pendingHostSpawns = PeerTables::get().pendingHostSpawns;
     // Objects this host spawned at each peer's request, while they live.
-    std::map<std::string, std::vector<std::weak_ptr<core::Entity>>> requestedObjects;
+    std::map<std::string, std::vector<std::weak_ptr<core::Entity>>>& requestedObjects =
+        PeerTables::get().requestedObjects;
     // Each peer's spawn requests: the second they fall in and their count.
-    struct RequestWindow {
-        int64_t second = -1;
-        int32_t count = 0;
-    };
-    std::map<std::string, RequestWindow> spawnRequests;
+    using RequestWindow = PeerTables::RequestWindow;
+    std::map<std::string, RequestWindow>& spawnRequests = PeerTables::get().spawnRequests;
     // Least time between two full game states to one peer: each is every
     // shared object's spawn and value, and a peer could ask for one with each
     // leave and join. A join sooner than this is owed its state until then.
     static constexpr int64_t FULL_STATE_INTERVAL_MS = 1000;
-    struct FullStateTimes {
-        std::optional<int64_t> sentMs;
-        bool owed = false;
-    };
+    using FullStateTimes = PeerTables::FullStateTimes;
     // Per peer while its interval lasts; kept over a leave, which is what
     // churn is made of, and dropped when the interval is over.
-    std::map<std::string, FullStateTimes> fullStates;
+    std::map<std::string, FullStateTimes>& fullStates = PeerTables::get().fullStates;
 
     // A new envelope of the type, stamped with the world's current level.
     static std::shared_ptr<PeerMsg> newMsg(int32_t type);
@@ -181,9 +180,11 @@ public:
     // The peer's ping showed it hosts this level: its held spawns go in.
     void releaseHostSpawns(const std::string& peer);
     // Forgets everything of the peer, as its link closes or it leaves the
-    // level: its level place, the objects it made or had made here, what is
-    // held or queued from it, its counters, key states and pointer.
-    void releasePeer(const std::string& peer, const char* why);
+    // level: its level place, the objects it made or had made here, and then
+    // every table's entry of the scope (PeerTables): what is held or queued
+    // from it, its counters, votes, key states and pointer.
+    void releasePeer(const std::string& peer, const char* why,
+                     PeerTables::Scope scope = PeerTables::Scope::Level);
     virtual void onSharedObjectDespawn(int32_t id);
     void handleRemoteDespawn(const std::string& peer, int32_t remoteId);
     // Forgets the object in the registry and drops its state ghost.
@@ -213,6 +214,11 @@ private:
     bool hostsLevel(const std::string& peer) const;
     // A spawn taken in: made, or held until the sender shows it hosts.
     void takeSpawn(const SpawnPtr& spawn, const std::string& peer);
+    // A spawn that waits for the level, or for its sender's earlier ones to
+    // be made, within the sender's and the game's bounds.
+    void queueSpawn(const SpawnPtr& spawn, const std::string& peer);
+    // Makes at most `most` of the spawns that came while the level loaded.
+    void makeQueuedSpawns(size_t most);
     // A held shared spawn from the peer names this id of its own.
     bool spawnHeld(const std::string& peer, int32_t entityId) const;
     // Forgets held spawns of one peer, or of all peers when none is given.

@@ -32,11 +32,17 @@ std::shared_ptr<NetworkRegistry> NetworkRegistry::get_instance() {
 
 void NetworkRegistry::resetInstance() {
     slot().reset();
+    server::PeerTables::get().netMouseIn.clear();
+    server::PeerTables::get().netMouseClicks.clear();
     // The trigger's count of waiting clicks is the records': none now.
     logic::triggers::MouseClick::netClickEvents = 0;
 }
 
-NetworkRegistry::NetworkRegistry() : serializer(std::make_shared<serial::Serializer>()) {}
+NetworkRegistry::NetworkRegistry() : serializer(std::make_shared<serial::Serializer>()) {
+    // A new registry has received nothing yet.
+    netMouseIn.clear();
+    netMouseClicks.clear();
+}
 NetworkRegistry::~NetworkRegistry() = default;
 
 // --- networked objects ---

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "math/Vector2D.h"
+#include "server/PeerTables.h"
 #include "util/NetMouseInfo.h"
 
 namespace core {
@@ -45,13 +46,7 @@ public:
     using EntityPtr = std::shared_ptr<core::Entity>;
 
     // A click of another player, waiting for the mouse click trigger.
-    struct NetClick {
-        int32_t entityId = 0;
-        bool global = false;
-        int32_t event = 0;
-        // The last processed frame when it came in.
-        int32_t frame = 0;
-    };
+    using NetClick = server::PeerTables::NetClick;
     // Frames a stored click waits for the trigger to take it. Every frame with
     // a click waiting runs each mouse click node of a player-object class for
     // the other players' objects, so one that nothing takes (its object has no
@@ -74,8 +69,9 @@ public:
     bool replicateMouseMove = false;
     math::Vector2D netMouseOut;
     bool netMouseOutDirty = false;
-    std::map<std::string, NetMouseInfo> netMouseIn;
-    std::map<std::string, NetClick> netMouseClicks;
+    // Per peer: the peer tables' (PeerTables.h), released with the peer.
+    std::map<std::string, NetMouseInfo>& netMouseIn = server::PeerTables::get().netMouseIn;
+    std::map<std::string, NetClick>& netMouseClicks = server::PeerTables::get().netMouseClicks;
     std::shared_ptr<serial::Serializer> serializer;
     std::map<std::string, NodeInfo> nodes;
     // Node ids in ascending byte order; a node's position is its network index.

@@ -6,6 +6,7 @@
 #include "bridge/Bridge.h"
 #include "core/Entity.h"
 #include "display/Clock.h"
+#include "display/Timer.h"
 #include "events/RtcEvent.h"
 #include "game/Level.h"
 #include "game/World.h"
@@ -54,11 +55,19 @@ PeerController::PeerController(std::shared_ptr<RtcConnectionInfo> info)
     : hostController(std::make_shared<HostController>()),
       rtcConnectionInfo(info ? std::move(info) : std::make_shared<RtcConnectionInfo>()),
       serializer(std::make_shared<serial::Serializer>()) {
-    // A new connection: what peers may make this player log starts afresh.
+    // A new connection: what peers may make this player log starts afresh,
+    // and nothing of the links of an earlier one is held.
     util::log::flushAllHeld();
+    auto& t = PeerTables::get();
+    t.pendingMessages.clear();
+    t.waitingLinks.clear();
+    t.retries.clear();
+    t.listedSince.clear();
 }
 
-PeerController::~PeerController() = default;
+PeerController::~PeerController() {
+    if (expiryTimer) expiryTimer->stop();
+}
 
 std::shared_ptr<PeerController> PeerController::create(std::shared_ptr<RtcConnectionInfo> info) {
     auto pc = std::make_shared<PeerController>(std::move(info));
@@ -130,7 +139,9 @@ void PeerController::signalEventHandler(const model::SignalEvent& event) {
         if (!acceptedId(id, "a signalling join")) return;
         LOG("Peer Join event found for user:", id);
         if (event.fromUsername && addSignalPeer(id)) {
-            if (id < me) {
+            if (linkedPeer(id)) {
+                LOG("link to ", id, " is open already");
+            } else if (id < me) {
                 LOG("Connect to joining peer:", id);
                 connectPeer(id);
             } else {
@@ -144,7 +155,9 @@ void PeerController::signalEventHandler(const model::SignalEvent& event) {
             LOG("Peer:", id, "(peer)");
             if (!addSignalPeer(id, false)) continue;
             added = true;
-            if (id < me) {
+            if (linkedPeer(id)) {
+                LOG("link to ", id, " is open already");
+            } else if (id < me) {
                 LOG("Connect to peer:", id);
                 connectPeer(id);
             } else {
@@ -171,15 +184,24 @@ bool PeerController::addSignalPeer(const std::string& peer, bool list) {
     signalPeers.push_back(peer);
     LOG("added peer to signal peers list:", peer);
     if (list) dumpPeers();
+    auto& tables = PeerTables::get();
+    if (!linkedPeer(peer)) {
+        tables.listedSince[peer] = display::Clock::getTimer();
+        scheduleExpiry();
+    }
+    // Its link may have been reported before its user was.
+    if (tables.waitingLinks.count(peer)) reconsiderLinks();
     return true;
 }
 
 void PeerController::connectPeer(const std::string& peer) {
+    // Listed first: the page may report the link failed, and given up, before
+    // the call returns, which takes the user off the list again.
+    addSignalPeer(peer);
     if (bridge::Bridge::available()) {
         LOG("to JS: rtcXirsys.connectPeer (", peer, ") >>>>>>>>");
         bridge::Bridge::call("rtcXirsys.connectPeer", peer);
     }
-    addSignalPeer(peer);
 }
 
 void PeerController::removePeer(const model::SignalEvent& event) {
@@ -191,6 +213,7 @@ void PeerController::removePeer(const model::SignalEvent& event) {
     else
         LOG("ERROR: leaving user not found in SIGNAL peer list:", id);
     retries.erase(id);
+    PeerTables::get().listedSince.erase(id);
     // Any user of the channel can send a "leave" naming another: while the
     // link to that peer is open, the link's own close is what drops it.
     if (contains(p2pPeers, id)) {
@@ -204,6 +227,10 @@ void PeerController::onPeerMsg(const std::string& text, const std::string& from)
     util::log::SourceScope scope(from, display::Clock::getTimer());
     inBytes = static_cast<int32_t>(std::min<size_t>(static_cast<size_t>(inBytes) + text.size(), INT32_MAX));
     if (!acceptedId(from, "a peer message")) return;
+    if (closed) {
+        LOG("peer message from ", from, " after the links were closed, dropped");
+        return;
+    }
     // Any id may be named as the sender: only an open link vouches for one. A
     // listed user's link may be reported open just after its first message.
     auto sender = linkedPeer(from);
@@ -236,15 +263,26 @@ void PeerController::onPeerMsg(const std::string& text, const std::string& from)
             LOG("ERROR! got message before handler installed:", msg->msgType);
         else
             LOG("peer message from ", from, ", whose link is not reported open yet, held");
-        auto& held = pendingMessages[from];
-        if (held.messages.empty()) {
-            held.since = display::Clock::getTimer();
-        } else if (held.messages.size() >= MAX_HELD_MESSAGES || held.text + text.size() > MAX_HELD_TEXT) {
-            LOG("ERROR - ", held.messages.size(), " messages from ", from, " wait already, this one is dropped");
+        if (auto it = pendingMessages.find(from); it != pendingMessages.end() &&
+            (it->second.messages.size() >= MAX_HELD_MESSAGES || it->second.text + text.size() > MAX_HELD_TEXT)) {
+            LOG("ERROR - ", it->second.messages.size(), " messages from ", from, " wait already, this one is dropped");
             return;
         }
+        // All senders together hold a few MB at most: the one holding most
+        // makes room, so that a peer with a few messages keeps them.
+        std::vector<std::pair<std::string, size_t>> parts;
+        for (const auto& [peer, held] : pendingMessages) parts.emplace_back(peer, PeerTables::costOf(held));
+        size_t need = text.size() + PeerTables::HELD_MESSAGE_COST;
+        if (!PeerTables::makeRoom(from, need, PeerTables::MAX_HELD_TEXT_ALL, std::move(parts),
+                                  [&](const std::string& peer) { dropHeld(peer, "held messages of all peers are at their bound"); })) {
+            LOG("ERROR - held messages of all peers are at their bound, this one from ", from, " is dropped");
+            return;
+        }
+        auto& held = pendingMessages[from];
+        if (held.messages.empty()) held.since = display::Clock::getTimer();
         held.messages.push_back(msg);
         held.text += text.size();
+        scheduleExpiry();
         return;
     }
     auto handler = peerMsgHandler;
@@ -299,21 +337,47 @@ void PeerController::dropHeld(const std::string& peer, const char* why) {
 void PeerController::onPeerConnect(const std::string& peer) {
     util::log::SourceScope scope(peer, display::Clock::getTimer());
     if (!acceptedId(peer, "a link opening")) return;
+    if (closed) {
+        LOG("link to ", peer, " reported after the links were closed, refused");
+        return;
+    }
     if (contains(p2pPeers, peer)) {
         LOG("peer already exists in p2p list:", peer);
         return;
     }
     // Each link may bring a player's objects, messages and held state: only
-    // users of this game's channel, and no more than its other players.
-    if (!listedPeer(peer)) {
-        LOG("ERROR - link to '", util::log::shown(peer, 40), "', whom the signalling channel has not listed, refused");
+    // users of this game's channel, and no more than its other players. A
+    // link refused for now waits for what refused it to change.
+    if (!mayTakeLink(peer)) {
+        auto& waiting = PeerTables::get().waitingLinks;
+        if (!waiting.count(peer) && waiting.size() >= MAX_SIGNAL_PEERS) {
+            LOG("ERROR - ", waiting.size(), " links wait already, the link to ", peer, " refused");
+            return;
+        }
+        waiting.emplace(peer, display::Clock::getTimer());
         return;
+    }
+    takeLink(peer);
+}
+
+bool PeerController::mayTakeLink(const std::string& peer) const {
+    if (!listedPeer(peer)) {
+        LOG("ERROR - link to '", util::log::shown(peer, 40),
+            "', whom the signalling channel has not listed, refused until it is");
+        return false;
     }
     if (p2pPeers.size() >= MultiplayerController::maxLevelPeers()) {
         LOG("ERROR - ", p2pPeers.size(), " links are open already (max_players ",
-            game::World::get_instance()->get_maxPlayers(), "), the link to ", peer, " refused");
-        return;
+            game::World::get_instance()->get_maxPlayers(), "), the link to ", peer, " refused until one closes");
+        return false;
     }
+    return true;
+}
+
+void PeerController::takeLink(const std::string& peer) {
+    auto& tables = PeerTables::get();
+    tables.waitingLinks.erase(peer);
+    tables.listedSince.erase(peer);
     retries.erase(peer);
     p2pPeers.push_back(peer);
     sortPeers(p2pPeers);
@@ -327,6 +391,23 @@ void PeerController::onPeerConnect(const std::string& peer) {
     releaseHeld(peer);
 }
 
+void PeerController::reconsiderLinks() {
+    auto& waiting = PeerTables::get().waitingLinks;
+    if (waiting.empty() || closed) return;
+    auto self = shared_from_this();
+    // Oldest first; taking one runs listeners, which may change the table.
+    std::vector<std::pair<int64_t, std::string>> order;
+    for (const auto& [peer, since] : waiting) order.emplace_back(since, peer);
+    std::sort(order.begin(), order.end());
+    for (const auto& [since, peer] : order) {
+        if (p2pPeers.size() >= MultiplayerController::maxLevelPeers()) break;
+        if (!waiting.count(peer) || contains(p2pPeers, peer) || !listedPeer(peer)) continue;
+        util::log::SourceScope scope(peer, display::Clock::getTimer());
+        LOG("the link to ", peer, " that waited is taken now");
+        takeLink(peer);
+    }
+}
+
 void PeerController::onPeerConnectFailed(const std::string& peer) {
     util::log::SourceScope scope(peer, display::Clock::getTimer());
     if (!acceptedId(peer, "a link failure")) return;
@@ -336,8 +417,9 @@ void PeerController::onPeerConnectFailed(const std::string& peer) {
             auto& r = retries[peer];
             if (r.failures >= MAX_LINK_RETRIES) {
                 LOG("ERROR - link to ", peer, " failed ", r.failures + 1, " times, given up");
-                r.wait = -1;
-                dropHeld(peer, "its link was given up");
+                unlist(peer, "its link was given up");
+                dumpPeers();
+                return;
             } else {
                 LOG("my job to reconnect...");
                 // The first retry goes at once; later ones wait longer each time.
@@ -361,16 +443,26 @@ void PeerController::onPeerConnectFailed(const std::string& peer) {
 void PeerController::onPeerDisconnect(const std::string& peer) {
     util::log::SourceScope scope(peer, display::Clock::getTimer());
     if (!acceptedId(peer, "a link closing")) return;
+    auto& tables = PeerTables::get();
     auto it = std::find(p2pPeers.begin(), p2pPeers.end(), peer);
-    if (it != p2pPeers.end())
+    bool wasLinked = it != p2pPeers.end();
+    if (wasLinked)
         p2pPeers.erase(it);
-    else
+    else if (!tables.waitingLinks.erase(peer))
         LOG("ERROR: leaving user not found in P2P peer list:", peer);
     dropHeld(peer, "its link closed");
     auto self = shared_from_this();
     events::RtcEvent e(events::RtcEvent::P2P_DISCONNECT, peer);
     dispatchEvent(e);
+    // Whatever else came over the link; a user still listed may link again.
+    tables.release(peer, PeerTables::Scope::Link);
+    if (wasLinked && listedPeer(peer)) {
+        tables.listedSince[peer] = display::Clock::getTimer();
+        scheduleExpiry();
+    }
     dumpPeers();
+    // Room for a link that waited.
+    if (wasLinked) reconsiderLinks();
 }
 
 void PeerController::sortPeers(std::vector<std::string>& peers) { std::sort(peers.begin(), peers.end()); }
@@ -442,15 +534,7 @@ void PeerController::think(double dt) {
     }
     for (const auto& peer : due)
         if (contains(signalPeers, peer) && !contains(p2pPeers, peer)) connectPeer(peer);
-    // Messages of a sender whose link has not opened in time will not count.
-    int64_t now = display::Clock::getTimer();
-    std::vector<std::string> expired;
-    for (const auto& [peer, held] : pendingMessages)
-        if (!linkedPeer(peer) && now - held.since >= HOLD_SECONDS * 1000) expired.push_back(peer);
-    for (const auto& peer : expired) {
-        util::log::SourceScope scope(peer, now);
-        dropHeld(peer, "its link did not open in time");
-    }
+    expire(display::Clock::getTimer());
     // The counts of lines held back from peers, once their second is over.
     util::log::flushHeld(display::Clock::getTimer());
     ioTime += dt;
@@ -463,17 +547,77 @@ void PeerController::think(double dt) {
 }
 
 void PeerController::dumpPeers() {
+    // A few ids of each list: a list of a thousand, logged whole on every
+    // join and leave, would cost more than the join itself.
+    auto some = [](const std::vector<std::string>& list) {
+        size_t n = std::min(list.size(), PEERS_LOGGED);
+        for (size_t i = 0; i < n; ++i) LOG(list[i]);
+        if (list.size() > n) LOG("... and ", list.size() - n, " more");
+    };
     LOG(" ------ SIGNAL PEERS ------ ");
-    for (const auto& p : signalPeers) LOG(p);
+    some(signalPeers);
     LOG(" ------   P2P  PEERS ------ ");
-    for (const auto& p : p2pPeers) LOG(p);
+    some(p2pPeers);
     util::NetworkDebugDraw::get_instance()->setPeers(util::str("sig: ", signalPeers.size(), " p2p:", p2pPeers.size()));
 }
 
 void PeerController::disconnect() {
     hostController->disconnect();
-    retries.clear();
+    // Every link closes: none is open, and nothing it held waits any more.
+    closed = true;
+    p2pPeers.clear();
+    auto& tables = PeerTables::get();
+    tables.pendingMessages.clear();
+    tables.waitingLinks.clear();
+    tables.retries.clear();
+    tables.listedSince.clear();
+    if (expiryTimer) expiryTimer->stop();
     if (bridge::Bridge::available()) bridge::Bridge::call("rtcXirsys.disconnect");
+}
+
+void PeerController::expire(int64_t now) {
+    auto self = shared_from_this();
+    // Messages of a sender whose link has not opened in time will not count.
+    std::vector<std::string> expired;
+    for (const auto& [peer, held] : pendingMessages)
+        if (!linkedPeer(peer) && now - held.since >= HOLD_SECONDS * 1000) expired.push_back(peer);
+    for (const auto& peer : expired) {
+        util::log::SourceScope scope(peer, now);
+        dropHeld(peer, "its link did not open in time");
+    }
+    // Users whose link never opened hold no place in the list.
+    auto& tables = PeerTables::get();
+    std::vector<std::string> silent;
+    for (const auto& [peer, since] : tables.listedSince)
+        if (now - since >= LINK_WAIT_SECONDS * 1000 && !linkedPeer(peer) && !tables.waitingLinks.count(peer))
+            silent.push_back(peer);
+    if (silent.empty()) return;
+    {
+        util::log::SourceScope scope("unanswered listings", now);
+        for (const auto& peer : silent) unlist(peer, "its link did not open in time");
+    }
+    dumpPeers();
+}
+
+void PeerController::unlist(const std::string& peer, const char* why) {
+    LOG("user ", peer, " leaves the signalling list: ", why);
+    std::erase(signalPeers, peer);
+    dropHeld(peer, why);
+    if (!linkedPeer(peer)) PeerTables::get().release(peer, PeerTables::Scope::Listing);
+}
+
+void PeerController::scheduleExpiry() {
+    if (closed || (expiryTimer && expiryTimer->get_running())) return;
+    std::weak_ptr<PeerController> weak = std::static_pointer_cast<PeerController>(shared_from_this());
+    expiryTimer = display::Timer::delay(
+        [weak] {
+            auto me = weak.lock();
+            if (!me) return;
+            me->expire(display::Clock::getTimer());
+            auto& tables = PeerTables::get();
+            if (!me->pendingMessages.empty() || !tables.listedSince.empty()) me->scheduleExpiry();
+        },
+        1000);
 }
 
 }  // namespace server

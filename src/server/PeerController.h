@@ -34,8 +34,12 @@
 #include "display/EventDispatcher.h"
 #include "serial/Serializer.h"
 #include "server/HostController.h"
+#include "server/PeerTables.h"
 #include "messages/PeerMsg.h"
 
+namespace display {
+class Timer;
+}
 namespace model {
 class SignalEvent;
 }
@@ -72,6 +76,12 @@ public:
     static constexpr size_t MAX_HELD_TEXT = MAX_MESSAGE_TEXT;
     // Seconds a sender's held messages wait for its link to open.
     static constexpr int64_t HOLD_SECONDS = 10;
+    // Seconds a listed user's link may take to open; a user whose link has
+    // not opened by then, or whose link failed its retries, leaves the list,
+    // so that ids nobody answers for cannot hold places in it.
+    static constexpr int64_t LINK_WAIT_SECONDS = 30;
+    // Ids listed at most in the peer lines of the log, of each list.
+    static constexpr size_t PEERS_LOGGED = 8;
     // Retries of a failed link before it is given up, and the first pause.
     static constexpr int32_t MAX_LINK_RETRIES = 3;
     static constexpr double LINK_RETRY_SECONDS = 0.5;
@@ -91,11 +101,7 @@ public:
     bool listedPeer(const std::string& id) const;
 
     // Messages of one sender waiting for its link or for the receiver, oldest first.
-    struct Held {
-        std::deque<std::shared_ptr<PeerMsg>> messages;
-        size_t text = 0;     // characters of their text
-        int64_t since = 0;   // clock time of the first, in ms
-    };
+    using Held = PeerTables::Held;
 
     // Registers the page callbacks (when the bridge is available) and hands
     // the ICE servers to the page.
@@ -113,7 +119,8 @@ public:
     std::shared_ptr<RtcConnectionInfo> rtcConnectionInfo;
     std::shared_ptr<serial::Serializer> serializer;
     std::vector<std::shared_ptr<PeerMsgSpawn>> dynamicSpawnList;
-    std::map<std::string, Held> pendingMessages;
+    // The per-peer tables are the peer tables' (PeerTables.h).
+    std::map<std::string, Held>& pendingMessages = PeerTables::get().pendingMessages;
     int32_t inBytes = 0;
     int32_t outBytes = 0;
     double ioTime = 0;
@@ -134,7 +141,12 @@ public:
     void releaseHeld(const std::string& peer);
     // Forgets what the sender sent before.
     void dropHeld(const std::string& peer, const char* why);
+    // The page reports a link open. It is taken when its user is listed and
+    // there is room for one more; otherwise it waits (waitingLinks) and is
+    // taken as soon as that changes: a user listed, a link closed.
     void onPeerConnect(const std::string& peer);
+    // Takes the waiting links that may be taken now, oldest first.
+    void reconsiderLinks();
     void onPeerConnectFailed(const std::string& peer);
     void onPeerDisconnect(const std::string& peer);
     static void sortPeers(std::vector<std::string>& peers);
@@ -146,19 +158,29 @@ public:
     void sendFullGameState(const std::string& peer);
     void think(double dt);
     void dumpPeers();
+    // Forgets every link and what came over them; nothing arrives after.
     void disconnect();
+    // Drops what has waited too long: messages of senders whose link did not
+    // open, users whose link did not open. Runs from the multiplayer tick
+    // and from a timer, so also while no level is loaded.
+    void expire(int64_t nowMs);
     // The local user's id on the signalling channel; empty before connect.
     std::string localUser() const;
 
     std::string className() const override { return "PeerController"; }
 
 private:
-    struct Retry {
-        int32_t failures = 0;
-        // Seconds until the next request; below 0 when none is due.
-        double wait = -1;
-    };
-    std::map<std::string, Retry> retries;
+    using Retry = PeerTables::Retry;
+    std::map<std::string, Retry>& retries = PeerTables::get().retries;
+    // The links' side of a link that may be taken: listed, with room.
+    bool mayTakeLink(const std::string& peer) const;
+    void takeLink(const std::string& peer);
+    // The user leaves the list, and whatever its listing kept.
+    void unlist(const std::string& peer, const char* why);
+    // Runs expire a second from now while anything may expire.
+    void scheduleExpiry();
+    std::shared_ptr<display::Timer> expiryTimer;
+    bool closed = false;
 };
 
 }  // namespace server

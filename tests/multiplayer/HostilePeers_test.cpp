@@ -18,6 +18,7 @@
 #include "logic/triggers/Keyboard.h"
 #include "server/HostStates.h"
 #include "server/PeerController.h"
+#include "server/PeerTables.h"
 #include "messages/PeerMsgEvent.h"
 #include "messages/PeerMsgKeypress.h"
 #include "messages/PeerMsgMouseClick.h"
@@ -320,6 +321,52 @@ TEST_F(Hostile, KeyCodesFromPeersAreRangeChecked) {
     for (int32_t code = 0; code < 3000; ++code)
         deliver(LOW, PeerMsg::KEYBOARD, std::make_shared<server::PeerMsgKeypress>(code, 0, code % 2 == 0));
     EXPECT_EQ(ui::KeyHandler::remoteKeyStates[LOW].size(), static_cast<size_t>(ui::KeyHandler::MAX_KEY_CODE) + 1);
+    router.reset();
+}
+
+// A peer that holds a key while it has no player object here, then leaves
+// (the level, or its link closes): when it comes back, its copy's networked
+// keyboard trigger does not see the key still held. Despawning a player
+// object clears its keys by another way, so the peer here never has one
+// while it presses.
+TEST_F(Hostile, KeysHeldByAPeerWithoutAPlayerObjectGoWhenItLeaves) {
+    auto stage = display::Stage::create(768, 320);
+    auto router = ui::KeyHandler::create(stage);
+    logic::Node::Json rec = {{"inputCount", 0}, {"outputCount", 2}, {"keyCode", 39}, {"repeats", false}, {"delay", 0}};
+    auto k = add<logic::triggers::Keyboard>(hero, "logic.triggers.Keyboard", &rec);
+    join(k, 0, triggertest::Sink::make(hero, "k"), 0);
+    loadLevel();
+    connectTo({LOW});
+    std::function<void()> ways[] = {
+        [&] { leaveLevel(LOW); },
+        [&] {
+            page->invoke("onPeerDisconnect", {LOW});
+            page->invoke("onPeerConnect", {LOW});
+        },
+    };
+    for (size_t w = 0; w < std::size(ways); ++w) {
+        ASSERT_FALSE(copyOf(LOW, 70)) << w;
+        deliver(LOW, PeerMsg::KEYBOARD, std::make_shared<server::PeerMsgKeypress>(39, 0, true));
+        step();
+        ways[w]();
+        inLevel(LOW);
+        auto copy = copyOf(LOW, 70);
+        ASSERT_TRUE(copy) << w;
+        copy->name = "copy";
+        objects.push_back(copy);
+        step();
+        step();
+        EXPECT_EQ(take(), std::vector<std::string>{}) << w;
+        // Its next press is its own again.
+        deliver(LOW, PeerMsg::KEYBOARD, std::make_shared<server::PeerMsgKeypress>(39, 0, true));
+        step();
+        EXPECT_EQ(take(), (std::vector<std::string>{"k:0=1@copy"})) << w;
+        deliver(LOW, PeerMsg::KEYBOARD, std::make_shared<server::PeerMsgKeypress>(39, 0, false));
+        step();
+        take();
+        objects.pop_back();
+        leaveLevel(LOW);
+    }
     router.reset();
 }
 
@@ -867,6 +914,295 @@ TEST_F(Hostile, AGameRecordWithoutAReadablePlayerCountLetsPeersIn) {
     inLevel(HIGH);
     EXPECT_EQ(mpc->levelPeers, (std::vector<std::string>{LOW, HIGH}));
     EXPECT_TRUE(copyOf(HIGH, 70));
+}
+
+// A newcomer's link is reported open just before the leaver's closes, in a
+// game of two: refused while the game is full, it is taken when the leaver's
+// link closes, and the newcomer plays on in the level.
+TEST_F(Hostile, AJoinRacingALeaveInAFullGameEndsLinkedAndInTheLevel) {
+    game::World::get_instance()->_maxPlayers = 2;
+    loadLevel();
+    connectTo({LOW});
+    inLevel(LOW);
+    ASSERT_TRUE(copyOf(LOW, 70));
+    const std::string newcomer = HIGH;  // sorts above this player: it opens the link
+    listed(newcomer);
+    page->invoke("onPeerConnect", {newcomer});
+    inLevel(newcomer);  // as soon as its end of the link is open
+    page->invoke("onPeerDisconnect", {LOW});
+    runFor(60, 500);
+    EXPECT_EQ(links(), (std::vector<std::string>{newcomer}));
+    EXPECT_EQ(mpc->levelPeers, (std::vector<std::string>{newcomer}));
+    EXPECT_TRUE(copyOf(newcomer, 70));
+    EXPECT_FALSE(copyOf(LOW, 70));
+}
+
+// The page may report a link before signalling lists its user: the link is
+// taken when the user is listed, later, whichever of the two opened it, and
+// no second link is asked for.
+TEST_F(Hostile, ALinkReportedBeforeItsUserIsListedIsTakenWhenItIs) {
+    loadLevel();
+    connectTo({LOW});
+    for (std::string id : {"u0_late", "uz_late"}) {  // sorting below and above this player
+        page->invoke("onPeerConnect", {id});
+        EXPECT_FALSE(mpc->peerController->linkedPeer(id)) << id;
+        runFor(30, 500);
+        page->clear();
+        listed(id);
+        EXPECT_TRUE(mpc->peerController->linkedPeer(id)) << id;
+        EXPECT_EQ(page->callsOf("rtcXirsys.connectPeer").size(), 0u) << id;
+        inLevel(id);
+        EXPECT_TRUE(copyOf(id, 70)) << id;
+    }
+}
+
+// 999 joins for invented ids fill the signalling list: the links this player
+// asks for fail their retries, the others never open, and every one of them
+// leaves the list, so that an honest newcomer is then listed, linked and in
+// the level of a game of two.
+TEST_F(Hostile, InventedIdsLeaveTheListAndAnHonestNewcomerGetsIn) {
+    game::World::get_instance()->_maxPlayers = 2;
+    loadLevel();
+    connectTo({LOW});
+    inLevel(LOW);
+    const std::string honest = "u0_honest";
+    page->onCall("rtcXirsys.connectPeer", [&](const bridge::Args& args) {
+        auto id = args.at(0).get<std::string>();
+        page->invoke(id == honest ? "onPeerConnect" : "onPeerConnectFailed", {id});
+    });
+    for (int i = 0; i < 999; ++i) listed((i % 2 ? "u0_" : "uz_") + std::to_string(i));
+    auto& listing = mpc->peerController->signalPeers;
+    EXPECT_EQ(listing.size(), server::PeerController::MAX_SIGNAL_PEERS);
+    page->invoke("onPeerDisconnect", {LOW});  // the game's one other place frees
+    runFor(static_cast<double>(server::PeerController::LINK_WAIT_SECONDS) + 1, 500);
+    EXPECT_LE(listing.size(), 1u);  // LOW, whose link closed, at most
+    listed(honest);
+    EXPECT_NE(std::find(listing.begin(), listing.end(), honest), listing.end());
+    EXPECT_EQ(links(), (std::vector<std::string>{honest}));
+    inLevel(honest);
+    EXPECT_EQ(mpc->levelPeers, (std::vector<std::string>{honest}));
+    EXPECT_TRUE(copyOf(honest, 70));
+    page->onCall("rtcXirsys.connectPeer", nullptr);
+}
+
+// A peer message whose text (Base64, as the page hands it over) is about
+// `chars` characters long, and not longer.
+std::string messageText(serial::Serializer& remote, size_t chars) {
+    std::string best;
+    for (size_t n = chars * 3 / 4 - 16;; ++n) {
+        auto msg = std::make_shared<PeerMsg>(PeerMsg::EVENT, game::World::currentLevelId);
+        msg->data = serial::Bytes(n, 0x41);
+        auto text = util::base64Encode(remote.serialize(msg));
+        if (text.size() > chars) return best;
+        best = std::move(text);
+    }
+}
+
+size_t heldText(const server::PeerController& links) {
+    size_t n = 0;
+    for (const auto& [peer, held] : links.pendingMessages) n += held.text;
+    return n;
+}
+
+// 150 listed ids without a link each send a message of the longest length
+// taken: what all of them hold together stays within a few MB (it was 150
+// times 256 KB, and grew with every id listed), and an honest newcomer's
+// message is held all the same and counts once its link opens.
+TEST_F(Hostile, HeldMessagesOfAllListedIdsStayWithinAFewMegabytes) {
+    game::World::get_instance()->_maxPlayers = 3;
+    loadLevel();
+    connectTo({LOW});
+    inLevel(LOW);
+    const auto big = messageText(remote(), server::PeerController::MAX_MESSAGE_TEXT);
+    ASSERT_GT(big.size(), server::PeerController::MAX_MESSAGE_TEXT - 4);
+    auto& links = *mpc->peerController;
+    size_t most = 0;
+    for (int i = 0; i < 150; ++i) {
+        std::string id = "uz_" + std::to_string(i);
+        listed(id);
+        deliverText(id, big);
+        most = std::max(most, heldText(links));
+    }
+    const std::string honest = "uz_honest";
+    listed(honest);
+    inLevel(honest);
+    most = std::max(most, heldText(links));
+    EXPECT_LE(most, server::PeerTables::MAX_HELD_TEXT_ALL);
+    EXPECT_GT(most, server::PeerTables::MAX_HELD_TEXT_ALL / 2);
+    ASSERT_TRUE(links.pendingMessages.count(honest));
+    page->invoke("onPeerConnect", {honest});
+    EXPECT_EQ(mpc->levelPeers, (std::vector<std::string>{LOW, honest}));
+    EXPECT_TRUE(copyOf(honest, 70));
+}
+
+// One sender holds at most 256 KB of text: the message that would pass it
+// waits no more, the ones before it still do.
+TEST_F(Hostile, MessagesHeldFromOneSenderStayWithinItsBytes) {
+    loadLevel();
+    connectTo({LOW});
+    listed("uy");
+    const auto text = messageText(remote(), 100000);
+    util::log::Capture cap;
+    for (int i = 0; i < 3; ++i) deliverText("uy", text);
+    auto& held = mpc->peerController->pendingMessages.at("uy");
+    EXPECT_EQ(held.messages.size(), 2u);
+    EXPECT_LE(held.text, server::PeerController::MAX_HELD_TEXT);
+    EXPECT_TRUE(cap.contains("2 messages from uy wait already, this one is dropped"));
+}
+
+// Ten links not in the level each send a thousand shared spawns before any
+// host is known: all of them together are held within the game's bound
+// (there were ten thousand), and the host's own spawns, sent meanwhile, are
+// made at its first ping.
+TEST_F(Hostile, HeldSharedSpawnsOfAllPeersStayWithinTheGamesBound) {
+    game::World::get_instance()->_maxPlayers = 12;
+    loadLevel();
+    std::vector<std::string> ids{LOW};
+    for (int i = 0; i < 10; ++i) ids.push_back("uz_" + std::to_string(i));
+    connectTo(ids);
+    inLevel(LOW);
+    for (int32_t i = 1; i <= 3; ++i) spawn(LOW, 6, -i, false);
+    size_t most = 0;
+    auto total = [&] {
+        size_t n = 0;
+        for (const auto& [peer, held] : mpc->pendingHostSpawns) n += held.spawns.size();
+        return n;
+    };
+    for (size_t p = 1; p < ids.size(); ++p)
+        for (int32_t i = 1; i <= static_cast<int32_t>(MultiplayerController::MAX_PENDING_SPAWNS); ++i) {
+            spawn(ids[p], 6, -i, false);
+            most = std::max(most, total());
+        }
+    EXPECT_LE(most, server::PeerTables::MAX_HELD_SPAWNS_ALL);
+    EXPECT_EQ(heldSpawnsOf(LOW), 3u);
+    deliver(LOW, PeerMsg::HOST_PING, nullptr);
+    for (int32_t i = 1; i <= 3; ++i) EXPECT_TRUE(copyOf(LOW, -i)) << i;
+}
+
+// Five peers send a thousand player-object spawns each while the level loads:
+// all of them together are queued within the game's bound (five thousand
+// were), and the loaded level makes them a few a frame, an honest peer's
+// spawn among the first, instead of all of them in the frame it loads.
+TEST_F(Hostile, SpawnsQueuedWhileTheLevelLoadsStayBoundedAndAreMadeAFewAFrame) {
+    game::World::get_instance()->_maxPlayers = 10;
+    std::vector<std::string> ids{LOW};
+    for (int i = 0; i < 5; ++i) ids.push_back("uz_" + std::to_string(i));
+    connectTo(ids);
+    for (const auto& id : ids) inLevel(id);
+    spawn(LOW, 5, -9, true);
+    size_t most = 0;
+    auto total = [&] {
+        size_t n = 0;
+        for (const auto& [peer, queue] : mpc->pendingRemoteSpawns) n += queue.size();
+        return n;
+    };
+    for (size_t p = 1; p < ids.size(); ++p)
+        for (int32_t i = 1; i <= static_cast<int32_t>(MultiplayerController::MAX_PENDING_SPAWNS); ++i) {
+            spawn(ids[p], 5, -i, true);
+            most = std::max(most, total());
+        }
+    EXPECT_LE(most, server::PeerTables::MAX_QUEUED_SPAWNS_ALL);
+    ASSERT_EQ(mpc->pendingRemoteSpawns.at(LOW).size(), 1u);
+    const size_t copies = ids.size();  // one of our player object per peer
+    loadLevel();
+    EXPECT_LE(madeInLevel(hero), copies + MultiplayerController::SPAWNS_PER_FRAME);
+    EXPECT_TRUE(copyOf(LOW, -9));
+    tick(34);
+    EXPECT_LE(madeInLevel(hero), copies + 2 * MultiplayerController::SPAWNS_PER_FRAME);
+    EXPECT_GT(madeInLevel(hero), copies + MultiplayerController::SPAWNS_PER_FRAME);
+}
+
+// While no level is loaded the multiplayer tick does not run: a listed
+// user's message whose link never opens is dropped all the same when its
+// time is up, by the frame loop's timers.
+TEST_F(Hostile, HeldMessagesExpireWithoutALevel) {
+    connectTo({LOW});
+    auto world = game::World::get_instance();
+    world->currentLevel.reset();
+    auto stage = display::Stage::create(768, 320);
+    listed("uy");
+    inLevel("uy");
+    ASSERT_TRUE(mpc->peerController->pendingMessages.count("uy"));
+    for (int s = 0; s <= server::PeerController::HOLD_SECONDS + 1; ++s) {
+        display::Clock::advance(1000);
+        stage->enterFrame(display::Clock::getTimer());
+    }
+    EXPECT_FALSE(mpc->peerController->pendingMessages.count("uy"));
+    world->currentLevel = level;
+}
+
+// Disconnecting closes every link: none is listed as open, nothing held from
+// before waits any more, and what the page still hands over is not held.
+TEST_F(Hostile, DisconnectingForgetsEveryLinkAndWhatItHeld) {
+    loadLevel();
+    connectTo({LOW, HIGH});
+    inLevel(LOW);
+    listed("uy");
+    inLevel("uy");
+    ASSERT_TRUE(mpc->peerController->pendingMessages.count("uy"));
+    auto links = mpc->peerController;
+    mpc->disconnect();
+    EXPECT_TRUE(links->p2pPeers.empty());
+    EXPECT_TRUE(links->pendingMessages.empty());
+    inLevel(HIGH);
+    deliver(LOW, PeerMsg::HOST_PING, nullptr);
+    runFor(60, 1000);
+    EXPECT_TRUE(links->pendingMessages.empty());
+    EXPECT_TRUE(mpc->levelPeers.empty());
+}
+
+// A peer this player voted for leaves the level, then answers the vote: the
+// answer is not counted, and this player takes over when its election ends.
+TEST_F(Hostile, AVotedForPeerThatLeftIsNotCountedWhenItAnswers) {
+    loadLevel();
+    connectTo({LOW, HIGH});
+    inLevel(LOW);
+    inLevel(HIGH);
+    deliver(HIGH, PeerMsg::HOST_ELECT, nullptr);  // this player votes for LOW
+    ASSERT_TRUE(host()->fsm.inState(server::HostStateClasses::Awaiting()));
+    leaveLevel(LOW);
+    util::log::Capture cap;
+    deliver(LOW, PeerMsg::ELECT_OK, nullptr);
+    EXPECT_TRUE(host()->fsm.inState(server::HostStateClasses::Awaiting()));
+    EXPECT_TRUE(cap.contains("vote answer from 'u0' that was not asked for, ignored"));
+    runFor(4.2);
+    EXPECT_TRUE(mpc->isHost());
+}
+
+// The page reports the requester's link closed while this host sends the
+// spawn of the object made at its request: releasing the requester removes
+// the object, and a peer that joins later is not sent a spawn for it (it
+// would make an object there that nothing ever removes).
+TEST_F(Hostile, AnObjectReleasedWhileItsSpawnIsSentIsNotSentToLaterJoiners) {
+    loadLevel();
+    connectTo({LOW, HIGH});
+    host()->elect();
+    ASSERT_TRUE(mpc->isHost());
+    inLevel(HIGH);
+    bool closed = false;
+    page->onCall("rtcXirsys.broadcastP2P", [&](const bridge::Args&) {
+        if (closed) return;
+        closed = true;
+        page->invoke("onPeerDisconnect", {HIGH});
+    });
+    ask(HIGH, 6);
+    page->onCall("rtcXirsys.broadcastP2P", nullptr);
+    ASSERT_TRUE(closed);
+    EXPECT_EQ(madeInLevel(crate), 0u);
+    sent();
+    inLevel(LOW);
+    ASSERT_TRUE(copyOf(LOW, 70));
+    EXPECT_EQ(countOf(sent(), PeerMsg::SPAWN, LOW), 0u);
+    // An object that stays is sent as before.
+    page->invoke("onPeerConnect", {HIGH});
+    inLevel(HIGH);
+    ask(HIGH, 6);
+    EXPECT_EQ(madeInLevel(crate), 1u);
+    leaveLevel(LOW);
+    tick(1000);  // past the full state's interval
+    sent();
+    inLevel(LOW);
+    EXPECT_EQ(countOf(sent(), PeerMsg::SPAWN, LOW), 1u);
 }
 
 }  // namespace

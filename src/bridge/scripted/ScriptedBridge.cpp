@@ -4,6 +4,10 @@ namespace bridge {
 
 nlohmann::json ScriptedBridge::call(const std::string& name, const Args& args) {
     _calls.push_back({name, args});
+    if (auto script = _scripts.find(name); script != _scripts.end()) {
+        auto fn = script->second;  // the script may replace itself
+        fn(args);
+    }
     auto it = _answers.find(name);
     return it == _answers.end() ? nlohmann::json(nullptr) : it->second;
 }

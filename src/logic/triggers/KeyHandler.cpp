@@ -20,7 +20,8 @@ namespace ui {
 
 std::map<int32_t, KeyHandler::HandlerList> KeyHandler::localHandlers;
 std::map<int32_t, KeyHandler::HandlerList> KeyHandler::networkedHandlers;
-std::map<std::string, std::map<int32_t, KeyHandler::RemoteKeyState>> KeyHandler::remoteKeyStates;
+std::map<std::string, std::map<int32_t, KeyHandler::RemoteKeyState>>& KeyHandler::remoteKeyStates =
+    server::PeerTables::get().remoteKeyStates;
 bool KeyHandler::shiftDown = false;
 std::function<void()> KeyHandler::toggleFullscreen;
 

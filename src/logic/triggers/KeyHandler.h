@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "display/EventDispatcher.h"
+#include "server/PeerTables.h"
 
 namespace core {
 class Entity;
@@ -40,15 +41,13 @@ public:
     // Key codes run from 0 to this; a peer's code outside is dropped.
     static constexpr int32_t MAX_KEY_CODE = 255;
 
-    struct RemoteKeyState {
-        bool active = false;
-        bool down = false;
-    };
+    using RemoteKeyState = server::PeerTables::RemoteKeyState;
     using HandlerList = std::vector<std::weak_ptr<IKeyHandler>>;
 
     static std::map<int32_t, HandlerList> localHandlers;
     static std::map<int32_t, HandlerList> networkedHandlers;
-    static std::map<std::string, std::map<int32_t, RemoteKeyState>> remoteKeyStates;
+    // Per peer: the peer tables' (server/PeerTables.h), released with the peer.
+    static std::map<std::string, std::map<int32_t, RemoteKeyState>>& remoteKeyStates;
     static bool shiftDown;
     // Switches full screen in a program that only plays games; the application
     // controller installs it.

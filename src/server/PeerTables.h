@@ -1,0 +1,179 @@
+#pragma once
+// Everything this program keeps for one remote peer, in one place. The
+// multiplayer controller, the peer links, the host controller, the key
+// handler and the network registry each reach the tables they use under the
+// names they always had (their members are references into these), but the
+// tables live here, so that:
+// - releasing a peer walks every table (`release`), whatever the reason and
+//   whichever table was added last;
+// - what peers can make this player hold, all of them together, is counted
+//   here and bounded by the game, not by how many ids the signalling channel
+//   lists (`heldMessageText`, `heldSpawnCount`, `queuedSpawnCount`).
+//
+// Each table has a lifetime (Scope): a peer leaving the level drops its level
+// tables; its link closing drops those and what came over the link; its user
+// leaving the channel's list drops what the listing kept; a disconnect drops
+// everything. What is kept over a leave (the time of the last full state,
+// which bounds join/leave churn) goes only with its time or a disconnect.
+//
+// One process-wide instance, like the registry and the key handler whose
+// tables it holds; every owner empties its tables when it is made anew.
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "util/NetMouseInfo.h"
+
+namespace core {
+class Entity;
+}
+
+namespace server {
+
+class PeerMsg;
+class PeerMsgSpawn;
+
+class PeerTables {
+public:
+    using SpawnPtr = std::shared_ptr<PeerMsgSpawn>;
+
+    // How long a table keeps a peer's entry; a release of one scope also
+    // drops every narrower one.
+    enum class Scope {
+        Level,    // while the peer is in this player's level
+        Link,     // while its link is open (or reported open and waiting)
+        Listing,  // while the signalling channel lists its user
+        Session,  // until disconnect, or until its own time runs out
+    };
+
+    // --- the multiplayer controller's ---
+    // Shared-object spawns from a peer not yet known as the host.
+    struct HeldSpawns {
+        std::deque<SpawnPtr> spawns;
+        std::set<int32_t> ids;  // the sender's ids of the objects
+    };
+    // A peer's spawn requests: the second they fall in and their count.
+    struct RequestWindow {
+        int64_t second = -1;
+        int32_t count = 0;
+    };
+    struct FullStateTimes {
+        std::optional<int64_t> sentMs;
+        bool owed = false;
+    };
+
+    std::map<std::string, int32_t> lastPeerFrame;                   // Level
+    std::map<std::string, int32_t> lastPeerTime;                    // Level
+    std::map<std::string, int32_t> lastPeerMouse;                   // Level
+    std::map<std::string, std::map<int32_t, int32_t>> netIdMap;     // Level
+    std::deque<std::string> pawnSpawnQueue;                          // Level
+    std::map<std::string, std::deque<SpawnPtr>> pendingRemoteSpawns;  // Level: spawns while the level loads
+    // Spawns that came while the level loaded, made a few a frame once it
+    // has: a level load makes none of them all in one frame.
+    std::map<std::string, std::deque<SpawnPtr>> spawnBacklog;        // Level
+    std::map<std::string, HeldSpawns> pendingHostSpawns;            // Level
+    std::map<std::string, std::vector<std::weak_ptr<core::Entity>>> requestedObjects;  // Level
+    std::map<std::string, RequestWindow> spawnRequests;              // Level
+    std::map<std::string, FullStateTimes> fullStates;                // Session (and its interval)
+
+    // --- the host controller's ---
+    std::set<std::string> votedFor;       // Level
+    std::set<std::string> answeredVotes;  // Level
+
+    // --- the key handler's ---
+    struct RemoteKeyState {
+        bool active = false;
+        bool down = false;
+    };
+    std::map<std::string, std::map<int32_t, RemoteKeyState>> remoteKeyStates;  // Level
+
+    // --- the network registry's ---
+    struct NetClick {
+        int32_t entityId = 0;
+        bool global = false;
+        int32_t event = 0;
+        // The last processed frame when it came in.
+        int32_t frame = 0;
+    };
+    std::map<std::string, util::NetMouseInfo> netMouseIn;  // Level
+    std::map<std::string, NetClick> netMouseClicks;        // Level
+
+    // --- the peer links' ---
+    // Messages of one sender waiting for its link or for the receiver, oldest first.
+    struct Held {
+        std::deque<std::shared_ptr<PeerMsg>> messages;
+        size_t text = 0;    // characters of their text
+        int64_t since = 0;  // clock time of the first, in ms
+    };
+    struct Retry {
+        int32_t failures = 0;
+        // Seconds until the next request; below 0 when none is due.
+        double wait = -1;
+    };
+    std::map<std::string, Held> pendingMessages;  // Link
+    // Links the page reported open that could not be taken yet (their user
+    // not listed, or no room): taken as soon as what refused them changes.
+    // The clock time each was reported, in ms.
+    std::map<std::string, int64_t> waitingLinks;  // Link
+    std::map<std::string, Retry> retries;         // Listing
+    // When each listed user without an open link was listed, in ms: one
+    // whose link does not open in time leaves the list.
+    std::map<std::string, int64_t> listedSince;  // Listing
+
+    // --- game-wide bounds ---
+    // Held message text of all senders together, in characters, each message
+    // also counting HELD_MESSAGE_COST for its envelope.
+    static constexpr size_t MAX_HELD_TEXT_ALL = 4 * 1024 * 1024;
+    static constexpr size_t HELD_MESSAGE_COST = 256;
+    // Shared spawns held for the host's ping, all senders together.
+    static constexpr size_t MAX_HELD_SPAWNS_ALL = 4000;
+    // Spawns queued while the level loads, and not yet made after it, all
+    // senders together.
+    static constexpr size_t MAX_QUEUED_SPAWNS_ALL = 4000;
+
+    static PeerTables& get();
+
+    // Drops the peer's entries of every table of the scope and the narrower
+    // ones. No side effects: the owners first do what the entries stood for
+    // (despawn objects, say so in the log), then call this.
+    void release(const std::string& peer, Scope scope);
+    // Empties every table of the scope and the narrower ones.
+    void clear(Scope scope);
+    // The peers that any table of the scope or a narrower one names.
+    std::set<std::string> peers(Scope scope) const;
+    // Whether any table of the scope or a narrower one names the peer.
+    bool holds(const std::string& peer, Scope scope) const;
+
+    // What all peers together have held or queued here.
+    size_t heldMessageText() const;
+    size_t heldSpawnCount() const;
+    size_t queuedSpawnCount() const;
+    // The cost of one sender's held messages against MAX_HELD_TEXT_ALL.
+    static size_t costOf(const Held& held) { return held.text + held.messages.size() * HELD_MESSAGE_COST; }
+    size_t queuedSpawnsOf(const std::string& peer) const;
+
+    // Makes room for `need` more against `bound` in a budget that all senders
+    // share, of which `parts` are what each sender uses now: while it would not fit, the sender holding most loses
+    // all it holds (through `drop`), unless that is `peer` itself. False when
+    // `peer`'s item does not fit. An honest peer, which holds little, keeps
+    // its place however many others flood.
+    static bool makeRoom(const std::string& peer, size_t need, size_t bound,
+                         std::vector<std::pair<std::string, size_t>> parts,
+                         const std::function<void(const std::string&)>& drop);
+
+private:
+    PeerTables() = default;
+    template <class Fn>
+    void eachTable(Scope scope, Fn&& fn);
+    template <class Fn>
+    void eachTable(Scope scope, Fn&& fn) const;
+};
+
+}  // namespace server
