@@ -63,6 +63,7 @@ PeerController::PeerController(std::shared_ptr<RtcConnectionInfo> info)
     t.waitingLinks.clear();
     t.retries.clear();
     t.listedSince.clear();
+    t.lapsedListings.clear();
 }
 
 PeerController::~PeerController() {
@@ -214,6 +215,7 @@ void PeerController::removePeer(const model::SignalEvent& event) {
         LOG("ERROR: leaving user not found in SIGNAL peer list:", id);
     retries.erase(id);
     PeerTables::get().listedSince.erase(id);
+    PeerTables::get().lapsedListings.erase(id);
     // Any user of the channel can send a "leave" naming another: while the
     // link to that peer is open, the link's own close is what drops it.
     if (contains(p2pPeers, id)) {
@@ -344,6 +346,13 @@ void PeerController::onPeerConnect(const std::string& peer) {
     if (contains(p2pPeers, peer)) {
         LOG("peer already exists in p2p list:", peer);
         return;
+    }
+    auto& lapsed = PeerTables::get().lapsedListings;
+    if (!listedPeer(peer) && lapsed.erase(peer)) {
+        // Only our own wait took it off the list: a link that opens is the
+        // answer that wait was for.
+        LOG("the link to ", peer, " opened after its listing lapsed: listed again");
+        addSignalPeer(peer);
     }
     // Each link may bring a player's objects, messages and held state: only
     // users of this game's channel, and no more than its other players. A
@@ -571,6 +580,7 @@ void PeerController::disconnect() {
     tables.waitingLinks.clear();
     tables.retries.clear();
     tables.listedSince.clear();
+    tables.lapsedListings.clear();
     if (expiryTimer) expiryTimer->stop();
     if (bridge::Bridge::available()) bridge::Bridge::call("rtcXirsys.disconnect");
 }
@@ -603,7 +613,13 @@ void PeerController::unlist(const std::string& peer, const char* why) {
     LOG("user ", peer, " leaves the signalling list: ", why);
     std::erase(signalPeers, peer);
     dropHeld(peer, why);
-    if (!linkedPeer(peer)) PeerTables::get().release(peer, PeerTables::Scope::Listing);
+    auto& tables = PeerTables::get();
+    if (!linkedPeer(peer)) tables.release(peer, PeerTables::Scope::Listing);
+    auto& lapsed = tables.lapsedListings;
+    if (!lapsed.count(peer) && lapsed.size() >= PeerTables::MAX_LAPSED)
+        lapsed.erase(std::min_element(lapsed.begin(), lapsed.end(),
+                                      [](const auto& a, const auto& b) { return a.second < b.second; }));
+    lapsed[peer] = display::Clock::getTimer();
 }
 
 void PeerController::scheduleExpiry() {

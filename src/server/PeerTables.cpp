@@ -60,6 +60,7 @@ PeerTables& PeerTables::get() {
     T(Scope::Link, waitingLinks)            \
     T(Scope::Listing, retries)              \
     T(Scope::Listing, listedSince)          \
+    T(Scope::Session, lapsedListings)       \
     T(Scope::Session, fullStates)
 
 template <class Fn>

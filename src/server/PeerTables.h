@@ -126,6 +126,12 @@ public:
     // When each listed user without an open link was listed, in ms: one
     // whose link does not open in time leaves the list.
     std::map<std::string, int64_t> listedSince;  // Listing
+    // Users this program took off the list itself (their link did not open
+    // in time, or was given up), with the clock time, in ms: the channel has
+    // not said they left, so a link of theirs that opens after all lists them
+    // again. At most MAX_LAPSED, the oldest going first.
+    std::map<std::string, int64_t> lapsedListings;  // Session
+    static constexpr size_t MAX_LAPSED = 1000;
 
     // --- game-wide bounds ---
     // Held message text of all senders together, in characters, each message

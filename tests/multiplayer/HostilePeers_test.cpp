@@ -985,6 +985,32 @@ TEST_F(Hostile, InventedIdsLeaveTheListAndAnHonestNewcomerGetsIn) {
     page->onCall("rtcXirsys.connectPeer", nullptr);
 }
 
+// An honest user whose link takes longer to open than the list waits for:
+// this player's own wait took it off the list, so the link that opens after
+// all lists it again and is taken, whichever end opened it. A user the
+// channel said had left is not listed again by a link report.
+TEST_F(Hostile, ALinkOpeningAfterItsListingLapsedIsTaken) {
+    loadLevel();
+    connectTo({LOW});
+    auto& listing = mpc->peerController->signalPeers;
+    for (std::string id : {"u0_slow", "uz_slow"}) {  // sorting below and above this player
+        listed(id);
+        runFor(static_cast<double>(server::PeerController::LINK_WAIT_SECONDS) + 2, 500);
+        ASSERT_EQ(std::find(listing.begin(), listing.end(), id), listing.end()) << id;
+        page->invoke("onPeerConnect", {id});
+        EXPECT_TRUE(mpc->peerController->linkedPeer(id)) << id;
+        inLevel(id);
+        EXPECT_TRUE(copyOf(id, 70)) << id;
+    }
+    const std::string gone = "uz_gone";
+    listed(gone);
+    runFor(static_cast<double>(server::PeerController::LINK_WAIT_SECONDS) + 2, 500);
+    signal({{"type", "leave"}, {"from", gone}});
+    page->invoke("onPeerConnect", {gone});
+    EXPECT_FALSE(mpc->peerController->linkedPeer(gone));
+    EXPECT_EQ(std::find(listing.begin(), listing.end(), gone), listing.end());
+}
+
 // A peer message whose text (Base64, as the page hands it over) is about
 // `chars` characters long, and not longer.
 std::string messageText(serial::Serializer& remote, size_t chars) {
