@@ -273,6 +273,7 @@ inline void compareWithFresh(const Node& node, std::vector<std::string>& faults)
         return;
     }
     fresh->behaviorType = node.behaviorType;
+    std::vector<Node::Ptr> standIns;
     for (const bool inputs : {true, false}) {
         const auto& mine = inputs ? node.inputs : node.outputs;
         const auto& theirs = inputs ? fresh->inputs : fresh->outputs;
@@ -280,14 +281,6 @@ inline void compareWithFresh(const Node& node, std::vector<std::string>& faults)
             if (!mine[i] || !theirs[i]) continue;
             if (auto tie = mine[i]->get_nodeGroupInput()) theirs[i]->dataType = tie->get_dataType();
             else if (auto out = mine[i]->nodeGroupOutput.lock()) theirs[i]->dataType = out->get_dataType();
-        }
-    }
-    std::vector<Node::Ptr> standIns;
-    for (const bool inputs : {true, false}) {
-        const auto& mine = inputs ? node.inputs : node.outputs;
-        const auto& theirs = inputs ? fresh->inputs : fresh->outputs;
-        for (size_t i = 0; i < mine.size() && i < theirs.size(); ++i) {
-            if (!mine[i] || !theirs[i]) continue;
             for (const auto& link : mine[i]->links) {
                 auto far = link ? (inputs ? link->output : link->input).lock() : nullptr;
                 if (!far) continue;
@@ -302,9 +295,10 @@ inline void compareWithFresh(const Node& node, std::vector<std::string>& faults)
             }
         }
     }
-    // Its balloons are the default ones, which only keep their state.
-    auto notes = std::exchange(Node::makeNotesPopup, [](const Node::Ptr&) { return std::shared_ptr<logic::NodePopup>(); });
-    auto errors = std::exchange(Node::makeErrorPopup, [](const Node::Ptr&) { return std::shared_ptr<logic::NodePopup>(); });
+    // No balloons for the copy, which nobody sees.
+    const auto none = [](const Node::Ptr&) { return std::shared_ptr<logic::NodePopup>(); };
+    auto notes = std::exchange(Node::makeNotesPopup, none);
+    auto errors = std::exchange(Node::makeErrorPopup, none);
     auto scratch = std::make_shared<ui::Workbench>(node.entityClass, std::string("canvas check"));
     scratch->addNode(fresh);
     fresh->makeRenderable();
