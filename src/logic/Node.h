@@ -264,8 +264,10 @@ public:
     int32_t flickers = 0;
 
     // Shows the node on its canvas and loads the atlas; the body is built
-    // when the atlas is there (at once for a cached one).
-    virtual void makeRenderable(bool force = false);
+    // when the atlas is there (at once for a cached one). With force a drawn
+    // node is laid out again. Without a flag each kind takes its own default:
+    // a default argument would be the caller's (Node's), not the kind's.
+    virtual void makeRenderable(std::optional<bool> force = std::nullopt);
     virtual void onTilemapReady(display::Event& event);
     virtual void addImage(display::Event& event);
     void alignIcon();

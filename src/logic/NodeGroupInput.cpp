@@ -33,7 +33,7 @@ std::shared_ptr<NodeGroupInput> NodeGroupInput::create(const std::weak_ptr<core:
     return n;
 }
 
-void NodeGroupInput::makeRenderable(bool) {
+void NodeGroupInput::makeRenderable(std::optional<bool>) {
     Node::makeRenderable(false);
     updateGroupLabel();
 }

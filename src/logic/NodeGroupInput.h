@@ -18,7 +18,8 @@ public:
     static std::shared_ptr<NodeGroupInput> create(const std::weak_ptr<core::EntityClass>& entityClass,
                                                   const Json* record);
 
-    void makeRenderable(bool force = false) override;
+    // Never forced, whatever the caller passes.
+    void makeRenderable(std::optional<bool> force = std::nullopt) override;
     // Shows the tag (first 6 characters) on the bundle port.
     void updateGroupLabel();
     // Keeps 1-4 (else 2) on this node, its output and the bundle port.

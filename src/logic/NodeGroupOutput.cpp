@@ -46,8 +46,8 @@ std::shared_ptr<NodeGroupOutput> NodeGroupOutput::create(const std::weak_ptr<cor
     return n;
 }
 
-void NodeGroupOutput::makeRenderable(bool force) {
-    Node::makeRenderable(force);
+void NodeGroupOutput::makeRenderable(std::optional<bool> force) {
+    Node::makeRenderable(force.value_or(true));
     updateGroupLabel();
 }
 

@@ -20,7 +20,8 @@ public:
     static std::shared_ptr<NodeGroupOutput> create(const std::weak_ptr<core::EntityClass>& entityClass,
                                                    const Json* record);
 
-    void makeRenderable(bool force = true) override;
+    // Forced unless the caller says false: drawn again, it lays its port out anew.
+    void makeRenderable(std::optional<bool> force = std::nullopt) override;
     void updateGroupLabel();
     // A tag written back by undo shows on the bundle port too.
     void syncState() override { updateGroupLabel(); }

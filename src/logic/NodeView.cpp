@@ -156,7 +156,8 @@ void Node::layOutPorts() {
         if (outputs[i]) outputs[i]->offset = portOffset(false, i);
 }
 
-void Node::makeRenderable(bool force) {
+void Node::makeRenderable(std::optional<bool> forced) {
+    const bool force = forced.value_or(false);
     LOG("make renderable: ", toString());
     if (_renderable && !force) {
         LOG("make renderable skip. renderable:", "true", " force:", force ? "true" : "false");

@@ -116,7 +116,10 @@ void Port::cleanup() {
 
 std::string Port::toString() const {
     auto n = node.lock();
-    return "[Port] (" + _id + "): '" + name.value_or("(null TF)") + "' " + (flow ? "input" : "output") +
+    // What the pin's label shows, which for a bundle port is its tie's tag,
+    // not the port's own name.
+    const std::string label = textField ? textField->get_text() : std::string("(null TF)");
+    return "[Port] (" + _id + "): '" + label + "' " + (flow ? "input" : "output") +
            " on Node:" + (n ? n->toString() : std::string("null"));
 }
 

@@ -214,7 +214,8 @@ namespace {
 void fillTris(display::Graphics& g, const render::TriList& list, const std::shared_ptr<display::BitmapData>& texture) {
     g.clear();
     if (list.idx.empty() || !texture) return;
-    g.beginBitmapFill(texture, std::nullopt, true, true);
+    // Pixel for pixel: the strips show the link texture's rows unfiltered.
+    g.beginBitmapFill(texture, std::nullopt, true, false);
     g.drawTriangles(list.verts, list.idx, list.uvs);
     g.endFill();
 }

@@ -284,8 +284,7 @@ TEST_F(Behaviors, AddLinkBundleUndoRedoAndSaveTheGraph) {
     for (const auto& n : cls->workbench->selectedNodes)
         chosen += n->name + "@" + std::to_string(n->sprite->get_y()) + "+" + std::to_string(n->sprite->get_height()) + " ";
     EXPECT_EQ(cls->workbench->selectedNodes.size(), 2u) << chosen;
-    ui::Workbench::get_inFocus()->menuHandler(0);
-    steps(2);
+    choose(ui::Workbench::selectMenu, "Bundle");
     EXPECT_EQ(history(cls).front()["command"], "bundleNodes");
     EXPECT_EQ(history(cls).front()["prev"].size(), 2u);
     EXPECT_EQ(first->get_group(), second->get_group());
@@ -1083,6 +1082,128 @@ TEST_F(Behaviors, TeamGameChecksVersionsOnOpeningAndOffersAChoiceOnConflict) {
     ASSERT_TRUE(pumpUntil([&] { return !requestsTo("/api/behavior/31/update").empty(); }));
     EXPECT_NE(requestsTo("/api/behavior/31/update")[0].body.find("logic.triggers.Once"), std::string::npos);
     game::World::get_instance()->set_devTeamId(0);
+}
+
+// A link strip shows the link texture pixel for pixel. Across the strip of a
+// Number link the texture has one band of colour between clear rows; drawn
+// unfiltered every pixel across the strip is the canvas or that band, while a
+// smoothed fill blends the two at the band's edges.
+TEST_F(Behaviors, LinkStripsShowTheTexturePixelForPixel) {
+    auto window = openPebble();
+    ASSERT_TRUE(window);
+    auto cls = window->entityClass;
+    auto from = addFromPalette(window, "Always");
+    auto to = addFromPalette(window, "Number");
+    ASSERT_TRUE(from && to);
+    const auto& out = from->outputs.at(0);
+    const auto& in = to->inputs.at(0);
+    // Below the class's own nodes, the pins level, so the strip runs straight
+    // over empty canvas.
+    from->moveTo(90, 160);
+    to->moveTo(410, 160 + out->offset.y - in->offset.y);
+    cls->workbench->renderLinks(false, true);
+    cls->workbench->renderClickMap();
+    steps(2);
+    link(from, to);
+    ASSERT_EQ(out->links.size(), 1u);
+    move(940, 620);  // the pointer off the link: it rests in its own look
+    steps(3);
+
+    const auto a = onStage(from, out->anchorX(0), out->anchorY(0));
+    const auto b = onStage(to, in->anchorX(0), in->anchorY(0));
+    ASSERT_NEAR(a.y, b.y, 0.5);
+    screenshot("link-strip");
+    int blends = 0, band = 0;
+    for (double along : {0.2, 0.3, 0.7, 0.8}) {
+        const int x = static_cast<int>(a.x + (b.x - a.x) * along);
+        const int y = static_cast<int>(a.y);
+        const uint32_t canvas = rgb(x, y - 10), centre = rgb(x, y);
+        ASSERT_NE(centre, canvas) << "no strip drawn at x " << x;
+        EXPECT_EQ(rgb(x, y + 10), canvas);
+        for (int dy = -9; dy <= 9; ++dy) {
+            const uint32_t c = rgb(x, y + dy);
+            if (c == centre) ++band;
+            else if (c != canvas) {
+                ++blends;
+                ADD_FAILURE() << std::hex << "at (" << x << ", " << y + dy << ") the strip shows 0x" << c
+                              << ", neither the canvas 0x" << canvas << " nor the band 0x" << centre;
+            }
+        }
+    }
+    EXPECT_EQ(blends, 0);
+    EXPECT_GE(band, 4 * 3);  // the band is a few pixels wide
+    window->cancel();
+}
+
+// A panel that asks for it (Proximity's) dims the canvas panel to 0.3 while
+// it is open; OK brings it back to 0.7. A panel that does not ask (Number's)
+// leaves it at 0.7.
+TEST_F(Behaviors, APanelThatAsksDimsTheCanvasWhileItIsOpen) {
+    auto window = openPebble();
+    ASSERT_TRUE(window && window->workbenchPanel);
+    auto cls = window->entityClass;
+    auto proximity = addFromPalette(window, "Proximity");
+    auto number = addFromPalette(window, "Number");
+    ASSERT_TRUE(proximity && number);
+    proximity->moveTo(90, 160);
+    number->moveTo(310, 160);
+    steps(40);
+    const auto& panel = window->workbenchPanel;
+    EXPECT_NEAR(panel->backgroundAlpha(), 0.7, 1e-9);
+
+    clickNode(proximity);
+    auto host = ui::NodeProperties::current;
+    ASSERT_TRUE(host);
+    steps(40);  // past the half-second fade
+    EXPECT_NEAR(panel->backgroundAlpha(), 0.3, 1e-9);
+    clickOn(host->okBtn);
+    EXPECT_FALSE(ui::NodeProperties::current);
+    steps(40);
+    EXPECT_NEAR(panel->backgroundAlpha(), 0.7, 1e-9);
+
+    clickNode(number);
+    host = ui::NodeProperties::current;
+    ASSERT_TRUE(host);
+    steps(40);
+    EXPECT_NEAR(panel->backgroundAlpha(), 0.7, 1e-9);
+    clickOn(host->okBtn);
+    steps(40);
+    EXPECT_NEAR(panel->backgroundAlpha(), 0.7, 1e-9);
+
+    // The Delete button brings the canvas back as well.
+    clickNode(proximity);
+    host = ui::NodeProperties::current;
+    ASSERT_TRUE(host);
+    steps(40);
+    EXPECT_NEAR(panel->backgroundAlpha(), 0.3, 1e-9);
+    clickOn(host->deleteBtn);
+    EXPECT_FALSE(ui::NodeProperties::current);
+    steps(40);
+    EXPECT_NEAR(panel->backgroundAlpha(), 0.7, 1e-9);
+    window->cancel();
+}
+
+// A port in a log line reads as the pin's label shows it: a new output made
+// inside an opened bundle is logged with the label the bundle's pin shows.
+TEST_F(Behaviors, ANewBundleOutputIsLoggedByThePinsLabel) {
+    auto window = openPebble();
+    ASSERT_TRUE(window);
+    auto bundle = std::dynamic_pointer_cast<logic::NodeGroup>(addFromPalette(window, "New Bundle"));
+    ASSERT_TRUE(bundle);
+    bundle->moveTo(90, 160);
+    bundle->zoomIn();
+    steps(70);  // past the cross-fade
+    util::log::Capture log;
+    auto output = addFromPalette(window, "New Output");
+    ASSERT_TRUE(output);
+    ASSERT_EQ(bundle->outputs.size(), 1u);
+    const auto& port = bundle->outputs[0];
+    ASSERT_TRUE(port->textField);
+    EXPECT_EQ(port->textField->get_text(), "output");
+    const std::string line = "New NodeGroupOutput added - outputPort:[Port] (" + port->get_id() +
+                             "): 'output' output on Node:" + bundle->toString();
+    EXPECT_TRUE(log.contains(line)) << line;
+    window->cancel();
 }
 
 }  // namespace

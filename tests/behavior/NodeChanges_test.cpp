@@ -337,11 +337,12 @@ TEST_F(NodeChanges, BundledLinksShowValuesInLivePlayAndAfterUndo) {
     move(br.x, br.y);
     release(br.x, br.y);
     ASSERT_TRUE(ui::Workbench::selectMenu);
-    choose(ui::Workbench::selectMenu, 0);
+    choose(ui::Workbench::selectMenu, "Bundle");
     ASSERT_EQ(history(window).front()["command"], "bundleNodes");
     auto bundle = logic::NodeGroup::byId(always->get_group());
     ASSERT_TRUE(bundle);
     EXPECT_EQ(theLink->indicator->get_parent(), bundle->childWorkbench->sprite);
+    EXPECT_TRUE(testsupport::canvasShowsAll(cls->workbench)) << "after bundling";
 
     auto showsValue = [&] {
         return theLink->indicator->get_visible() && theLink->indicator->get_stage() &&
@@ -349,12 +350,14 @@ TEST_F(NodeChanges, BundledLinksShowValuesInLivePlayAndAfterUndo) {
     };
     bundle->zoomIn();
     steps(70);  // past the cross-fade
+    EXPECT_TRUE(testsupport::canvasShowsAll(bundle->childWorkbench)) << "the bundle opened";
     window->livePlay();
     steps(5);
     EXPECT_TRUE(showsValue());
     screenshot("bundle-live");
     window->liveStop();
     steps(2);
+    EXPECT_TRUE(testsupport::canvasShowsAll(bundle->childWorkbench)) << "after live play in the bundle";
     bundle->zoomOut();
     steps(2);
 
@@ -363,10 +366,13 @@ TEST_F(NodeChanges, BundledLinksShowValuesInLivePlayAndAfterUndo) {
     ASSERT_TRUE(logic::NodeGroup::emptyGroupId(always->get_group()));
     ASSERT_EQ(always->outputs[0]->links.size(), 1u);
     EXPECT_EQ(theLink->indicator->get_parent(), cls->workbench->sprite);
+    EXPECT_TRUE(testsupport::canvasShowsAll(cls->workbench)) << "after undoing the bundling";
     window->livePlay();
     steps(5);
     EXPECT_TRUE(showsValue());
     window->liveStop();
+    steps(2);
+    EXPECT_TRUE(testsupport::canvasShowsAll(cls->workbench)) << "after live play";
     window->cancel();
 }
 
@@ -381,6 +387,11 @@ TEST_F(NodeChanges, NotesIconAndBalloonFlagThroughUndo) {
     auto typeNotes = [&](const std::string& text) {
         writeNotes(node, text);
         ASSERT_EQ(history(window).front()["command"], "updateNode");
+        EXPECT_TRUE(testsupport::canvasShows(node)) << "after the notes '" << text << "'";
+    };
+    auto undo = [&] {
+        ctrlKey(90);
+        EXPECT_TRUE(testsupport::canvasShowsAll(ui::Workbench::get_inFocus())) << "after undo";
     };
 
     // Notes, then their balloon opened with a click on the notes icon.
@@ -392,13 +403,14 @@ TEST_F(NodeChanges, NotesIconAndBalloonFlagThroughUndo) {
     steps(2);
     ASSERT_TRUE(node->notesPopup);
     ASSERT_EQ(node->n_o, 1);
+    EXPECT_TRUE(testsupport::canvasShows(node)) << "with the balloon open";
 
     // The notes cleared in the panel close the balloon; undo brings both back.
     typeNotes("");
     EXPECT_FALSE(node->get_notes());
     EXPECT_EQ(node->n_o, 0);
     EXPECT_FALSE(node->notesIcon->visible);
-    ctrlKey(90);
+    undo();
     EXPECT_EQ(node->get_notes(), std::optional<std::string>("remember"));
     EXPECT_TRUE(node->notesIcon->visible);
     EXPECT_EQ(node->n_o, 1);
@@ -420,10 +432,11 @@ TEST_F(NodeChanges, NotesIconAndBalloonFlagThroughUndo) {
     ASSERT_TRUE(plain && plain->notesIcon);
     EXPECT_EQ(plain->get_notes(), std::optional<std::string>(""));
     EXPECT_FALSE(plain->notesIcon->visible);
+    EXPECT_TRUE(testsupport::canvasShowsAll(canvas)) << "after the paste";
     node = plain;
     typeNotes("later");
     EXPECT_TRUE(plain->notesIcon->visible);
-    ctrlKey(90);
+    undo();
     EXPECT_EQ(plain->get_notes(), std::optional<std::string>(""));
     EXPECT_FALSE(plain->notesIcon->visible);
     window->cancel();

@@ -22,6 +22,7 @@
 #include "ui/behavior/NodeProperties.h"
 #include "ui/editor/EditorHooks.h"
 #include "ui/nodeproperties/PropertyLayout.h"
+#include "widgets/Label.h"
 #include "widgets/TextArea.h"
 #include "widgets/WheelMenu.h"
 
@@ -100,6 +101,25 @@ protected:
         release(x, y);
         steps(2);
         EXPECT_EQ(menu->get_selectedIndex(), segment);
+    }
+    // Presses and releases on the word a wheel menu's segment shows, as a
+    // user picks "Bundle" by its label.
+    void choose(const std::shared_ptr<widgets::WheelMenu>& menu, const std::string& label) {
+        ASSERT_TRUE(menu && menu->get_visible());
+        const auto& buttons = menu->get_buttons();
+        for (size_t i = 0; i < buttons.size(); ++i) {
+            auto word = std::dynamic_pointer_cast<widgets::Label>(buttons[i]->get_icon());
+            if (!word || word->get_text() != label) continue;
+            auto box = word->getBounds(nullptr);
+            const double x = box.x + box.width / 2, y = box.y + box.height / 2;
+            move(x, y);
+            press(x, y);
+            release(x, y);
+            steps(2);
+            EXPECT_EQ(menu->get_selectedIndex(), static_cast<int>(i)) << "the press on '" << label << "' chose another";
+            return;
+        }
+        FAIL() << "no segment of the menu reads '" << label << "'";
     }
     uint32_t rgb(int x, int y) { return pixel(x, y) & 0xFFFFFF; }
     uint32_t rgb(const display::Point& p) { return rgb(static_cast<int>(p.x), static_cast<int>(p.y)); }

@@ -18,6 +18,7 @@
 #include "logic/logic/Kinds.h"
 #include "logic/logic/Switch.h"
 #include "logic/logic/Value.h"
+#include "util/Log.h"
 #include "widgets/BitmapLabel.h"
 #include "widgets/RadioButton.h"
 #include "widgets/SlicedRect.h"
@@ -275,6 +276,34 @@ TEST_F(KindViewTest, BundleOutputShowsItsSignalOnTheBundlesLinks) {
     ASSERT_TRUE(label);
     EXPECT_EQ(label->get_text(), "result");
     EXPECT_EQ(label->get_x(), static_cast<int32_t>(g->outputs[0]->offset.x - (label->get_textWidth() + 6)));
+}
+
+// Asked to draw again through the base's interface, as the canvas, the
+// behaviour window and the history ask every node, a drawn Bundle Output is
+// laid out again (unless told false, it forces), and a Bundle Input never is.
+TEST_F(KindViewTest, ADrawnBundleOutputAskedToDrawAgainIsLaidOutAgain) {
+    auto g = bundle("B");
+    g->makeRenderable();
+    auto out = inside<logic::NodeGroupOutput>(g);
+    auto in = inside<logic::NodeGroupInput>(g, 60);
+    ASSERT_TRUE(out->get_renderable() && in->get_renderable());
+    const auto& pin = out->inputs.at(0)->tile;
+    ASSERT_TRUE(pin);
+    const double rest = pin->y;
+    pin->y = rest + 7;  // out of place, as a layout not run again leaves it
+    util::log::Capture cap;
+    logic::Node& output = *out;
+    output.makeRenderable();
+    EXPECT_FALSE(cap.contains("make renderable skip"));
+    EXPECT_EQ(pin->y, rest);
+    pin->y = rest + 7;
+    output.makeRenderable(false);
+    EXPECT_TRUE(cap.contains("make renderable skip"));
+    EXPECT_EQ(pin->y, rest + 7);
+    cap.clear();
+    logic::Node& input = *in;
+    input.makeRenderable(true);
+    EXPECT_TRUE(cap.contains("make renderable skip"));
 }
 
 TEST_F(KindViewTest, BundleInputRetypesAndLabelsTheBundlesPort) {

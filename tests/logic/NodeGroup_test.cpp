@@ -91,6 +91,24 @@ TEST_F(GraphTest, RemovingAnInputRenumbersTheRest) {
     EXPECT_EQ(seenNames(), std::vector<std::string>{"Inner"});
 }
 
+// A port in a log line reads as its label shows it, "(null TF)" while it has
+// none: the ports of a bundle that is not drawn, renumbered after one goes,
+// are logged so, though their ties named them.
+TEST_F(GraphTest, ARenumberedPortOfAnUndrawnBundleIsLoggedWithoutALabel) {
+    auto g = bundle("B");
+    auto first = inside<NodeGroupOutput>(g), second = inside<NodeGroupOutput>(g);
+    second->set_tag(std::string("score"));
+    second->updateGroupLabel();
+    ASSERT_EQ(g->outputs.size(), 2u);
+    ASSERT_FALSE(g->outputs[1]->textField);
+    ASSERT_EQ(g->outputs[1]->name, "score");
+    util::log::Capture cap;
+    first->cleanup();
+    ASSERT_EQ(g->outputs.size(), 1u);
+    const std::string line = "for port:[Port] (" + g->get_id() + "o0): '(null TF)' output on Node:" + g->toString();
+    EXPECT_TRUE(cap.contains(line)) << line;
+}
+
 TEST_F(GraphTest, MergeAddsOnlyMissingPorts) {
     auto g = bundle("B");
     auto in = inside<NodeGroupInput>(g);

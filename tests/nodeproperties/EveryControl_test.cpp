@@ -197,6 +197,9 @@ const Row ROWS[] = {
     {"logic.logic.Router", {{Do::Click, "Select specific route"}}, R"({"mode": 0})", R"({"mode": 1})"},
     {"logic.logic.Router", {{Do::Type, "Available Routes:", "5"}}, R"({"routes": 5, "outputCount": 5})", "{}",
      "out:out3 out:out4 out:out5"},
+    // Fewer routes: the body shrinks with its outputs.
+    {"logic.logic.Router", {{Do::Type, "Available Routes:", "2"}}, R"({"routes": 2, "outputCount": 2})",
+     R"({"routes": 5, "outputCount": 5})"},
     {"logic.logic.Global", {{Do::Pick, "Name:", "name"}}, R"({"tag": "name:Text", "dataType": 1})", "{}",
      "in:+ in:set out:out"},
     {"logic.logic.Global", {{Do::Pick, "Name:", "score"}}, R"({"tag": "score:Number"})"},

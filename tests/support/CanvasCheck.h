@@ -5,7 +5,9 @@
 // holding exactly the node's ports, each link drawn once on its canvas at the
 // pins it joins and nothing left drawn of a removed link, each value indicator
 // on its link's canvas, the title, the skin, the body's height, the notes icon
-// and the error balloon. It lists every difference it finds.
+// and the error balloon; and that a node of its kind made afresh from its
+// saved record has the same body height and pins. It lists every difference
+// it finds.
 //
 //     EXPECT_TRUE(testsupport::canvasShows(node));
 
@@ -17,8 +19,10 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "appstate/BuilderState.h"
 #include "display/BitmapTextField.h"
 #include "display/Graphics.h"
 #include "display/Rectangle.h"
@@ -246,6 +250,110 @@ inline void checkPortLists(const Node& node, const ui::Workbench& canvas, std::v
     }
 }
 
+// The node drawn again from nothing but what is saved of it: a node of its
+// kind made from its record, linked as it is and drawn on a canvas of its own,
+// must have the body height and each pin in the place and picture the drawn
+// node shows, so a body left from the node's earlier ports shows. The copy
+// takes a new id and no bundle, so that making and removing it touches
+// nothing of the node's (a bundle's removal takes its contents along, an
+// endpoint's the port it stands for). Its links, made before it is drawn as a
+// read behaviour makes them, go to stand-ins of the far ports with their
+// types (kinds such as the list nodes type their ports by their links); a
+// bundle's ports take their types from the nodes tied to them, as reading a
+// behaviour ties them.
+inline void compareWithFresh(const Node& node, std::vector<std::string>& faults) {
+    Node::Json record = node.data();
+    record.erase("id");
+    record["group"] = "";
+    // No notes balloon for the copy.
+    record["n_o"] = 0;
+    auto fresh = Node::create(node.behaviorType, node.entityClass, &record);
+    if (!fresh) {
+        faults.push_back("no node of kind " + node.behaviorType + " can be made from its record");
+        return;
+    }
+    fresh->behaviorType = node.behaviorType;
+    std::vector<Node::Ptr> standIns;
+    for (const bool inputs : {true, false}) {
+        const auto& mine = inputs ? node.inputs : node.outputs;
+        const auto& theirs = inputs ? fresh->inputs : fresh->outputs;
+        for (size_t i = 0; i < mine.size() && i < theirs.size(); ++i) {
+            if (!mine[i] || !theirs[i]) continue;
+            if (auto tie = mine[i]->get_nodeGroupInput()) theirs[i]->dataType = tie->get_dataType();
+            else if (auto out = mine[i]->nodeGroupOutput.lock()) theirs[i]->dataType = out->get_dataType();
+            for (const auto& link : mine[i]->links) {
+                auto far = link ? (inputs ? link->output : link->input).lock() : nullptr;
+                if (!far) continue;
+                auto standIn = std::make_shared<Node>();
+                standIn->name = "stand-in";
+                standIn->buildPorts(1, 1, nullptr, nullptr, nullptr);
+                const auto& end = inputs ? standIn->outputs[0] : standIn->inputs[0];
+                end->dataType = far->dataType;
+                standIns.push_back(standIn);
+                if (inputs) std::make_shared<Link>()->connect(theirs[i], end);
+                else std::make_shared<Link>()->connect(end, theirs[i]);
+            }
+        }
+    }
+    // No balloons for the copy, which nobody sees.
+    const auto none = [](const Node::Ptr&) { return std::shared_ptr<logic::NodePopup>(); };
+    auto notes = std::exchange(Node::makeNotesPopup, none);
+    auto errors = std::exchange(Node::makeErrorPopup, none);
+    auto scratch = std::make_shared<ui::Workbench>(node.entityClass, std::string("canvas check"));
+    scratch->addNode(fresh);
+    fresh->makeRenderable();
+    Node::makeNotesPopup = std::move(notes);
+    Node::makeErrorPopup = std::move(errors);
+
+    if (!fresh->get_renderable() || !fresh->slicedRect) {
+        faults.push_back("a node made afresh from the record is not drawn at once");
+    } else {
+        const std::string made = "made afresh from its record ";
+        // A Sound Effect read from a record with an address and no sound name
+        // shows no status: the name, read after the address, clears the
+        // address's status. Its body is compared without the status line.
+        const bool statusNotRead = node.behaviorType == "logic.components.SoundEffect" &&
+                                   record.value("url", Node::Json()).is_string() &&
+                                   record.value("soundName", Node::Json()).is_null() && fresh->statusText().empty();
+        const int32_t statusLine = statusNotRead && node.statusLabel && node.statusLabel->get_visible() &&
+                                           !node.statusLabel->get_text().empty()
+                                       ? Node::HEADER_H
+                                       : 0;
+        if (fresh->bodyHeight != node.bodyHeight || fresh->slicedRect->height != node.slicedRect->height - statusLine)
+            faults.push_back("the body is " + std::to_string(node.slicedRect->height) + " px tall (body height " +
+                             std::to_string(node.bodyHeight) + "), " + made + "it is " +
+                             std::to_string(fresh->slicedRect->height) + " px (body height " +
+                             std::to_string(fresh->bodyHeight) + ")");
+        for (const bool inputs : {true, false}) {
+            const auto& mine = inputs ? node.inputs : node.outputs;
+            const auto& theirs = inputs ? fresh->inputs : fresh->outputs;
+            if (mine.size() != theirs.size()) {
+                faults.push_back("the node has " + std::to_string(mine.size()) + (inputs ? " inputs, " : " outputs, ") +
+                                 made + "it has " + std::to_string(theirs.size()));
+                continue;
+            }
+            for (size_t i = 0; i < mine.size(); ++i) {
+                const auto& a = mine[i];
+                const auto& b = theirs[i];
+                if (!a || !b || !a->tile || !b->tile) continue;
+                const std::string who = portName(*a);
+                if (a->offset.x != b->offset.x || a->offset.y != b->offset.y || a->tile->x != b->tile->x ||
+                    a->tile->y != b->tile->y) {
+                    std::ostringstream m;
+                    m << who << "'s pin stands at (" << a->tile->x << ", " << a->tile->y << "), " << made << "at ("
+                      << b->tile->x << ", " << b->tile->y << ")";
+                    faults.push_back(m.str());
+                }
+                if (a->tile->id != b->tile->id)
+                    faults.push_back(who + "'s pin shows picture " + std::to_string(a->tile->id) + ", " + made +
+                                     std::to_string(b->tile->id));
+            }
+        }
+    }
+    fresh->cleanup();
+    for (const auto& standIn : standIns) standIn->cleanup();
+}
+
 }  // namespace canvascheck
 
 inline ::testing::AssertionResult canvasShows(const std::shared_ptr<logic::Node>& node) {
@@ -325,6 +433,10 @@ inline ::testing::AssertionResult canvasShows(const std::shared_ptr<logic::Node>
         faults.push_back("the body is " + std::to_string(node->slicedRect->width) + " x " +
                          std::to_string(node->slicedRect->height) + ", its ports need " +
                          std::to_string(Node::FULL_WIDTH) + " x " + std::to_string(h));
+
+    // The same node made afresh. Not while the level plays live: removing the
+    // copy resets its kind, which some kinds do on the running game.
+    if (!BuilderState::live) compareWithFresh(*node, faults);
 
     // Notes icon and error balloon.
     const bool notes = node->get_notes() && !node->get_notes()->empty();

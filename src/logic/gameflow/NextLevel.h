@@ -23,7 +23,11 @@ public:
                   const List& list = nullptr) override;
     void reset(bool editing) override;
     // The status names the level.
-    void syncState() override { set_status(levelName); }
+    // The status shows the level's name; a name taken away (by undo) clears
+    // what it showed, as a null status would keep the old text.
+    void syncState() override {
+        set_status(levelName ? levelName : (_status ? std::optional<std::string>("") : std::nullopt));
+    }
 };
 
 }  // namespace logic::gameflow

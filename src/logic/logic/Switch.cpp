@@ -40,7 +40,7 @@ void Switch::updateIcon(bool on) {
     if (onBtn) onBtn->set_selected(on);
 }
 
-void Switch::makeRenderable(bool force) {
+void Switch::makeRenderable(std::optional<bool> force) {
     Node::makeRenderable(force);
     if (!sprite) return;
     const bool selected = BuilderState::live && onBtn ? onBtn->get_selected() : _startVal == 1;

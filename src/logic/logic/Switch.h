@@ -42,7 +42,7 @@ public:
     void invalidateLinks(int32_t type);
     // On: the icon upside down and the mark set; off: upright and clear.
     void updateIcon(bool on);
-    void makeRenderable(bool force = false) override;
+    void makeRenderable(std::optional<bool> force = std::nullopt) override;
     void syncState() override;
 
     void evaluate(const EntityPtr& entity, int32_t index, ::logic::Value value, const Text& text,

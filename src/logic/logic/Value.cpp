@@ -112,7 +112,7 @@ void Value::syncState() {
     _tag = tag;
 }
 
-void Value::makeRenderable(bool) {
+void Value::makeRenderable(std::optional<bool>) {
     Node::makeRenderable(false);
     LOG("makeRenderable Number");
     if (numberLabel || !sprite) return;

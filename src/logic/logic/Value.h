@@ -53,7 +53,7 @@ public:
     // applied to it, whichever mode the node had before.
     void readSettings(const Json& record) override;
     void syncState() override;
-    void makeRenderable(bool force = false) override;
+    void makeRenderable(std::optional<bool> force = std::nullopt) override;
     // Shows x on the node ("%.15g"): five characters or fewer large, more small.
     void setNumberText(double x);
 

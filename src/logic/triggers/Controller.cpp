@@ -71,8 +71,8 @@ void Controller::fitPorts() {
         }
     }
     if (!outputs.empty() && outputs[0]) outputs[0]->name = isButton(buttonId) ? "down" : "out";
-    if (static_cast<int32_t>(outputs.size()) < want) buildPorts(static_cast<int32_t>(inputs.size()), want, nullptr,
-                                                                nullptr, nullptr);
+    // Built again for a shrink too: the body's height follows the count.
+    buildPorts(static_cast<int32_t>(inputs.size()), want, nullptr, nullptr, nullptr);
     outputCount = static_cast<int32_t>(outputs.size());
     portsChanged();
 }
