@@ -58,12 +58,7 @@ PeerController::PeerController(std::shared_ptr<RtcConnectionInfo> info)
     // A new connection: what peers may make this player log starts afresh,
     // and nothing of the links of an earlier one is held.
     util::log::flushAllHeld();
-    auto& t = PeerTables::get();
-    t.pendingMessages.clear();
-    t.waitingLinks.clear();
-    t.retries.clear();
-    t.listedSince.clear();
-    t.lapsedListings.clear();
+    PeerTables::get().clearLinks();
 }
 
 PeerController::~PeerController() {
@@ -575,12 +570,7 @@ void PeerController::disconnect() {
     // Every link closes: none is open, and nothing it held waits any more.
     closed = true;
     p2pPeers.clear();
-    auto& tables = PeerTables::get();
-    tables.pendingMessages.clear();
-    tables.waitingLinks.clear();
-    tables.retries.clear();
-    tables.listedSince.clear();
-    tables.lapsedListings.clear();
+    PeerTables::get().clearLinks();
     if (expiryTimer) expiryTimer->stop();
     if (bridge::Bridge::available()) bridge::Bridge::call("rtcXirsys.disconnect");
 }

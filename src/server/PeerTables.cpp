@@ -87,6 +87,14 @@ void PeerTables::clear(Scope scope) {
     eachTable(scope, [](auto& table) { table.clear(); });
 }
 
+void PeerTables::clearLinks() {
+    pendingMessages.clear();
+    waitingLinks.clear();
+    retries.clear();
+    listedSince.clear();
+    lapsedListings.clear();
+}
+
 std::set<std::string> PeerTables::peers(Scope scope) const {
     std::set<std::string> out;
     eachTable(scope, [&](const auto& table) { keysOf(table, out); });

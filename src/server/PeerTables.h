@@ -152,6 +152,8 @@ public:
     void release(const std::string& peer, Scope scope);
     // Empties every table of the scope and the narrower ones.
     void clear(Scope scope);
+    // Empties the peer links' own tables (a new connection, or a disconnect).
+    void clearLinks();
     // The peers that any table of the scope or a narrower one names.
     std::set<std::string> peers(Scope scope) const;
     // Whether any table of the scope or a narrower one names the peer.

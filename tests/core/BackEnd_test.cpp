@@ -35,6 +35,25 @@ struct BackEndTest : backend::BackendFixture {
         LevelFixture::resetStatics();
     }
 
+    // A class with behaviours to load, whose load the back end answers with
+    // `status` and `body`; the log of the load stays in `cap`. The loaded
+    // class, once its "complete" came.
+    std::shared_ptr<EntityClass> loadBehaviours(int status, const char* body, util::log::Capture& cap,
+                                                int& completes) {
+        auto fresh = EntityClass::create(std::make_shared<display::BitmapData>(32, 32), 1);
+        fresh->set_id(9);
+        fresh->unmarshallFromJSON(nlohmann::ordered_json::parse(R"({"id": 9, "behaviors_count": 3})"));
+        EXPECT_TRUE(fresh->behaviorComponent);
+        http.reply("/api/behavior/9/for_entity_class", status, body, "application/json");
+        display::Listener l([&completes](display::Event&) { ++completes; });
+        fresh->addEventListener("complete", l);
+        cap.clear();
+        fresh->loadAssets();
+        fresh->loadBehaviors();
+        pumpUntil([&] { return completes > 0; });
+        return fresh;
+    }
+
     std::shared_ptr<Entity> placeAt(int32_t x, int32_t y, int32_t id) {
         auto e = Entity::create(cls, x, y, cls->get_image()->clone(), 7);
         e->set_id(id);
@@ -165,18 +184,9 @@ TEST_F(BackEndTest, BehaviourStepEndsOnEveryReply) {
         {500, "oops", "Error: unable to load behaviors for [9]"},
     };
     for (const auto& c : cases) {
-        auto fresh = EntityClass::create(std::make_shared<display::BitmapData>(32, 32), 1);
-        fresh->set_id(9);
-        fresh->unmarshallFromJSON(nlohmann::ordered_json::parse(R"({"id": 9, "behaviors_count": 3})"));
-        ASSERT_TRUE(fresh->behaviorComponent);
-        http.reply("/api/behavior/9/for_entity_class", c.status, c.body, "application/json");
-        int completes = 0;
-        display::Listener l([&](display::Event&) { ++completes; });
-        fresh->addEventListener("complete", l);
         util::log::Capture cap;
-        fresh->loadAssets();
-        fresh->loadBehaviors();
-        pumpUntil([&] { return completes > 0; });
+        int completes = 0;
+        auto fresh = loadBehaviours(c.status, c.body, cap, completes);
         pumpFor(20);
         EXPECT_EQ(completes, 1) << c.body;
         if (c.logLine) {
@@ -202,17 +212,9 @@ TEST_F(BackEndTest, TheLoadedBehaviourIsLoggedWithItsClass) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.body);
-        auto fresh = EntityClass::create(std::make_shared<display::BitmapData>(32, 32), 1);
-        fresh->set_id(9);
-        fresh->unmarshallFromJSON(nlohmann::ordered_json::parse(R"({"id": 9, "behaviors_count": 3})"));
-        http.reply("/api/behavior/9/for_entity_class", 200, c.body, "application/json");
-        int completes = 0;
-        display::Listener l([&](display::Event&) { ++completes; });
-        fresh->addEventListener("complete", l);
         util::log::Capture cap;
-        fresh->loadAssets();
-        fresh->loadBehaviors();
-        pumpUntil([&] { return completes > 0; });
+        int completes = 0;
+        auto fresh = loadBehaviours(200, c.body, cap, completes);
         EXPECT_EQ(cap.count("loaded behavior for [" + fresh->toString() + "]:" + c.logged), 1u);
         EXPECT_FALSE(cap.contains("s3cr3t"));
         fresh->cleanup();
