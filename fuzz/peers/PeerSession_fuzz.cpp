@@ -157,6 +157,15 @@ Page& page() {
     return *p;
 }
 
+// The debug panel is kept from input to input, as the world is: building its
+// status lines costs as much as a short input. What an input added to it (a
+// graph and a label per level peer) goes with the input.
+void clearPanel() {
+    auto panel = util::NetworkDebugDraw::get_instance();
+    while (!panel->graphs.empty()) panel->peerLeft(panel->graphs.front().first);
+    panel->graphCount = 0;
+}
+
 // One loaded level with a player object and a shared crate, and the peer
 // links of a connected player, wired as the connected state wires them.
 class Session {
@@ -239,7 +248,7 @@ public:
         world->library.reset();
         level.reset();
         util::NetworkRegistry::resetInstance();
-        util::NetworkDebugDraw::resetInstance();
+        clearPanel();
         util::TagRegistry::resetInstance();  // the class names, taken anew each input
         widgets::Component::resetQueue();
         ui::KeyHandler::remoteKeyStates.clear();
