@@ -70,6 +70,7 @@
 #include "server/PeerController.h"
 #include "util/Codec.h"
 #include "util/Log.h"
+#include "util/LogLimit.h"
 #include "util/TagRegistry.h"
 #include "util/UUID.h"
 #include "widgets/Component.h"
@@ -253,6 +254,13 @@ public:
         widgets::Component::resetQueue();
         ui::KeyHandler::remoteKeyStates.clear();
         logic::triggers::MouseClick::netClickEvents = 0;
+        // Nor do the page's record of sends and the log's per-source line
+        // allowance outlive the input: the next one starts at the same clock
+        // second and would find this one's lines counted. So an input runs
+        // as it runs alone, and frees all it took (an input that keeps
+        // memory makes libFuzzer scan the whole heap for leaks).
+        page().clear();
+        util::log::flushAllHeld();
     }
 
     Session(const Session&) = delete;
