@@ -257,8 +257,8 @@ public:
         // Nor do the page's record of sends and the log's per-source line
         // allowance outlive the input: the next one starts at the same clock
         // second and would find this one's lines counted. So an input runs
-        // as it runs alone, and frees all it took (an input that keeps
-        // memory makes libFuzzer scan the whole heap for leaks).
+        // as it runs alone, and frees all it took (libFuzzer runs an input
+        // that keeps memory a second time, then scans the heap for leaks).
         page().clear();
         util::log::flushAllHeld();
     }
