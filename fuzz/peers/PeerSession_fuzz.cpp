@@ -71,6 +71,7 @@
 #include "server/PeerTables.h"
 #include "util/Codec.h"
 #include "util/Log.h"
+#include "util/LogLimit.h"
 #include "util/TagRegistry.h"
 #include "util/UUID.h"
 #include "widgets/Component.h"
@@ -158,6 +159,15 @@ Page& page() {
     return *p;
 }
 
+// The debug panel is kept from input to input, as the world is: building its
+// status lines costs as much as a short input. What an input added to it (a
+// graph and a label per level peer) goes with the input.
+void clearPanel() {
+    auto panel = util::NetworkDebugDraw::get_instance();
+    while (!panel->graphs.empty()) panel->peerLeft(panel->graphs.front().first);
+    panel->graphCount = 0;
+}
+
 // One loaded level with a player object and a shared crate, and the peer
 // links of a connected player, wired as the connected state wires them.
 class Session {
@@ -240,11 +250,18 @@ public:
         world->library.reset();
         level.reset();
         util::NetworkRegistry::resetInstance();
-        util::NetworkDebugDraw::resetInstance();
+        clearPanel();
         util::TagRegistry::resetInstance();  // the class names, taken anew each input
         widgets::Component::resetQueue();
         ui::KeyHandler::remoteKeyStates.clear();
         logic::triggers::MouseClick::netClickEvents = 0;
+        // Nor do the page's record of sends and the log's per-source line
+        // allowance outlive the input: the next one starts at the same clock
+        // second and would find this one's lines counted. So an input runs
+        // as it runs alone, and frees all it took (libFuzzer runs an input
+        // that keeps memory a second time, then scans the heap for leaks).
+        page().clear();
+        util::log::flushAllHeld();
     }
 
     Session(const Session&) = delete;
