@@ -17,8 +17,7 @@ HostController::HostController() : fsm(HostStateClasses::Init(), this) {
     fsm.addTransition({&C::Init(), &C::Peer(), &C::Host(), &C::Electing(), &C::Awaiting()}, C::Dead(),
                       StateEvents::DEAD);
     // A new host controller comes with new links: no election of the old ones goes on.
-    votedFor.clear();
-    answeredVotes.clear();
+    PeerTables::get().clear(PeerTables::Owner::Host);
 }
 
 void HostController::onConnected() {

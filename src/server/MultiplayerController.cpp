@@ -63,16 +63,7 @@ std::optional<int32_t> lookup(const std::map<std::string, std::map<int32_t, int3
 MultiplayerController::MultiplayerController()
     : fsm(C::Disconnected(), this), serializer(std::make_shared<serial::Serializer>()) {
     // A new controller knows no peer yet: the tables it keeps start empty.
-    auto& t = PeerTables::get();
-    for (auto* table : {&t.lastPeerFrame, &t.lastPeerTime, &t.lastPeerMouse}) table->clear();
-    t.netIdMap.clear();
-    t.pawnSpawnQueue.clear();
-    t.pendingRemoteSpawns.clear();
-    t.spawnBacklog.clear();
-    t.pendingHostSpawns.clear();
-    t.requestedObjects.clear();
-    t.spawnRequests.clear();
-    t.fullStates.clear();
+    PeerTables::get().clear(PeerTables::Owner::Multiplayer);
     fsm.addTransition({&C::Disconnected()}, C::Connecting(), MPStateEvents::CONNECT);
     fsm.addTransition({&C::Connecting()}, C::Connected(), MPStateEvents::CONNECTED);
     fsm.addTransition({&C::Connecting(), &C::Connected()}, C::Disconnected(), MPStateEvents::DISCONNECT);
@@ -360,17 +351,12 @@ void MultiplayerController::queueSpawn(const SpawnPtr& spawn, const std::string&
     }
     // All senders together queue a few thousand at most; the one with most
     // queued makes room.
-    std::map<std::string, size_t> queued;
-    for (const auto& [p, q] : pendingRemoteSpawns) queued[p] += q.size();
-    for (const auto& [p, q] : spawnBacklog) queued[p] += q.size();
-    std::vector<std::pair<std::string, size_t>> parts(queued.begin(), queued.end());
-    if (!PeerTables::makeRoom(peer, 1, PeerTables::MAX_QUEUED_SPAWNS_ALL, std::move(parts),
-                              [&](const std::string& p) {
-                                  LOG("dropped ", tables.queuedSpawnsOf(p), " spawn messages of ", p,
-                                      ": the spawns all peers queued are at their bound");
-                                  pendingRemoteSpawns.erase(p);
-                                  spawnBacklog.erase(p);
-                              })) {
+    if (!tables.makeRoom(PeerTables::Budget::QueuedSpawns, peer, 1, [&](const std::string& p) {
+            LOG("dropped ", tables.queuedSpawnsOf(p), " spawn messages of ", p,
+                ": the spawns all peers queued are at their bound");
+            pendingRemoteSpawns.erase(p);
+            spawnBacklog.erase(p);
+        })) {
         LOG("ERROR - the spawns all peers queued are at their bound, this one from ", peer, " is dropped");
         return;
     }
@@ -417,12 +403,9 @@ void MultiplayerController::takeSpawn(const SpawnPtr& spawn, const std::string& 
         }
         // All senders together hold a few thousand at most; the one holding
         // most makes room, so the host's own spawns are held.
-        std::vector<std::pair<std::string, size_t>> parts;
-        for (const auto& [p, h] : pendingHostSpawns) parts.emplace_back(p, h.spawns.size());
-        if (!PeerTables::makeRoom(peer, 1, PeerTables::MAX_HELD_SPAWNS_ALL, std::move(parts),
-                                  [&](const std::string& p) {
-                                      dropHeldSpawns(p, "the spawns held of all peers are at their bound");
-                                  })) {
+        if (!PeerTables::get().makeRoom(PeerTables::Budget::HeldSpawns, peer, 1, [&](const std::string& p) {
+                dropHeldSpawns(p, "the spawns held of all peers are at their bound");
+            })) {
             LOG("ERROR - the spawns held of all peers are at their bound, this one from ", peer, " is dropped");
             return;
         }

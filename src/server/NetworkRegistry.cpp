@@ -32,16 +32,14 @@ std::shared_ptr<NetworkRegistry> NetworkRegistry::get_instance() {
 
 void NetworkRegistry::resetInstance() {
     slot().reset();
-    server::PeerTables::get().netMouseIn.clear();
-    server::PeerTables::get().netMouseClicks.clear();
+    server::PeerTables::get().clear(server::PeerTables::Owner::Registry);
     // The trigger's count of waiting clicks is the records': none now.
     logic::triggers::MouseClick::netClickEvents = 0;
 }
 
 NetworkRegistry::NetworkRegistry() : serializer(std::make_shared<serial::Serializer>()) {
     // A new registry has received nothing yet.
-    netMouseIn.clear();
-    netMouseClicks.clear();
+    server::PeerTables::get().clear(server::PeerTables::Owner::Registry);
 }
 NetworkRegistry::~NetworkRegistry() = default;
 

@@ -58,7 +58,7 @@ PeerController::PeerController(std::shared_ptr<RtcConnectionInfo> info)
     // A new connection: what peers may make this player log starts afresh,
     // and nothing of the links of an earlier one is held.
     util::log::flushAllHeld();
-    PeerTables::get().clearLinks();
+    PeerTables::get().clear(PeerTables::Owner::Links);
 }
 
 PeerController::~PeerController() {
@@ -267,11 +267,10 @@ void PeerController::onPeerMsg(const std::string& text, const std::string& from)
         }
         // All senders together hold a few MB at most: the one holding most
         // makes room, so that a peer with a few messages keeps them.
-        std::vector<std::pair<std::string, size_t>> parts;
-        for (const auto& [peer, held] : pendingMessages) parts.emplace_back(peer, PeerTables::costOf(held));
         size_t need = text.size() + PeerTables::HELD_MESSAGE_COST;
-        if (!PeerTables::makeRoom(from, need, PeerTables::MAX_HELD_TEXT_ALL, std::move(parts),
-                                  [&](const std::string& peer) { dropHeld(peer, "held messages of all peers are at their bound"); })) {
+        if (!PeerTables::get().makeRoom(PeerTables::Budget::HeldText, from, need, [&](const std::string& peer) {
+                dropHeld(peer, "held messages of all peers are at their bound");
+            })) {
             LOG("ERROR - held messages of all peers are at their bound, this one from ", from, " is dropped");
             return;
         }
@@ -570,7 +569,7 @@ void PeerController::disconnect() {
     // Every link closes: none is open, and nothing it held waits any more.
     closed = true;
     p2pPeers.clear();
-    PeerTables::get().clearLinks();
+    PeerTables::get().clear(PeerTables::Owner::Links);
     if (expiryTimer) expiryTimer->stop();
     if (bridge::Bridge::available()) bridge::Bridge::call("rtcXirsys.disconnect");
 }

@@ -52,6 +52,14 @@ public:
         Listing,  // while the signalling channel lists its user
         Session,  // until disconnect, or until its own time runs out
     };
+    // Who reaches a table under its own name; a new owner empties its own.
+    enum class Owner { Multiplayer, Links, Host, Keys, Registry };
+    // What all senders together may have held or queued here.
+    enum class Budget {
+        HeldText,      // message text waiting for its link or the receiver
+        HeldSpawns,    // shared spawns waiting for the host's ping
+        QueuedSpawns,  // spawns waiting for the level, or to be made after it
+    };
 
     // --- the multiplayer controller's ---
     // Shared-object spawns from a peer not yet known as the host.
@@ -152,29 +160,31 @@ public:
     void release(const std::string& peer, Scope scope);
     // Empties every table of the scope and the narrower ones.
     void clear(Scope scope);
-    // Empties the peer links' own tables (a new connection, or a disconnect).
-    void clearLinks();
+    // Empties the tables of one owner (a new owner, or the links' disconnect).
+    void clear(Owner owner);
     // The peers that any table of the scope or a narrower one names.
     std::set<std::string> peers(Scope scope) const;
     // Whether any table of the scope or a narrower one names the peer.
     bool holds(const std::string& peer, Scope scope) const;
 
     // What all peers together have held or queued here.
-    size_t heldMessageText() const;
-    size_t heldSpawnCount() const;
-    size_t queuedSpawnCount() const;
+    size_t heldMessageText() const { return used(Budget::HeldText); }
+    size_t heldSpawnCount() const { return used(Budget::HeldSpawns); }
+    size_t queuedSpawnCount() const { return used(Budget::QueuedSpawns); }
     // The cost of one sender's held messages against MAX_HELD_TEXT_ALL.
     static size_t costOf(const Held& held) { return held.text + held.messages.size() * HELD_MESSAGE_COST; }
     size_t queuedSpawnsOf(const std::string& peer) const;
 
-    // Makes room for `need` more against `bound` in a budget that all senders
-    // share, of which `parts` are what each sender uses now: while it would not fit, the sender holding most loses
-    // all it holds (through `drop`), unless that is `peer` itself. False when
+    static size_t bound(Budget budget);
+    // What all senders use of the budget now.
+    size_t used(Budget budget) const;
+    // Makes room for `need` more of the budget, which all senders share:
+    // while it would not fit, the sender using most of it loses all it
+    // holds there (through `drop`), unless that is `peer` itself. False when
     // `peer`'s item does not fit. An honest peer, which holds little, keeps
     // its place however many others flood.
-    static bool makeRoom(const std::string& peer, size_t need, size_t bound,
-                         std::vector<std::pair<std::string, size_t>> parts,
-                         const std::function<void(const std::string&)>& drop);
+    bool makeRoom(Budget budget, const std::string& peer, size_t need,
+                  const std::function<void(const std::string&)>& drop);
 
 private:
     PeerTables() = default;
@@ -182,6 +192,8 @@ private:
     void eachTable(Scope scope, Fn&& fn);
     template <class Fn>
     void eachTable(Scope scope, Fn&& fn) const;
+    // What each sender uses of the budget now.
+    std::map<std::string, size_t> parts(Budget budget) const;
 };
 
 }  // namespace server

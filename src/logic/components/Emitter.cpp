@@ -20,7 +20,7 @@ const Node::Setting settings[] = {intRow<E, &E::entityClassId>("entityClassId"),
                                   intRow<E, &E::angle>("angle"),                 flagRow<E, &E::independent>("independent")};
 }  // namespace
 
-std::map<std::weak_ptr<Emitter>, bool, std::owner_less<std::weak_ptr<Emitter>>> Emitter::emitterNodes;
+std::set<std::weak_ptr<Emitter>, std::owner_less<std::weak_ptr<Emitter>>> Emitter::emitterNodes;
 
 std::shared_ptr<Emitter> Emitter::create(const std::weak_ptr<core::EntityClass>& cls, const Json* record) {
     auto n = std::make_shared<Emitter>(cls);
@@ -33,7 +33,7 @@ std::shared_ptr<Emitter> Emitter::create(const std::weak_ptr<core::EntityClass>&
     n->setup(record, 2, 1);
     n->serializable(record, settings);
     resetOnToggleMode[n] = true;
-    emitterNodes[n] = true;
+    emitterNodes.insert(n);
     if (auto found = n->particleClass()) n->set_status(found->get_name().value_or(""));
     return n;
 }
@@ -109,7 +109,7 @@ void Emitter::resetAllNodes(bool editing) {
     // A snapshot: a reset may run behaviours that make or clean up nodes.
     std::vector<std::shared_ptr<Emitter>> live;
     for (auto it = emitterNodes.begin(); it != emitterNodes.end();) {
-        if (auto n = it->first.lock()) {
+        if (auto n = it->lock()) {
             live.push_back(std::move(n));
             ++it;
         } else {

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <set>
 
 #include "logic/Node.h"
 #include "math/Vector2D.h"
@@ -45,7 +46,7 @@ public:
     // it is made and leaves when it is cleaned up. A level's unload resets
     // them all, so that no emitter of the old level emits before the next
     // level's load resets the nodes again.
-    static std::map<std::weak_ptr<Emitter>, bool, std::owner_less<std::weak_ptr<Emitter>>> emitterNodes;
+    static std::set<std::weak_ptr<Emitter>, std::owner_less<std::weak_ptr<Emitter>>> emitterNodes;
     // Resets every registered node with `editing` (and forgets those gone).
     static void resetAllNodes(bool editing);
     // Forgets every node (between tests).

@@ -42,18 +42,19 @@ int32_t ProximityBase::set_targetEntityId(int32_t id) {
     return id;
 }
 
-void ProximityBase::updateStatus() {
+std::optional<std::string> ProximityBase::targetClassName() const {
     auto world = game::World::get_instance();
     auto cls = world->library ? world->library->byId(targetClassId) : nullptr;
-    // A class the library does not have leaves the status as it is.
-    if (cls) set_status(cls->get_name().value_or(""));
+    if (!cls) return std::nullopt;
+    return cls->get_name().value_or("");
 }
 
-void ProximityBase::syncState() {
-    auto world = game::World::get_instance();
-    auto cls = world->library ? world->library->byId(targetClassId) : nullptr;
-    set_status(cls ? cls->get_name().value_or("") : std::string());
+void ProximityBase::updateStatus() {
+    // A class the library does not have leaves the status as it is.
+    if (auto name = targetClassName()) set_status(*name);
 }
+
+void ProximityBase::syncState() { set_status(targetClassName().value_or("")); }
 
 bool ProximityBase::matches(const core::Entity& entity) const {
     if (!entity.entityClass) return false;

@@ -44,6 +44,8 @@ public:
     // that record: the class's name, or empty when the library lacks it, so
     // that undoing a class choice does not leave the old name shown.
     void syncState() override;
+    // The target class's name when the library has the class.
+    std::optional<std::string> targetClassName() const;
 
     bool get_active() const override { return true; }
     // The saved settings in their reading order.
