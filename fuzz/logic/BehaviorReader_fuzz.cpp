@@ -39,7 +39,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     util::log::Capture quiet;
     auto cls = fuzzgraph::classInLevel(interfaceLayer);
     if (pasted) cls->workbench->pasteCallback(std::string(text));
-    else core::BehaviorReader::addBehaviorsFromJSON(*cls, json, append);
+    else if (append) core::BehaviorReader::addBehaviorsFromJSON(*cls, json, true);
+    // A reply of the back end, read as its load handler reads it.
+    else core::BehaviorReader::read(*cls, json);
     fuzzgraph::runAndCleanUp(cls);
     return 0;
 }

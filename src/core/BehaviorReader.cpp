@@ -84,8 +84,7 @@ bool BehaviorReader::read(EntityClass& entityClass, const Json& reply) {
         LOG("Error: loaded null behavior");
         return false;
     }
-    const Json* behavior = nullptr;
-    if (const Json* data = nonNull(reply, "data")) behavior = nonNull(*data, "behavior");
+    const Json* behavior = behaviorOf(reply);
     if (!behavior) behavior = nonNull(reply, "behavior");
     // The behaviour carries no secrets of its own; the scrub keeps a stray
     // token member out of the log all the same.
