@@ -400,18 +400,22 @@ TEST_F(Landing, PhysicsProximityRadiiAndBoxesMeetTheCoinsEdges) {
     }
 }
 
-// Two coins, the far one made first: the modes pick the first, the closest or
-// all of them; a target object is reported alone whatever the mode.
+// Two coins, the far one made first (the engine returns it first): the modes
+// pick the first, the closest or all of them. With a target object the first
+// match is reported alone whatever the mode, and with a class set as well any
+// coin matches, not only the target object.
 TEST_F(Landing, PhysicsProximityModesPickTheirCoins) {
     struct Row {
         const char* mode;
+        int32_t targetClassId;
         int32_t targetEntityId;
         Strings xs;
     } rows[] = {
-        {"firstObject", 0, {"p:0=166@a"}},
-        {"nearestOnly", 0, {"p:0=146@a"}},
-        {"allObjects", 0, {"p:0=166@a", "p:0=146@a"}},
-        {"nearestOnly", 2, {"p:0=166@a"}},
+        {"firstObject", 2, 0, {"p:0=166@a"}},
+        {"nearestOnly", 2, 0, {"p:0=146@a"}},
+        {"allObjects", 2, 0, {"p:0=166@a", "p:0=146@a"}},
+        {"nearestOnly", 2, 3, {"p:0=166@a"}},  // the near coin is the target, the far one is found first
+        {"allObjects", 9, 3, {"p:0=146@a"}},   // no object of class 9: the target object alone
     };
     bodyClass(1, "Seeker", false);
     auto coin = bodyClass(2, "Coin", false);
@@ -419,14 +423,14 @@ TEST_F(Landing, PhysicsProximityModesPickTheirCoins) {
     build(coin, 2, "far", 150, 100);
     build(coin, 3, "near", 130, 100);
     for (const auto& r : rows) {
-        Node::Json rec = {{"targetClassId", 2}, {"targetEntityId", r.targetEntityId}, {"threshold", 40},
-                          {"once", true}, {"firstObject", false}};
+        Node::Json rec = {{"targetClassId", r.targetClassId}, {"targetEntityId", r.targetEntityId},
+                          {"threshold", 40}, {"once", true}, {"firstObject", false}};
         rec[r.mode] = true;
         auto n = add(cls, "logic.triggers.ProximityNape", &rec);
         join(n, 0, Sink::make(cls, "p", 1), 0);
         step();
         step();
-        EXPECT_EQ(take(), r.xs) << r.mode << " target " << r.targetEntityId;
+        EXPECT_EQ(take(), r.xs) << r.mode << " class " << r.targetClassId << " target " << r.targetEntityId;
         cls->behaviorComponent->cleanup();
         cls->triggers.clear();
     }

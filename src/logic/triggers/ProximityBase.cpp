@@ -59,7 +59,11 @@ void ProximityBase::syncState() { set_status(targetClassName().value_or("")); }
 bool ProximityBase::matches(const core::Entity& entity) const {
     if (!entity.entityClass) return false;
     if (targetEntityId > 0) return entity.get_id() == targetEntityId;
-    return targetClassId > 0 &&
+    return ofTargetClass(entity);
+}
+
+bool ProximityBase::ofTargetClass(const core::Entity& entity) const {
+    return entity.entityClass && targetClassId > 0 &&
            (entity.entityClass->get_id() == targetClassId || entity.entityClass->inheritsFrom(targetClassId));
 }
 

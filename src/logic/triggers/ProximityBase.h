@@ -51,9 +51,12 @@ public:
     // The saved settings in their reading order.
     void readSettings(const Json& record) override;
 
-    // Whether an object is a target: the target object when one is set,
-    // otherwise any object of the target class or of a class inheriting from it.
+    // Whether an object is a candidate of the list kind: the target object
+    // alone when one is set, otherwise any object of the target class or of a
+    // class inheriting from it.
     bool matches(const core::Entity& entity) const;
+    // Whether the object is of the target class or of a class inheriting from it.
+    bool ofTargetClass(const core::Entity& entity) const;
 
     // The settings rows of the shared fields followed by `extra`: in the order
     // they are written, or in the order they are read (the class before the

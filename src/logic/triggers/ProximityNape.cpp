@@ -40,6 +40,11 @@ bool ProximityNape::validateTarget(const EntityPtr& entity) const {
     return targetObject && targetObject != entity && targetObject->physics;
 }
 
+bool ProximityNape::matchesFound(const core::Entity& entity) const {
+    if (!entity.entityClass) return false;
+    return (targetEntityId > 0 && entity.get_id() == targetEntityId) || ofTargetClass(entity);
+}
+
 void ProximityNape::trigger(const EntityPtr& entity, double) {
     targetObject.reset();
     if (!entity) return;
@@ -69,7 +74,7 @@ void ProximityNape::trigger(const EntityPtr& entity, double) {
     auto bodies = bodyList;
     for (const auto& body : bodies) {
         auto found = body ? sim::NapeSim::entityOf(*body) : nullptr;
-        if (!found || !matches(*found)) continue;
+        if (!found || !matchesFound(*found)) continue;
         if (firstObject || targetEntityId > 0) {
             targetObject = found;
             evaluate(entity, 0, 1.0, std::nullopt, nullptr);

@@ -38,6 +38,10 @@ public:
     // The target object keeps a body of its own, which the query can find.
     int32_t set_targetEntityId(int32_t id) override;
     bool validateTarget(const EntityPtr& entity) const;
+    // Whether a body the query found belongs to a target: the target object,
+    // or any object of the target class, also when a target object is set
+    // (the panel sets both when the user picks an object of a class).
+    bool matchesFound(const core::Entity& entity) const;
 
     void trigger(const EntityPtr& entity, double time) override;
     void evaluate(const EntityPtr& entity, int32_t index, Value value, const Text& text,
