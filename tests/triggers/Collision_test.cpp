@@ -477,7 +477,8 @@ TEST_F(Landing, PhysicsProximityLogsAnUnknownShapeAndFindsNothing) {
 
 // Both proximity kinds time their whole check as one step and close it on
 // every way out, as the performance overlay reads it: a check that finds
-// nothing is counted, and no frame leaves a step open for the next node.
+// nothing is counted, and no frame leaves a step open for the next node, also
+// in a level without a physics space, where the physics kind finds nothing.
 TEST_F(Landing, ProximityChecksAreTimedOnEveryWayOut) {
     struct Row {
         const char* kind;
@@ -486,6 +487,7 @@ TEST_F(Landing, ProximityChecksAreTimedOnEveryWayOut) {
         int32_t delay;
         int coinX;  // the seeker stands at x 100
         size_t signals;
+        bool space = true;
     } rows[] = {
         {"logic.triggers.Proximity", "firstObject", true, 0, 300, 0},     // nothing found
         {"logic.triggers.Proximity", "allObjects", true, 0, 300, 0},      // nothing found
@@ -499,14 +501,18 @@ TEST_F(Landing, ProximityChecksAreTimedOnEveryWayOut) {
         {"logic.triggers.ProximityNape", "firstObject", true, 0, 120, 2},
         {"logic.triggers.ProximityNape", "firstObject", false, 5, 120, 2},
         {"logic.triggers.ProximityNape", "nearestOnly", true, 0, 120, 2},
+        {"logic.triggers.ProximityNape", "firstObject", true, 0, 120, 0, false},
+        {"logic.triggers.ProximityNape", "nearestOnly", false, 0, 120, 0, false},
     };
     bodyClass(1, "Seeker", false);
     auto coin = bodyClass(2, "Coin", false);
     util::Profiler::enabled = true;
     for (const auto& r : rows) {
-        SCOPED_TRACE(std::string(r.kind) + " " + r.mode + " coin at " + std::to_string(r.coinX));
+        SCOPED_TRACE(std::string(r.kind) + " " + r.mode + " coin at " + std::to_string(r.coinX) +
+                     (r.space ? "" : " without a space"));
         build(cls, 1, "a", 100, 100);
         build(coin, 2, "coin", r.coinX, 100);
+        if (!r.space) level->simulator = nullptr;
         Node::resetTiming();
         Node::Json rec = {{"targetClassId", 2}, {"threshold", 32}, {"once", r.once}, {"delay", r.delay},
                           {"firstObject", false}};
@@ -527,6 +533,7 @@ TEST_F(Landing, ProximityChecksAreTimedOnEveryWayOut) {
         bool listed = false;
         for (const auto& result : util::Profiler::behaviorResults) listed = listed || result.name == "Proximity";
         EXPECT_TRUE(listed);
+        level->simulator = physicsWorld;
         clearRow();
     }
     util::Profiler::resetForTests();
