@@ -5,6 +5,7 @@
 
 #include "PanelFixture.h"
 #include "core/Entity.h"
+#include "display/BitmapData.h"
 #include "display/Keyboard.h"
 #include "game/Level.h"
 #include "game/Library.h"
@@ -19,12 +20,14 @@
 #include "ui/nodeproperties/KeyboardProperties.h"
 #include "ui/nodeproperties/Pickers.h"
 #include "ui/nodeproperties/ProximityProperties.h"
+#include "widgets/AssetLoader.h"
 #include "widgets/CheckBox.h"
 #include "widgets/ComboBox.h"
 #include "widgets/Label.h"
 #include "widgets/NumericStepper.h"
 #include "widgets/PushButton.h"
 #include "widgets/RadioButton.h"
+#include "util/Log.h"
 
 namespace paneltest {
 namespace {
@@ -152,6 +155,38 @@ TEST_F(InputPanels, ControllerOffersRepeatingForButtonsOnly) {
     typeInto(panel->controllerId, "2");
     EXPECT_EQ(pad->get_controllerId(), 2);
     EXPECT_EQ(pad->name, "Controller 2");
+}
+
+// On a node the editor shows, every pick of an id without an "up" port writes
+// the port line, also from one stick to another, where no port goes; a node
+// read from a record, which nothing shows, writes none as its ports shrink.
+TEST_F(InputPanels, ControllerLogsEveryPickOfAnIdWithoutAnUpPort) {
+    // The node atlas as after the editor's first drawing: a node is drawn at once.
+    util::AssetLoader::cachedUrls[logic::Node::TILEMAP_PATH] = true;
+    util::AssetLoader::cachedAssets[logic::Node::ATLAS_TAG] = std::make_shared<display::BitmapData>(256, 256, true, 0);
+    auto pad = make<logic::triggers::Controller>(logic::triggers::Controller::PATH);
+    pad->set_buttonId(3);
+    pad->addToWorkbench(false);
+    pad->makeRenderable();
+    ASSERT_TRUE(pad->get_renderable());
+    auto host = open(pad);
+    auto panel = panelOf<ControllerProperties>(*host);
+    struct Case {
+        const char* item;
+        size_t lines;
+        size_t outputs;
+    } cases[] = {{"Left Stick X", 1, 1}, {"Right Trigger", 1, 1}, {"A Button", 0, 2},
+                 {"Connected", 1, 1},    {"D-Pad Up", 0, 2},      {"Left Stick Y", 1, 1}};
+    for (const auto& c : cases) {
+        util::log::Capture cap;
+        pick(panel->buttonPicker, c.item);
+        EXPECT_EQ(cap.count(">> Controller POP OUTPUT"), c.lines) << c.item;
+        EXPECT_EQ(pad->outputs.size(), c.outputs) << c.item;
+    }
+    util::log::Capture cap;
+    auto loaded = makeWith(logic::triggers::Controller::PATH, {{"buttonId", 1}, {"outputCount", 2}});
+    EXPECT_EQ(loaded->outputs.size(), 1u);
+    EXPECT_FALSE(cap.contains(">> Controller POP OUTPUT"));
 }
 
 class TargetPanels : public InputPanels {

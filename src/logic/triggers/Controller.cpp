@@ -63,8 +63,10 @@ std::string Controller::classText() const {
 void Controller::fitPorts() {
     if (cleanedUp) return;
     int32_t want = isButton(buttonId) ? 2 : 1;
+    // The editor's line goes with every id that has no "up" port, also when
+    // there is none to drop (one stick for another).
+    if (!isButton(buttonId) && get_renderable()) LOG(">> Controller POP OUTPUT");
     if (!isButton(buttonId) && outputs.size() > 1) {
-        LOG(">> Controller POP OUTPUT");
         while (outputs.size() > 1) {
             outputs.back()->cleanup();
             outputs.pop_back();
