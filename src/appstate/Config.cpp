@@ -1,5 +1,7 @@
 #include "appstate/Config.h"
 
+#include <arpa/inet.h>
+
 #include <algorithm>
 #include <cctype>
 #include <pugixml.hpp>
@@ -53,49 +55,74 @@ namespace {
 
 bool isAsciiAlnum(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); }
 
-// Dot-separated labels of letters, digits and hyphens, none empty, none
-// beginning or ending with a hyphen.
-bool isHostName(std::string_view host) {
-    if (host.empty() || host.size() > 253) return false;
+// What is wrong with a host name, or none: dot-separated labels of letters,
+// digits and hyphens, none empty, none beginning or ending with a hyphen.
+std::optional<std::string_view> hostNameFault(std::string_view host) {
+    if (host.size() > 253) return "has a host name of more than 253 characters";
     size_t start = 0;
     while (true) {
         size_t dot = host.find('.', start);
         std::string_view label = host.substr(start, dot == std::string_view::npos ? std::string_view::npos : dot - start);
-        if (label.empty() || label.size() > 63 || label.front() == '-' || label.back() == '-') return false;
+        if (label.size() > 63) return "has a host name label of more than 63 characters";
+        if (label.empty() || label.front() == '-' || label.back() == '-') return "has a bad host name";
         for (char c : label)
-            if (!isAsciiAlnum(c) && c != '-') return false;
-        if (dot == std::string_view::npos) return true;
+            if (!isAsciiAlnum(c) && c != '-') return "has a bad host name";
+        if (dot == std::string_view::npos) return std::nullopt;
         start = dot + 1;
     }
 }
 
+bool isPort(std::string_view port) {
+    if (port.empty() || port.size() > 5 || port.find_first_not_of("0123456789") != std::string_view::npos) return false;
+    int value = 0;
+    for (char c : port) value = value * 10 + (c - '0');
+    return value >= 1 && value <= 65535;
+}
+
+bool isIPv6(std::string_view literal) {
+    // The longest text form, an IPv4 tail included, is 45 characters.
+    if (literal.empty() || literal.size() > 45) return false;
+    in6_addr address{};
+    return inet_pton(AF_INET6, std::string(literal).c_str(), &address) == 1;
+}
+
 }  // namespace
 
-bool Config::isHttpsHostAddress(std::string_view url) {
+std::optional<std::string_view> Config::httpsAddressFault(std::string_view url) {
+    // Bytes first: a space anywhere is the likeliest slip of a hand-edited file.
+    for (char c : url) {
+        auto b = static_cast<unsigned char>(c);
+        if (b == ' ') return "holds a space";
+        if (b < 0x20 || b == 0x7F) return "holds a control character";
+        if (b > 0x7F) return "holds a character outside ASCII";
+    }
     static constexpr std::string_view scheme = "https://";
-    if (url.size() <= scheme.size() ||
+    if (url.size() < scheme.size() ||
         !std::equal(scheme.begin(), scheme.end(), url.begin(),
                     [](char a, char b) { return a == std::tolower(static_cast<unsigned char>(b)); }))
-        return false;
+        return "is not an https address";
     std::string_view rest = url.substr(scheme.size());
-    size_t slash = rest.find('/');
-    std::string_view authority = rest.substr(0, slash);
-    std::string_view path = slash == std::string_view::npos ? std::string_view() : rest.substr(slash);
+    std::string_view authority = rest.substr(0, rest.find_first_of("/?#"));
+    if (authority.find('@') != std::string_view::npos) return "has a user part";
+    if (authority.empty()) return "has no host name";
     std::string_view host = authority;
-    if (size_t colon = authority.find(':'); colon != std::string_view::npos) {
+    std::optional<std::string_view> port;
+    if (authority.front() == '[') {
+        size_t close = authority.find(']');
+        if (close == std::string_view::npos || !isIPv6(authority.substr(1, close - 1))) return "has a bad IPv6 address";
+        std::string_view after = authority.substr(close + 1);
+        if (!after.empty() && after.front() != ':') return "has a bad IPv6 address";
+        if (!after.empty()) port = after.substr(1);
+        host = {};
+    } else if (size_t colon = authority.find(':'); colon != std::string_view::npos) {
         host = authority.substr(0, colon);
-        std::string_view port = authority.substr(colon + 1);
-        if (port.empty() || port.size() > 5 || port.find_first_not_of("0123456789") != std::string_view::npos)
-            return false;
-        int value = 0;
-        for (char c : port) value = value * 10 + (c - '0');
-        if (value < 1 || value > 65535) return false;
+        port = authority.substr(colon + 1);
+        if (host.empty()) return "has no host name";
     }
-    if (!isHostName(host)) return false;
-    // The path is printable text without spaces.
-    for (char c : path)
-        if (static_cast<unsigned char>(c) <= 0x20 || static_cast<unsigned char>(c) >= 0x7F) return false;
-    return true;
+    if (port && !isPort(*port)) return "has a bad port";
+    if (!host.empty())
+        if (auto fault = hostNameFault(host)) return fault;
+    return std::nullopt;
 }
 
 std::optional<std::string> Config::cloudVarsURL() {
@@ -106,10 +133,9 @@ std::optional<std::string> Config::cloudVarsURL() {
     }
     // The values travel in the clear otherwise, and the address must name a
     // host the client can reach: no spaces, no user part, nothing but a host
-    // name (and a port) before the path.
-    bool https = isHttpsHostAddress(*url);
-    if (!https) {
-        LOG("ERROR - the configuration's ", CLOUD_VARS, " is not an https address: cloud variables are off");
+    // (and a port) before the path, query or fragment.
+    if (auto fault = httpsAddressFault(*url)) {
+        LOG("ERROR - the configuration's ", CLOUD_VARS, " ", *fault, ": cloud variables are off");
         return std::nullopt;
     }
     return url;

@@ -61,11 +61,12 @@ TEST_F(ConfigTest, TheCloudVariablesEndpointIsAnHttpsAddressOrNone) {
         {"<c><cloudVarsURL></cloudVarsURL></c>", std::nullopt, "gives no cloudVarsURL"},
         {"<c><cloudVarsURL>http://vars.invalid</cloudVarsURL></c>", std::nullopt,
          "ERROR - the configuration's cloudVarsURL is not an https address: cloud variables are off"},
-        {"<c><cloudVarsURL>https://</cloudVarsURL></c>", std::nullopt, "is not an https address"},
-        {"<c><cloudVarsURL>https:///vars</cloudVarsURL></c>", std::nullopt, "is not an https address"},
-        {"<c><cloudVarsURL> https://vars.invalid</cloudVarsURL></c>", std::nullopt, "is not an https address"},
+        {"<c><cloudVarsURL>https://</cloudVarsURL></c>", std::nullopt,
+         "ERROR - the configuration's cloudVarsURL has no host name: cloud variables are off"},
+        {"<c><cloudVarsURL>https:///vars</cloudVarsURL></c>", std::nullopt, "cloudVarsURL has no host name"},
+        {"<c><cloudVarsURL> https://vars.invalid</cloudVarsURL></c>", std::nullopt, "cloudVarsURL holds a space"},
         {"<c><cloudVarsURL>ftp://vars.invalid</cloudVarsURL></c>", std::nullopt, "is not an https address"},
-        {"<c><cloudVarsURL>https:// x</cloudVarsURL></c>", std::nullopt, "is not an https address"},
+        {"<c><cloudVarsURL>https:// x</cloudVarsURL></c>", std::nullopt, "cloudVarsURL holds a space"},
     };
     for (const auto& c : cases) {
         ASSERT_TRUE(Config::loadText(c.xml));
@@ -76,48 +77,76 @@ TEST_F(ConfigTest, TheCloudVariablesEndpointIsAnHttpsAddressOrNone) {
     }
 }
 
-// Only a host name may follow the scheme: letters, digits, hyphens and dots,
-// then an optional port and an optional path.
+// After the scheme comes the authority, up to the first '/', '?' or '#': a
+// host name or a bracketed IPv6 address, then an optional port. A refused
+// address is refused with the reason.
 TEST_F(ConfigTest, TheCloudVariablesHostIsAHostName) {
+    const std::string label63(63, 'a');
+    const std::string host253 = label63 + "." + label63 + "." + label63 + "." + std::string(61, 'b');
+    const std::string host254 = label63 + "." + label63 + "." + label63 + "." + std::string(62, 'b');
     struct Case {
-        const char* url;
-        bool taken;
+        std::string url;
+        const char* refusal;  // nullptr: taken
     } cases[] = {
-        {"https://vars.invalid", true},
-        {"https://vars.invalid/", true},
-        {"https://vars-2.example.org/v1/values?game=1", true},
-        {"https://vars.invalid:8443/v1", true},
-        {"https://localhost:1", true},
-        {"https://127.0.0.1:65535/v", true},
-        {"https:// x", false},
-        {"https://vars invalid", false},
-        {"https://vars.invalid /v1", false},
-        {"https://vars.invalid/a b", false},
-        {"https://vars.invalid/a\tb", false},
-        {"https://user@vars.invalid", false},
-        {"https://vars_x.invalid", false},
-        {"https://vars..invalid", false},
-        {"https://.vars.invalid", false},
-        {"https://vars.invalid.", false},
-        {"https://-vars.invalid", false},
-        {"https://vars-.invalid", false},
-        {"https://vars.invalid:", false},
-        {"https://vars.invalid:0", false},
-        {"https://vars.invalid:65536", false},
-        {"https://vars.invalid:80a", false},
-        {"https://:443/v1", false},
-        {"https://vars.invalid?x=1", false},
-        {"https://vars.invalid#top", false},
-        {"https://[::1]/v1", false},
-        {"https://v\xc3\xa4rs.invalid", false},
-        {"https://vars.invalid/\xc3\xa4", false},
+        {"https://vars.invalid", nullptr},
+        {"https://vars.invalid/", nullptr},
+        {"https://vars-2.example.org/v1/values?game=1", nullptr},
+        {"https://vars.invalid:8443/v1", nullptr},
+        {"https://localhost:1", nullptr},
+        {"https://127.0.0.1:65535/v", nullptr},
+        {"https://vars.invalid?x=1", nullptr},
+        {"https://vars.invalid#top", nullptr},
+        {"https://vars.invalid:8443?x=/y", nullptr},
+        {"https://[::1]/v1", nullptr},
+        {"https://[2001:db8::7]:8443", nullptr},
+        {"https://[::ffff:127.0.0.1]?x", nullptr},
+        {"https://" + label63 + ".invalid", nullptr},
+        {"https://" + host253 + "/v1", nullptr},
+        {"https://" + label63 + "a.invalid", "has a host name label of more than 63 characters"},
+        {"https://" + host254 + "/v1", "has a host name of more than 253 characters"},
+        {"https:// x", "holds a space"},
+        {"https://vars invalid", "holds a space"},
+        {"https://vars.invalid /v1", "holds a space"},
+        {"https://vars.invalid/a b", "holds a space"},
+        {"https://vars.invalid?x=a b", "holds a space"},
+        {"https://vars.invalid/a\tb", "holds a control character"},
+        {"https://v\xc3\xa4rs.invalid", "holds a character outside ASCII"},
+        {"https://vars.invalid/\xc3\xa4", "holds a character outside ASCII"},
+        {"https://user@vars.invalid", "has a user part"},
+        {"https://user:pw@vars.invalid/v1", "has a user part"},
+        {"https://vars_x.invalid", "has a bad host name"},
+        {"https://vars..invalid", "has a bad host name"},
+        {"https://.vars.invalid", "has a bad host name"},
+        {"https://vars.invalid.", "has a bad host name"},
+        {"https://-vars.invalid", "has a bad host name"},
+        {"https://vars-.invalid", "has a bad host name"},
+        {"https://vars.invalid:", "has a bad port"},
+        {"https://vars.invalid:0", "has a bad port"},
+        {"https://vars.invalid:65536", "has a bad port"},
+        {"https://vars.invalid:80a", "has a bad port"},
+        {"https://vars.invalid:80:81", "has a bad port"},
+        {"https://[::1]:", "has a bad port"},
+        {"https://[::1]:99999/v1", "has a bad port"},
+        {"https://:443/v1", "has no host name"},
+        {"https://?x=1", "has no host name"},
+        {"https://#f", "has no host name"},
+        {"https://[]/v1", "has a bad IPv6 address"},
+        {"https://[::1/v1", "has a bad IPv6 address"},
+        {"https://[::g]/v1", "has a bad IPv6 address"},
+        {"https://[::1]x/v1", "has a bad IPv6 address"},
+        {"https://[127.0.0.1]/v1", "has a bad IPv6 address"},
     };
     for (const auto& c : cases) {
-        ASSERT_TRUE(Config::loadText(std::string("<c><cloudVarsURL><![CDATA[") + c.url + "]]></cloudVarsURL></c>"))
-            << c.url;
+        ASSERT_TRUE(Config::loadText("<c><cloudVarsURL><![CDATA[" + c.url + "]]></cloudVarsURL></c>")) << c.url;
         util::log::Capture cap;
-        EXPECT_EQ(Config::cloudVarsURL(), c.taken ? std::optional<std::string>(c.url) : std::nullopt) << c.url;
-        EXPECT_EQ(cap.contains("is not an https address"), !c.taken) << c.url;
+        EXPECT_EQ(Config::cloudVarsURL(), c.refusal ? std::nullopt : std::optional<std::string>(c.url)) << c.url;
+        if (c.refusal)
+            EXPECT_EQ(cap.count(std::string("ERROR - the configuration's cloudVarsURL ") + c.refusal +
+                                ": cloud variables are off"),
+                      1u)
+                << c.url;
+        else
+            EXPECT_TRUE(cap.lines().empty()) << c.url;
     }
 }
 
