@@ -4,6 +4,9 @@
 
 #include "WorldFixture.h"
 
+#include "logic/Link.h"
+#include "logic/Port.h"
+#include "logic/triggers/Kinds.h"
 #include "model/BehaviorComponent.h"
 
 namespace worldtest {
@@ -15,6 +18,18 @@ struct FiredTrigger : logic::Node {
     std::vector<std::string> fired;
     bool get_active() const override { return true; }
     void trigger(const std::shared_ptr<core::Entity>& entity, double) override { fired.push_back(entity->name); }
+};
+
+// A trigger that fires its output once for each press.
+struct PressTrigger : logic::Node {
+    using logic::Node::Node;
+    int presses = 0;
+    bool get_active() const override { return presses > 0; }
+    void trigger(const std::shared_ptr<core::Entity>& entity, double) override {
+        if (presses <= 0) return;
+        --presses;
+        evaluateOutputs(entity, 0, 1.0, std::nullopt, nullptr);
+    }
 };
 
 struct WorldLevels : WorldFixture {
@@ -92,6 +107,59 @@ TEST_F(WorldLevels, ACarriedObjectKeepsUpdatingAfterLevelOneTwoOne) {
     EXPECT_FALSE(cap.contains("double-clean"));
     EXPECT_FALSE(cap.contains("REST CACHE MISS"));
     EXPECT_EQ(http.requestCount(), 0u);
+}
+
+// Levels play in the order of their ordinals, which their ids do not follow:
+// the game starts on ordinal 1, and Load Level's "Next Level" and "Previous
+// Level", pressed in play, walk the ordinals up to the last level and back.
+TEST_F(WorldLevels, LevelsPlayInOrdinalOrderWhateverTheirIds) {
+    logic::triggers::Kinds::registerAll();
+    packageGame(92, gameRecord(92, Json::array({classRecord(11, "Player")}),
+                               Json::array({levelRecord(705, "Ridge", 3), levelRecord(720, "Meadow", 1),
+                                            levelRecord(710, "Quarry", 2)})));
+    for (int32_t id : {705, 710, 720})
+        packageLevel(id, R"([{"entity":{"id":)" + std::to_string(id * 10) +
+                             R"(,"entity_class_id":11,"grid_pos_x":2,"grid_pos_y":3,"name":"hero"}}])");
+    game::World::loadById(92);
+    auto cls = world->library->byId(11);
+    ASSERT_TRUE(cls);
+    cls->behaviorComponent = std::make_shared<model::BehaviorComponent>(cls);
+    // One press trigger and one Load Level node per direction.
+    auto button = [&](const char* choice) {
+        auto press = std::make_shared<PressTrigger>(cls);
+        press->setup(nullptr, 0, 1);
+        press->isTrigger = true;
+        Json record = {{"inputCount", 2}, {"outputCount", 2}, {"levelName", choice}};
+        auto load = logic::Node::create("logic.gameflow.NextLevel", cls, &record);
+        std::make_shared<logic::Link>()->connect(load->inputs[0], press->outputs[0]);
+        cls->behaviorComponent->nodes[press] = true;
+        cls->behaviorComponent->nodes[load] = true;
+        cls->triggers.push_back(press);
+        return press;
+    };
+    auto next = button("Next Level");
+    auto previous = button("Previous Level");
+    frames(2);
+    ASSERT_TRUE(world->currentLevel);
+    EXPECT_EQ(world->currentLevel->id, 720);
+    ASSERT_EQ(world->levels.size(), 3u);
+    EXPECT_EQ(world->levels[0]->id, 720);
+    EXPECT_EQ(world->levels[1]->id, 710);
+    EXPECT_EQ(world->levels[2]->id, 705);
+    struct Press {
+        std::shared_ptr<PressTrigger> button;
+        int32_t levelAfter;
+    } presses[] = {{next, 710}, {next, 705}, {next, 705}, {previous, 710}, {previous, 720}, {previous, 720}};
+    for (const auto& p : presses) {
+        p.button->presses = 1;
+        frames(24);  // the switch delay, then the new level's objects
+        ASSERT_TRUE(world->currentLevel);
+        EXPECT_EQ(world->currentLevel->id, p.levelAfter) << (p.button == next ? "next" : "previous");
+        EXPECT_TRUE(world->currentLevel->get_loaded());
+        EXPECT_EQ(p.button->presses, 0);
+    }
+    cls->behaviorComponent->cleanup();
+    cls->triggers.clear();
 }
 
 TEST_F(WorldLevels, TheDataMissingLevelCompletesEmpty) {
