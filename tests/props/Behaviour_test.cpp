@@ -39,9 +39,9 @@ protected:
         logic::Node::unregisterKind(Tick::PATH);
         PropsTest::TearDown();
     }
-    void load(const Json& nodes, const Json& links) {
+    void load(const Json& nodes, const Json& links, const std::shared_ptr<EntityClass>& into = nullptr) {
         Json reply{{"data", {{"behavior", {{"nodes", nodes}, {"v", "2"}, {"links", links}}}}}, {"id", 8}, {"version", 1}};
-        core::BehaviorReader::addBehaviorsFromJSON(*cls, reply);
+        core::BehaviorReader::addBehaviorsFromJSON(into ? *into : *cls, reply);
     }
 };
 
@@ -101,6 +101,36 @@ TEST_F(BehaviourTest, ChainedPositionsInALegacyGameHoldTheObjectStill) {
         EXPECT_DOUBLE_EQ(body->get_position().x, 10) << "frame " << frame;
         EXPECT_DOUBLE_EQ(body->get_position().y, 10) << "frame " << frame;
     }
+}
+
+// A saved Position node fed every frame on each of its inputs, in pixels and
+// in grid cells: with "resetVelocity" every move stops the falling body, and
+// without it every move leaves the body's speed as it was.
+TEST_F(BehaviourTest, EveryPositionInputResetsTheVelocityOnlyWhenAsked) {
+    const char* const inputNames[] = {"x", "y", "+x", "+y"};
+    int32_t classId = 10;
+    for (int32_t input = 0; input < 4; ++input)
+        for (bool pixels : {true, false})
+            for (bool reset : {false, true}) {
+                const std::string row = std::string(inputNames[input]) +
+                                        (pixels ? " pixels" : " cells") + (reset ? " reset" : " kept");
+                SCOPED_TRACE(row);
+                auto mover = makeClass(++classId, "Mover");
+                Json nodes = Json::array({nodeRecord("T", Tick::PATH, 0, 1),
+                                          nodeRecord("P", "logic.properties.Position", 4, 2,
+                                                     {{"pixelUnits", pixels}, {"resetVelocity", reset}})});
+                Json links = Json::array({{{"input_id", "Pi" + std::to_string(input)}, {"output_id", "To0"}}});
+                load(nodes, links, mover);
+                ASSERT_TRUE(mover->behaviorComponent);
+                auto e = place(mover, 0, 0, classId, "hero");
+                auto body = giveBody(e, 50, 70);
+                body->set_velocity({3, 40});
+                e->think(0);
+                EXPECT_NE(body->get_position(), (physics::Vec2{50, 70}));  // it was moved
+                const physics::Vec2 expected = reset ? physics::Vec2{0, 0} : physics::Vec2{3, 40};
+                EXPECT_EQ(body->get_velocity(), expected);
+                mover->behaviorComponent->cleanup();
+            }
 }
 
 }  // namespace
