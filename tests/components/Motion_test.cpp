@@ -7,6 +7,7 @@
 #include "logic/components/FrameData.h"
 #include "logic/components/Impulse.h"
 #include "logic/components/PointAt.h"
+#include "logic/logic/Kinds.h"
 
 namespace comptest {
 namespace {
@@ -221,6 +222,45 @@ TEST_F(Motion, DestroyerHandsAParticleBackToItsEmitter) {
     EXPECT_TRUE(pe->livelist.empty());
     EXPECT_EQ(pe->deadlist->size(), 1u);
     EXPECT_TRUE(level->zombies.empty());
+}
+
+// A particle's object, back from the pool for its next life, draws from the
+// Random node's own range: the range a signal gave it in the earlier life is
+// gone with that life.
+TEST_F(Motion, APooledParticleForgetsTheRandomRangeOfItsEarlierLife) {
+    logic::logic::Kinds::registerAll();
+    auto spark = makeClass(5, "Spark", 4, 4);
+    auto random = node(spark, "logic.logic.Random", record("logic.logic.Random", {{"min", 1}, {"max", 1}}));
+    auto always = node(spark, "logic.triggers.Always");
+    std::make_shared<logic::Link>()->connect(random->inputs[0], always->outputs[0]);
+    auto emitter = node(ball, "logic.components.Emitter",
+                        record("logic.components.Emitter", {{"entityClassId", 5}, {"maxAge", 2}}));
+    auto src = place(ball, 100, 100, 1, "src");
+    auto draws = [&] {
+        std::vector<double> out;
+        for (const auto& s : sent(random)) out.push_back(s.value.value_or(-1));
+        sent(random).clear();
+        return out;
+    };
+    send(emitter, src, 0);
+    ASSERT_EQ(level->emitters.size(), 1u);
+    auto pe = level->emitters[0];
+    ASSERT_EQ(pe->livelist.size(), 1u);
+    auto particle = pe->livelist[0]->entity;
+    EXPECT_EQ(draws(), std::vector<double>{1});  // its first update, in the launch
+    send(random, particle, 1, 7.0);
+    send(random, particle, 2, 7.0);
+    step(2);
+    EXPECT_EQ(draws(), (std::vector<double>{7, 7}));
+    step(2);
+    ASSERT_TRUE(pe->livelist.empty());
+    ASSERT_EQ(pe->deadlist->size(), 1u);
+    draws();
+    send(emitter, src, 0);
+    ASSERT_EQ(pe->livelist.size(), 1u);
+    ASSERT_EQ(pe->livelist[0]->entity, particle);  // the same object, pooled
+    step(2);
+    EXPECT_EQ(draws(), (std::vector<double>{1, 1, 1}));
 }
 
 TEST_F(Motion, EmittedParticlesLeaveAlongTheTurnedDirection) {
