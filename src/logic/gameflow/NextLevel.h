@@ -22,7 +22,6 @@ public:
     void evaluate(const EntityPtr& entity, int32_t index, Value value, const Text& text,
                   const List& list = nullptr) override;
     void reset(bool editing) override;
-    // The status names the level.
     // The status shows the level's name; a name taken away (by undo) clears
     // what it showed, as a null status would keep the old text.
     void syncState() override {
