@@ -213,6 +213,7 @@ TEST_F(Program, CloudRequestsGoToTheHttpsEndpointTheConfigurationNames) {
         const char* sentTo;   // empty: nothing is sent
     } cases[] = {
         {"<cloudVarsURL>https://127.0.0.1:1/vars</cloudVarsURL>", "", "https://127.0.0.1:1/vars"},
+        {"<cloudVarsURL>https://[::1]:1/vars?game=1</cloudVarsURL>", "", "https://[::1]:1/vars?game=1"},
         {"<cloudVarsURL>http://127.0.0.1:1/vars</cloudVarsURL>",
          "ERROR - the configuration's cloudVarsURL is not an https address: cloud variables are off", ""},
     };
