@@ -37,8 +37,10 @@
 //   the sender's bytes (updates superseded), in the order sent: nothing of a
 //   sender overtakes what it sent before.
 // Every event costs at most a logarithm of the tables' sizes: the tables
-// have ordered indexes (by time, by id), and nothing is sorted or scanned per
-// event; a batch (ids lapsing together) costs one pass.
+// have ordered or hashed indexes (by time, by id), and nothing is sorted or
+// searched entry by entry; only the two lists themselves, kept as vectors in
+// their order, shift their entries on a removal (a move, no comparisons), and
+// a batch (ids lapsing together) takes them out in one pass.
 
 #include <cstdint>
 #include <deque>
