@@ -1,8 +1,8 @@
 // What the peer links' events cost with full tables against the same work on
 // small ones, played through the scripted page. Each benchmark reports both
 // figures and their ratio, which should stay near 1 (within 2):
-//   - a "peers" event listing users whose links the page reported before
-//     (999 of them against 10), per user listed;
+//   - a "peers" event listing users whose links the page reported before,
+//     in a full game (999 of them against 10), per user listed;
 //   - a frame in which the taken link closes and opens again in a full game
 //     (1,000 listed users whose links wait and 1,000 unlisted ones, against
 //     10 and 10), median of 500 frames;
@@ -103,16 +103,16 @@ void loud() {
 }
 
 // Seconds per user of one "peers" event listing `n` users whose links were
-// reported open before; the game has room for one of them.
+// reported open before; the game is full, so each listed link waits on.
 double peersEventPerUser(int n) {
-    Links links(2);
+    Links links(1);
     auto users = ids("p", n);
     for (const auto& id : users) links.opens(id);
     links.settle();
     auto t0 = Clock::now();
     links.peers(users);
     double took = since(t0);
-    if (links.pc().p2pPeers.size() != 1) return -1;
+    if (!links.pc().p2pPeers.empty() || links.pc().signalPeers.size() != static_cast<size_t>(n)) return -1;
     return took / n;
 }
 
@@ -127,7 +127,7 @@ void BM_APeersEventOfWaitingUsersCostsTheSamePerUser(benchmark::State& state) {
         many = median(big);
     }
     if (few <= 0 || many <= 0) {
-        state.SkipWithError("a link was not taken");
+        state.SkipWithError("a user was not listed");
     } else {
         state.counters["per_user_us_10"] = few * 1e6;
         state.counters["per_user_us_999"] = many * 1e6;
