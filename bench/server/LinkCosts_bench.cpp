@@ -102,6 +102,30 @@ void loud() {
     util::log::setSink(nullptr);
 }
 
+// Runs `measure` on small and on full tables (the small ones more often, as
+// each run is shorter), reports the medians as "<name>_us_<n>" and their
+// ratio; `failed` when a run returned below 0.
+void smallAgainstFull(benchmark::State& state, double (*measure)(int), const char* name, int small, int full,
+                      const char* failed) {
+    quiet();
+    double few = 0, many = 0;
+    for (auto _ : state) {
+        std::vector<double> smalls, fulls;
+        for (int i = 0; i < 50; ++i) smalls.push_back(measure(small));
+        for (int i = 0; i < 5; ++i) fulls.push_back(measure(full));
+        few = median(smalls);
+        many = median(fulls);
+    }
+    if (few <= 0 || many <= 0) {
+        state.SkipWithError(failed);
+    } else {
+        state.counters[std::string(name) + "_us_" + std::to_string(small)] = few * 1e6;
+        state.counters[std::string(name) + "_us_" + std::to_string(full)] = many * 1e6;
+        state.counters["ratio_" + std::to_string(full)] = many / few;
+    }
+    loud();
+}
+
 // Seconds per user of one "peers" event listing `n` users whose links were
 // reported open before; the game is full, so each listed link waits on.
 double peersEventPerUser(int n) {
@@ -117,23 +141,7 @@ double peersEventPerUser(int n) {
 }
 
 void BM_APeersEventOfWaitingUsersCostsTheSamePerUser(benchmark::State& state) {
-    quiet();
-    double few = 0, many = 0;
-    for (auto _ : state) {
-        std::vector<double> small, big;
-        for (int i = 0; i < 50; ++i) small.push_back(peersEventPerUser(10));
-        for (int i = 0; i < 5; ++i) big.push_back(peersEventPerUser(999));
-        few = median(small);
-        many = median(big);
-    }
-    if (few <= 0 || many <= 0) {
-        state.SkipWithError("a user was not listed");
-    } else {
-        state.counters["per_user_us_10"] = few * 1e6;
-        state.counters["per_user_us_999"] = many * 1e6;
-        state.counters["ratio_999"] = many / few;
-    }
-    loud();
+    smallAgainstFull(state, peersEventPerUser, "per_user", 10, 999, "a user was not listed");
 }
 BENCHMARK(BM_APeersEventOfWaitingUsersCostsTheSamePerUser)->Iterations(1)->Unit(benchmark::kSecond);
 
@@ -197,23 +205,7 @@ double lapseTickPerListing(int n) {
 }
 
 void BM_ListingsLapsingTogetherCostTheSamePerListing(benchmark::State& state) {
-    quiet();
-    double few = 0, many = 0;
-    for (auto _ : state) {
-        std::vector<double> small, big;
-        for (int i = 0; i < 50; ++i) small.push_back(lapseTickPerListing(9));
-        for (int i = 0; i < 5; ++i) big.push_back(lapseTickPerListing(999));
-        few = median(small);
-        many = median(big);
-    }
-    if (few <= 0 || many <= 0) {
-        state.SkipWithError("a listing did not lapse");
-    } else {
-        state.counters["per_listing_us_9"] = few * 1e6;
-        state.counters["per_listing_us_999"] = many * 1e6;
-        state.counters["ratio_999"] = many / few;
-    }
-    loud();
+    smallAgainstFull(state, lapseTickPerListing, "per_listing", 9, 999, "a listing did not lapse");
 }
 BENCHMARK(BM_ListingsLapsingTogetherCostTheSamePerListing)->Iterations(1)->Unit(benchmark::kSecond);
 
