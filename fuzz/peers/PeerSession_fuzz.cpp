@@ -417,9 +417,14 @@ public:
             if (!inLevel(p)) __builtin_trap();
         int64_t now = display::Clock::getTimer();
         for (const auto& [peer, held] : links->pendingMessages) {
-            if (held.messages.size() > PC::MAX_HELD_MESSAGES || held.text > PC::MAX_HELD_TEXT) __builtin_trap();
+            if (held.messages.size() > PC::MAX_HELD_MESSAGES || server::PeerTables::costOf(held) > PC::MAX_HELD_TEXT ||
+                held.updates.size() > PC::MAX_HELD_UPDATES || held.messages.empty())
+                __builtin_trap();
+            // Held for a receiver, for a link that waits to be taken, or for
+            // a listed user's link a little while.
             bool waits = linked(peer) ? links->peerMsgHandler == nullptr
-                                      : links->listedPeer(peer) && now - held.since < PC::HOLD_SECONDS * 1000;
+                                      : server::PeerTables::get().waitingLinks.count(peer) ||
+                                            (links->listedPeer(peer) && now - held.since < PC::HOLD_SECONDS * 1000);
             if (!waits) __builtin_trap();
         }
         // Counters, keys, pointers and clicks only of linked peers.

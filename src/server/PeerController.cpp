@@ -25,8 +25,10 @@ namespace server {
 
 namespace {
 
-bool contains(const std::vector<std::string>& list, const std::string& id) {
-    return std::find(list.begin(), list.end(), id) != list.end();
+// Messages that a later one of the same sender supersedes.
+bool isUpdate(const PeerMsg& msg) {
+    return msg.msgType == PeerMsg::HOST_PING || msg.msgType == PeerMsg::ENTITY_STATE ||
+           msg.msgType == PeerMsg::MOUSE_MOVE;
 }
 
 template <class Fn>
@@ -105,7 +107,7 @@ std::optional<std::string> PeerController::linkedPeer(const std::string& id) con
     return *it;
 }
 
-bool PeerController::listedPeer(const std::string& id) const { return contains(signalPeers, id); }
+bool PeerController::listedPeer(const std::string& id) const { return listingNumber.count(id) > 0; }
 
 bool PeerController::validPeerId(const std::string& id) {
     if (id.empty() || id.size() > MAX_PEER_ID) return false;
@@ -135,7 +137,7 @@ void PeerController::signalEventHandler(const model::SignalEvent& event) {
         if (!acceptedId(id, "a signalling join")) return;
         LOG("Peer Join event found for user:", id);
         if (event.fromUsername && addSignalPeer(id)) {
-            if (linkedPeer(id)) {
+            if (linkedPeer(id) || PeerTables::get().waitingLinks.count(id)) {
                 LOG("link to ", id, " is open already");
             } else if (id < me) {
                 LOG("Connect to joining peer:", id);
@@ -151,7 +153,7 @@ void PeerController::signalEventHandler(const model::SignalEvent& event) {
             LOG("Peer:", id, "(peer)");
             if (!addSignalPeer(id, false)) continue;
             added = true;
-            if (linkedPeer(id)) {
+            if (linkedPeer(id) || PeerTables::get().waitingLinks.count(id)) {
                 LOG("link to ", id, " is open already");
             } else if (id < me) {
                 LOG("Connect to peer:", id);
@@ -172,22 +174,47 @@ void PeerController::signalEventHandler(const model::SignalEvent& event) {
 }
 
 bool PeerController::addSignalPeer(const std::string& peer, bool list) {
-    if (contains(signalPeers, peer)) return false;
-    if (signalPeers.size() >= MAX_SIGNAL_PEERS) {
+    if (listedPeer(peer)) return false;
+    if (signalPeers.size() >= MAX_SIGNAL_PEERS && !makeWayFor(peer)) {
         LOG("ERROR - ", MAX_SIGNAL_PEERS, " signalling users known already, ", peer, " refused");
+        // Looked at again when a place frees, or when its link opens.
+        keepLapsed(peer, Lapse::Refused);
+        refile(peer);
         return false;
     }
     signalPeers.push_back(peer);
+    indexListing(peer);
     LOG("added peer to signal peers list:", peer);
     if (list) dumpPeers();
     auto& tables = PeerTables::get();
+    forgetLapsed(peer);
     if (!linkedPeer(peer)) {
         tables.listedSince[peer] = display::Clock::getTimer();
         scheduleExpiry();
     }
+    refile(peer);
     // Its link may have been reported before its user was.
-    if (tables.waitingLinks.count(peer)) reconsiderLinks();
+    takeIfRoom(peer);
     return true;
+}
+
+void PeerController::indexListing(const std::string& peer) { listingNumber[peer] = nextListingNumber++; }
+
+void PeerController::unindexListings(const std::set<std::string>& peers) {
+    if (peers.empty()) return;
+    if (peers.size() == 1) {
+        // One id: found by halving, as the numbers rise along the list.
+        auto n = listingNumber.find(*peers.begin());
+        if (n == listingNumber.end()) return;
+        auto it = std::lower_bound(signalPeers.begin(), signalPeers.end(), n->second,
+                                   [&](const std::string& id, uint64_t number) { return listingNumber.at(id) < number; });
+        if (it != signalPeers.end() && *it == n->first) signalPeers.erase(it);
+        listingNumber.erase(n);
+        return;
+    }
+    // Many at once: one pass.
+    std::erase_if(signalPeers, [&](const std::string& id) { return peers.count(id) > 0; });
+    for (const auto& id : peers) listingNumber.erase(id);
 }
 
 void PeerController::connectPeer(const std::string& peer) {
@@ -203,17 +230,25 @@ void PeerController::connectPeer(const std::string& peer) {
 void PeerController::removePeer(const model::SignalEvent& event) {
     std::string id = event.fromUsername.value_or("");
     LOG("peer has left -> [", id, "] signal peers:", signalPeers.size(), " p2p:", p2pPeers.size());
-    auto it = std::find(signalPeers.begin(), signalPeers.end(), id);
-    if (it != signalPeers.end())
-        signalPeers.erase(it);
+    auto& tables = PeerTables::get();
+    // Any user of the channel can send a "leave" naming another. A link that
+    // waits needs its listing to be taken: while it is open, the link's own
+    // close is what drops the user.
+    if (tables.waitingLinks.count(id)) {
+        LOG("signalling reports ", id, " gone, but its link is open: kept until the link closes");
+        return;
+    }
+    if (listedPeer(id))
+        unindexListings({id});
     else
         LOG("ERROR: leaving user not found in SIGNAL peer list:", id);
     retries.erase(id);
-    PeerTables::get().listedSince.erase(id);
-    PeerTables::get().lapsedListings.erase(id);
-    // Any user of the channel can send a "leave" naming another: while the
-    // link to that peer is open, the link's own close is what drops it.
-    if (contains(p2pPeers, id)) {
+    tables.listedSince.erase(id);
+    forgetLapsed(id);
+    refile(id);
+    admitStrays();
+    // A taken link stays until it closes.
+    if (linkedPeer(id)) {
         LOG("signalling reports ", id, " gone, but its link is open: kept until the link closes");
         return;
     }
@@ -228,10 +263,13 @@ void PeerController::onPeerMsg(const std::string& text, const std::string& from)
         LOG("peer message from ", from, " after the links were closed, dropped");
         return;
     }
+    auto& tables = PeerTables::get();
     // Any id may be named as the sender: only an open link vouches for one. A
-    // listed user's link may be reported open just after its first message.
+    // listed user's link may be reported open just after its first message;
+    // what comes over a link that waits is kept for when it is taken.
     auto sender = linkedPeer(from);
-    if (!sender && !listedPeer(from)) {
+    bool waits = tables.waitingLinks.count(from) > 0;
+    if ((!sender && !waits && !listedPeer(from)) || from == localUser()) {
         LOG("ERROR - peer message from '", util::log::shown(from, 40), "', to which no link is open, dropped");
         return;
     }
@@ -255,34 +293,54 @@ void PeerController::onPeerMsg(const std::string& text, const std::string& from)
         LOG("Ignore messages from level:", msg->levelId);
         return;
     }
-    if (!peerMsgHandler || !sender) {
-        if (!peerMsgHandler)
-            LOG("ERROR! got message before handler installed:", msg->msgType);
-        else
-            LOG("peer message from ", from, ", whose link is not reported open yet, held");
-        if (auto it = pendingMessages.find(from); it != pendingMessages.end() &&
-            (it->second.messages.size() >= MAX_HELD_MESSAGES || it->second.text + text.size() > MAX_HELD_TEXT)) {
-            LOG("ERROR - ", it->second.messages.size(), " messages from ", from, " wait already, this one is dropped");
-            return;
-        }
-        // All senders together hold a few MB at most: the one holding most
-        // makes room, so that a peer with a few messages keeps them.
-        size_t need = text.size() + PeerTables::HELD_MESSAGE_COST;
-        if (!PeerTables::get().makeRoom(PeerTables::Budget::HeldText, from, need, [&](const std::string& peer) {
-                dropHeld(peer, "held messages of all peers are at their bound");
-            })) {
-            LOG("ERROR - held messages of all peers are at their bound, this one from ", from, " is dropped");
-            return;
-        }
-        auto& held = pendingMessages[from];
-        if (held.messages.empty()) held.since = display::Clock::getTimer();
-        held.messages.push_back(msg);
-        held.text += text.size();
-        scheduleExpiry();
+    auto earlier = pendingMessages.find(from);
+    if (peerMsgHandler && sender && earlier == pendingMessages.end()) {
+        auto handler = peerMsgHandler;
+        handler(msg, *sender);
         return;
     }
-    auto handler = peerMsgHandler;
-    handler(msg, *sender);
+    if (!peerMsgHandler)
+        LOG("ERROR! got message before handler installed:", msg->msgType);
+    else if (!sender)
+        LOG("peer message from ", from, waits ? ", whose link waits, held" : ", whose link is not reported open yet, held");
+    // Otherwise what it sent before is still being handed over: this one goes behind it.
+    bool update = isUpdate(*msg);
+    const size_t cost = text.size() + PeerTables::HELD_MESSAGE_COST;
+    if (earlier != pendingMessages.end()) {
+        auto& held = earlier->second;
+        // The oldest update makes way for a newer one, and for any message
+        // that would not fit otherwise.
+        while (!held.updates.empty() && ((update && held.updates.size() >= MAX_HELD_UPDATES) ||
+                                         PeerTables::costOf(held) + cost > MAX_HELD_TEXT)) {
+            auto oldest = held.updates.front();
+            held.updates.pop_front();
+            held.text -= oldest->text;
+            held.messages.erase(oldest);
+        }
+        if (PeerTables::costOf(held) + cost > MAX_HELD_TEXT) {
+            LOG("ERROR - ", held.messages.size(), " messages from ", from, " wait already, this one is dropped");
+            return;
+        }
+    }
+    // All senders together hold a few MB at most: the one holding most
+    // makes room, so that a peer with a few messages keeps them.
+    size_t need = text.size() + PeerTables::HELD_MESSAGE_COST;
+    if (!PeerTables::get().makeRoom(PeerTables::Budget::HeldText, from, need, [&](const std::string& peer) {
+            dropHeld(peer, "held messages of all peers are at their bound");
+        })) {
+        LOG("ERROR - held messages of all peers are at their bound, this one from ", from, " is dropped");
+        return;
+    }
+    auto& held = pendingMessages[from];
+    if (held.messages.empty()) {
+        held.since = display::Clock::getTimer();
+        // Only a sender without an open link runs out of time.
+        if (!sender && !waits) heldLine.emplace(held.since, from);
+    }
+    held.messages.push_back({msg, text.size(), update});
+    if (update) held.updates.push_back(std::prev(held.messages.end()));
+    held.text += text.size();
+    scheduleExpiry();
 }
 
 void PeerController::setReceiver(Handler handler) {
@@ -296,29 +354,35 @@ void PeerController::setReceiver(Handler handler) {
 }
 
 void PeerController::releaseHeld(const std::string& peer) {
-    auto it = pendingMessages.find(peer);
-    if (it == pendingMessages.end()) return;
-    auto sender = linkedPeer(peer);
-    if (!sender || !peerMsgHandler) return;
-    auto messages = std::move(it->second.messages);
-    pendingMessages.erase(it);
+    if (!linkedPeer(peer) || !peerMsgHandler) return;
     auto self = shared_from_this();
     util::log::SourceScope scope(peer, display::Clock::getTimer());
-    for (const auto& msg : messages) {
-        // Handling one may close the link or remove the receiver.
-        if (!peerMsgHandler || !linkedPeer(peer)) {
-            LOG("ERROR - queued peer message from ", peer, ", to which no link is open, dropped");
-            continue;
+    // One at a time from the front, the rest staying held: what the sender
+    // sends while these are handled goes behind them. Handling one may close
+    // the link (which drops the rest) or remove the receiver (the rest wait
+    // for the next).
+    while (peerMsgHandler && linkedPeer(peer)) {
+        auto it = pendingMessages.find(peer);
+        if (it == pendingMessages.end()) return;
+        auto& held = it->second;
+        if (held.messages.empty()) {
+            pendingMessages.erase(it);
+            return;
         }
-        if (game::World::get_instance()->get_level() && msg->levelId != game::World::currentLevelId) {
-            LOG("Ignore messages from level:", msg->levelId);
+        auto item = std::move(held.messages.front());
+        if (item.update) held.updates.pop_front();
+        held.messages.pop_front();
+        held.text -= item.text;
+        if (held.messages.empty()) pendingMessages.erase(it);
+        if (game::World::get_instance()->get_level() && item.msg->levelId != game::World::currentLevelId) {
+            LOG("Ignore messages from level:", item.msg->levelId);
             continue;
         }
         LOG("*****************************");
         LOG(" PENDING QUEUED MESSAGE FOUND");
         LOG("*****************************");
         auto handler = peerMsgHandler;
-        handler(msg, *sender);
+        handler(item.msg, peer);
     }
 }
 
@@ -326,6 +390,7 @@ void PeerController::dropHeld(const std::string& peer, const char* why) {
     auto it = pendingMessages.find(peer);
     if (it == pendingMessages.end()) return;
     size_t n = it->second.messages.size();
+    heldLine.erase({it->second.since, peer});
     pendingMessages.erase(it);
     if (n) LOG("dropped ", n, " messages held from ", peer, ": ", why);
 }
@@ -337,30 +402,53 @@ void PeerController::onPeerConnect(const std::string& peer) {
         LOG("link to ", peer, " reported after the links were closed, refused");
         return;
     }
-    if (contains(p2pPeers, peer)) {
+    if (peer == localUser()) {
+        // Listing the own id is harmless; a link to it would make this
+        // player a peer of itself.
+        LOG("ERROR - link to this player's own id ", peer, " refused");
+        return;
+    }
+    if (linkedPeer(peer)) {
         LOG("peer already exists in p2p list:", peer);
         return;
     }
-    auto& lapsed = PeerTables::get().lapsedListings;
-    if (!listedPeer(peer) && lapsed.erase(peer)) {
-        // Only our own wait took it off the list: a link that opens is the
-        // answer that wait was for.
-        LOG("the link to ", peer, " opened after its listing lapsed: listed again");
-        addSignalPeer(peer);
+    auto& tables = PeerTables::get();
+    if (tables.waitingLinks.count(peer)) {
+        LOG("the link to ", peer, " waits already");
+        return;
+    }
+    const auto now = display::Clock::getTimer();
+    if (!listedPeer(peer) && tables.lapsedListings.count(peer)) {
+        // Only our own wait, or a full list, kept it off the list: a link
+        // that opens is the answer that wait was for. It waits, and keeps
+        // its record, until a place in the list is found.
+        tables.waitingLinks.emplace(peer, now);
+        refile(peer);
+        if (addSignalPeer(peer))
+            LOG("the link to ", peer, " opened after its listing lapsed: listed again");
+        else
+            LOG("the link to ", peer, " opened after its listing lapsed: it waits for a place in the list");
+        return;
     }
     // Each link may bring a player's objects, messages and held state: only
     // users of this game's channel, and no more than its other players. A
     // link refused for now waits for what refused it to change.
-    if (!mayTakeLink(peer)) {
-        auto& waiting = PeerTables::get().waitingLinks;
-        if (!waiting.count(peer) && waiting.size() >= MAX_SIGNAL_PEERS) {
-            LOG("ERROR - ", waiting.size(), " links wait already, the link to ", peer, " refused");
-            return;
-        }
-        waiting.emplace(peer, display::Clock::getTimer());
+    if (mayTakeLink(peer)) {
+        takeLink(peer);
         return;
     }
-    takeLink(peer);
+    if (!listedPeer(peer) && strangers.size() >= MAX_UNLISTED_LINKS) {
+        // Of links whose user was never listed, the oldest makes way.
+        if (auto oldest = firstOf(Standing::Stranger)) {
+            LOG("ERROR - ", strangers.size(), " links of unlisted users wait already, the oldest (", oldest->second,
+                ") is given up for ", peer);
+            tables.waitingLinks.erase(oldest->second);
+            dropHeld(oldest->second, "its link waited unlisted while newer ones came");
+            refile(oldest->second);
+        }
+    }
+    tables.waitingLinks.emplace(peer, now);
+    refile(peer);
 }
 
 bool PeerController::mayTakeLink(const std::string& peer) const {
@@ -382,8 +470,8 @@ void PeerController::takeLink(const std::string& peer) {
     tables.waitingLinks.erase(peer);
     tables.listedSince.erase(peer);
     retries.erase(peer);
-    p2pPeers.push_back(peer);
-    sortPeers(p2pPeers);
+    p2pPeers.insert(std::lower_bound(p2pPeers.begin(), p2pPeers.end(), peer), peer);
+    refile(peer);
     LOG("peer connected -> [", peer, "] peers connected:", p2pPeers.size(), "( out of ", signalPeers.size(), ")");
     dumpPeers();
     auto self = shared_from_this();  // listeners may drop the controller's reference
@@ -394,33 +482,36 @@ void PeerController::takeLink(const std::string& peer) {
     releaseHeld(peer);
 }
 
+void PeerController::takeIfRoom(const std::string& peer) {
+    if (closed || standingOf(peer) != Standing::Turn) return;
+    if (p2pPeers.size() >= MultiplayerController::maxLevelPeers()) return;
+    util::log::SourceScope scope(peer, display::Clock::getTimer());
+    LOG("the link to ", peer, " that waited is taken now");
+    takeLink(peer);
+}
+
 void PeerController::reconsiderLinks() {
-    auto& waiting = PeerTables::get().waitingLinks;
-    if (waiting.empty() || closed) return;
+    if (closed) return;
     auto self = shared_from_this();
-    // Oldest first; taking one runs listeners, which may change the table.
-    std::vector<std::pair<int64_t, std::string>> order;
-    for (const auto& [peer, since] : waiting) order.emplace_back(since, peer);
-    std::sort(order.begin(), order.end());
-    for (const auto& [since, peer] : order) {
-        if (p2pPeers.size() >= MultiplayerController::maxLevelPeers()) break;
-        if (!waiting.count(peer) || contains(p2pPeers, peer) || !listedPeer(peer)) continue;
-        util::log::SourceScope scope(peer, display::Clock::getTimer());
-        LOG("the link to ", peer, " that waited is taken now");
-        takeLink(peer);
+    // Oldest first; taking one runs listeners, which may change the lines.
+    while (!closed && p2pPeers.size() < MultiplayerController::maxLevelPeers()) {
+        auto first = firstOf(Standing::Turn);
+        if (!first) return;
+        takeIfRoom(first->second);
     }
 }
 
 void PeerController::onPeerConnectFailed(const std::string& peer) {
     util::log::SourceScope scope(peer, display::Clock::getTimer());
     if (!acceptedId(peer, "a link failure")) return;
-    if (contains(signalPeers, peer)) {
+    if (listedPeer(peer)) {
         LOG("P2P FAILED:", peer);
         if (peer < localUser()) {
             auto& r = retries[peer];
             if (r.failures >= MAX_LINK_RETRIES) {
                 LOG("ERROR - link to ", peer, " failed ", r.failures + 1, " times, given up");
-                unlist(peer, "its link was given up");
+                unlist({peer}, "its link was given up", Lapse::Refused);
+                admitStrays();
                 dumpPeers();
                 return;
             } else {
@@ -447,13 +538,14 @@ void PeerController::onPeerDisconnect(const std::string& peer) {
     util::log::SourceScope scope(peer, display::Clock::getTimer());
     if (!acceptedId(peer, "a link closing")) return;
     auto& tables = PeerTables::get();
-    auto it = std::find(p2pPeers.begin(), p2pPeers.end(), peer);
-    bool wasLinked = it != p2pPeers.end();
+    auto it = std::lower_bound(p2pPeers.begin(), p2pPeers.end(), peer);
+    bool wasLinked = it != p2pPeers.end() && *it == peer;
     if (wasLinked)
         p2pPeers.erase(it);
     else if (!tables.waitingLinks.erase(peer))
         LOG("ERROR: leaving user not found in P2P peer list:", peer);
     dropHeld(peer, "its link closed");
+    refile(peer);
     auto self = shared_from_this();
     events::RtcEvent e(events::RtcEvent::P2P_DISCONNECT, peer);
     dispatchEvent(e);
@@ -463,6 +555,7 @@ void PeerController::onPeerDisconnect(const std::string& peer) {
         tables.listedSince[peer] = display::Clock::getTimer();
         scheduleExpiry();
     }
+    refile(peer);
     dumpPeers();
     // Room for a link that waited.
     if (wasLinked) reconsiderLinks();
@@ -536,7 +629,7 @@ void PeerController::think(double dt) {
         }
     }
     for (const auto& peer : due)
-        if (contains(signalPeers, peer) && !contains(p2pPeers, peer)) connectPeer(peer);
+        if (listedPeer(peer) && !linkedPeer(peer)) connectPeer(peer);
     expire(display::Clock::getTimer());
     // The counts of lines held back from peers, once their second is over.
     util::log::flushHeld(display::Clock::getTimer());
@@ -570,45 +663,203 @@ void PeerController::disconnect() {
     closed = true;
     p2pPeers.clear();
     PeerTables::get().clear(PeerTables::Owner::Links);
+    filed.clear();
+    for (auto* line : {&alone, &turns, &strays, &strangers, &heldLine}) line->clear();
+    lapsedLine.clear();
     if (expiryTimer) expiryTimer->stop();
     if (bridge::Bridge::available()) bridge::Bridge::call("rtcXirsys.disconnect");
 }
 
 void PeerController::expire(int64_t now) {
     auto self = shared_from_this();
+    auto& tables = PeerTables::get();
+    const int64_t holdMs = HOLD_SECONDS * 1000, waitMs = LINK_WAIT_SECONDS * 1000;
     // Messages of a sender whose link has not opened in time will not count.
-    std::vector<std::string> expired;
-    for (const auto& [peer, held] : pendingMessages)
-        if (!linkedPeer(peer) && now - held.since >= HOLD_SECONDS * 1000) expired.push_back(peer);
-    for (const auto& peer : expired) {
+    // Oldest first, up to the first that still has time.
+    while (!heldLine.empty()) {
+        auto [since, peer] = *heldLine.begin();
+        auto held = pendingMessages.find(peer);
+        if (held == pendingMessages.end() || held->second.since != since || linkedPeer(peer) ||
+            tables.waitingLinks.count(peer)) {
+            heldLine.erase(heldLine.begin());  // gone, or its link opened: it waits for that
+            continue;
+        }
+        if (now - since < holdMs) break;
         util::log::SourceScope scope(peer, now);
         dropHeld(peer, "its link did not open in time");
     }
-    // Users whose link never opened hold no place in the list.
-    auto& tables = PeerTables::get();
+    // A link that waited its turn for long goes to the back of the line, so
+    // that ids which wait for ever do not take every place that frees.
+    std::vector<std::string> restarted;
+    while (auto first = firstOf(Standing::Turn)) {
+        if (now - first->first < waitMs) break;
+        tables.waitingLinks[first->second] = now;
+        tables.listedSince[first->second] = now;
+        refile(first->second);
+        restarted.push_back(first->second);
+    }
+    if (!restarted.empty()) {
+        util::log::SourceScope scope("unanswered listings", now);
+        LOG(restarted.size(), " links that waited ", LINK_WAIT_SECONDS, " s for a place wait at the back again, ",
+            restarted.front(), " first");
+    }
+    // Users without an open link hold no place in the list.
     std::vector<std::string> silent;
-    for (const auto& [peer, since] : tables.listedSince)
-        if (now - since >= LINK_WAIT_SECONDS * 1000 && !linkedPeer(peer) && !tables.waitingLinks.count(peer))
-            silent.push_back(peer);
+    while (auto first = firstOf(Standing::Alone)) {
+        if (now - first->first < waitMs) break;
+        silent.push_back(first->second);
+        // Out of the line now, so that the next is looked at.
+        alone.erase(*first);
+        filed.erase(first->second);
+    }
     if (silent.empty()) return;
     {
         util::log::SourceScope scope("unanswered listings", now);
-        for (const auto& peer : silent) unlist(peer, "its link did not open in time");
+        unlist(silent, "its link did not open in time", Lapse::TimedOut);
+        admitStrays();
     }
     dumpPeers();
 }
 
-void PeerController::unlist(const std::string& peer, const char* why) {
-    LOG("user ", peer, " leaves the signalling list: ", why);
-    std::erase(signalPeers, peer);
-    dropHeld(peer, why);
+void PeerController::unlist(const std::vector<std::string>& peers, const char* why, Lapse::Rank rank) {
     auto& tables = PeerTables::get();
-    if (!linkedPeer(peer)) tables.release(peer, PeerTables::Scope::Listing);
-    auto& lapsed = tables.lapsedListings;
-    if (!lapsed.count(peer) && lapsed.size() >= PeerTables::MAX_LAPSED)
-        lapsed.erase(std::min_element(lapsed.begin(), lapsed.end(),
-                                      [](const auto& a, const auto& b) { return a.second < b.second; }));
-    lapsed[peer] = display::Clock::getTimer();
+    std::set<std::string> leaving;
+    for (const auto& peer : peers) {
+        if (!listedPeer(peer)) continue;
+        LOG("user ", peer, " leaves the signalling list: ", why);
+        leaving.insert(peer);
+    }
+    unindexListings(leaving);
+    for (const auto& peer : leaving) {
+        if (linkedPeer(peer)) {
+            // The link stays; only what the listing kept goes.
+        } else if (tables.waitingLinks.count(peer)) {
+            // Its link waits on, now for a place in the list.
+            retries.erase(peer);
+            tables.listedSince.erase(peer);
+        } else {
+            dropHeld(peer, why);
+            tables.release(peer, PeerTables::Scope::Listing);
+        }
+        keepLapsed(peer, rank);
+        refile(peer);
+    }
+}
+
+void PeerController::keepLapsed(const std::string& peer, Lapse::Rank rank) {
+    auto& lapsed = PeerTables::get().lapsedListings;
+    // A claim made again keeps what was kept of it, if that ranks higher.
+    if (auto it = lapsed.find(peer); it != lapsed.end() && it->second.rank >= rank) return;
+    forgetLapsed(peer);
+    Lapse entry{display::Clock::getTimer(), rank, rank};
+    if (lapsed.size() >= PeerTables::MAX_LAPSED) {
+        // The lowest rank makes way, the oldest first; never a higher one.
+        auto first = lapsedLine.begin();
+        if (std::get<0>(*first) > rank) {
+            LOG("ERROR - ", lapsed.size(), " lapsed listings are kept already, that of ", peer, " is not");
+            return;
+        }
+        auto gone = std::get<2>(*first);
+        lapsedLine.erase(first);
+        lapsed.erase(gone);
+        refile(gone);
+    }
+    lapsed.emplace(peer, entry);
+    lapsedLine.emplace(entry.ranked, entry.since, peer);
+}
+
+void PeerController::forgetLapsed(const std::string& peer) {
+    auto& lapsed = PeerTables::get().lapsedListings;
+    auto it = lapsed.find(peer);
+    if (it == lapsed.end()) return;
+    lapsedLine.erase({it->second.ranked, it->second.since, peer});
+    lapsed.erase(it);
+}
+
+bool PeerController::makeWayFor(const std::string& claimant) {
+    // A listing alone makes way for any; one whose link waits only for a
+    // claimant whose link is open too. The oldest first.
+    auto victim = firstOf(Standing::Alone);
+    if (!victim && PeerTables::get().waitingLinks.count(claimant)) victim = firstOf(Standing::Turn);
+    if (!victim || victim->second == claimant) return false;
+    unlist({victim->second}, "the list is full and a newer claim takes its place", Lapse::Refused);
+    return signalPeers.size() < MAX_SIGNAL_PEERS;
+}
+
+void PeerController::admitStrays() {
+    while (!closed && signalPeers.size() < MAX_SIGNAL_PEERS) {
+        auto first = firstOf(Standing::Stray);
+        if (!first) return;
+        util::log::SourceScope scope(first->second, display::Clock::getTimer());
+        LOG("a place in the list is free: ", first->second, ", whose link waits, is listed again");
+        if (!addSignalPeer(first->second)) return;
+    }
+}
+
+PeerController::Standing PeerController::standingOf(const std::string& peer) const {
+    if (linkedPeer(peer)) return Standing::Taken;
+    const auto& tables = PeerTables::get();
+    bool listed = listedPeer(peer);
+    if (tables.waitingLinks.count(peer)) {
+        if (listed) return Standing::Turn;
+        return tables.lapsedListings.count(peer) ? Standing::Stray : Standing::Stranger;
+    }
+    if (listed && tables.listedSince.count(peer)) return Standing::Alone;
+    return Standing::None;
+}
+
+int64_t PeerController::keyOf(const std::string& peer, Standing standing) const {
+    const auto& tables = PeerTables::get();
+    return standing == Standing::Alone ? tables.listedSince.at(peer) : tables.waitingLinks.at(peer);
+}
+
+PeerController::Line* PeerController::lineOf(Standing standing) {
+    switch (standing) {
+        case Standing::Turn: return &turns;
+        case Standing::Stray: return &strays;
+        case Standing::Stranger: return &strangers;
+        case Standing::Alone: return &alone;
+        default: return nullptr;
+    }
+}
+
+void PeerController::refile(const std::string& peer) {
+    auto& tables = PeerTables::get();
+    if (auto it = filed.find(peer); it != filed.end()) {
+        if (auto* line = lineOf(it->second.standing)) line->erase({it->second.key, peer});
+        filed.erase(it);
+    }
+    auto standing = standingOf(peer);
+    // A lapsed listing whose link waits ranks above the others.
+    if (auto lapse = tables.lapsedListings.find(peer); lapse != tables.lapsedListings.end()) {
+        auto ranked = standing == Standing::Stray ? Lapse::Linked : lapse->second.rank;
+        if (ranked != lapse->second.ranked) {
+            lapsedLine.erase({lapse->second.ranked, lapse->second.since, peer});
+            lapse->second.ranked = ranked;
+            lapsedLine.emplace(ranked, lapse->second.since, peer);
+        }
+    }
+    auto* line = lineOf(standing);
+    if (!line) return;
+    int64_t key = keyOf(peer, standing);
+    line->emplace(key, peer);
+    filed[peer] = {standing, key};
+}
+
+std::optional<std::pair<int64_t, std::string>> PeerController::firstOf(Standing standing) {
+    auto* line = lineOf(standing);
+    while (line && !line->empty()) {
+        auto first = *line->begin();
+        auto it = filed.find(first.second);
+        if (it != filed.end() && it->second.standing == standing && it->second.key == first.first &&
+            standingOf(first.second) == standing && keyOf(first.second, standing) == first.first)
+            return first;
+        // The tables changed under it (another owner released the peer): file it anew.
+        line->erase(line->begin());
+        if (it != filed.end() && it->second.standing == standing && it->second.key == first.first) filed.erase(it);
+        refile(first.second);
+    }
+    return std::nullopt;
 }
 
 void PeerController::scheduleExpiry() {

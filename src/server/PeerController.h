@@ -11,15 +11,36 @@
 //
 // Received text is outside input: it is bounded, and text that is not a whole
 // envelope is logged and dropped. A message counts only when a link to its
-// sender is open (the sender is the link's id). A link is taken only for a
-// user the signalling channel listed, and no more of them than the game has
-// other players. A message from a listed user whose link is not open yet (the
-// page may report the link after its first message), or one that comes before
-// the receiver is installed, waits under its sender, a few of them per sender;
-// they go in when the link is open and the receiver installed, and are
-// dropped when the link closes or does not open in time. Failed links are
-// retried a few times with a growing pause. Without the bridge nothing is
-// called and nothing arrives.
+// sender is taken (the sender is the link's id). A link is taken only for a
+// user the signalling channel listed, never for this player's own id, and no
+// more of them than the game has other players. Failed links are retried a
+// few times with a growing pause. Without the bridge nothing is called and
+// nothing arrives.
+//
+// Claims cost nothing to make (a join, a leave, a listing); an open link
+// does, as the page opens one only to a peer that answered. So what each id
+// holds is ranked: a taken link; an open link that waits (its user listed, or
+// not); a listing alone; a lapsed or refused listing. A claim never costs a
+// higher rank its listing, its link or its place:
+// - the list full, a new listing takes the place of the oldest listing alone,
+//   and one whose link waits also that of the oldest listing whose link
+//   waits; a listing that gets no place is kept as refused, and is listed
+//   when a place frees or its link opens;
+// - links that wait are bounded per kind (a listed user's by the list, an
+//   unlisted one's with a record by the records, others by
+//   MAX_UNLISTED_LINKS, the oldest making way), taken oldest first when a
+//   place frees; one that waited LINK_WAIT_SECONDS goes to the back, so a
+//   newcomer is not behind the same ids for ever;
+// - a leave naming a user whose link is open, taken or waiting, changes
+//   nothing until the link itself closes;
+// - what comes over a link that waits is held for when it is taken, within
+//   the sender's bytes (updates superseded), in the order sent: nothing of a
+//   sender overtakes what it sent before.
+// Every event costs at most a logarithm of the tables' sizes: the tables
+// have ordered or hashed indexes (by time, by id), and nothing is sorted or
+// searched entry by entry; only the two lists themselves, kept as vectors in
+// their order, shift their entries on a removal (a move, no comparisons), and
+// a batch (ids lapsing together) takes them out in one pass.
 
 #include <cstdint>
 #include <deque>
@@ -27,8 +48,11 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <span>
 #include <string>
+#include <tuple>
+#include <unordered_map>
 #include <vector>
 
 #include "display/EventDispatcher.h"
@@ -69,12 +93,17 @@ public:
 
     // Longest message text taken from the page, in characters.
     static constexpr size_t MAX_MESSAGE_TEXT = 256 * 1024;
-    // Messages held for one sender, and their text in characters; a further
-    // message of that sender is dropped. An honest peer sends a few before
-    // its link is reported open.
-    static constexpr size_t MAX_HELD_MESSAGES = 64;
+    // What one sender may have held, text and envelopes counted as the
+    // game-wide budget counts them (PeerTables::costOf): a further message
+    // that does not fit is dropped. So at most MAX_HELD_MESSAGES of them.
     static constexpr size_t MAX_HELD_TEXT = MAX_MESSAGE_TEXT;
-    // Seconds a sender's held messages wait for its link to open.
+    static constexpr size_t MAX_HELD_MESSAGES = MAX_HELD_TEXT / PeerTables::HELD_MESSAGE_COST;
+    // Updates (pings, object states, pointer moves) held for one sender: the
+    // newest ones; an older one makes way for a newer one, and for any other
+    // message that would not fit.
+    static constexpr size_t MAX_HELD_UPDATES = 16;
+    // Seconds a sender's held messages wait for its link to open; while its
+    // link is open (waiting or taken) they wait for the take or the receiver.
     static constexpr int64_t HOLD_SECONDS = 10;
     // Seconds a listed user's link may take to open; a user whose link has
     // not opened by then, or whose link failed its retries, leaves the list,
@@ -85,9 +114,12 @@ public:
     // Retries of a failed link before it is given up, and the first pause.
     static constexpr int32_t MAX_LINK_RETRIES = 3;
     static constexpr double LINK_RETRY_SECONDS = 0.5;
-    // Users kept from signalling, as many as a game may have players;
-    // announcements beyond this are refused.
+    // Users kept from signalling, as many as a game may have players; beyond
+    // this a listing takes the place of a lower one, or is kept as refused.
     static constexpr size_t MAX_SIGNAL_PEERS = 1000;
+    // Links that wait whose user the channel has not listed and of which no
+    // lapsed or refused listing is kept; the oldest makes way for a new one.
+    static constexpr size_t MAX_UNLISTED_LINKS = 1000;
     // Longest user id taken from signalling or the page, in bytes.
     static constexpr size_t MAX_PEER_ID = 128;
 
@@ -145,7 +177,7 @@ public:
     // there is room for one more; otherwise it waits (waitingLinks) and is
     // taken as soon as that changes: a user listed, a link closed.
     void onPeerConnect(const std::string& peer);
-    // Takes the waiting links that may be taken now, oldest first.
+    // Takes the waiting links of listed users that may be taken now, oldest first.
     void reconsiderLinks();
     void onPeerConnectFailed(const std::string& peer);
     void onPeerDisconnect(const std::string& peer);
@@ -171,16 +203,64 @@ public:
 
 private:
     using Retry = PeerTables::Retry;
+    using Lapse = PeerTables::Lapse;
     std::map<std::string, Retry>& retries = PeerTables::get().retries;
+    // Where an id stands, and so which line it is in.
+    enum class Standing : uint8_t {
+        None,      // nothing kept but, perhaps, a lapsed listing
+        Taken,     // its link is taken
+        Turn,      // listed, its link waits for a place
+        Stray,     // its link waits, its listing lapsed or was refused
+        Stranger,  // its link waits, its user was never listed
+        Alone,     // listed, no link open
+    };
+    // Ids by the time that orders their line, the oldest first.
+    using Line = std::set<std::pair<int64_t, std::string>>;
+    struct Filing {
+        Standing standing = Standing::None;
+        int64_t key = 0;
+    };
+    Standing standingOf(const std::string& peer) const;
+    Line* lineOf(Standing standing);
+    // The time that orders the line of the standing (not None or Taken).
+    int64_t keyOf(const std::string& peer, Standing standing) const;
+    // Puts the id in the line its tables say, out of the one it was in; run
+    // after every change of what it holds.
+    void refile(const std::string& peer);
+    // The first id of the line that is still where the tables say (others
+    // are filed anew on the way); none when the line is empty.
+    std::optional<std::pair<int64_t, std::string>> firstOf(Standing standing);
     // The links' side of a link that may be taken: listed, with room.
     bool mayTakeLink(const std::string& peer) const;
     void takeLink(const std::string& peer);
-    // The user leaves the list, and whatever its listing kept.
-    void unlist(const std::string& peer, const char* why);
+    // Takes the link of a listed user that waits, when there is room.
+    void takeIfRoom(const std::string& peer);
+    // The list is full: the lowest listing makes way for the claimant, when
+    // one ranks no higher than it. False when none does.
+    bool makeWayFor(const std::string& claimant);
+    // Lists waiting links whose listing lapsed, oldest first, while the list has room.
+    void admitStrays();
+    // The users leave the list, and whatever their listing kept (a link of
+    // theirs that is open stays); each is kept as lapsed, of the rank.
+    void unlist(const std::vector<std::string>& peers, const char* why, Lapse::Rank rank);
+    void keepLapsed(const std::string& peer, Lapse::Rank rank);
+    void forgetLapsed(const std::string& peer);
+    void indexListing(const std::string& peer);
+    void unindexListings(const std::set<std::string>& peers);
     // Runs expire a second from now while anything may expire.
     void scheduleExpiry();
     std::shared_ptr<display::Timer> expiryTimer;
     bool closed = false;
+    // signalPeers in the order learned: each id's number, rising along it,
+    // so that an id is found by halving.
+    std::unordered_map<std::string, uint64_t> listingNumber;
+    uint64_t nextListingNumber = 0;
+    std::unordered_map<std::string, Filing> filed;
+    Line alone, turns, strays, strangers;
+    // Lapsed listings by (rank, time): the first makes way.
+    std::set<std::tuple<Lapse::Rank, int64_t, std::string>> lapsedLine;
+    // Senders without an open link, by the time of their first held message.
+    Line heldLine;
 };
 
 }  // namespace server

@@ -22,6 +22,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <list>
 #include <map>
 #include <memory>
 #include <optional>
@@ -114,9 +115,19 @@ public:
     std::map<std::string, NetClick> netMouseClicks;        // Level
 
     // --- the peer links' ---
-    // Messages of one sender waiting for its link or for the receiver, oldest first.
+    // Messages of one sender waiting for its link or for the receiver, oldest
+    // first. Updates (pings, object states, pointer moves) are superseded by
+    // later ones: only the newest few of them wait, while every other message
+    // waits in the order sent, so that what a peer sends over a link that
+    // waits (its full state among it) is all there when the link is taken.
     struct Held {
-        std::deque<std::shared_ptr<PeerMsg>> messages;
+        struct Item {
+            std::shared_ptr<PeerMsg> msg;
+            size_t text = 0;  // characters of its text
+            bool update = false;
+        };
+        std::list<Item> messages;
+        std::deque<std::list<Item>::iterator> updates;  // the updates among them, oldest first
         size_t text = 0;    // characters of their text
         int64_t since = 0;  // clock time of the first, in ms
     };
@@ -127,19 +138,30 @@ public:
     };
     std::map<std::string, Held> pendingMessages;  // Link
     // Links the page reported open that could not be taken yet (their user
-    // not listed, or no room): taken as soon as what refused them changes.
-    // The clock time each was reported, in ms.
+    // not listed, or no room), with the clock time each joined the line, in
+    // ms: taken, oldest first, as soon as what refused them changes. A link
+    // that waits its turn for long goes to the back of the line again.
     std::map<std::string, int64_t> waitingLinks;  // Link
     std::map<std::string, Retry> retries;         // Listing
-    // When each listed user without an open link was listed, in ms: one
-    // whose link does not open in time leaves the list.
+    // When each listed user without a taken link was listed, in ms: one
+    // without an open link that does not open in time leaves the list.
     std::map<std::string, int64_t> listedSince;  // Listing
-    // Users this program took off the list itself (their link did not open
-    // in time, or was given up), with the clock time, in ms: the channel has
-    // not said they left, so a link of theirs that opens after all lists them
-    // again. At most MAX_LAPSED, the oldest going first.
-    std::map<std::string, int64_t> lapsedListings;  // Session
-    static constexpr size_t MAX_LAPSED = 1000;
+    // Users this program took off the list itself, or did not list (the list
+    // was full), though the channel never said they left: a link of theirs
+    // that opens after all lists them again. Ranked, the lowest making way
+    // first when MAX_LAPSED are kept, the oldest of a rank first: a claim
+    // refused or pushed out, or a link given up after its retries; a listing
+    // whose link did not open in time; one whose link is open and waits.
+    struct Lapse {
+        enum Rank : uint8_t { Refused, TimedOut, Linked };
+        int64_t since = 0;  // clock time, in ms
+        Rank rank = Refused;    // what it was kept for
+        Rank ranked = Refused;  // its rank now (Linked while its link waits)
+    };
+    std::map<std::string, Lapse> lapsedListings;  // Session
+    // Ten rounds of a full list whose every listing times out: an honest
+    // user's lapse outlives as many later ones as a flood can make in minutes.
+    static constexpr size_t MAX_LAPSED = 10000;
 
     // --- game-wide bounds ---
     // Held message text of all senders together, in characters, each message

@@ -616,8 +616,9 @@ TEST_F(Hostile, JoinsStopAtTheGamesPlayerCount) {
 }
 
 // Above the window's range, the game record's count is taken as 1000: links
-// and level places stop at 999 other players. Refused links of so many
-// senders share one allowance of lines: a few lines, then their count.
+// and level places stop at 999 other players. The links beyond wait (those
+// whose listing found no place in the full list among them): none is
+// refused for good.
 TEST_F(Hostile, AJoinFloodStopsAtAThousandPlayers) {
     game::World::get_instance()->_maxPlayers = INT32_MAX;
     loadLevel();
@@ -628,10 +629,9 @@ TEST_F(Hostile, AJoinFloodStopsAtAThousandPlayers) {
     const auto most = static_cast<size_t>(MultiplayerController::MAX_PLAYERS - 1);
     EXPECT_EQ(mpc->peerController->p2pPeers.size(), most);
     EXPECT_EQ(cap.count("links are open already (max_players 2147483647), the link to u0_999 refused"), 1u);
-    EXPECT_EQ(cap.count("whom the signalling channel has not listed, refused"),
-              static_cast<size_t>(util::log::LINES_PER_SECOND));
-    tick(1000);
-    EXPECT_EQ(cap.count("ERROR - 15 more lines from '(other sources)' at this place within one second"), 1u);
+    EXPECT_EQ(cap.count("whom the signalling channel has not listed, refused"), 0u);
+    EXPECT_EQ(server::PeerTables::get().waitingLinks.size(), ids.size() - most);
+    EXPECT_EQ(mpc->peerController->signalPeers.size(), server::PeerController::MAX_SIGNAL_PEERS);
     for (const auto& id : ids) inLevel(id);
     EXPECT_EQ(mpc->levelPeers.size(), most);
 }
@@ -833,18 +833,17 @@ TEST_F(Hostile, SpawnsWaitingForTheLevelAreBoundedPerSender) {
 }
 
 // Messages that wait for the receiver are bounded per sender: one sender's
-// flood leaves another's first message in place.
+// flood of states leaves the newest few of them held, and another's first
+// message in place.
 TEST_F(Hostile, MessagesWaitingForTheReceiverAreBoundedPerSender) {
     loadLevel();
     packageRtcReply(goodReply());
     mpc->connect();
     signal({{"type", "peers"}, {"peers", {{{"uuid", LOW}}, {{"uuid", HIGH}}}}});
     inLevel(LOW);
-    util::log::Capture cap;
     for (int32_t i = 1; i <= 300; ++i) state(HIGH, i, {80});
     EXPECT_EQ(mpc->peerController->pendingMessages.at(HIGH).messages.size(),
-              server::PeerController::MAX_HELD_MESSAGES);
-    EXPECT_TRUE(cap.contains(" messages from uz wait already, this one is dropped"));
+              server::PeerController::MAX_HELD_UPDATES);
     page->invoke("onPeerConnect", {LOW});
     EXPECT_EQ(mpc->levelPeers, (std::vector<std::string>{LOW}));
     EXPECT_TRUE(copyOf(LOW, 70));

@@ -1,0 +1,335 @@
+// Claims against links: a join, a leave or a listing costs nothing to send,
+// an open link does. Whatever a flood of claims does, an honest peer whose
+// link opens ends linked and in the level, and what it sent over its link
+// while the link waited counts once it is taken.
+
+#include "ScriptedPeers.h"
+
+#include <algorithm>
+#include <functional>
+
+#include "display/Stage.h"
+#include "messages/PeerMsgEvent.h"
+#include "messages/PeerMsgSpawn.h"
+#include "messages/PeerMsgState.h"
+#include "server/PeerController.h"
+#include "server/PeerTables.h"
+
+namespace mptest {
+namespace {
+
+using server::PeerController;
+using server::PeerMsg;
+using server::PeerMsgEvent;
+
+class Links : public Play {
+protected:
+    void inLevel(const std::string& peer) {
+        deliver(peer, PeerMsg::EVENT, std::make_shared<PeerMsgEvent>(PeerMsgEvent::IN_LVL, level->id));
+    }
+    void listed(const std::string& peer) { signal({{"type", "join"}, {"from", peer}}); }
+    void left(const std::string& peer) { signal({{"type", "leave"}, {"from", peer}}); }
+    void opens(const std::string& peer) { page->invoke("onPeerConnect", {peer}); }
+    void closes(const std::string& peer) { page->invoke("onPeerDisconnect", {peer}); }
+    void spawn(const std::string& from, int32_t classId, int32_t id, bool pawn) {
+        deliver(from, PeerMsg::SPAWN, std::make_shared<server::PeerMsgSpawn>(classId, id, pawn, 10, 20, 0, 0, 0, 0, 0));
+    }
+    void state(const std::string& from, int32_t frame, const std::vector<int32_t>& ids, int32_t x = 300) {
+        auto s = std::make_shared<server::PeerMsgState>(frame, nullptr, server::PeerMsgState::Sources{});
+        for (int32_t id : ids) {
+            s->eid->push_back(id);
+            s->x->push_back(x);
+            s->y->push_back(10);
+            s->av->push_back(0);
+            s->r->push_back(0);
+        }
+        deliver(from, PeerMsg::ENTITY_STATE, s);
+    }
+    size_t madeInLevel(const std::shared_ptr<core::EntityClass>& cls) {
+        return static_cast<size_t>(std::count_if(level->entities.begin(), level->entities.end(), [&](const auto& e) {
+            return e.second->entityClass == cls && e.second->get_id() < 0;
+        }));
+    }
+    PeerController& links() { return *mpc->peerController; }
+    bool linked(const std::string& peer) { return links().linkedPeer(peer).has_value(); }
+    bool inTheLevel(const std::string& peer) {
+        return std::count(mpc->levelPeers.begin(), mpc->levelPeers.end(), peer) > 0;
+    }
+    // A peer whose link is taken sends its IN_LVL: it is in the level with a
+    // copy of our player object.
+    void expectPlaying(const std::string& peer) {
+        EXPECT_TRUE(linked(peer)) << peer;
+        EXPECT_TRUE(inTheLevel(peer)) << peer;
+        EXPECT_TRUE(copyOf(peer, 70)) << peer;
+    }
+    // The ids of a flood, half sorting below this player, half above.
+    static std::vector<std::string> invented(const std::string& tag, int n) {
+        std::vector<std::string> ids;
+        for (int i = 0; i < n; ++i) ids.push_back((i % 2 ? "u0_" : "uz_") + tag + std::to_string(i));
+        return ids;
+    }
+};
+
+// One user of the channel resends the joins of 999 invented ids every
+// second, so the list is full nearly all the time; newcomers who join at
+// 45 s and 75.5 s, whichever end opens their link, end linked and in the
+// level. (The flood's lines go nowhere: written, they take most of the time.)
+TEST_F(Links, JoinsResentEverySecondDoNotShutOutNewcomers) {
+    loadLevel();
+    connectTo({LOW});
+    inLevel(LOW);
+    const auto flood = invented("f", 999);
+    struct Newcomer {
+        std::string id;
+        int64_t joinsMs;
+    } newcomers[] = {{"u0_new", 45000}, {"uz_new", 75500}};
+    page->onCall("rtcXirsys.connectPeer", [&](const bridge::Args& args) {
+        auto id = args.at(0).get<std::string>();
+        if (id == "u0_new") opens(id);  // the flood's never open
+    });
+    std::vector<std::string> joins;
+    for (const auto& id : flood) joins.push_back(nlohmann::json{{"type", "join"}, {"from", id}}.dump());
+    util::log::setSink([](const std::string&) {});
+    for (int64_t t = 0; t < 80000; t += 100) {
+        if (t % 1000 == 0)
+            for (const auto& text : joins) page->invoke("onWebsocketMsg", {text});
+        for (const auto& n : newcomers)
+            if (t == n.joinsMs) {
+                listed(n.id);
+                if (n.id > localUser()) opens(n.id);  // it opens the link
+                inLevel(n.id);  // as soon as its end of the link is open
+            }
+        tick(100);
+    }
+    util::log::setSink(nullptr);
+    page->onCall("rtcXirsys.connectPeer", nullptr);
+    for (const auto& n : newcomers) expectPlaying(n.id);
+    expectPlaying(LOW);
+}
+
+// 1,100 links of ids the channel never listed are reported open; an honest
+// newcomer's link, reported before its join, is taken once its user is
+// listed, also after 30 s.
+TEST_F(Links, LinksOfNeverListedIdsDoNotShutOutAnEarlyLink) {
+    loadLevel();
+    connectTo({LOW});
+    for (const auto& id : invented("w", 1100)) opens(id);
+    EXPECT_LE(server::PeerTables::get().waitingLinks.size(), PeerController::MAX_UNLISTED_LINKS);
+    const std::string honest = "uz_early";
+    opens(honest);
+    runFor(static_cast<double>(PeerController::LINK_WAIT_SECONDS), 500);
+    page->clear();
+    listed(honest);
+    inLevel(honest);
+    expectPlaying(honest);
+    EXPECT_EQ(page->callsOf("rtcXirsys.connectPeer").size(), 0u);
+}
+
+// An honest user whose link opens after its listing lapsed is listed again
+// and taken: after 1,000 later lapses of invented ids, and when the list is
+// full as its link opens.
+TEST_F(Links, ALapsedListingOutlivesLaterLapsesAndAFullList) {
+    struct Row {
+        const char* what;
+        std::function<void()> meanwhile;
+    } rows[] = {
+        {"1,000 later lapses",
+         [&] {
+             for (int round = 0; round < 2; ++round) {
+                 for (const auto& id : invented("l" + std::to_string(round), 500)) listed(id);
+                 runFor(static_cast<double>(PeerController::LINK_WAIT_SECONDS) + 2, 500);
+             }
+         }},
+        {"a full list",
+         [&] {
+             for (const auto& id : invented("x", static_cast<int>(PeerController::MAX_SIGNAL_PEERS))) listed(id);
+             ASSERT_EQ(links().signalPeers.size(), PeerController::MAX_SIGNAL_PEERS);
+         }},
+    };
+    const std::string slow = "uz_slow";
+    loadLevel();
+    connectTo({LOW});
+    for (const auto& r : rows) {
+        listed(slow);
+        runFor(static_cast<double>(PeerController::LINK_WAIT_SECONDS) + 2, 500);
+        ASSERT_FALSE(links().listedPeer(slow)) << r.what;
+        r.meanwhile();
+        opens(slow);
+        inLevel(slow);
+        expectPlaying(slow);
+        closes(slow);
+        left(slow);
+    }
+}
+
+// A "leave" anyone may send, naming a newcomer whose link waits (for a
+// place in a full game, or for its user to be listed), leaves the link: it
+// is taken when it may be. A leave naming a user without a link still takes
+// it off the list.
+TEST_F(Links, AForgedLeaveDoesNotDropALinkThatWaits) {
+    game::World::get_instance()->_maxPlayers = 2;
+    loadLevel();
+    connectTo({LOW});
+    inLevel(LOW);
+    const std::string full = "uz_full", early = "uz_early";
+    listed(full);
+    opens(full);
+    opens(early);
+    ASSERT_FALSE(linked(full));
+    left(full);
+    left(early);
+    closes(LOW);
+    inLevel(full);
+    expectPlaying(full);
+    closes(full);
+    listed(early);
+    inLevel(early);
+    expectPlaying(early);
+    // The intended use: a user without a link leaves the list.
+    listed("uz_quiet");
+    left("uz_quiet");
+    EXPECT_FALSE(links().listedPeer("uz_quiet"));
+}
+
+// 999 listed ids whose links the page reports open fill the list while the
+// game is full; a newcomer joins at 45 s and its link opens. Each time a
+// place frees it is taken by the link that waited longest, but a link that
+// waited 30 s goes to the back: the newcomer gets a place in the end.
+TEST_F(Links, LinksThatWaitForEverDoNotTakeEveryPlaceBeforeANewcomer) {
+    game::World::get_instance()->_maxPlayers = 2;
+    loadLevel();
+    connectTo({LOW});
+    inLevel(LOW);
+    for (const auto& id : invented("q", 999)) {
+        listed(id);
+        opens(id);
+    }
+    ASSERT_EQ(links().signalPeers.size(), PeerController::MAX_SIGNAL_PEERS);
+    runFor(45);
+    const std::string newcomer = "uz_new";
+    listed(newcomer);
+    opens(newcomer);
+    // The taken link closes every 5 s.
+    for (int i = 0; i < 20 && !linked(newcomer); ++i) {
+        runFor(5);
+        closes(links().p2pPeers.front());
+    }
+    inLevel(newcomer);
+    expectPlaying(newcomer);
+}
+
+// A user whose link waits for a place stays listed past the wait for an
+// unanswered listing, keeps what it sent, and is taken when a place frees.
+TEST_F(Links, AUserWhoseLinkWaitsStaysListed) {
+    game::World::get_instance()->_maxPlayers = 2;
+    loadLevel();
+    connectTo({LOW});
+    inLevel(LOW);
+    const std::string waits = "uz_waits";
+    listed(waits);
+    opens(waits);
+    inLevel(waits);
+    util::log::Capture cap;
+    runFor(static_cast<double>(PeerController::LINK_WAIT_SECONDS) + 10, 500);
+    EXPECT_FALSE(cap.contains("user uz_waits leaves the signalling list"));
+    EXPECT_TRUE(links().listedPeer(waits));
+    closes(LOW);
+    expectPlaying(waits);
+}
+
+// Links that wait for a place are taken oldest first, not in id order.
+TEST_F(Links, WaitingLinksAreTakenOldestFirst) {
+    game::World::get_instance()->_maxPlayers = 2;
+    loadLevel();
+    connectTo({LOW});
+    const std::string first = "uz_first", second = "uy_second";  // the second sorts lower
+    for (const auto& id : {first, second}) {
+        listed(id);
+        opens(id);
+        tick(1000);
+    }
+    closes(LOW);
+    EXPECT_TRUE(linked(first));
+    EXPECT_FALSE(linked(second));
+}
+
+// While no level is loaded the multiplayer tick does not run: a listing
+// whose link never opens lapses all the same, by the frame loop's timers.
+TEST_F(Links, ListingsLapseWithoutALevel) {
+    connectTo({LOW});
+    auto world = game::World::get_instance();
+    world->currentLevel.reset();
+    auto stage = display::Stage::create(768, 320);
+    listed("uy");
+    ASSERT_TRUE(links().listedPeer("uy"));
+    for (int s = 0; s <= PeerController::LINK_WAIT_SECONDS + 1; ++s) {
+        display::Clock::advance(1000);
+        stage->enterFrame(display::Clock::getTimer());
+    }
+    EXPECT_FALSE(links().listedPeer("uy"));
+    world->currentLevel = level;
+}
+
+// A join naming this player's own id lists it; a link reported for it is
+// not taken, and what comes under its name makes no copy of our own player
+// object.
+TEST_F(Links, TheOwnIdMayBeListedButIsNoPeer) {
+    loadLevel();
+    connectTo({LOW});
+    const auto me = localUser();
+    listed(me);
+    EXPECT_TRUE(links().listedPeer(me));
+    opens(me);
+    inLevel(me);
+    EXPECT_FALSE(linked(me));
+    EXPECT_FALSE(inTheLevel(me));
+    EXPECT_FALSE(copyOf(me, 70));
+    EXPECT_EQ(links().p2pPeers, (std::vector<std::string>{LOW}));
+}
+
+// This player is the newcomer; the host has taken the link on its side and
+// answers at once with its full state (its level entry, three player
+// objects made at run time, its ping and ten crates) while the link waits
+// here. Once the link is taken all of it is made, in the order sent, and
+// later states apply.
+class WaitingHost : public Links {
+protected:
+    // Before the full state the host streams its pings and object states for
+    // `streamedSeconds`; the link waits for its user to be listed, or, when
+    // `listedFirst`, for a place.
+    void fullStateOverAWaitingLink(bool listedFirst, int streamedSeconds) {
+        game::World::get_instance()->_maxPlayers = 2;
+        loadLevel();
+        connectTo({LOW});
+        inLevel(LOW);
+        const std::string host = "uz_host";
+        if (listedFirst) listed(host);
+        else closes(LOW);
+        opens(host);
+        ASSERT_FALSE(linked(host));
+        for (int i = 0; i < streamedSeconds * 20; ++i) {
+            if (i % 40 == 0) deliver(host, PeerMsg::HOST_PING, nullptr);
+            state(host, i + 1, {80});
+        }
+        inLevel(host);
+        for (int32_t i = 1; i <= 3; ++i) spawn(host, 5, -i, true);
+        deliver(host, PeerMsg::HOST_PING, nullptr);
+        for (int32_t i = 11; i <= 20; ++i) spawn(host, 6, -i, false);
+        util::log::Capture cap;
+        if (listedFirst) closes(LOW);
+        else listed(host);
+        ASSERT_TRUE(linked(host));
+        EXPECT_TRUE(inTheLevel(host));
+        for (int32_t i = 1; i <= 3; ++i) EXPECT_TRUE(copyOf(host, -i)) << i;
+        EXPECT_EQ(madeInLevel(crate), 10u);
+        state(host, 5000, {-1, -11, -20, 80});
+        EXPECT_FALSE(cap.contains("got state for unknown entity"));
+    }
+};
+
+TEST_F(WaitingHost, ItsLinkReportedBeforeItsUserIsListed) { fullStateOverAWaitingLink(false, 0); }
+
+TEST_F(WaitingHost, ItsLinkListedButWaitingForAPlaceWhileStatesStreamIn) { fullStateOverAWaitingLink(true, 5); }
+
+}  // namespace
+}  // namespace mptest
