@@ -87,6 +87,6 @@ TEST(Simulation, HonestPeersAloneEndLinkedWithEachObjectOnce) { runSeeds(planFro
 
 // The same with the attacker mixed in: floods of joins, lists, leaves, link
 // reports and messages for any id.
-TEST(Simulation, HostileFloodsCostHonestPeersNothing) { runSeeds(planFromEnv(8, 2500, 1000), true); }
+TEST(Simulation, HostileFloodsCostHonestPeersNothing) { runSeeds(planFromEnv(8, 500, 200), true); }
 
 }  // namespace

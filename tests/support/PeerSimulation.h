@@ -196,7 +196,7 @@ public:
     static constexpr int32_t PLACED_PAWN = 70;
     // Hostile parties with a listing and a link of their own: they take
     // places like honest ones, and the game has room for them all.
-    static constexpr size_t HOSTILE_FULL = 2;
+    static constexpr size_t HOSTILE_FULL = 8;
 
     PeerSimulation(Config config, Choices& choices) : cfg(config), rnd(choices) { setUp(); }
     ~PeerSimulation() { tearDown(); }
@@ -675,7 +675,7 @@ private:
                 auto id = hostileSender();
                 if (id.empty()) break;
                 bool pawn = rnd.oneIn(2);
-                for (size_t i = 0, n = 1 + rnd.below(50); i < n; ++i)
+                for (size_t i = 0, n = floodSize(); i < n; ++i)
                     deliverText(id, spawn(pawn ? HERO : CRATE, -static_cast<int32_t>(rnd.below(3000)) - 1, pawn));
                 break;
             }
@@ -696,10 +696,12 @@ private:
                 auto msg = std::make_shared<server::PeerMsg>(server::PeerMsg::EVENT, LEVEL_ID);
                 msg->data = serial::Bytes(2900, 1);
                 auto text = util::base64Encode(writer().serialize(msg));
+                // One each from many ids, or several each from fewer.
+                size_t each = rnd.oneIn(2) ? 1 : 1 + rnd.below(8);
                 for (size_t i = 0, n = floodSize(); i < n; ++i) {
                     auto id = invented('j', i);
                     signal({{"type", "join"}, {"from", id}});
-                    deliverText(id, text);
+                    for (size_t k = 0; k < each; ++k) deliverText(id, text);
                 }
                 break;
             }
@@ -713,7 +715,12 @@ private:
         }
     }
 
+    // One of the attacker's links: half the time a full party's.
     std::string hostileSender() {
+        if (rnd.oneIn(2)) {
+            auto id = fullIds[rnd.below(HOSTILE_FULL)];
+            if (hostileLinks.count(id)) return id;
+        }
         if (hostileLinks.empty()) return "";
         auto it = hostileLinks.begin();
         std::advance(it, rnd.below(static_cast<uint32_t>(hostileLinks.size())));
@@ -940,6 +947,9 @@ private:
         using MC = server::MultiplayerController;
         using PC = server::PeerController;
         const auto& t = PT::get();
+        peak[0] = std::max(peak[0], t.heldMessageText() * 100 / PT::MAX_HELD_TEXT_ALL);
+        peak[1] = std::max(peak[1], t.heldSpawnCount() * 100 / PT::MAX_HELD_SPAWNS_ALL);
+        peak[2] = std::max(peak[2], t.queuedSpawnCount() * 100 / PT::MAX_QUEUED_SPAWNS_ALL);
         if (t.heldMessageText() > PT::MAX_HELD_TEXT_ALL)
             fail(Rule::BudgetsHold, "all peers", "held text " + std::to_string(t.heldMessageText()));
         if (t.heldSpawnCount() > PT::MAX_HELD_SPAWNS_ALL)
@@ -972,6 +982,8 @@ public:
         }
         auto believed = links ? links->hostController->believedHost : std::nullopt;
         out += "believed host " + believed.value_or("none") + (mpc->isHost() ? ", this player hosts" : "") + "\n";
+        out += "budgets at most: held text " + std::to_string(peak[0]) + "%, held spawns " + std::to_string(peak[1]) +
+               "%, queued spawns " + std::to_string(peak[2]) + "%\n";
         return out;
     }
     int lastHostileKind() const { return lastKind; }
@@ -1062,6 +1074,7 @@ private:
     int lastKind = -1;
     std::string actor;
     std::map<std::string, Holding> before;
+    size_t peak[3] = {0, 0, 0};  // the most of each budget used, in percent
     std::vector<Violation> found;
     std::set<std::pair<Rule, std::string>> reported;
 };
