@@ -227,6 +227,7 @@ private:
         int64_t joinAt = 0;                // clock ms its user joins the channel
         std::optional<int64_t> leaveAt;    // when it leaves, if it does
         bool joined = false, left = false;
+        std::optional<int64_t> listAt;  // the channel lists it then
         int failures = 0;                  // link attempts that fail before one opens
         std::optional<int64_t> attemptAt;  // a link attempt resolves then
         bool pageOpen = false, reported = false;
@@ -475,7 +476,8 @@ private:
 
     void join(Honest& h) {
         h.joined = true;
-        signal({{"type", "join"}, {"from", h.id}});
+        // The channel may say so after the link is reported.
+        h.listAt = now() + (rnd.oneIn(2) ? 0 : rnd.between(10, 3000));
         // The higher id of a pair opens the link.
         if (h.id > me && !h.attemptAt) h.attemptAt = now() + linkDelay(h);
     }
@@ -502,6 +504,7 @@ private:
     void leave(Honest& h) {
         honestSends(h, event(server::PeerMsgEvent::LEAVE_LVL, LEVEL_ID));
         while (!h.toMe.empty()) deliverOne(h);
+        h.listAt.reset();
         signal({{"type", "leave"}, {"from", h.id}});
         if (h.pageOpen) closed(h.id);
         h.pageOpen = false;
@@ -564,6 +567,10 @@ private:
         int64_t t = now();
         if (!h.joined && t >= h.joinAt) join(h);
         if (!h.joined || h.left) return;
+        if (h.listAt && t >= *h.listAt) {
+            h.listAt.reset();
+            signal({{"type", "join"}, {"from", h.id}});
+        }
         if (h.leaveAt && t >= *h.leaveAt && !quiet) {
             leave(h);
             return;
@@ -665,8 +672,10 @@ private:
             }
             case 5: {  // a full party: listed and linked
                 auto id = fullIds[rnd.below(HOSTILE_FULL)];
+                bool first = rnd.oneIn(2);  // the link report before the listing, or after
+                if (first && hostileLinks.insert(id).second) report(id);
                 signal({{"type", "join"}, {"from", id}});
-                if (hostileLinks.insert(id).second) report(id);
+                if (!first && hostileLinks.insert(id).second) report(id);
                 deliverText(id, event(server::PeerMsgEvent::IN_LVL, LEVEL_ID));
                 break;
             }
