@@ -4,7 +4,9 @@
 //   PEBBLE_SIM_SEED=first PEBBLE_SIM_SEEDS=count PEBBLE_SIM_STEPS=n
 //   PEBBLE_SIM_SCALE=ids PEBBLE_SIM_HONEST=peers PEBBLE_SIM_STRICT=1
 // Rules the pending fixes are to make hold fail only with PEBBLE_SIM_STRICT=1;
-// without it they are printed, one line per broken rule and party.
+// without it they are printed, one line per broken rule and party, with what
+// broke no rule here ("finding:"). PEBBLE_SIM_PROFILE=1 prints where each run's
+// time went and how each honest peer ended; PEBBLE_SIM_LOG=1 lets the log through.
 
 #include <gtest/gtest.h>
 
