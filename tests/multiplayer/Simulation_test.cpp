@@ -1,0 +1,94 @@
+// The seeded simulation of the multiplayer layer (support/PeerSimulation.h):
+// honest peers, a hostile channel and page, random delays and orders the page
+// allows. A fixed set of seeds runs here; more by hand:
+//   PEBBLE_SIM_SEED=first PEBBLE_SIM_SEEDS=count PEBBLE_SIM_STEPS=n
+//   PEBBLE_SIM_SCALE=ids PEBBLE_SIM_HONEST=peers PEBBLE_SIM_STRICT=1
+// Rules the pending fixes are to make hold fail only with PEBBLE_SIM_STRICT=1;
+// without it they are printed, one line per broken rule and party, with what
+// broke no rule here ("finding:"). PEBBLE_SIM_PROFILE=1 prints where each run's
+// time went and how each honest peer ended; PEBBLE_SIM_LOG=1 lets the log through.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <string>
+
+#include "support/PeerSimulation.h"
+
+namespace {
+
+uint64_t envNumber(const char* name, uint64_t fallback) {
+    const char* v = std::getenv(name);
+    return v && *v ? std::strtoull(v, nullptr, 10) : fallback;
+}
+
+struct Plan {
+    uint64_t firstSeed, seeds, steps, scale, honest;
+};
+
+Plan planFromEnv(uint64_t seeds, uint64_t steps, uint64_t scale) {
+    return {envNumber("PEBBLE_SIM_SEED", 1), envNumber("PEBBLE_SIM_SEEDS", seeds), envNumber("PEBBLE_SIM_STEPS", steps),
+            envNumber("PEBBLE_SIM_SCALE", scale), envNumber("PEBBLE_SIM_HONEST", 5)};
+}
+
+// Runs the seeds; hard rules fail the test, pending ones are printed.
+void runSeeds(const Plan& plan, bool hostile) {
+    bool strict = sim::strictFromEnv();
+    std::map<sim::Rule, size_t> pendingSeeds;
+    for (uint64_t seed = plan.firstSeed; seed < plan.firstSeed + plan.seeds; ++seed) {
+        sim::Config cfg;
+        cfg.seed = seed;
+        cfg.steps = static_cast<int64_t>(plan.steps);
+        cfg.scale = plan.scale;
+        cfg.honest = plan.honest;
+        cfg.hostile = hostile;
+        sim::SeededChoices choices(seed);
+        std::vector<sim::Violation> found;
+        {
+            sim::PeerSimulation run(cfg, choices);
+            std::map<std::string, double> spent;
+            auto last = std::chrono::steady_clock::now();
+            bool profile = envNumber("PEBBLE_SIM_PROFILE", 0) != 0;
+            if (profile)
+                run.onStep = [&](const sim::PeerSimulation& s) {
+                    auto t = std::chrono::steady_clock::now();
+                    auto key = s.lastActor() == "hostile" ? "hostile " + std::to_string(s.lastHostileKind()) : s.lastActor().substr(0, 3);
+                    spent[key] += std::chrono::duration<double>(t - last).count();
+                    last = t;
+                };
+            run.run();
+            found = run.violations();
+            for (const auto& f : run.findings()) std::printf("finding: %s\n", f.c_str());
+            if (profile) {
+                for (const auto& [k, v] : spent) std::printf("%s: %.2fs\n", k.c_str(), v);
+                std::printf("%s", run.summary().c_str());
+            }
+        }
+        std::set<sim::Rule> rules;
+        for (const auto& v : found) {
+            if (strict || !sim::pendingRule(v.rule))
+                ADD_FAILURE() << v.text();
+            else
+                std::printf("pending: %s\n", v.text().c_str());
+            rules.insert(v.rule);
+        }
+        for (auto r : rules)
+            if (sim::pendingRule(r)) ++pendingSeeds[r];
+    }
+    for (const auto& [rule, n] : pendingSeeds)
+        std::printf("pending rule \"%s\" broke in %zu of %llu seeds\n", sim::ruleName(rule), n,
+                    static_cast<unsigned long long>(plan.seeds));
+}
+
+// Honest peers only, with slow and failing links, a host that leaves and
+// its successor, this player's level loading late and once again.
+TEST(Simulation, HonestPeersAloneEndLinkedWithEachObjectOnce) { runSeeds(planFromEnv(6, 1500, 0), false); }
+
+// The same with the attacker mixed in: floods of joins, lists, leaves, link
+// reports and messages for any id.
+TEST(Simulation, HostileFloodsCostHonestPeersNothing) { runSeeds(planFromEnv(8, 500, 200), true); }
+
+}  // namespace
