@@ -268,9 +268,8 @@ void PeerController::onPeerMsg(const std::string& text, const std::string& from)
         // All senders together hold a few MB at most: the one holding most
         // makes room, so that a peer with a few messages keeps them.
         size_t need = text.size() + PeerTables::HELD_MESSAGE_COST;
-        if (!PeerTables::get().makeRoom(PeerTables::Budget::HeldText, from, need, [&](const std::string& peer) {
-                dropHeld(peer, "held messages of all peers are at their bound");
-            })) {
+        if (!PeerTables::get().makeRoom(pendingMessages, from, need,
+                                        [&](const std::string& peer) { return linkedPeer(peer).has_value(); })) {
             LOG("ERROR - held messages of all peers are at their bound, this one from ", from, " is dropped");
             return;
         }
