@@ -1089,6 +1089,12 @@ bool MultiplayerController::isHost() const {
 
 void MultiplayerController::disconnect() {
     auto self = shared_from_this();
+    // The objects this host made at peers' requests are shared objects of
+    // its own level, like those it made itself: they stay, only the peers'
+    // own objects go. (A peer that leaves takes its requests' objects with
+    // it; left behind, every visit could add as many again. After a
+    // disconnect there is no next visit.)
+    requestedObjects.clear();
     // Every link closes: everything of every peer goes.
     auto peers = PeerTables::get().peers(PeerTables::Scope::Session);
     peers.insert(levelPeers.begin(), levelPeers.end());
