@@ -61,7 +61,7 @@ public:
     // What all senders together may have held or queued here.
     enum class Budget {
         HeldText,      // message text waiting for its link or the receiver
-        HeldSpawns,    // spawns waiting for the host's ping
+        HeldSpawns,    // shared spawns waiting for the host's ping
         QueuedSpawns,  // spawns waiting for the level, or to be made after it
     };
     static constexpr size_t BUDGETS = 3;
@@ -117,8 +117,7 @@ public:
         // The newest goes (a full budget); returns its cost.
         size_t dropLast();
     };
-    // Shared-object spawns from a peer not yet known as the host, and what the
-    // sender sent after them.
+    // Shared-object spawns from a peer not yet known as the host.
     using HeldSpawns = SpawnQueue;
     // A peer's spawn requests: the second they fall in and their count.
     struct RequestWindow {
