@@ -444,9 +444,12 @@ public:
     void checkGameBounds() const {
         using PT = server::PeerTables;
         const auto& tables = PT::get();
-        if (tables.heldMessageText() > PT::MAX_HELD_TEXT_ALL || tables.heldSpawnCount() > PT::MAX_HELD_SPAWNS_ALL ||
-            tables.queuedSpawnCount() > PT::MAX_QUEUED_SPAWNS_ALL)
+        if (tables.heldMessageText() > PT::MAX_HELD_TEXT_ALL || tables.heldSpawnBytes() > PT::MAX_HELD_SPAWNS_ALL ||
+            tables.queuedSpawnBytes() > PT::MAX_QUEUED_SPAWNS_ALL)
             __builtin_trap();
+        // The running totals are what the tables' entries hold.
+        for (auto b : {PT::Budget::HeldText, PT::Budget::HeldSpawns, PT::Budget::QueuedSpawns})
+            if (tables.used(b) != tables.recount(b)) __builtin_trap();
         for (const auto& [peer, queue] : tables.spawnBacklog)
             if (!links->linkedPeer(peer) || queue.empty() || !mpc->levelDataLoaded) __builtin_trap();
     }

@@ -171,7 +171,9 @@ void MultiplayerController::releaseHostSpawns(const std::string& peer) {
     // Taken out first: handling a spawn may hold or drop others.
     auto it = pendingHostSpawns.find(peer);
     if (it == pendingHostSpawns.end()) return;
-    auto mine = std::move(it->second.spawns);
+    std::vector<SpawnPtr> mine;
+    while (!it->second.empty())
+        if (auto spawn = it->second.pop()) mine.push_back(spawn);
     pendingHostSpawns.erase(it);
     for (const auto& spawn : mine) {
         LOG("held shared object spawn from the host released");
@@ -342,6 +344,10 @@ void MultiplayerController::recieve(const std::shared_ptr<PeerMsg>& msg, const s
     }
 }
 
+PeerTables::Favoured MultiplayerController::inLevelFirst() const {
+    return [this](const std::string& p) { return isLevelPeer(p); };
+}
+
 void MultiplayerController::queueSpawn(const SpawnPtr& spawn, const std::string& peer) {
     auto& tables = PeerTables::get();
     if (tables.queuedSpawnsOf(peer) >= MAX_PENDING_SPAWNS) {
@@ -349,46 +355,43 @@ void MultiplayerController::queueSpawn(const SpawnPtr& spawn, const std::string&
             " wait for the level already, this one is dropped");
         return;
     }
-    // All senders together queue a few thousand at most; the one with most
-    // queued makes room.
-    if (!tables.makeRoom(PeerTables::Budget::QueuedSpawns, peer, 1, [&](const std::string& p) {
-            LOG("dropped ", tables.queuedSpawnsOf(p), " spawn messages of ", p,
-                ": the spawns all peers queued are at their bound");
-            pendingRemoteSpawns.erase(p);
-            spawnBacklog.erase(p);
-        })) {
+    // All senders together queue a few MB at most; only a sender above its
+    // share makes room, so an honest peer's spawns are kept.
+    auto& queues = levelDataLoaded ? spawnBacklog : pendingRemoteSpawns;
+    if (!tables.makeRoom(queues, peer, PeerTables::costOf(*spawn), inLevelFirst())) {
         LOG("ERROR - the spawns all peers queued are at their bound, this one from ", peer, " is dropped");
         return;
     }
-    (levelDataLoaded ? spawnBacklog : pendingRemoteSpawns)[peer].push_back(spawn);
+    queues[peer].push(spawn);
 }
 
 void MultiplayerController::makeQueuedSpawns(size_t most) {
     if (spawnBacklog.empty()) return;
     auto self = shared_from_this();
     size_t made = 0;
-    // The senders take turns: one with few spawns gets them made at once,
-    // however many another queued.
+    // The senders take turns, each frame going on after the one served last:
+    // one with few spawns gets them made soon, however many others queued
+    // and whatever their ids.
     while (made < most && !spawnBacklog.empty()) {
-        std::vector<std::string> senders;
-        for (const auto& entry : spawnBacklog) senders.push_back(entry.first);
-        for (const auto& peer : senders) {
-            if (made >= most) break;
-            auto it = spawnBacklog.find(peer);  // making one may release a sender
-            if (it == spawnBacklog.end()) continue;
-            auto spawn = it->second.front();
-            it->second.pop_front();
-            if (it->second.empty()) spawnBacklog.erase(it);
-            util::log::SourceScope scope(peer, display::Clock::getTimer());
-            LOG("queued remote spawn triggering");
-            takeSpawn(spawn, peer);
-            ++made;
-        }
+        auto it = spawnBacklog.upper_bound(lastServed);
+        if (it == spawnBacklog.end()) it = spawnBacklog.begin();
+        const std::string peer = it->first;
+        lastServed = peer;
+        auto spawn = it->second.pop();
+        if (it->second.empty()) spawnBacklog.erase(it);
+        // Despawned by its sender while it waited.
+        if (!spawn) continue;
+        util::log::SourceScope scope(peer, display::Clock::getTimer());
+        LOG("queued remote spawn triggering");
+        takeSpawn(spawn, peer);  // may release a sender
+        ++made;
     }
 }
 
 void MultiplayerController::takeSpawn(const SpawnPtr& spawn, const std::string& peer) {
     if (!spawn) return;
+    // Only the sender's ping, which releases them all in order, makes it the
+    // known host: its later shared spawns are held behind the earlier ones.
     if (!spawn->pawn && !hostsLevel(peer)) {
         if (isHost()) {
             LOG("ERROR - shared object spawn from ", peer, ", who is not the host, dropped");
@@ -396,22 +399,18 @@ void MultiplayerController::takeSpawn(const SpawnPtr& spawn, const std::string& 
         }
         LOG("shared object spawn from ", peer, " held until it shows it is the host");
         if (auto it = pendingHostSpawns.find(peer);
-            it != pendingHostSpawns.end() && it->second.spawns.size() >= MAX_PENDING_SPAWNS) {
-            LOG("ERROR - ", it->second.spawns.size(), " shared object spawns from ", peer,
+            it != pendingHostSpawns.end() && it->second.size() >= MAX_PENDING_SPAWNS) {
+            LOG("ERROR - ", it->second.size(), " shared object spawns from ", peer,
                 " are held already, this one is dropped");
             return;
         }
-        // All senders together hold a few thousand at most; the one holding
-        // most makes room, so the host's own spawns are held.
-        if (!PeerTables::get().makeRoom(PeerTables::Budget::HeldSpawns, peer, 1, [&](const std::string& p) {
-                dropHeldSpawns(p, "the spawns held of all peers are at their bound");
-            })) {
+        // All senders together hold a few MB at most; only a sender above its
+        // share makes room, so the host's own spawns are held.
+        if (!PeerTables::get().makeRoom(pendingHostSpawns, peer, PeerTables::costOf(*spawn), inLevelFirst())) {
             LOG("ERROR - the spawns held of all peers are at their bound, this one from ", peer, " is dropped");
             return;
         }
-        auto& held = pendingHostSpawns[peer];
-        held.spawns.push_back(spawn);
-        held.ids.insert(spawn->entityId);
+        pendingHostSpawns[peer].push(spawn);
         return;
     }
     handleRemoteSpawn(*spawn, peer);
@@ -967,9 +966,15 @@ void MultiplayerController::onSharedObjectDespawn(int32_t id) {
 
 void MultiplayerController::handleRemoteDespawn(const std::string& peer, int32_t remoteId) {
     LOG("********* GOT REMOTE DESPAWN FOR ", remoteId);
+    // Everything the sender spawned of the id came before this despawn: what
+    // of it still waits is not made, and what was made goes.
+    size_t waited = 0;
+    for (auto* queues : {&pendingHostSpawns, &spawnBacklog, &pendingRemoteSpawns})
+        if (auto q = queues->find(peer); q != queues->end()) waited += q->second.cancel(remoteId);
+    if (waited) LOG("despawn of ", remoteId, " from ", peer, " meets its spawn still waiting: not made");
     auto m = netIdMap.find(peer);
     if (m == netIdMap.end()) {
-        LOG("ERROR - got despawn event for peer without pawn map:", peer);
+        if (!waited) LOG("ERROR - got despawn event for peer without pawn map:", peer);
         return;
     }
     int32_t l = 0;
@@ -979,7 +984,7 @@ void MultiplayerController::handleRemoteDespawn(const std::string& peer, int32_t
     }
     auto o = entityFor(l);
     if (!o) {
-        LOG("ERROR - remote despawn found id but not entity!");
+        if (!waited) LOG("ERROR - remote despawn found id but not entity!");
         return;
     }
     if (auto parent = o->attachedTo.lock()) {
@@ -1026,10 +1031,8 @@ void MultiplayerController::onLevelLoaded() {
     }
     // The spawns that came meanwhile are made a few a frame, from now on:
     // thousands of them in one frame would stall it for seconds.
-    for (auto& [peer, queue] : pendingRemoteSpawns) {
-        auto& backlog = spawnBacklog[peer];
-        backlog.insert(backlog.end(), queue.begin(), queue.end());
-    }
+    for (auto& [peer, queue] : pendingRemoteSpawns)
+        if (!queue.empty()) spawnBacklog[peer].append(queue);
     pendingRemoteSpawns.clear();
     makeQueuedSpawns(SPAWNS_PER_FRAME);
 }
@@ -1043,9 +1046,13 @@ void MultiplayerController::resetLevelData() {
     requestedObjects.clear();
     spawnRequests.clear();
     // The next level queues player objects and spawns until it has loaded;
-    // what was still to be made in the left one is not.
+    // what was still to be made in the left one is not, nor what waited for
+    // it to load: it would be made when that level loads again.
     levelDataLoaded = false;
     spawnBacklog.clear();
+    pendingRemoteSpawns.clear();
+    pawnSpawnQueue.clear();
+    lastServed.clear();
     dropHeldSpawns(std::nullopt, "the level is left");
     // The host is a level's: the next level's shows itself by its pings.
     if (peerController && peerController->hostController) peerController->hostController->believedHost.reset();
@@ -1082,6 +1089,12 @@ bool MultiplayerController::isHost() const {
 
 void MultiplayerController::disconnect() {
     auto self = shared_from_this();
+    // The objects this host made at peers' requests are shared objects of
+    // its own level, like those it made itself: they stay, only the peers'
+    // own objects go. (A peer that leaves takes its requests' objects with
+    // it; left behind, every visit could add as many again. After a
+    // disconnect there is no next visit.)
+    requestedObjects.clear();
     // Every link closes: everything of every peer goes.
     auto peers = PeerTables::get().peers(PeerTables::Scope::Session);
     peers.insert(levelPeers.begin(), levelPeers.end());

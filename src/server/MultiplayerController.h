@@ -103,11 +103,14 @@ public:
     bool levelDataLoaded = false;
     std::deque<std::string>& pawnSpawnQueue = PeerTables::get().pawnSpawnQueue;
     using SpawnPtr = PeerTables::SpawnPtr;
+    using SpawnQueue = PeerTables::SpawnQueue;
     // Spawns that came while the level loads, per sender, oldest first.
-    std::map<std::string, std::deque<SpawnPtr>>& pendingRemoteSpawns = PeerTables::get().pendingRemoteSpawns;
+    std::map<std::string, SpawnQueue>& pendingRemoteSpawns = PeerTables::get().pendingRemoteSpawns;
     // What came while the level loaded and is not made yet: a level load
-    // makes SPAWNS_PER_FRAME of them a frame, the senders taking turns.
-    std::map<std::string, std::deque<SpawnPtr>>& spawnBacklog = PeerTables::get().spawnBacklog;
+    // makes SPAWNS_PER_FRAME of them a frame, the senders taking turns, each
+    // frame going on from the sender after the last one served. A sender's
+    // later spawns wait behind its own.
+    std::map<std::string, SpawnQueue>& spawnBacklog = PeerTables::get().spawnBacklog;
     static constexpr size_t SPAWNS_PER_FRAME = 20;
     // Shared-object spawns from a peer not yet known as the host, per sender,
     // oldest first: a host sends a joiner its objects at once but pings only
@@ -214,6 +217,10 @@ private:
     bool hostsLevel(const std::string& peer) const;
     // A spawn taken in: made, or held until the sender shows it hosts.
     void takeSpawn(const SpawnPtr& spawn, const std::string& peer);
+    // Senders in the level come first in the budgets of what waits.
+    PeerTables::Favoured inLevelFirst() const;
+    // The sender whose backlog was served last.
+    std::string lastServed;
     // A spawn that waits for the level, or for its sender's earlier ones to
     // be made, within the sender's and the game's bounds.
     void queueSpawn(const SpawnPtr& spawn, const std::string& peer);

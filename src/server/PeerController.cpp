@@ -315,6 +315,7 @@ void PeerController::onPeerMsg(const std::string& text, const std::string& from)
             auto oldest = held.updates.front();
             held.updates.pop_front();
             held.text -= oldest->text;
+            held.charges.give(oldest->text + PeerTables::HELD_MESSAGE_COST);
             held.messages.erase(oldest);
         }
         if (PeerTables::costOf(held) + cost > MAX_HELD_TEXT) {
@@ -322,12 +323,11 @@ void PeerController::onPeerMsg(const std::string& text, const std::string& from)
             return;
         }
     }
-    // All senders together hold a few MB at most: the one holding most
-    // makes room, so that a peer with a few messages keeps them.
-    size_t need = text.size() + PeerTables::HELD_MESSAGE_COST;
-    if (!PeerTables::get().makeRoom(PeerTables::Budget::HeldText, from, need, [&](const std::string& peer) {
-            dropHeld(peer, "held messages of all peers are at their bound");
-        })) {
+    // All senders together hold a few MB at most: the sender furthest above
+    // its share makes room, those without a taken link first, so that a peer
+    // with a few messages keeps them.
+    if (!PeerTables::get().makeRoom(pendingMessages, from, cost,
+                                    [&](const std::string& peer) { return linkedPeer(peer).has_value(); })) {
         LOG("ERROR - held messages of all peers are at their bound, this one from ", from, " is dropped");
         return;
     }
@@ -373,6 +373,7 @@ void PeerController::releaseHeld(const std::string& peer) {
         if (item.update) held.updates.pop_front();
         held.messages.pop_front();
         held.text -= item.text;
+        held.charges.give(item.text + PeerTables::HELD_MESSAGE_COST);
         if (held.messages.empty()) pendingMessages.erase(it);
         if (game::World::get_instance()->get_level() && item.msg->levelId != game::World::currentLevelId) {
             LOG("Ignore messages from level:", item.msg->levelId);

@@ -1076,9 +1076,9 @@ TEST_F(Hostile, MessagesHeldFromOneSenderStayWithinItsBytes) {
 }
 
 // Ten links not in the level each send a thousand shared spawns before any
-// host is known: all of them together are held within the game's bound
-// (there were ten thousand), and the host's own spawns, sent meanwhile, are
-// made at its first ping.
+// host is known: all of them together are held within the game's bound in
+// bytes, and the host's own spawns, sent meanwhile, are made at its first
+// ping.
 TEST_F(Hostile, HeldSharedSpawnsOfAllPeersStayWithinTheGamesBound) {
     game::World::get_instance()->_maxPlayers = 12;
     loadLevel();
@@ -1088,10 +1088,12 @@ TEST_F(Hostile, HeldSharedSpawnsOfAllPeersStayWithinTheGamesBound) {
     inLevel(LOW);
     for (int32_t i = 1; i <= 3; ++i) spawn(LOW, 6, -i, false);
     size_t most = 0;
+    // Bytes: the bound is of memory, each waiting spawn costing the same.
+    const size_t cost = server::PeerTables::costOf(PeerMsgSpawn(6, -1, false, 0, 0));
     auto total = [&] {
         size_t n = 0;
         for (const auto& [peer, held] : mpc->pendingHostSpawns) n += held.spawns.size();
-        return n;
+        return n * cost;
     };
     for (size_t p = 1; p < ids.size(); ++p)
         for (int32_t i = 1; i <= static_cast<int32_t>(MultiplayerController::MAX_PENDING_SPAWNS); ++i) {
@@ -1105,9 +1107,9 @@ TEST_F(Hostile, HeldSharedSpawnsOfAllPeersStayWithinTheGamesBound) {
 }
 
 // Five peers send a thousand player-object spawns each while the level loads:
-// all of them together are queued within the game's bound (five thousand
-// were), and the loaded level makes them a few a frame, an honest peer's
-// spawn among the first, instead of all of them in the frame it loads.
+// all of them together are queued within the game's bound in bytes, and the
+// loaded level makes them a few a frame, an honest peer's spawn among the
+// first, instead of all of them in the frame it loads.
 TEST_F(Hostile, SpawnsQueuedWhileTheLevelLoadsStayBoundedAndAreMadeAFewAFrame) {
     game::World::get_instance()->_maxPlayers = 10;
     std::vector<std::string> ids{LOW};
@@ -1116,10 +1118,12 @@ TEST_F(Hostile, SpawnsQueuedWhileTheLevelLoadsStayBoundedAndAreMadeAFewAFrame) {
     for (const auto& id : ids) inLevel(id);
     spawn(LOW, 5, -9, true);
     size_t most = 0;
+    // Bytes: the bound is of memory, each waiting spawn costing the same.
+    const size_t cost = server::PeerTables::costOf(PeerMsgSpawn(5, -1, true, 0, 0));
     auto total = [&] {
         size_t n = 0;
         for (const auto& [peer, queue] : mpc->pendingRemoteSpawns) n += queue.size();
-        return n;
+        return n * cost;
     };
     for (size_t p = 1; p < ids.size(); ++p)
         for (int32_t i = 1; i <= static_cast<int32_t>(MultiplayerController::MAX_PENDING_SPAWNS); ++i) {

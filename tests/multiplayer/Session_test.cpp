@@ -14,6 +14,7 @@
 #include "messages/PeerMsgKeypress.h"
 #include "messages/PeerMsgSharedVal.h"
 #include "messages/PeerMsgSpawn.h"
+#include "messages/PeerMsgSpawnReq.h"
 #include "messages/PeerMsgState.h"
 #include "logic/triggers/KeyHandler.h"
 #include "widgets/Label.h"
@@ -400,6 +401,28 @@ TEST_F(Play, ReconnectingInTheSameLevelMeetsThePeersAgain) {
     connectTo({LOW});
     deliver(LOW, PeerMsg::EVENT, std::make_shared<PeerMsgEvent>(PeerMsgEvent::IN_LVL, level->id));
     EXPECT_TRUE(copyOf(LOW, 70));
+}
+
+// A host that disconnects removes its peers' objects, and keeps the shared
+// objects it made itself at their requests: the level goes on without them.
+TEST_F(Play, DisconnectingKeepsTheObjectsThisHostMadeAtItsPeersRequests) {
+    loadLevel();
+    connectTo({HIGH});
+    deliver(HIGH, PeerMsg::EVENT, std::make_shared<PeerMsgEvent>(PeerMsgEvent::IN_LVL, level->id));
+    mpc->peerController->hostController->elect();
+    ASSERT_TRUE(mpc->isHost());
+    deliver(HIGH, PeerMsg::SPAWN_REQ, std::make_shared<server::PeerMsgSpawnReq>(6, 50, 60, 0));
+    auto requested = std::find_if(level->entities.begin(), level->entities.end(), [&](const auto& e) {
+        return e.second->entityClass == crate && e.second->get_id() < 0;
+    });
+    ASSERT_NE(requested, level->entities.end());
+    auto made = requested->second;
+    ASSERT_TRUE(copyOf(HIGH, 70));
+    mpc->disconnect();
+    EXPECT_FALSE(copyOf(HIGH, 70));
+    EXPECT_TRUE(std::any_of(level->entities.begin(), level->entities.end(),
+                            [&](const auto& e) { return e.second == made; }));
+    EXPECT_TRUE(std::find(level->deadList.begin(), level->deadList.end(), made) == level->deadList.end());
 }
 
 TEST_F(Play, MalformedMessagesAreLoggedAndDropped) {

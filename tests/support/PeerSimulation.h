@@ -957,17 +957,23 @@ private:
         using PC = server::PeerController;
         const auto& t = PT::get();
         peak[0] = std::max(peak[0], t.heldMessageText() * 100 / PT::MAX_HELD_TEXT_ALL);
-        peak[1] = std::max(peak[1], t.heldSpawnCount() * 100 / PT::MAX_HELD_SPAWNS_ALL);
-        peak[2] = std::max(peak[2], t.queuedSpawnCount() * 100 / PT::MAX_QUEUED_SPAWNS_ALL);
+        peak[1] = std::max(peak[1], t.heldSpawnBytes() * 100 / PT::MAX_HELD_SPAWNS_ALL);
+        peak[2] = std::max(peak[2], t.queuedSpawnBytes() * 100 / PT::MAX_QUEUED_SPAWNS_ALL);
         if (t.heldMessageText() > PT::MAX_HELD_TEXT_ALL)
             fail(Rule::BudgetsHold, "all peers", "held text " + std::to_string(t.heldMessageText()));
-        if (t.heldSpawnCount() > PT::MAX_HELD_SPAWNS_ALL)
-            fail(Rule::BudgetsHold, "all peers", "held spawns " + std::to_string(t.heldSpawnCount()));
-        if (t.queuedSpawnCount() > PT::MAX_QUEUED_SPAWNS_ALL)
-            fail(Rule::BudgetsHold, "all peers", "queued spawns " + std::to_string(t.queuedSpawnCount()));
-        for (const auto& [p, held] : t.pendingMessages)
+        if (t.heldSpawnBytes() > PT::MAX_HELD_SPAWNS_ALL)
+            fail(Rule::BudgetsHold, "all peers", "held spawns " + std::to_string(t.heldSpawnBytes()));
+        if (t.queuedSpawnBytes() > PT::MAX_QUEUED_SPAWNS_ALL)
+            fail(Rule::BudgetsHold, "all peers", "queued spawns " + std::to_string(t.queuedSpawnBytes()));
+        for (auto budget : {PT::Budget::HeldText, PT::Budget::HeldSpawns, PT::Budget::QueuedSpawns})
+            if (t.used(budget) != t.recount(budget))
+                fail(Rule::BudgetsHold, "all peers", "a running total that its tables do not add up to");
+        for (const auto& [p, held] : t.pendingMessages) {
             if (held.messages.size() > PC::MAX_HELD_MESSAGES || held.text > PC::MAX_HELD_TEXT)
                 fail(Rule::BudgetsHold, p, "held messages above the sender's bound");
+            if (held.charges.count() != held.messages.size() || held.charges.total() != PT::costOf(held))
+                fail(Rule::BudgetsHold, p, "held messages charged other than they cost");
+        }
         for (const auto& [p, held] : t.pendingHostSpawns)
             if (held.spawns.size() > MC::MAX_PENDING_SPAWNS) fail(Rule::BudgetsHold, p, "held spawns above its bound");
         for (const auto& p : t.peers(PT::Scope::Level))

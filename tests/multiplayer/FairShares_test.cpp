@@ -1,0 +1,284 @@
+// The game-wide budgets of what peers make this player hold: an honest game
+// loses nothing, and when a flood fills a budget only the senders above their
+// share give way, by their newest items.
+
+#include "ScriptedPeers.h"
+
+#include <cstdio>
+
+#include "messages/PeerMsgEvent.h"
+#include "messages/PeerMsgSpawn.h"
+#include "server/PeerController.h"
+#include "server/PeerTables.h"
+
+namespace mptest {
+namespace {
+
+using server::MultiplayerController;
+using server::PeerMsg;
+using server::PeerMsgEvent;
+using server::PeerMsgSpawn;
+using server::PeerTables;
+using Budget = PeerTables::Budget;
+
+class Budgets : public Play {
+protected:
+    // The level as it loads, with the shared crate but no player object of
+    // ours: a peer's objects here are then only those it spawned.
+    void loadBareLevel() {
+        box = place(crate, 80, "box", 200, 40);
+        box->physics = std::make_shared<FakeBody>();
+        box->updateNetworking();
+        mpc->onLevelLoaded();
+    }
+    static std::vector<std::string> idsOf(const char* prefix, int n) {
+        std::vector<std::string> ids;
+        char id[32];
+        for (int i = 0; i < n; ++i) {
+            std::snprintf(id, sizeof id, "%s%04d", prefix, i);
+            ids.emplace_back(id);
+        }
+        return ids;
+    }
+    void inLevel(const std::string& peer) {
+        deliver(peer, PeerMsg::EVENT, std::make_shared<PeerMsgEvent>(PeerMsgEvent::IN_LVL, level->id));
+    }
+    void ping(const std::string& peer) { deliver(peer, PeerMsg::HOST_PING, nullptr); }
+    // The text of a spawn envelope as the page hands it over, made once for a flood.
+    std::string spawnText(int32_t classId, int32_t id, bool pawn) {
+        auto msg = std::make_shared<PeerMsg>(PeerMsg::SPAWN, level->id);
+        msg->data = remote().serialize(std::make_shared<PeerMsgSpawn>(classId, id, pawn, 10, 20));
+        return util::base64Encode(remote().serialize(msg));
+    }
+    // Spawns ids -1 to -n of the class.
+    void spawnMany(const std::string& from, int32_t classId, bool pawn, int32_t n, int32_t first = 1) {
+        for (int32_t i = first; i < first + n; ++i) deliverText(from, spawnText(classId, -i, pawn));
+    }
+    // Objects made here for the peer.
+    size_t mapped(const std::string& peer) {
+        auto m = mpc->netIdMap.find(peer);
+        return m == mpc->netIdMap.end() ? 0 : m->second.size();
+    }
+    void makeBacklog() {
+        for (int frames = 0; !mpc->spawnBacklog.empty() && frames < 100000; ++frames) tick(16);
+    }
+    // The running totals agree with the tables' entries.
+    static void expectBooksAgree() {
+        auto& tables = PeerTables::get();
+        for (auto b : {Budget::HeldText, Budget::HeldSpawns, Budget::QueuedSpawns}) {
+            EXPECT_EQ(tables.used(b), tables.recount(b)) << static_cast<int>(b);
+            EXPECT_LE(tables.used(b), PeerTables::bound(b)) << static_cast<int>(b);
+        }
+    }
+    static size_t spawnCost() { return PeerTables::costOf(PeerMsgSpawn(6, -1, false, 0, 0)); }
+};
+
+// Players that each spawn up to a thousand objects while this player loads
+// the level: every one of them waits to be made once it has loaded.
+struct HonestLoad {
+    const char* name;
+    std::vector<int32_t> spawns;  // of each player
+    friend void PrintTo(const HonestLoad& row, std::ostream* os) { *os << row.name; }
+};
+
+class HonestLoads : public Budgets, public ::testing::WithParamInterface<HonestLoad> {};
+
+TEST_P(HonestLoads, LoseNothing) {
+    const auto& row = GetParam();
+    game::World::get_instance()->_maxPlayers = 10;
+    auto ids = idsOf("u0_", static_cast<int>(row.spawns.size()));
+    connectTo(ids);
+    for (const auto& id : ids) inLevel(id);
+    for (size_t p = 0; p < ids.size(); ++p) spawnMany(ids[p], 5, true, row.spawns[p]);
+    for (size_t p = 0; p < ids.size(); ++p)
+        EXPECT_EQ(PeerTables::get().queuedSpawnsOf(ids[p]), static_cast<size_t>(row.spawns[p])) << ids[p];
+    expectBooksAgree();
+}
+
+INSTANTIATE_TEST_SUITE_P(Budgets, HonestLoads,
+                         ::testing::Values(HonestLoad{"FivePlayersOf850", {850, 850, 850, 850, 850}},
+                                           HonestLoad{"FourOfAThousandAndOne", {1000, 1000, 1000, 1000, 1}}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Links that each hold shared spawns before any host is known; then the
+// host's full state of 100 crates, before its first ping; then each link
+// spawns one more, twice round: all of the host's crates are made at its
+// ping.
+struct HeldAgainst {
+    const char* name;
+    int players;     // the game's max_players
+    int links;       // the others, besides the host
+    bool inTheLevel;  // whether they are
+    int32_t each;    // spawns each holds
+    friend void PrintTo(const HeldAgainst& row, std::ostream* os) { *os << row.name; }
+};
+
+class HostsHeldState : public Budgets, public ::testing::WithParamInterface<HeldAgainst> {};
+
+TEST_P(HostsHeldState, IsKeptAgainstOthersHoldings) {
+    const auto& row = GetParam();
+    game::World::get_instance()->_maxPlayers = row.players;
+    loadBareLevel();
+    auto ids = idsOf("uz_", row.links);
+    auto all = ids;
+    all.push_back(LOW);
+    connectTo(all);
+    inLevel(LOW);
+    for (const auto& id : ids) {
+        if (row.inTheLevel) inLevel(id);
+        spawnMany(id, 6, false, row.each);
+    }
+    spawnMany(LOW, 6, false, 100);
+    for (int32_t round = 1; round <= 2; ++round)
+        for (const auto& id : ids) spawnMany(id, 6, false, 1, row.each + round);
+    ping(LOW);
+    EXPECT_EQ(mapped(LOW), 100u);
+    expectBooksAgree();
+}
+
+INSTANTIATE_TEST_SUITE_P(Budgets, HostsHeldState,
+                         ::testing::Values(HeldAgainst{"FourHundredLinksOutsideTheLevel", 402, 400, false, 10},
+                                           HeldAgainst{"FortyLinksInAGameOfFifty", 50, 40, true, 98}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The host's player object and crates, queued while this player loads among
+// the spawns of 40 other links, some of which come after the host's: all of
+// the host's are made.
+TEST_F(Budgets, TheHostsQueuedSpawnsAreKeptDuringALoad) {
+    game::World::get_instance()->_maxPlayers = 50;
+    auto ids = idsOf("uz_", 40);
+    auto all = ids;
+    all.push_back(LOW);
+    connectTo(all);
+    inLevel(LOW);
+    for (const auto& id : ids) spawnMany(id, 5, true, 98);
+    spawnMany(LOW, 5, true, 1);         // its player object, -1
+    spawnMany(LOW, 6, false, 100, 2);  // crates -2 to -101
+    for (const auto& id : ids) spawnMany(id, 5, true, 2, 99);
+    loadBareLevel();
+    ping(LOW);
+    makeBacklog();
+    EXPECT_TRUE(copyOf(LOW, -1));
+    EXPECT_EQ(mapped(LOW), 101u);
+    expectBooksAgree();
+}
+
+// A message that waits for its link, of about `chars` characters of text,
+// its payload made of `fill`.
+std::string heldText(serial::Serializer& remote, size_t chars, uint8_t fill = 0x41) {
+    auto msg = std::make_shared<PeerMsg>(PeerMsg::EVENT, game::World::currentLevelId);
+    msg->data = serial::Bytes(chars * 3 / 4 - 16, fill);
+    return util::base64Encode(remote.serialize(msg));
+}
+
+// 998 listed ids without a link each hold 4,000 characters; the host, whose
+// link the page reports after its first messages, sends 42 (its "in level",
+// 40 crates, its ping) before that: all of them count once the link opens,
+// and the crates are made.
+TEST_F(Budgets, TheHostsHeldMessagesAreKeptAgainstManyListedIds) {
+    game::World::get_instance()->_maxPlayers = 2;
+    loadBareLevel();
+    packageRtcReply(goodReply());
+    mpc->connect();
+    auto ids = idsOf("uz_", 998);
+    nlohmann::json list = nlohmann::json::array();
+    for (const auto& id : ids) list.push_back({{"uuid", id}});
+    list.push_back({{"uuid", LOW}});
+    list.push_back({{"uuid", localUser()}});
+    signal({{"type", "peers"}, {"peers", list}});
+    const auto filler = heldText(remote(), 4000);
+    for (const auto& id : ids) deliverText(id, filler);
+    inLevel(LOW);
+    spawnMany(LOW, 6, false, 40);
+    ping(LOW);
+    ASSERT_EQ(mpc->peerController->pendingMessages.at(LOW).messages.size(), 42u);
+    page->invoke("onPeerConnect", {LOW});  // the connection completes
+    EXPECT_EQ(mpc->levelPeers, (std::vector<std::string>{LOW}));
+    EXPECT_EQ(mapped(LOW), 40u);
+    expectBooksAgree();
+}
+
+// Listed ids flood the held text to its bound, two messages each. A sender
+// then brings a first message: the senders using most give way, each by its
+// newest message only. Its second message would put it above every other
+// sender, its own share and the new message counted together: that one is
+// refused, and nobody else gives way for it.
+TEST_F(Budgets, AFullTextBudgetTakesOnlyTheExcessOfTheSenderFurthestAboveItsShare) {
+    game::World::get_instance()->_maxPlayers = 2;
+    loadBareLevel();
+    connectTo({LOW});
+    auto& tables = PeerTables::get();
+    const auto first = heldText(remote(), 100000, 0x41), second = heldText(remote(), 100000, 0x42);
+    const size_t pair = first.size() + second.size() + 2 * PeerTables::HELD_MESSAGE_COST;
+    const int flooders = static_cast<int>(PeerTables::MAX_HELD_TEXT_ALL / pair) + 1;
+    auto ids = idsOf("uy_", flooders);
+    for (const auto& id : ids) {
+        signal({{"type", "join"}, {"from", id}});
+        deliverText(id, first);
+        deliverText(id, second);
+    }
+    auto& held = mpc->peerController->pendingMessages;
+    auto messagesOf = [&](const std::string& id) {
+        auto it = held.find(id);
+        return it == held.end() ? 0u : it->second.messages.size();
+    };
+    // The last flooder's second message found everyone at its own share.
+    EXPECT_EQ(messagesOf(ids.back()), 1u);
+    auto heldOfFlooders = [&] {
+        size_t n = 0;
+        for (const auto& id : ids) {
+            n += messagesOf(id);
+            // What stays of a sender is what it sent first.
+            if (messagesOf(id)) EXPECT_EQ((*held.at(id).messages.front().msg->data)[0], 0x41) << id;
+        }
+        return n;
+    };
+    const size_t flooded = heldOfFlooders();
+    EXPECT_EQ(flooded, 2u * ids.size() - 1);
+
+    const std::string newcomer = "uy_new";
+    signal({{"type", "join"}, {"from", newcomer}});
+    const auto big = heldText(remote(), 150000);
+    deliverText(newcomer, big);
+    ASSERT_EQ(messagesOf(newcomer), 1u);
+    const size_t gaveWay = flooded - heldOfFlooders();
+    EXPECT_GE(gaveWay, 1u);
+    EXPECT_LE(gaveWay * (second.size() + PeerTables::HELD_MESSAGE_COST),
+              big.size() + PeerTables::HELD_MESSAGE_COST + (second.size() + PeerTables::HELD_MESSAGE_COST));
+    for (const auto& id : ids) EXPECT_GE(messagesOf(id), 1u) << id;
+
+    util::log::Capture cap;
+    deliverText(newcomer, first);
+    EXPECT_EQ(messagesOf(newcomer), 1u);
+    EXPECT_EQ(heldOfFlooders(), flooded - gaveWay);
+    EXPECT_TRUE(cap.contains("held messages of all peers are at their bound, this one from uy_new is dropped"));
+    expectBooksAgree();
+    EXPECT_GT(tables.used(Budget::HeldText), PeerTables::MAX_HELD_TEXT_ALL - pair);
+}
+
+// Links outside the level fill the held spawns; the host, in the level, then
+// sends a thousand crates before its ping, more than any of them holds: the
+// links give way, and the host's crates are all made.
+TEST_F(Budgets, LinksOutsideTheLevelGiveWayToTheHostsHeldSpawns) {
+    const int links = static_cast<int>(PeerTables::MAX_HELD_SPAWNS_ALL / (1000 * spawnCost())) + 1;
+    game::World::get_instance()->_maxPlayers = links + 2;
+    loadBareLevel();
+    auto ids = idsOf("uz_", links);
+    auto all = ids;
+    all.push_back(LOW);
+    connectTo(all);
+    inLevel(LOW);
+    const auto crateText = spawnText(6, -1, false);
+    for (const auto& id : ids)
+        for (int i = 0; i < 1000; ++i) deliverText(id, crateText);
+    auto& tables = PeerTables::get();
+    EXPECT_GT(tables.used(Budget::HeldSpawns), PeerTables::MAX_HELD_SPAWNS_ALL - 1000 * spawnCost());
+    spawnMany(LOW, 6, false, 1000);
+    EXPECT_EQ(tables.usedBy(Budget::HeldSpawns, LOW), 1000 * spawnCost());
+    expectBooksAgree();
+    ping(LOW);
+    EXPECT_EQ(mapped(LOW), 1000u);
+}
+
+}  // namespace
+}  // namespace mptest
