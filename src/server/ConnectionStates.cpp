@@ -184,7 +184,9 @@ void ConnectedState::handleP2pConnect(events::RtcEvent& event) {
 
 void ConnectedState::handleP2pDisconnect(events::RtcEvent& event) {
     LOG("Peer disconnected:", event.peer);
-    if (auto me = mpc.lock()) me->releasePeer(event.peer, "its link closed", PeerTables::Scope::Link);
+    // What came over the link is the links' to drop, and only when one was
+    // open: a close of no link is a claim.
+    if (auto me = mpc.lock()) me->releasePeer(event.peer, "its link closed", PeerTables::Scope::Level);
 }
 
 }  // namespace server

@@ -890,6 +890,13 @@ void MultiplayerController::handleRemoteSpawn(const PeerMsgSpawn& spawn, const s
     }
     if (spawn.pawn) {
         // A player's objects come with its place in the level and go with it.
+        // Its messages carry this level's id, so the sender is in this level:
+        // when this player enters a level again, a peer answers with its full
+        // state before its next announcement, which the spawn stands for.
+        if (!isLevelPeer(peer)) {
+            LOG("player object spawn from ", peer, ", not yet announced in this level: taken as its announcement");
+            handleInLevelEvent(peer, 0);
+        }
         if (!isLevelPeer(peer)) {
             LOG("ERROR - player object spawn from ", peer, ", who is not in this level, refused");
             return;

@@ -231,26 +231,21 @@ void PeerController::removePeer(const model::SignalEvent& event) {
     std::string id = event.fromUsername.value_or("");
     LOG("peer has left -> [", id, "] signal peers:", signalPeers.size(), " p2p:", p2pPeers.size());
     auto& tables = PeerTables::get();
-    // Any user of the channel can send a "leave" naming another. A link that
-    // waits needs its listing to be taken: while it is open, the link's own
-    // close is what drops the user.
-    if (tables.waitingLinks.count(id)) {
+    // Any user of the channel can send a "leave" naming another, and a leave
+    // is a claim like a join: while a link to the user is open, taken or
+    // waiting, the link's own close is what drops the user, listing and all.
+    if (linkedPeer(id) || tables.waitingLinks.count(id)) {
         LOG("signalling reports ", id, " gone, but its link is open: kept until the link closes");
         return;
     }
-    if (listedPeer(id))
-        unindexListings({id});
-    else
+    if (listedPeer(id)) {
+        // The listing goes, but a record of it stays, as of a listing that
+        // lapsed: a link of the user's that opens after all lists it again,
+        // and what it sent meanwhile waits out its time.
+        unlist({id}, "signalling reports it left", Lapse::Left, true);
+        admitStrays();
+    } else {
         LOG("ERROR: leaving user not found in SIGNAL peer list:", id);
-    retries.erase(id);
-    tables.listedSince.erase(id);
-    forgetLapsed(id);
-    refile(id);
-    admitStrays();
-    // A taken link stays until it closes.
-    if (linkedPeer(id)) {
-        LOG("signalling reports ", id, " gone, but its link is open: kept until the link closes");
-        return;
     }
     onPeerDisconnect(id);
 }
@@ -269,7 +264,7 @@ void PeerController::onPeerMsg(const std::string& text, const std::string& from)
     // what comes over a link that waits is kept for when it is taken.
     auto sender = linkedPeer(from);
     bool waits = tables.waitingLinks.count(from) > 0;
-    if ((!sender && !waits && !listedPeer(from)) || from == localUser()) {
+    if ((!sender && !waits && !listedPeer(from) && !tables.lapsedListings.count(from)) || from == localUser()) {
         LOG("ERROR - peer message from '", util::log::shown(from, 40), "', to which no link is open, dropped");
         return;
     }
@@ -528,6 +523,15 @@ void PeerController::onPeerConnectFailed(const std::string& peer) {
         } else {
             LOG("wait for them to call me back...");
         }
+    } else if (auto lapsed = PeerTables::get().lapsedListings.find(peer);
+               lapsed != PeerTables::get().lapsedListings.end() &&
+               (lapsed->second.rank == Lapse::TimedOut || lapsed->second.rank == Lapse::Left) &&
+               peer < localUser()) {
+        // Our own wait, or a leave that anyone may send, took it off the list
+        // while the request, ours to make, was under way: it is made again,
+        // with retries of its own. Given up after them, it is not again.
+        LOG("P2P FAILED:", peer, ", whose listing lapsed while its link was tried: listed again");
+        if (addSignalPeer(peer)) connectPeer(peer);
     } else {
         LOG("Warning: user failed to P2P connect, but they left - so give up:", peer);
         dropHeld(peer, "it left");
@@ -541,17 +545,22 @@ void PeerController::onPeerDisconnect(const std::string& peer) {
     auto& tables = PeerTables::get();
     auto it = std::lower_bound(p2pPeers.begin(), p2pPeers.end(), peer);
     bool wasLinked = it != p2pPeers.end() && *it == peer;
+    bool wasOpen = wasLinked;
     if (wasLinked)
         p2pPeers.erase(it);
-    else if (!tables.waitingLinks.erase(peer))
+    else if (tables.waitingLinks.erase(peer))
+        wasOpen = true;
+    else
         LOG("ERROR: leaving user not found in P2P peer list:", peer);
-    dropHeld(peer, "its link closed");
+    // A close of no link is a claim: what the user sent before its link
+    // opens waits out its own time.
+    if (wasOpen) dropHeld(peer, "its link closed");
     refile(peer);
     auto self = shared_from_this();
     events::RtcEvent e(events::RtcEvent::P2P_DISCONNECT, peer);
     dispatchEvent(e);
     // Whatever else came over the link; a user still listed may link again.
-    tables.release(peer, PeerTables::Scope::Link);
+    if (wasOpen) tables.release(peer, PeerTables::Scope::Link);
     if (wasLinked && listedPeer(peer)) {
         tables.listedSince[peer] = display::Clock::getTimer();
         scheduleExpiry();
@@ -722,7 +731,8 @@ void PeerController::expire(int64_t now) {
     dumpPeers();
 }
 
-void PeerController::unlist(const std::vector<std::string>& peers, const char* why, Lapse::Rank rank) {
+void PeerController::unlist(const std::vector<std::string>& peers, const char* why, Lapse::Rank rank,
+                            bool keepHeld) {
     auto& tables = PeerTables::get();
     std::set<std::string> leaving;
     for (const auto& peer : peers) {
@@ -736,6 +746,9 @@ void PeerController::unlist(const std::vector<std::string>& peers, const char* w
             // The link stays; only what the listing kept goes.
         } else if (tables.waitingLinks.count(peer)) {
             // Its link waits on, now for a place in the list.
+            retries.erase(peer);
+            tables.listedSince.erase(peer);
+        } else if (keepHeld) {
             retries.erase(peer);
             tables.listedSince.erase(peer);
         } else {

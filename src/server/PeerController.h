@@ -32,7 +32,9 @@
 //   place frees; one that waited LINK_WAIT_SECONDS goes to the back, so a
 //   newcomer is not behind the same ids for ever;
 // - a leave naming a user whose link is open, taken or waiting, changes
-//   nothing until the link itself closes;
+//   nothing until the link itself closes; one naming a listing alone takes
+//   it off the list but keeps a record of it, so that its link, should it
+//   open, lists it again, and what it sent meanwhile waits out its time;
 // - what comes over a link that waits is held for when it is taken, within
 //   the sender's bytes (updates superseded), in the order sent: nothing of a
 //   sender overtakes what it sent before.
@@ -242,7 +244,8 @@ private:
     void admitStrays();
     // The users leave the list, and whatever their listing kept (a link of
     // theirs that is open stays); each is kept as lapsed, of the rank.
-    void unlist(const std::vector<std::string>& peers, const char* why, Lapse::Rank rank);
+    // With `keepHeld`, what they sent waits out its own time.
+    void unlist(const std::vector<std::string>& peers, const char* why, Lapse::Rank rank, bool keepHeld = false);
     void keepLapsed(const std::string& peer, Lapse::Rank rank);
     void forgetLapsed(const std::string& peer);
     void indexListing(const std::string& peer);

@@ -199,13 +199,15 @@ public:
     // without an open link that does not open in time leaves the list.
     std::map<std::string, int64_t> listedSince;  // Listing
     // Users this program took off the list itself, or did not list (the list
-    // was full), though the channel never said they left: a link of theirs
-    // that opens after all lists them again. Ranked, the lowest making way
-    // first when MAX_LAPSED are kept, the oldest of a rank first: a claim
-    // refused or pushed out, or a link given up after its retries; a listing
-    // whose link did not open in time; one whose link is open and waits.
+    // was full), or that a leave named (anyone may send one): a link of
+    // theirs that opens after all lists them again. Ranked, the lowest making
+    // way first when MAX_LAPSED are kept, the oldest of a rank first: a claim
+    // refused or pushed out, or a link given up after its retries; a leave; a
+    // listing whose link did not open in time; one whose link is open and
+    // waits. A link of a left or timed-out user that fails is tried again
+    // (once more through its retries) when the request is this player's.
     struct Lapse {
-        enum Rank : uint8_t { Refused, TimedOut, Linked };
+        enum Rank : uint8_t { Refused, Left, TimedOut, Linked };
         int64_t since = 0;  // clock time, in ms
         Rank rank = Refused;    // what it was kept for
         Rank ranked = Refused;  // its rank now (Linked while its link waits)

@@ -698,7 +698,8 @@ TEST_F(Hostile, ElectionsVoteForLinkedPeersWithBoundedLines) {
 
 // A link is taken only for a user the signalling channel listed, and only
 // while the game has room for one more player; a linked peer that has not
-// announced itself in this level makes no player object and asks for nothing.
+// announced itself in this level asks for nothing, and its first player
+// object stands for its announcement (its messages carry this level's id).
 TEST_F(Hostile, LinksAreBoundedAndPeersOutsideTheLevelSpawnNothing) {
     game::World::get_instance()->_maxPlayers = 3;  // two others
     loadLevel();
@@ -717,20 +718,19 @@ TEST_F(Hostile, LinksAreBoundedAndPeersOutsideTheLevelSpawnNothing) {
         for (int32_t i = 1; i <= 50; ++i) spawn(id, 5, -i, true);
     }
     // Linked, not in the level.
-    for (int32_t i = 1; i <= 20; ++i) spawn("ux", 5, -i, true);
     for (int i = 0; i < 5; ++i) ask("ux", 6);
     EXPECT_TRUE(mpc->levelPeers.empty());
     EXPECT_EQ(madeInLevel(hero), 0u);
     EXPECT_EQ(madeInLevel(crate), 0u);
     EXPECT_TRUE(mpc->netIdMap.empty());
     EXPECT_FALSE(mpc->requestedObjects.count("ux"));
-    EXPECT_TRUE(cap.contains("player object spawn from ux, who is not in this level, refused"));
     EXPECT_TRUE(cap.contains("spawn request from ux, who is not in this level, refused"));
-    // Once it has announced itself, the same messages count.
-    inLevel("ux");
+    // Its player object announces it: it is in the level, with the object.
     spawn("ux", 5, -1, true);
-    ask("ux", 6);
+    EXPECT_EQ(mpc->levelPeers, (std::vector<std::string>{"ux"}));
     EXPECT_TRUE(copyOf("ux", -1));
+    EXPECT_TRUE(cap.contains("player object spawn from ux, not yet announced in this level: taken as its announcement"));
+    ask("ux", 6);
     EXPECT_EQ(madeInLevel(crate), 1u);
 }
 
@@ -986,8 +986,9 @@ TEST_F(Hostile, InventedIdsLeaveTheListAndAnHonestNewcomerGetsIn) {
 
 // An honest user whose link takes longer to open than the list waits for:
 // this player's own wait took it off the list, so the link that opens after
-// all lists it again and is taken, whichever end opened it. A user the
-// channel said had left is not listed again by a link report.
+// all lists it again and is taken, whichever end opened it. So is one the
+// channel said had left: anyone may send a leave, and the page opens a link
+// only to a peer that answered.
 TEST_F(Hostile, ALinkOpeningAfterItsListingLapsedIsTaken) {
     loadLevel();
     connectTo({LOW});
@@ -1006,8 +1007,10 @@ TEST_F(Hostile, ALinkOpeningAfterItsListingLapsedIsTaken) {
     runFor(static_cast<double>(server::PeerController::LINK_WAIT_SECONDS) + 2, 500);
     signal({{"type", "leave"}, {"from", gone}});
     page->invoke("onPeerConnect", {gone});
+    EXPECT_NE(std::find(listing.begin(), listing.end(), gone), listing.end());
+    // The game is full with the two above: its link waits for a place.
     EXPECT_FALSE(mpc->peerController->linkedPeer(gone));
-    EXPECT_EQ(std::find(listing.begin(), listing.end(), gone), listing.end());
+    EXPECT_TRUE(server::PeerTables::get().waitingLinks.count(gone));
 }
 
 // A peer message whose text (Base64, as the page hands it over) is about

@@ -191,6 +191,88 @@ TEST_F(Links, AForgedLeaveDoesNotDropALinkThatWaits) {
     EXPECT_FALSE(links().listedPeer("uz_quiet"));
 }
 
+// A leave is a claim anyone may send. One naming a user whose link is taken
+// costs it neither its link nor its listing: only the link's own close does.
+// One naming a listed user whose link is not reported yet takes it off the
+// list, but what it sent waits on, and its link, when it opens, lists it
+// again and counts what it sent.
+TEST_F(Links, ALeaveCostsNoLinkItsListingAndALinkListsItsUserAgain) {
+    loadLevel();
+    connectTo({LOW});
+    inLevel(LOW);
+    left(LOW);
+    EXPECT_TRUE(linked(LOW));
+    EXPECT_TRUE(links().listedPeer(LOW));
+    EXPECT_TRUE(inTheLevel(LOW));
+
+    const std::string late = "uz_late";  // sorts above this player: it opens the link
+    listed(late);
+    spawn(late, 5, -1, true);  // before the page reports its link
+    left(late);
+    EXPECT_FALSE(links().listedPeer(late));
+    spawn(late, 5, -2, true);  // still before its link: waits too
+    opens(late);
+    EXPECT_TRUE(links().listedPeer(late));
+    EXPECT_TRUE(copyOf(late, -1));
+    EXPECT_TRUE(copyOf(late, -2));
+    inLevel(late);
+    expectPlaying(late);
+}
+
+// A link this player asked for takes longer than the list waits for, and
+// fails after its user was taken off the list by that wait, or by a leave
+// anyone may send: the request was this player's to make, so it is made
+// again, with retries of its own; given up after them, it is not again.
+TEST_F(Links, ALinkThatFailsAfterItsListingWentIsAskedForAgain) {
+    loadLevel();
+    connectTo({LOW});
+    const std::string slow = "u0_slow", named = "u0_named";  // both sort below this player
+    listed(slow);
+    runFor(static_cast<double>(PeerController::LINK_WAIT_SECONDS) + 2, 500);
+    listed(named);
+    left(named);
+    for (const auto& id : {slow, named}) {
+        ASSERT_FALSE(links().listedPeer(id)) << id;
+        auto before = page->callsOf("rtcXirsys.connectPeer").size();
+        page->invoke("onPeerConnectFailed", {id});
+        EXPECT_TRUE(links().listedPeer(id)) << id;
+        ASSERT_EQ(page->callsOf("rtcXirsys.connectPeer").size(), before + 1) << id;
+        EXPECT_EQ(page->callsOf("rtcXirsys.connectPeer").back().args[0], id);
+        opens(id);
+        inLevel(id);
+        expectPlaying(id);
+    }
+    // Given up after its retries, a failing link is not asked for again.
+    const std::string dead = "u0_dead";
+    listed(dead);
+    for (int i = 0; i <= PeerController::MAX_LINK_RETRIES; ++i) {
+        page->invoke("onPeerConnectFailed", {dead});
+        runFor(5, 100);
+    }
+    ASSERT_FALSE(links().listedPeer(dead));
+    auto before = page->callsOf("rtcXirsys.connectPeer").size();
+    page->invoke("onPeerConnectFailed", {dead});
+    EXPECT_EQ(page->callsOf("rtcXirsys.connectPeer").size(), before);
+}
+
+// After this player enters its level again, a peer answers its announcement
+// with its full state before announcing itself: its player object stands
+// for the announcement, so the object is made.
+TEST_F(Links, AFullStateBeforeItsSendersAnnouncementIsMade) {
+    loadLevel();
+    connectTo({LOW});
+    inLevel(LOW);
+    ASSERT_TRUE(copyOf(LOW, 70));
+    mpc->leaveLevel(level->id);
+    mpc->resetLevelData();
+    mpc->notifyInLevel(level->id);
+    mpc->onLevelLoaded();
+    ASSERT_FALSE(inTheLevel(LOW));
+    spawn(LOW, 5, -3, true);
+    EXPECT_TRUE(inTheLevel(LOW));
+    EXPECT_TRUE(copyOf(LOW, -3));
+}
+
 // 999 listed ids whose links the page reports open fill the list while the
 // game is full; a newcomer joins at 45 s and its link opens. Each time a
 // place frees it is taken by the link that waited longest, but a link that

@@ -832,6 +832,7 @@ private:
     }
     void snapshot() {
         before.clear();
+        receiverBefore = links && links->peerMsgHandler;
         for (const auto& h : honest)
             if (h.joined && !h.left) before[h.id] = holdingOf(h.id);
     }
@@ -859,7 +860,10 @@ private:
                     fail(Rule::HonestGameLosesNothing, party,
                          std::string(what) + " went from " + std::to_string(a) + " to " + std::to_string(b));
             };
-            lost(was.held, is.held, "its held messages");
+            // Its link taken in the step, or the receiver installed, what it
+            // held is handed over: nothing lost.
+            bool handedOver = (!was.linked && is.linked) || (!receiverBefore && links && links->peerMsgHandler);
+            if (!handedOver) lost(was.held, is.held, "its held messages");
             lost(was.heldSpawns, is.heldSpawns, "its spawns held for the host's ping");
             lost(was.queued, is.queued, "its queued spawns");
             lost(was.objects, is.objects, "its objects here");
@@ -944,8 +948,8 @@ private:
             if (!links->linkedPeer(p) || q.empty() || !mpc->levelDataLoaded)
                 fail(Rule::TablesAgree, p, "a backlog without a link, empty, or before the load");
         for (const auto& [p, held] : t.pendingMessages)
-            if (!links->linkedPeer(p) && !listed.count(p) && !t.waitingLinks.count(p))
-                fail(Rule::TablesAgree, p, "messages held for a user neither linked, listed nor waiting");
+            if (!links->linkedPeer(p) && !listed.count(p) && !t.waitingLinks.count(p) && !t.lapsedListings.count(p))
+                fail(Rule::TablesAgree, p, "messages held for a user neither linked, listed, waiting nor lapsed");
         for (const auto& [p, held] : t.pendingMessages)
             if (links->linkedPeer(p) && links->peerMsgHandler)
                 fail(Rule::TablesAgree, p, "messages held though its link is open and the receiver installed");
@@ -1089,6 +1093,7 @@ private:
     int lastKind = -1;
     std::string actor;
     std::map<std::string, Holding> before;
+    bool receiverBefore = false;
     size_t peak[3] = {0, 0, 0};  // the most of each budget used, in percent
     std::vector<Violation> found;
     std::set<std::pair<Rule, std::string>> reported;
