@@ -259,12 +259,14 @@ void PeerController::onPeerMsg(const std::string& text, const std::string& from)
         return;
     }
     auto& tables = PeerTables::get();
-    // Any id may be named as the sender: only an open link vouches for one. A
-    // listed user's link may be reported open just after its first message;
-    // what comes over a link that waits is kept for when it is taken.
+    // Any id may be named as the sender: only a taken link vouches for one.
+    // A link may be reported open just after its first message, and before
+    // its user is listed: what comes before that waits, a few seconds and
+    // within the sender's share, and what comes over a link that waits is
+    // kept for when it is taken.
     auto sender = linkedPeer(from);
     bool waits = tables.waitingLinks.count(from) > 0;
-    if ((!sender && !waits && !listedPeer(from) && !tables.lapsedListings.count(from)) || from == localUser()) {
+    if (from == localUser()) {
         LOG("ERROR - peer message from '", util::log::shown(from, 40), "', to which no link is open, dropped");
         return;
     }

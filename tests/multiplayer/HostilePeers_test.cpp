@@ -554,7 +554,8 @@ TEST_F(Hostile, MessagesCountOnlyFromPeersWithAnOpenLink) {
     EXPECT_EQ(madeInLevel(crate), 0u);
     EXPECT_EQ(host()->believedHost, std::string(LOW));
     EXPECT_TRUE(body->states.empty());
-    EXPECT_EQ(cap.count("peer message from 'u!', to which no link is open, dropped"), std::size(ways));
+    // Its link may yet be reported: what it sent waits, its few seconds.
+    EXPECT_EQ(cap.count("peer message from u!, whose link is not reported open yet, held"), std::size(ways));
     state(LOW, 2, {80}, 222);
     ASSERT_EQ(body->states.size(), 1u);
     EXPECT_EQ(body->states[0].x, 222);
@@ -563,21 +564,25 @@ TEST_F(Hostile, MessagesCountOnlyFromPeersWithAnOpenLink) {
     inLevel(HIGH);
     EXPECT_EQ(mpc->levelPeers, (std::vector<std::string>{LOW}));
     EXPECT_FALSE(copyOf(HIGH, 70));
+    // No link of the forger's opened: what it sent goes unread.
+    runFor(static_cast<double>(server::PeerController::HOLD_SECONDS) + 2, 500);
+    EXPECT_EQ(cap.count("dropped 5 messages held from u!: its link did not open in time"), 1u);
+    EXPECT_FALSE(mpc->netIdMap.count(forged));
+    EXPECT_EQ(madeInLevel(crate), 0u);
 }
 
 // A message that comes before the receiver is installed waits, and counts
 // once its sender's link is open; one from a user the channel never listed
-// can have no link and is dropped at once.
+// waits too, but counts for nothing while no link of its is taken.
 TEST_F(Hostile, QueuedMessagesCountOnlyFromLinkedPeers) {
     loadLevel();
     packageRtcReply(goodReply());
     mpc->connect();
     signal({{"type", "peers"}, {"peers", {{{"uuid", LOW}}}}});
     util::log::Capture cap;
-    inLevel("u!");  // not listed: it can have no link, so nothing of it waits
+    inLevel("u!");  // not listed, no link
     inLevel(LOW);
-    EXPECT_EQ(cap.count("peer message from 'u!', to which no link is open, dropped"), 1u);
-    EXPECT_EQ(cap.count("ERROR! got message before handler installed:10"), 1u);
+    EXPECT_EQ(cap.count("ERROR! got message before handler installed:10"), 2u);
     page->invoke("onPeerConnect", {LOW});
     EXPECT_EQ(mpc->levelPeers, (std::vector<std::string>{LOW}));
     EXPECT_TRUE(copyOf(LOW, 70));

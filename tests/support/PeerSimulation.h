@@ -948,8 +948,9 @@ private:
             if (!links->linkedPeer(p) || q.empty() || !mpc->levelDataLoaded)
                 fail(Rule::TablesAgree, p, "a backlog without a link, empty, or before the load");
         for (const auto& [p, held] : t.pendingMessages)
-            if (!links->linkedPeer(p) && !listed.count(p) && !t.waitingLinks.count(p) && !t.lapsedListings.count(p))
-                fail(Rule::TablesAgree, p, "messages held for a user neither linked, listed, waiting nor lapsed");
+            if (!links->linkedPeer(p) && !t.waitingLinks.count(p) &&
+                now() - held.since > (server::PeerController::HOLD_SECONDS + 2) * 1000)
+                fail(Rule::TablesAgree, p, "messages held past their time for a user without an open link");
         for (const auto& [p, held] : t.pendingMessages)
             if (links->linkedPeer(p) && links->peerMsgHandler)
                 fail(Rule::TablesAgree, p, "messages held though its link is open and the receiver installed");
@@ -1055,8 +1056,12 @@ private:
             std::vector<int32_t> missing, ghosts, extra;
             for (int32_t id : want)
                 if (!have.count(id)) missing.push_back(id);
-            for (int32_t id : have)
-                if (!want.count(id)) (h.despawned.count(id) ? ghosts : extra).push_back(id);
+            for (int32_t id : have) {
+                // Refused while this player hosted, a crate may come again
+                // with a later full state: here once, it is no stranger.
+                if (want.count(id) || (h.refusedAsHost.count(id) && !h.despawned.count(id))) continue;
+                (h.despawned.count(id) ? ghosts : extra).push_back(id);
+            }
             if (!missing.empty() || !extra.empty())
                 fail(Rule::HonestObjectsOnce, party,
                      std::to_string(missing.size()) + " of " + std::to_string(want.size()) + " objects missing (" +
