@@ -1,23 +1,17 @@
 // The seeded simulation of the multiplayer layer (tests/support/PeerSimulation.h)
 // with its choices read from the input: two bytes a choice, the schedule ends
 // with the input, then the quiet spell and the final checks run. A broken rule
-// aborts, so libFuzzer keeps the input; rules the pending fixes are to make
-// hold abort only with PEBBLE_SIM_STRICT=1 (otherwise they are printed once
-// each). The first byte picks how many honest peers play (1 to 6) and whether
-// the attacker does; floods name at most a few hundred ids, so that an input
-// runs in a fraction of a second.
+// aborts, so libFuzzer keeps the input. The first byte picks how many honest
+// peers play (1 to 6) and whether the attacker does; floods name at most a few
+// hundred ids, so that an input runs in a fraction of a second.
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
-#include <set>
-#include <string>
 
 #include "support/PeerSimulation.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const bool strict = sim::strictFromEnv();
-    static std::set<std::string> printed;
     if (size < 1 || size > 4096) return 0;
     sim::Config cfg;
     cfg.seed = 0;
@@ -30,11 +24,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     sim::PeerSimulation run(cfg, choices);
     run.run();
     for (const auto& v : run.violations()) {
-        if (strict || !sim::pendingRule(v.rule)) {
-            std::fprintf(stderr, "%s\n", v.text().c_str());
-            __builtin_trap();
-        }
-        if (printed.insert(sim::ruleName(v.rule)).second) std::fprintf(stderr, "pending: %s\n", v.text().c_str());
+        std::fprintf(stderr, "%s\n", v.text().c_str());
+        __builtin_trap();
     }
     return 0;
 }

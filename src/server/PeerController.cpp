@@ -517,6 +517,13 @@ void PeerController::onPeerConnectFailed(const std::string& peer) {
                 // The first retry goes at once; later ones wait longer each time.
                 r.wait = r.failures == 0 ? 0 : LINK_RETRY_SECONDS * (1 << (r.failures - 1));
                 ++r.failures;
+                // The request is made again: the listing waits for it anew,
+                // or a retry still due would find its user gone.
+                auto& tables = PeerTables::get();
+                if (auto since = tables.listedSince.find(peer); since != tables.listedSince.end()) {
+                    since->second = display::Clock::getTimer();
+                    refile(peer);
+                }
                 if (r.wait == 0) {
                     r.wait = -1;
                     connectPeer(peer);

@@ -2,10 +2,9 @@
 // honest peers, a hostile channel and page, random delays and orders the page
 // allows. A fixed set of seeds runs here; more by hand:
 //   PEBBLE_SIM_SEED=first PEBBLE_SIM_SEEDS=count PEBBLE_SIM_STEPS=n
-//   PEBBLE_SIM_SCALE=ids PEBBLE_SIM_HONEST=peers PEBBLE_SIM_STRICT=1
-// Rules the pending fixes are to make hold fail only with PEBBLE_SIM_STRICT=1;
-// without it they are printed, one line per broken rule and party, with what
-// broke no rule here ("finding:"). PEBBLE_SIM_PROFILE=1 prints where each run's
+//   PEBBLE_SIM_SCALE=ids PEBBLE_SIM_HONEST=peers
+// Every broken rule fails the test, one line per rule and party; what broke
+// no rule here is printed ("finding:"). PEBBLE_SIM_PROFILE=1 prints where each run's
 // time went and how each honest peer ended; PEBBLE_SIM_LOG=1 lets the log through.
 
 #include <gtest/gtest.h>
@@ -34,10 +33,8 @@ Plan planFromEnv(uint64_t seeds, uint64_t steps, uint64_t scale) {
             envNumber("PEBBLE_SIM_SCALE", scale), envNumber("PEBBLE_SIM_HONEST", 5)};
 }
 
-// Runs the seeds; hard rules fail the test, pending ones are printed.
+// Runs the seeds; every broken rule fails the test.
 void runSeeds(const Plan& plan, bool hostile) {
-    bool strict = sim::strictFromEnv();
-    std::map<sim::Rule, size_t> pendingSeeds;
     for (uint64_t seed = plan.firstSeed; seed < plan.firstSeed + plan.seeds; ++seed) {
         sim::Config cfg;
         cfg.seed = seed;
@@ -67,20 +64,8 @@ void runSeeds(const Plan& plan, bool hostile) {
                 std::printf("%s", run.summary().c_str());
             }
         }
-        std::set<sim::Rule> rules;
-        for (const auto& v : found) {
-            if (strict || !sim::pendingRule(v.rule))
-                ADD_FAILURE() << v.text();
-            else
-                std::printf("pending: %s\n", v.text().c_str());
-            rules.insert(v.rule);
-        }
-        for (auto r : rules)
-            if (sim::pendingRule(r)) ++pendingSeeds[r];
+        for (const auto& v : found) ADD_FAILURE() << v.text();
     }
-    for (const auto& [rule, n] : pendingSeeds)
-        std::printf("pending rule \"%s\" broke in %zu of %llu seeds\n", sim::ruleName(rule), n,
-                    static_cast<unsigned long long>(plan.seeds));
 }
 
 // Honest peers only, with slow and failing links, a host that leaves and

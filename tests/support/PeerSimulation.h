@@ -121,8 +121,7 @@ private:
     size_t at = 0;
 };
 
-// The rules. Those the pending fixes are to make hold are checked hard only
-// when the run is strict (PEBBLE_SIM_STRICT=1); otherwise they are reported.
+// The rules, each checked hard.
 enum class Rule {
     TablesAgree,        // links, lists, level, maps and registry say the same
     BudgetsHold,        // what peers make this player hold stays within bounds
@@ -146,23 +145,6 @@ inline const char* ruleName(Rule r) {
         case Rule::NothingDespawnedLeft: return "nothing despawned is left";
     }
     return "?";
-}
-
-// Rules today's code is known to break in the scenarios.
-inline bool pendingRule(Rule r) {
-    switch (r) {
-        case Rule::ClaimNeverShutsOutLink:
-        case Rule::HonestGameLosesNothing:
-        case Rule::HonestEndLinked:
-        case Rule::HonestObjectsOnce:
-        case Rule::NothingDespawnedLeft: return true;
-        default: return false;
-    }
-}
-
-inline bool strictFromEnv() {
-    const char* v = std::getenv("PEBBLE_SIM_STRICT");
-    return v && std::string(v) == "1";
 }
 
 struct Violation {
