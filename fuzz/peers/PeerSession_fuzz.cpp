@@ -104,7 +104,7 @@ public:
     void addCallback(const std::string&, bridge::Callback) override {}
     nlohmann::json call(const std::string& name, const bridge::Args& args) override {
         if (name != "rtcXirsys.sendP2P" || args.size() < 2 || !args[0].is_string() || !args[1].is_string()) return {};
-        auto bytes = server::wire::decodeText(percentDecoded(args[0].get<std::string>()));
+        auto bytes = server::wire::decodeText(util::urlDecode(args[0].get<std::string>()));
         if (!bytes) __builtin_trap();  // this player's own message
         std::string error;
         auto msg = server::wire::readEnvelope(reader, std::move(*bytes), &error);
@@ -128,20 +128,6 @@ public:
     void clear() { spawns.clear(); }
 
 private:
-    // What goes to the page is Base64, percent-encoded.
-    static std::string percentDecoded(const std::string& text) {
-        std::string out;
-        for (size_t i = 0; i < text.size(); ++i) {
-            if (text[i] == '%' && i + 2 < text.size()) {
-                out.push_back(static_cast<char>(std::stoi(text.substr(i + 1, 2), nullptr, 16)));
-                i += 2;
-            } else {
-                out.push_back(text[i]);
-            }
-        }
-        return out;
-    }
-
     serial::Serializer reader;
     struct Sent {
         int64_t ms;

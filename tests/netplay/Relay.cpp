@@ -12,30 +12,17 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <stdexcept>
+
+#include "util/Codec.h"
 
 extern char** environ;
 
 namespace netplay {
 
 namespace {
-
-std::string percentDecoded(const std::string& s) {
-    std::string out;
-    for (size_t i = 0; i < s.size(); ++i) {
-        if (s[i] == '%' && i + 2 < s.size() && std::isxdigit(static_cast<unsigned char>(s[i + 1])) &&
-            std::isxdigit(static_cast<unsigned char>(s[i + 2]))) {
-            out.push_back(static_cast<char>(std::stoi(s.substr(i + 1, 2), nullptr, 16)));
-            i += 2;
-        } else {
-            out.push_back(s[i]);
-        }
-    }
-    return out;
-}
 
 std::string text(const nlohmann::json& args, size_t i) {
     return args.is_array() && i < args.size() && args[i].is_string() ? args[i].get<std::string>() : std::string();
@@ -274,9 +261,9 @@ void Relay::handleCall(Program& p, const std::string& name, const Json& args) {
     } else if (name == "rtcXirsys.sendP2P") {
         Program* other = byUser(text(args, 1));
         if (other && p.links.count(other->user))
-            callback(*other, "onPeerMsg", {percentDecoded(text(args, 0)), p.user});
+            callback(*other, "onPeerMsg", {util::urlDecode(text(args, 0)), p.user});
     } else if (name == "rtcXirsys.broadcastP2P") {
-        auto message = percentDecoded(text(args, 0));
+        auto message = util::urlDecode(text(args, 0));
         for (const auto& user : p.links)
             if (Program* other = byUser(user)) callback(*other, "onPeerMsg", {message, p.user});
     } else if (name == "rtcXirsys.disconnect") {

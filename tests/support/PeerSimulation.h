@@ -397,19 +397,6 @@ private:
         return envelope(server::PeerMsg::ENTITY_STATE, s);
     }
 
-    static std::string percentDecode(const std::string& s) {
-        std::string out;
-        for (size_t i = 0; i < s.size(); ++i) {
-            if (s[i] == '%' && i + 2 < s.size()) {
-                out.push_back(static_cast<char>(std::stoi(s.substr(i + 1, 2), nullptr, 16)));
-                i += 2;
-            } else {
-                out.push_back(s[i]);
-            }
-        }
-        return out;
-    }
-
     Honest* honestOf(const std::string& id) {
         for (auto& h : honest)
             if (h.id == id) return &h;
@@ -518,7 +505,7 @@ private:
     // The honest peer reads one message this player sent it.
     void readOne(Honest& h) {
         if (h.fromMe.empty()) return;
-        auto text = percentDecode(h.fromMe.front().text);
+        auto text = util::urlDecode(h.fromMe.front().text);
         h.fromMe.pop_front();
         auto bytes = server::wire::decodeText(text);
         if (!bytes) return;

@@ -130,26 +130,13 @@ public:
     }
     void deliverText(const std::string& from, const std::string& text) { page->invoke("onPeerMsg", {text, from}); }
 
-    static std::string percentDecode(const std::string& s) {
-        std::string out;
-        for (size_t i = 0; i < s.size(); ++i) {
-            if (s[i] == '%' && i + 2 < s.size()) {
-                out.push_back(static_cast<char>(std::stoi(s.substr(i + 1, 2), nullptr, 16)));
-                i += 2;
-            } else {
-                out.push_back(s[i]);
-            }
-        }
-        return out;
-    }
-
     // What the player sent since the last call, decoded as a peer would.
     std::vector<Sent> sent() {
         std::vector<Sent> out;
         for (const auto& call : page->calls()) {
             bool to = call.name == "rtcXirsys.sendP2P", all = call.name == "rtcXirsys.broadcastP2P";
             if (!to && !all) continue;
-            auto bytes = util::base64Decode(percentDecode(call.args.at(0).get<std::string>()));
+            auto bytes = util::base64Decode(util::urlDecode(call.args.at(0).get<std::string>()));
             EXPECT_TRUE(bytes);
             if (!bytes) continue;
             auto msg = remote().unserializeAs<server::PeerMsg>(*bytes);
