@@ -407,10 +407,10 @@ public:
                 held.updates.size() > PC::MAX_HELD_UPDATES || held.messages.empty())
                 __builtin_trap();
             // Held for a receiver, for a link that waits to be taken, or for
-            // a listed user's link a little while.
+            // a link not reported yet a little while.
             bool waits = linked(peer) ? links->peerMsgHandler == nullptr
                                       : server::PeerTables::get().waitingLinks.count(peer) ||
-                                            (links->listedPeer(peer) && now - held.since < PC::HOLD_SECONDS * 1000);
+                                            now - held.since < PC::HOLD_SECONDS * 1000;
             if (!waits) __builtin_trap();
         }
         // Counters, keys, pointers and clicks only of linked peers.

@@ -532,20 +532,24 @@ void PeerController::onPeerConnectFailed(const std::string& peer) {
         } else {
             LOG("wait for them to call me back...");
         }
-    } else if (auto lapsed = PeerTables::get().lapsedListings.find(peer);
-               lapsed != PeerTables::get().lapsedListings.end() &&
-               (lapsed->second.rank == Lapse::TimedOut || lapsed->second.rank == Lapse::Left) &&
-               peer < localUser()) {
-        // Our own wait, or a leave that anyone may send, took it off the list
-        // while the request, ours to make, was under way: it is made again,
-        // with retries of its own. Given up after them, it is not again.
+    } else if (peer < localUser() && listAgainToAsk(peer)) {
         LOG("P2P FAILED:", peer, ", whose listing lapsed while its link was tried: listed again");
-        if (addSignalPeer(peer)) connectPeer(peer);
+        connectPeer(peer);
     } else {
         LOG("Warning: user failed to P2P connect, but they left - so give up:", peer);
         dropHeld(peer, "it left");
     }
     dumpPeers();
+}
+
+bool PeerController::listAgainToAsk(const std::string& peer) {
+    // Our own wait, or a leave that anyone may send, took it off the list
+    // while a request of ours was under way or due: it is made after all,
+    // with retries of its own. Given up after them, it is not again.
+    auto& lapsed = PeerTables::get().lapsedListings;
+    auto it = lapsed.find(peer);
+    if (it == lapsed.end() || (it->second.rank != Lapse::TimedOut && it->second.rank != Lapse::Left)) return false;
+    return addSignalPeer(peer);
 }
 
 void PeerController::onPeerDisconnect(const std::string& peer) {
@@ -648,7 +652,7 @@ void PeerController::think(double dt) {
         }
     }
     for (const auto& peer : due)
-        if (listedPeer(peer) && !linkedPeer(peer)) connectPeer(peer);
+        if (!linkedPeer(peer) && (listedPeer(peer) || listAgainToAsk(peer))) connectPeer(peer);
     expire(display::Clock::getTimer());
     // The counts of lines held back from peers, once their second is over.
     util::log::flushHeld(display::Clock::getTimer());
@@ -758,7 +762,7 @@ void PeerController::unlist(const std::vector<std::string>& peers, const char* w
             retries.erase(peer);
             tables.listedSince.erase(peer);
         } else if (keepHeld) {
-            retries.erase(peer);
+            // A retry of ours that is due still goes (listAgainToAsk).
             tables.listedSince.erase(peer);
         } else {
             dropHeld(peer, why);

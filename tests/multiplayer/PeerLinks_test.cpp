@@ -257,22 +257,26 @@ TEST_F(Links, ALinkThatFailsAfterItsListingWentIsAskedForAgain) {
 
 // A link that fails just before the list's wait is over is asked for again
 // after a pause: the listing waits for that request anew, so the retry finds
-// its user still listed and is made.
-TEST_F(Links, ARetryDueKeepsItsListing) {
+// its user still listed and is made. So is one whose user a leave names
+// while its retry is due.
+TEST_F(Links, ARetryDueIsMadeWhateverHappensToItsListing) {
     loadLevel();
     connectTo({LOW});
-    const std::string id = "u0_retry";  // sorts below this player: the request is ours
-    listed(id);
-    runFor(static_cast<double>(PeerController::LINK_WAIT_SECONDS) - 1, 500);
-    page->invoke("onPeerConnectFailed", {id});  // asked again at once
-    page->invoke("onPeerConnectFailed", {id});  // asked again after a pause
-    auto before = page->callsOf("rtcXirsys.connectPeer").size();
-    runFor(3, 100);
-    EXPECT_TRUE(links().listedPeer(id));
-    EXPECT_EQ(page->callsOf("rtcXirsys.connectPeer").size(), before + 1);
-    opens(id);
-    inLevel(id);
-    expectPlaying(id);
+    // Both sort below this player: the requests are ours.
+    for (const std::string id : {"u0_retry", "u0_named"}) {
+        listed(id);
+        runFor(static_cast<double>(PeerController::LINK_WAIT_SECONDS) - 1, 500);
+        page->invoke("onPeerConnectFailed", {id});  // asked again at once
+        page->invoke("onPeerConnectFailed", {id});  // asked again after a pause
+        if (id == "u0_named") left(id);
+        auto before = page->callsOf("rtcXirsys.connectPeer").size();
+        runFor(3, 100);
+        EXPECT_TRUE(links().listedPeer(id)) << id;
+        EXPECT_EQ(page->callsOf("rtcXirsys.connectPeer").size(), before + 1) << id;
+        opens(id);
+        inLevel(id);
+        expectPlaying(id);
+    }
 }
 
 // After this player enters its level again, a peer answers its announcement
