@@ -56,18 +56,6 @@ protected:
     void spawn(const std::string& from, int32_t classId, int32_t id, bool pawn, int32_t attach = 0) {
         deliver(from, PeerMsg::SPAWN, std::make_shared<PeerMsgSpawn>(classId, id, pawn, 10, 20, 0, 0, 0, 0, attach));
     }
-    // A state naming the ids, each at (x, 10).
-    void state(const std::string& from, int32_t frame, const std::vector<int32_t>& ids, int32_t x = 300) {
-        auto s = std::make_shared<server::PeerMsgState>(frame, nullptr, server::PeerMsgState::Sources{});
-        for (int32_t id : ids) {
-            s->eid->push_back(id);
-            s->x->push_back(x);
-            s->y->push_back(10);
-            s->av->push_back(0);
-            s->r->push_back(0);
-        }
-        deliver(from, PeerMsg::ENTITY_STATE, s);
-    }
     size_t mapped(const std::string& peer) {
         auto m = mpc->netIdMap.find(peer);
         return m == mpc->netIdMap.end() ? 0 : m->second.size();

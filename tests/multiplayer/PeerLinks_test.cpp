@@ -34,17 +34,6 @@ protected:
     void spawn(const std::string& from, int32_t classId, int32_t id, bool pawn) {
         deliver(from, PeerMsg::SPAWN, std::make_shared<server::PeerMsgSpawn>(classId, id, pawn, 10, 20, 0, 0, 0, 0, 0));
     }
-    void state(const std::string& from, int32_t frame, const std::vector<int32_t>& ids, int32_t x = 300) {
-        auto s = std::make_shared<server::PeerMsgState>(frame, nullptr, server::PeerMsgState::Sources{});
-        for (int32_t id : ids) {
-            s->eid->push_back(id);
-            s->x->push_back(x);
-            s->y->push_back(10);
-            s->av->push_back(0);
-            s->r->push_back(0);
-        }
-        deliver(from, PeerMsg::ENTITY_STATE, s);
-    }
     size_t madeInLevel(const std::shared_ptr<core::EntityClass>& cls) {
         return static_cast<size_t>(std::count_if(level->entities.begin(), level->entities.end(), [&](const auto& e) {
             return e.second->entityClass == cls && e.second->get_id() < 0;

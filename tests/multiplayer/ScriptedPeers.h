@@ -26,6 +26,7 @@
 #include "server/MultiplayerController.h"
 #include "messages/PeerMsg.h"
 #include "messages/PeerMsgPayload.h"
+#include "messages/PeerMsgState.h"
 #include "messages/PeerWire.h"
 #include "server/RESTClient.h"
 #include "server/RestUrl.h"
@@ -153,6 +154,18 @@ protected:
     std::shared_ptr<test::ScriptedBridge> page;
     std::shared_ptr<server::MultiplayerController> mpc;
     serial::Serializer& remote() { return net->remote(); }
+    // A state from the peer naming the ids, each at (x, 10).
+    void state(const std::string& from, int32_t frame, const std::vector<int32_t>& ids, int32_t x = 300) {
+        auto s = std::make_shared<server::PeerMsgState>(frame, nullptr, server::PeerMsgState::Sources{});
+        for (int32_t id : ids) {
+            s->eid->push_back(id);
+            s->x->push_back(x);
+            s->y->push_back(10);
+            s->av->push_back(0);
+            s->r->push_back(0);
+        }
+        deliver(from, server::PeerMsg::ENTITY_STATE, s);
+    }
 };
 
 // A level with our own player object and a shared crate, and the classes of both.
