@@ -515,18 +515,23 @@ void PeerController::onPeerConnectFailed(const std::string& peer) {
             } else {
                 LOG("my job to reconnect...");
                 // The first retry goes at once; later ones wait longer each time.
-                r.wait = r.failures == 0 ? 0 : LINK_RETRY_SECONDS * (1 << (r.failures - 1));
+                const auto now = display::Clock::getTimer();
+                const auto waitMs =
+                    r.failures == 0 ? 0 : static_cast<int64_t>(LINK_RETRY_SECONDS * 1000) << (r.failures - 1);
                 ++r.failures;
                 // The request is made again: the listing waits for it anew,
                 // or a retry still due would find its user gone.
                 auto& tables = PeerTables::get();
                 if (auto since = tables.listedSince.find(peer); since != tables.listedSince.end()) {
-                    since->second = display::Clock::getTimer();
+                    since->second = now;
                     refile(peer);
                 }
-                if (r.wait == 0) {
-                    r.wait = -1;
+                if (waitMs == 0) {
+                    r.dueMs = -1;
                     connectPeer(peer);
+                } else {
+                    r.dueMs = now + waitMs;
+                    retryLine.emplace(r.dueMs, peer);
                 }
             }
         } else {
@@ -641,15 +646,18 @@ void PeerController::sendFullGameState(const std::string& peer) {
 void PeerController::think(double dt) {
     auto self = shared_from_this();
     hostController->think(dt);
-    // Collected first: the page may answer a request at once, which changes the table.
+    // Collected first: the page may answer a request at once, which changes
+    // the table. The line is by due time, so only what is due is looked at;
+    // an entry whose retry went or was put off meanwhile is passed over.
     std::vector<std::string> due;
-    for (auto& [peer, r] : retries) {
-        if (r.wait < 0) continue;
-        r.wait -= dt;
-        if (r.wait <= 0) {
-            r.wait = -1;
-            due.push_back(peer);
-        }
+    const auto now = display::Clock::getTimer();
+    while (!retryLine.empty() && retryLine.begin()->first <= now) {
+        auto [at, peer] = *retryLine.begin();
+        retryLine.erase(retryLine.begin());
+        auto r = retries.find(peer);
+        if (r == retries.end() || r->second.dueMs != at) continue;
+        r->second.dueMs = -1;
+        due.push_back(peer);
     }
     for (const auto& peer : due)
         if (!linkedPeer(peer) && (listedPeer(peer) || listAgainToAsk(peer))) connectPeer(peer);

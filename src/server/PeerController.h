@@ -267,6 +267,8 @@ private:
     std::set<std::tuple<Lapse::Rank, int64_t, std::string>> lapsedLine;
     // Senders without an open link, by the time of their first held message.
     Line heldLine;
+    // Link requests of ours due later, by their clock time.
+    Line retryLine;
 };
 
 }  // namespace server

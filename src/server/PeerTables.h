@@ -185,8 +185,8 @@ public:
     };
     struct Retry {
         int32_t failures = 0;
-        // Seconds until the next request; below 0 when none is due.
-        double wait = -1;
+        // Clock time of the next request, in ms; below 0 when none is due.
+        int64_t dueMs = -1;
     };
     std::map<std::string, Held> pendingMessages;  // Link
     // Links the page reported open that could not be taken yet (their user
