@@ -26,6 +26,7 @@
 #include "server/RESTClient.h"
 #include "server/RestUrl.h"
 #include "util/Codec.h"
+#include "support/PackagedRtcReply.h"
 
 namespace bench {
 
@@ -89,10 +90,6 @@ private:
 
     // The back end's reply to the connecting state, answered from the package.
     void packageConnectionInfo() {
-        auto client = server::RESTClient::create("rtc", BuilderState::gameId);
-        client->params = nullptr;  // as the connecting state invokes it
-        auto url = client->URL("combined");
-        if (!url) throw std::runtime_error("no address for the connection info");
         nlohmann::json ice = nlohmann::json::array();
         for (int i = 0; i < 8; ++i)
             ice.push_back({{"url", "turn:relay" + std::to_string(i)}, {"username", "turn-user"},
@@ -100,16 +97,8 @@ private:
         nlohmann::json reply = {{"signal_token", "bench-token"},
                                 {"signal_host", "loopback"},
                                 {"turn_hosts", {{"s", "ok"}, {"v", {{"iceServers", ice}}}}}};
-        auto root = packageRoot();
-        std::filesystem::create_directories(root / "manifest");
-        std::filesystem::create_directories(root / "files");
-        std::ofstream(root / "files" / "rtc") << reply.dump();
-        nlohmann::json manifest = {
-            {"name", "default"},
-            {"assets", {{{"id", server::packagedReplyId(*url)}, {"path", "files/rtc"}, {"type", "TEXT"}}}}};
-        std::ofstream(root / "manifest" / "default.json") << manifest.dump();
-        display::Assets::reset();
-        display::Assets::registerLibrary("default", "manifest/default.json", root.string() + "/");
+        if (!test::packageRtcReply(reply, packageRoot()))
+            throw std::runtime_error("no address for the connection info");
     }
 
     std::unique_ptr<serial::Serializer> remote;

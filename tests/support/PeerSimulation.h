@@ -61,6 +61,7 @@
 #include "messages/PeerMsgState.h"
 #include "messages/PeerWire.h"
 #include "serial/Serializer.h"
+#include "support/PackagedRtcReply.h"
 #include "server/HostController.h"
 #include "server/MultiplayerController.h"
 #include "server/NetworkDebugDraw.h"
@@ -319,23 +320,10 @@ private:
 
     // The back end's connection info, answered from a package.
     void packageReply() {
-        auto client = server::RESTClient::create("rtc", BuilderState::gameId);
-        client->params = nullptr;  // as the connecting state invokes it
-        auto url = client->URL("combined");
-        if (!url) return;
         nlohmann::json reply = {{"signal_token", "sim-token"},
                                 {"signal_host", "loopback"},
                                 {"turn_hosts", {{"s", "ok"}, {"v", {{"iceServers", nlohmann::json::array()}}}}}};
-        auto root = packageRoot();
-        std::filesystem::create_directories(root / "manifest");
-        std::filesystem::create_directories(root / "files");
-        std::ofstream(root / "files" / "rtc") << reply.dump();
-        nlohmann::json manifest = {
-            {"name", "default"},
-            {"assets", {{{"id", server::packagedReplyId(*url)}, {"path", "files/rtc"}, {"type", "TEXT"}}}}};
-        std::ofstream(root / "manifest" / "default.json") << manifest.dump();
-        display::Assets::reset();
-        display::Assets::registerLibrary("default", "manifest/default.json", root.string() + "/");
+        test::packageRtcReply(reply, packageRoot());
     }
 
     void addSpec() {

@@ -29,6 +29,7 @@
 #include "messages/PeerMsgPayload.h"
 #include "messages/PeerWire.h"
 #include "server/RESTClient.h"
+#include "support/PackagedRtcReply.h"
 #include "support/ScriptedBridge.h"
 #include "util/Codec.h"
 
@@ -79,20 +80,7 @@ public:
 
     // The back end's connection info, answered from the package.
     void packageRtcReply(const nlohmann::json& reply) {
-        auto client = server::RESTClient::create("rtc", BuilderState::gameId);
-        client->params = nullptr;  // as the connecting state invokes it
-        auto url = client->URL("combined");
-        ASSERT_TRUE(url);
-        auto root = packageRoot();
-        std::filesystem::create_directories(root / "manifest");
-        std::filesystem::create_directories(root / "files");
-        std::ofstream(root / "files" / "rtc") << reply.dump();
-        nlohmann::json manifest = {
-            {"name", "default"},
-            {"assets", {{{"id", server::packagedReplyId(*url)}, {"path", "files/rtc"}, {"type", "TEXT"}}}}};
-        std::ofstream(root / "manifest" / "default.json") << manifest.dump();
-        display::Assets::reset();
-        display::Assets::registerLibrary("default", "manifest/default.json", root.string() + "/");
+        ASSERT_TRUE(test::packageRtcReply(reply, packageRoot()));
     }
 
     static nlohmann::json goodReply(int servers = 8) {

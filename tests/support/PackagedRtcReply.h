@@ -1,0 +1,38 @@
+#pragma once
+// The back end's connection info for a multiplayer session, answered from a
+// package written for the run: the connecting state's "rtc" request is
+// answered from it without a network. Free of the test framework, so that
+// the benchmarks and the fuzzers that play a session use it too.
+
+#include <filesystem>
+#include <fstream>
+
+#include <nlohmann/json.hpp>
+
+#include "appstate/BuilderState.h"
+#include "display/Assets.h"
+#include "server/RESTClient.h"
+#include "server/RestUrl.h"
+
+namespace test {
+
+// Writes the reply under `root` and registers it as the packaged library;
+// false when the request has no address.
+inline bool packageRtcReply(const nlohmann::json& reply, const std::filesystem::path& root) {
+    auto client = server::RESTClient::create("rtc", BuilderState::gameId);
+    client->params = nullptr;  // as the connecting state invokes it
+    auto url = client->URL("combined");
+    if (!url) return false;
+    std::filesystem::create_directories(root / "manifest");
+    std::filesystem::create_directories(root / "files");
+    std::ofstream(root / "files" / "rtc") << reply.dump();
+    nlohmann::json manifest = {
+        {"name", "default"},
+        {"assets", {{{"id", server::packagedReplyId(*url)}, {"path", "files/rtc"}, {"type", "TEXT"}}}}};
+    std::ofstream(root / "manifest" / "default.json") << manifest.dump();
+    display::Assets::reset();
+    display::Assets::registerLibrary("default", "manifest/default.json", root.string() + "/");
+    return true;
+}
+
+}  // namespace test
