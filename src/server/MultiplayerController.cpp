@@ -392,11 +392,9 @@ void MultiplayerController::takeSpawn(const SpawnPtr& spawn, const std::string& 
     if (!spawn) return;
     // Only the sender's ping, which releases them all in order, makes it the
     // known host: its later shared spawns are held behind the earlier ones.
+    // Held even while this player hosts: two hosts that meet elect one, and
+    // when the other wins it does not send its shared objects again.
     if (!spawn->pawn && !hostsLevel(peer)) {
-        if (isHost()) {
-            LOG("ERROR - shared object spawn from ", peer, ", who is not the host, dropped");
-            return;
-        }
         LOG("shared object spawn from ", peer, " held until it shows it is the host");
         if (auto it = pendingHostSpawns.find(peer);
             it != pendingHostSpawns.end() && it->second.size() >= MAX_PENDING_SPAWNS) {
@@ -1072,8 +1070,6 @@ void MultiplayerController::resetLevelData() {
 void MultiplayerController::onBecomeHost() {
     LOG("=== become host ===");
     LOG("pending pawns:", pawnSpawnQueue.size());
-    // Shared objects are this player's to spawn now.
-    dropHeldSpawns(std::nullopt, "this player hosts");
     if (!levelDataLoaded) return;
     while (!pawnSpawnQueue.empty()) {
         auto peer = pawnSpawnQueue.front();

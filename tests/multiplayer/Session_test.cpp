@@ -358,14 +358,40 @@ TEST_F(Play, SharedSpawnsComeOnlyFromTheHostAndWaitForItsFirstPing) {
     deliver(HIGH, PeerMsg::EVENT, std::make_shared<PeerMsgEvent>(PeerMsgEvent::LEAVE_LVL, level->id));
     EXPECT_TRUE(mpc->pendingHostSpawns.empty());
 
-    // While this player hosts, nobody else spawns shared objects.
+    // While this player hosts, another's shared spawns are held, not made.
     deliver(HIGH, PeerMsg::EVENT, std::make_shared<PeerMsgEvent>(PeerMsgEvent::IN_LVL, level->id));
     page->invoke("onPeerDisconnect", {LOW});
     runFor(6.1);
     ASSERT_TRUE(mpc->isHost());
     deliver(HIGH, PeerMsg::SPAWN, crateAt(-9, 330));
-    EXPECT_TRUE(cap.contains("ERROR - shared object spawn from uz, who is not the host, dropped"));
     EXPECT_FALSE(copyOf(HIGH, -9));
+    EXPECT_EQ(mpc->pendingHostSpawns.size(), 1u);
+}
+
+// Two hosts meet: each held the other's shared spawns. The one that sorts
+// higher steps down and makes what the winner spawned meanwhile, which the
+// winner never sends again.
+TEST_F(Play, TheHostThatStepsDownMakesWhatTheOtherSpawnedMeanwhile) {
+    loadLevel();
+    connectTo({LOW});
+    deliver(LOW, PeerMsg::EVENT, std::make_shared<PeerMsgEvent>(PeerMsgEvent::IN_LVL, level->id));
+    mpc->peerController->hostController->elect();
+    mpc->peerController->hostController->makeHost();
+    ASSERT_TRUE(mpc->isHost());
+    auto crateAt = [](int32_t id, int32_t x) { return std::make_shared<server::PeerMsgSpawn>(6, id, false, x, 40); };
+    for (int32_t id : {-11, -12, -13}) deliver(LOW, PeerMsg::SPAWN, crateAt(id, 300 - id));
+    deliver(LOW, PeerMsg::EVENT, std::make_shared<PeerMsgEvent>(PeerMsgEvent::DESPAWN, -13));
+    EXPECT_FALSE(copyOf(LOW, -11));
+    // Becoming host again keeps them: the other may still win.
+    mpc->peerController->hostController->makePeer();
+    mpc->peerController->hostController->elect();
+    mpc->peerController->hostController->makeHost();
+    ASSERT_TRUE(mpc->isHost());
+    deliver(LOW, PeerMsg::HOST_PING, nullptr);  // a lower id: this player steps down
+    ASSERT_FALSE(mpc->isHost());
+    EXPECT_TRUE(copyOf(LOW, -11));
+    EXPECT_TRUE(copyOf(LOW, -12));
+    EXPECT_FALSE(copyOf(LOW, -13));
     EXPECT_TRUE(mpc->pendingHostSpawns.empty());
 }
 

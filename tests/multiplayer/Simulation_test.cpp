@@ -3,9 +3,8 @@
 // allows. A fixed set of seeds runs here; more by hand:
 //   PEBBLE_SIM_SEED=first PEBBLE_SIM_SEEDS=count PEBBLE_SIM_STEPS=n
 //   PEBBLE_SIM_SCALE=ids PEBBLE_SIM_HONEST=peers
-// Every broken rule fails the test, one line per rule and party; what broke
-// no rule here is printed ("finding:"). PEBBLE_SIM_PROFILE=1 prints where each run's
-// time went and how each honest peer ended; PEBBLE_SIM_LOG=1 lets the log through.
+// Every broken rule fails the test, one line per rule and party.
+// PEBBLE_SIM_PROFILE=1 prints where each run's time went and how each honest peer ended; PEBBLE_SIM_LOG=1 lets the log through.
 
 #include <gtest/gtest.h>
 
@@ -58,7 +57,6 @@ void runSeeds(const Plan& plan, bool hostile) {
                 };
             run.run();
             found = run.violations();
-            for (const auto& f : run.findings()) std::printf("finding: %s\n", f.c_str());
             if (profile) {
                 for (const auto& [k, v] : spent) std::printf("%s: %.2fs\n", k.c_str(), v);
                 std::printf("%s", run.summary().c_str());

@@ -230,9 +230,6 @@ private:
         };
         std::deque<Wire> toMe, fromMe;
         int64_t lag = 50;  // most latency of its link, in ms
-        // Crates whose spawn came while this player hosted: a host takes no
-        // other's shared spawns, and the other host does not send them again.
-        std::set<int32_t> refusedAsHost;
         // A hostile leave named it while only its listing was here.
         bool unlistedByLeave = false;
     };
@@ -485,7 +482,6 @@ private:
         if (h.toMe.empty()) return;
         auto w = h.toMe.front();
         h.toMe.pop_front();
-        if (w.crate && mpc->isHost()) h.refusedAsHost.insert(w.crate);
         auto& text = w.text;
         deliverText(h.id, text);
     }
@@ -964,18 +960,6 @@ public:
         return out;
     }
     int lastHostileKind() const { return lastKind; }
-    // What went wrong that no rule here covers: shared spawns of an honest
-    // host that this player, hosting itself then, refused.
-    std::vector<std::string> findings() const {
-        std::vector<std::string> out;
-        for (const auto& h : honest)
-            if (!h.refusedAsHost.empty())
-                out.push_back(std::to_string(h.refusedAsHost.size()) + " shared spawns of " + h.id +
-                              " came while this player hosted and are never sent again (seed " +
-                              std::to_string(cfg.seed) + ")");
-        return out;
-    }
-
 private:
     void checkEnd() {
         ++step;
@@ -1005,8 +989,7 @@ private:
             std::set<int32_t> want{PLACED_PAWN};
             want.insert(h.pawns.begin(), h.pawns.end());
             if (h.host && believed == h.id)
-                for (int32_t id : h.crates)
-                    if (!h.refusedAsHost.count(id)) want.insert(id);
+                want.insert(h.crates.begin(), h.crates.end());
             std::set<int32_t> have;
             if (auto it = t.netIdMap.find(h.id); it != t.netIdMap.end())
                 for (const auto& [remote, local] : it->second) have.insert(remote);
@@ -1014,9 +997,7 @@ private:
             for (int32_t id : want)
                 if (!have.count(id)) missing.push_back(id);
             for (int32_t id : have) {
-                // Refused while this player hosted, a crate may come again
-                // with a later full state: here once, it is no stranger.
-                if (want.count(id) || (h.refusedAsHost.count(id) && !h.despawned.count(id))) continue;
+                if (want.count(id)) continue;
                 (h.despawned.count(id) ? ghosts : extra).push_back(id);
             }
             if (!missing.empty() || !extra.empty())
