@@ -40,10 +40,7 @@ std::string localUser() {
 
 bool inLevelPeers(const std::string& peer) {
     auto mp = mpc();
-    if (!mp) return false;
-    for (const auto& p : mp->levelPeers)
-        if (p == peer) return true;
-    return false;
+    return mp && mp->isLevelPeer(peer);
 }
 
 }  // namespace

@@ -153,7 +153,7 @@ std::optional<T> MultiplayerController::readPayload(const PeerMsg& msg) {
 }
 
 bool MultiplayerController::isLevelPeer(const std::string& peer) const {
-    return std::find(levelPeers.begin(), levelPeers.end(), peer) != levelPeers.end();
+    return levelPeerIds.count(peer) > 0;
 }
 
 bool MultiplayerController::hostsLevel(const std::string& peer) const {
@@ -643,6 +643,7 @@ bool MultiplayerController::addLevelPeer(const std::string& peer, int32_t) {
     }
     LOG("Add new level peer");
     levelPeers.push_back(peer);
+    levelPeerIds.insert(peer);
     events::RtcEvent e(events::RtcEvent::PEER_JOINED_LEVEL, peer);
     dispatchEvent(e);
     util::NetworkDebugDraw::get_instance()->peerJoined(peer);
@@ -659,6 +660,7 @@ bool MultiplayerController::removeLevelPeer(const std::string& peer) {
     dispatchEvent(e);
     auto it = std::find(levelPeers.begin(), levelPeers.end(), peer);
     if (it != levelPeers.end()) levelPeers.erase(it);
+    levelPeerIds.erase(peer);
     dropHeldSpawns(peer, "the sender left the level");
     // Its graph goes with it, so the panel lists the level's peers only.
     util::NetworkDebugDraw::get_instance()->peerLeft(peer);
@@ -1047,6 +1049,7 @@ void MultiplayerController::resetLevelData() {
     pawnSpecs.clear();
     LOG("*** CLEAR LEVEL PEERS ***");
     levelPeers.clear();
+    levelPeerIds.clear();
     // What peers had this host make, and their request windows, were the left level's.
     requestedObjects.clear();
     spawnRequests.clear();
@@ -1104,6 +1107,7 @@ void MultiplayerController::disconnect() {
     for (const auto& p : peers) releasePeer(p, "disconnected", PeerTables::Scope::Session);
     // Forgotten, so that a reconnect in the same level meets these peers anew.
     levelPeers.clear();
+    levelPeerIds.clear();
     inLevel = false;
     dropHeldSpawns(std::nullopt, "disconnected");
     fsm.send(MPStateEvents::DISCONNECT);

@@ -24,6 +24,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -207,12 +208,17 @@ public:
 
     std::string className() const override { return "MultiplayerController"; }
 
+    // Whether the peer is in `levelPeers`, by a hashed lookup.
+    bool isLevelPeer(const std::string& peer) const;
+
 private:
     // Reads a payload as T; logs and gives none when the bytes are not one.
     template <class T>
     std::optional<T> readPayload(const PeerMsg& msg);
     std::shared_ptr<core::Entity> entityFor(int32_t id) const;
-    bool isLevelPeer(const std::string& peer) const;
+    // The ids of `levelPeers`: every message asks whether its sender is in
+    // the level, so the answer must not scan a list of a thousand.
+    std::unordered_set<std::string> levelPeerIds;
     // A shared object is the host's: true when the peer is the known host.
     bool hostsLevel(const std::string& peer) const;
     // A spawn taken in: made, or held until the sender shows it hosts.
