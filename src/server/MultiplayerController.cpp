@@ -548,20 +548,21 @@ void MultiplayerController::sendFullGameState(const std::string& peer) {
         return;
     }
     times = {now, false};
+    fullStateLine.emplace(now, peer);
     links->sendFullGameState(peer);
 }
 
 void MultiplayerController::sendOwedFullStates(int64_t now) {
-    if (fullStates.empty()) return;
     std::vector<std::string> due;
-    std::erase_if(fullStates, [&](const auto& entry) {
-        const auto& times = entry.second;
-        if (!times.sentMs || now - *times.sentMs >= FULL_STATE_INTERVAL_MS) {
-            if (times.owed) due.push_back(entry.first);
-            return true;
-        }
-        return false;
-    });
+    while (!fullStateLine.empty()) {
+        auto [since, peer] = *fullStateLine.begin();
+        if (now - since < FULL_STATE_INTERVAL_MS) break;
+        fullStateLine.erase(fullStateLine.begin());
+        auto it = fullStates.find(peer);
+        if (it == fullStates.end() || it->second.sentMs != since) continue;
+        if (it->second.owed) due.push_back(peer);
+        fullStates.erase(it);
+    }
     for (const auto& peer : due) {
         // Gone meanwhile, it needs none; back later, it gets one at once.
         if (!isLevelPeer(peer)) continue;

@@ -133,6 +133,10 @@ public:
     // Per peer while its interval lasts; kept over a leave, which is what
     // churn is made of, and dropped when the interval is over.
     std::map<std::string, FullStateTimes>& fullStates = PeerTables::get().fullStates;
+    // The intervals by when they began, so that a frame looks only at those
+    // over; an entry whose peer's interval was released or began anew is
+    // passed over.
+    std::set<std::pair<int64_t, std::string>> fullStateLine;
 
     // A new envelope of the type, stamped with the world's current level.
     static std::shared_ptr<PeerMsg> newMsg(int32_t type);
