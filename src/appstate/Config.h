@@ -64,7 +64,6 @@ public:
     // address in brackets, with an optional ":port" (1 to 65535); the whole
     // printable ASCII without spaces.
     static std::optional<std::string_view> httpsAddressFault(std::string_view url);
-    static bool isHttpsHostAddress(std::string_view url) { return !httpsAddressFault(url); }
 
     // The game a gameId value names: a whole number from 1 written in digits
     // only; none for anything else ("abc" is no game, not game 0).

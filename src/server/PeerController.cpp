@@ -309,11 +309,7 @@ void PeerController::onPeerMsg(const std::string& text, const std::string& from)
         // that would not fit otherwise.
         while (!held.updates.empty() && ((update && held.updates.size() >= MAX_HELD_UPDATES) ||
                                          PeerTables::costOf(held) + cost > MAX_HELD_TEXT)) {
-            auto oldest = held.updates.front();
-            held.updates.pop_front();
-            held.text -= oldest->text;
-            held.charges.give(oldest->text + PeerTables::HELD_MESSAGE_COST);
-            held.messages.erase(oldest);
+            held.take(held.updates.front());
         }
         if (PeerTables::costOf(held) + cost > MAX_HELD_TEXT) {
             LOG("ERROR - ", held.messages.size(), " messages from ", from, " wait already, this one is dropped");
@@ -334,9 +330,7 @@ void PeerController::onPeerMsg(const std::string& text, const std::string& from)
         // Only a sender without an open link runs out of time.
         if (!sender && !waits) heldLine.emplace(held.since, from);
     }
-    held.messages.push_back({msg, text.size(), update});
-    if (update) held.updates.push_back(std::prev(held.messages.end()));
-    held.text += text.size();
+    held.push(msg, text.size(), update);
     scheduleExpiry();
 }
 
@@ -366,11 +360,7 @@ void PeerController::releaseHeld(const std::string& peer) {
             pendingMessages.erase(it);
             return;
         }
-        auto item = std::move(held.messages.front());
-        if (item.update) held.updates.pop_front();
-        held.messages.pop_front();
-        held.text -= item.text;
-        held.charges.give(item.text + PeerTables::HELD_MESSAGE_COST);
+        auto item = held.take(held.messages.begin());
         if (held.messages.empty()) pendingMessages.erase(it);
         if (game::World::get_instance()->get_level() && item.msg->levelId != game::World::currentLevelId) {
             LOG("Ignore messages from level:", item.msg->levelId);
@@ -573,7 +563,6 @@ void PeerController::onPeerDisconnect(const std::string& peer) {
     // A close of no link is a claim: what the user sent before its link
     // opens waits out its own time.
     if (wasOpen) dropHeld(peer, "its link closed");
-    refile(peer);
     auto self = shared_from_this();
     events::RtcEvent e(events::RtcEvent::P2P_DISCONNECT, peer);
     dispatchEvent(e);
@@ -695,7 +684,7 @@ void PeerController::disconnect() {
     p2pPeers.clear();
     PeerTables::get().clear(PeerTables::Owner::Links);
     filed.clear();
-    for (auto* line : {&alone, &turns, &strays, &strangers, &heldLine}) line->clear();
+    for (auto* line : {&alone, &turns, &strays, &strangers, &heldLine, &retryLine}) line->clear();
     lapsedLine.clear();
     if (expiryTimer) expiryTimer->stop();
     if (bridge::Bridge::available()) bridge::Bridge::call("rtcXirsys.disconnect");

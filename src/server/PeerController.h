@@ -242,12 +242,12 @@ private:
     bool makeWayFor(const std::string& claimant);
     // Lists waiting links whose listing lapsed, oldest first, while the list has room.
     void admitStrays();
-    // The users leave the list, and whatever their listing kept (a link of
-    // theirs that is open stays); each is kept as lapsed, of the rank.
     // Lists again a user whose listing lapsed or was named in a leave while
     // a link request of ours was under way or due; false for any other.
     bool listAgainToAsk(const std::string& peer);
-    // With `keepHeld`, what they sent waits out its own time.
+    // The users leave the list, and whatever their listing kept (a link of
+    // theirs that is open stays); each is kept as lapsed, of the rank. With
+    // `keepHeld`, what they sent waits out its own time.
     void unlist(const std::vector<std::string>& peers, const char* why, Lapse::Rank rank, bool keepHeld = false);
     void keepLapsed(const std::string& peer, Lapse::Rank rank);
     void forgetLapsed(const std::string& peer);

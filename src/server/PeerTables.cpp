@@ -279,6 +279,22 @@ PeerTables::SpawnPtr PeerTables::SpawnQueue::pop() {
     return spawn;
 }
 
+void PeerTables::Held::push(std::shared_ptr<PeerMsg> msg, size_t size, bool update) {
+    messages.push_back({std::move(msg), size, update});
+    if (update) updates.push_back(std::prev(messages.end()));
+    text += size;
+}
+
+PeerTables::Held::Item PeerTables::Held::take(std::list<Item>::iterator item) {
+    // A sender holds a few updates at most: finding one among them is cheap.
+    if (item->update) std::erase(updates, item);
+    Item out = std::move(*item);
+    messages.erase(item);
+    text -= std::min(text, out.text);
+    charges.give(out.text + HELD_MESSAGE_COST);
+    return out;
+}
+
 size_t PeerTables::SpawnQueue::cancel(int32_t id) {
     size_t n = ids.count(id);
     ids.erase(id);
@@ -314,14 +330,7 @@ namespace {
 
 size_t dropLastOf(PeerTables::Held& held) {
     if (held.messages.empty()) return 0;
-    const auto& last = held.messages.back();
-    size_t cost = last.text + PeerTables::HELD_MESSAGE_COST;
-    // The newest item, when an update, is the newest of the updates too.
-    if (last.update && !held.updates.empty()) held.updates.pop_back();
-    held.text -= std::min(held.text, last.text);
-    held.messages.pop_back();
-    held.charges.give(cost);
-    return cost;
+    return held.take(std::prev(held.messages.end())).text + PeerTables::HELD_MESSAGE_COST;
 }
 size_t dropLastOf(PeerTables::SpawnQueue& queue) { return queue.dropLast(); }
 

@@ -182,6 +182,10 @@ public:
         size_t text = 0;    // characters of their text
         int64_t since = 0;  // clock time of the first, in ms
         Charges charges;    // of the held text budget
+        // After `makeRoom` charged it.
+        void push(std::shared_ptr<PeerMsg> msg, size_t size, bool update);
+        // Takes the item out (handed over, superseded or cut), giving its cost back.
+        Item take(std::list<Item>::iterator item);
     };
     struct Retry {
         int32_t failures = 0;

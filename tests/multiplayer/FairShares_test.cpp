@@ -6,7 +6,6 @@
 
 #include <cstdio>
 
-#include "messages/PeerMsgEvent.h"
 #include "messages/PeerMsgSpawn.h"
 #include "server/PeerController.h"
 #include "server/PeerTables.h"
@@ -14,9 +13,7 @@
 namespace mptest {
 namespace {
 
-using server::MultiplayerController;
 using server::PeerMsg;
-using server::PeerMsgEvent;
 using server::PeerMsgSpawn;
 using server::PeerTables;
 using Budget = PeerTables::Budget;
@@ -40,10 +37,6 @@ protected:
         }
         return ids;
     }
-    void inLevel(const std::string& peer) {
-        deliver(peer, PeerMsg::EVENT, std::make_shared<PeerMsgEvent>(PeerMsgEvent::IN_LVL, level->id));
-    }
-    void ping(const std::string& peer) { deliver(peer, PeerMsg::HOST_PING, nullptr); }
     // The text of a spawn envelope as the page hands it over, made once for a flood.
     std::string spawnText(int32_t classId, int32_t id, bool pawn) {
         auto msg = std::make_shared<PeerMsg>(PeerMsg::SPAWN, level->id);
@@ -53,11 +46,6 @@ protected:
     // Spawns ids -1 to -n of the class.
     void spawnMany(const std::string& from, int32_t classId, bool pawn, int32_t n, int32_t first = 1) {
         for (int32_t i = first; i < first + n; ++i) deliverText(from, spawnText(classId, -i, pawn));
-    }
-    // Objects made here for the peer.
-    size_t mapped(const std::string& peer) {
-        auto m = mpc->netIdMap.find(peer);
-        return m == mpc->netIdMap.end() ? 0 : m->second.size();
     }
     void makeBacklog() {
         for (int frames = 0; !mpc->spawnBacklog.empty() && frames < 100000; ++frames) tick(16);

@@ -41,28 +41,7 @@ using server::PeerMsgSpawn;
 
 class Hostile : public Play {
 protected:
-    void inLevel(const std::string& peer) {
-        deliver(peer, PeerMsg::EVENT, std::make_shared<PeerMsgEvent>(PeerMsgEvent::IN_LVL, level->id));
-    }
-    void leaveLevel(const std::string& peer) {
-        deliver(peer, PeerMsg::EVENT, std::make_shared<PeerMsgEvent>(PeerMsgEvent::LEAVE_LVL, level->id));
-    }
-    // Objects of the class made here at run time (negative ids) in the level.
-    size_t madeInLevel(const std::shared_ptr<core::EntityClass>& cls) {
-        return static_cast<size_t>(std::count_if(level->entities.begin(), level->entities.end(), [&](const auto& e) {
-            return e.second->entityClass == cls && e.second->get_id() < 0;
-        }));
-    }
-    void spawn(const std::string& from, int32_t classId, int32_t id, bool pawn, int32_t attach = 0) {
-        deliver(from, PeerMsg::SPAWN, std::make_shared<PeerMsgSpawn>(classId, id, pawn, 10, 20, 0, 0, 0, 0, attach));
-    }
-    size_t mapped(const std::string& peer) {
-        auto m = mpc->netIdMap.find(peer);
-        return m == mpc->netIdMap.end() ? 0 : m->second.size();
-    }
-    std::shared_ptr<server::HostController> host() { return mpc->peerController->hostController; }
     std::vector<std::string>& links() { return mpc->peerController->p2pPeers; }
-    void listed(const std::string& peer) { signal({{"type", "join"}, {"from", peer}}); }
     void ask(const std::string& from, int32_t classId) {
         deliver(from, PeerMsg::SPAWN_REQ, std::make_shared<server::PeerMsgSpawnReq>(classId, 50, 60, 0));
     }

@@ -7,7 +7,6 @@
 #include <array>
 
 #include "logic/triggers/MouseClick.h"
-#include "messages/PeerMsgEvent.h"
 #include "messages/PeerMsgMouseClick.h"
 #include "messages/PeerMsgSharedVal.h"
 #include "messages/PeerMsgSpawn.h"
@@ -18,22 +17,13 @@ namespace {
 
 using logic::Node;
 using logic::triggers::MouseClick;
-using server::MultiplayerController;
 using server::PeerMsg;
-using server::PeerMsgEvent;
 
 class PeerCosts : public Play {
 protected:
-    void inLevel(const std::string& peer) {
-        deliver(peer, PeerMsg::EVENT, std::make_shared<PeerMsgEvent>(PeerMsgEvent::IN_LVL, level->id));
-    }
-    void leaveLevel(const std::string& peer) {
-        deliver(peer, PeerMsg::EVENT, std::make_shared<PeerMsgEvent>(PeerMsgEvent::LEAVE_LVL, level->id));
-    }
     void click(const std::string& from, int32_t event, bool global, int32_t id) {
         deliver(from, PeerMsg::MOUSE_CLICK, std::make_shared<server::PeerMsgMouseClick>(event, global, id));
     }
-    std::shared_ptr<server::HostController> host() { return mpc->peerController->hostController; }
     // One processed frame: the objects update, then the multiplayer tick.
     void frame() {
         step();

@@ -9,8 +9,6 @@
 #include <functional>
 
 #include "display/Stage.h"
-#include "messages/PeerMsgEvent.h"
-#include "messages/PeerMsgSpawn.h"
 #include "messages/PeerMsgState.h"
 #include "server/PeerController.h"
 #include "server/PeerTables.h"
@@ -20,25 +18,12 @@ namespace {
 
 using server::PeerController;
 using server::PeerMsg;
-using server::PeerMsgEvent;
 
 class Links : public Play {
 protected:
-    void inLevel(const std::string& peer) {
-        deliver(peer, PeerMsg::EVENT, std::make_shared<PeerMsgEvent>(PeerMsgEvent::IN_LVL, level->id));
-    }
-    void listed(const std::string& peer) { signal({{"type", "join"}, {"from", peer}}); }
     void left(const std::string& peer) { signal({{"type", "leave"}, {"from", peer}}); }
     void opens(const std::string& peer) { page->invoke("onPeerConnect", {peer}); }
     void closes(const std::string& peer) { page->invoke("onPeerDisconnect", {peer}); }
-    void spawn(const std::string& from, int32_t classId, int32_t id, bool pawn) {
-        deliver(from, PeerMsg::SPAWN, std::make_shared<server::PeerMsgSpawn>(classId, id, pawn, 10, 20, 0, 0, 0, 0, 0));
-    }
-    size_t madeInLevel(const std::shared_ptr<core::EntityClass>& cls) {
-        return static_cast<size_t>(std::count_if(level->entities.begin(), level->entities.end(), [&](const auto& e) {
-            return e.second->entityClass == cls && e.second->get_id() < 0;
-        }));
-    }
     PeerController& links() { return *mpc->peerController; }
     bool linked(const std::string& peer) { return links().linkedPeer(peer).has_value(); }
     bool inTheLevel(const std::string& peer) {

@@ -26,6 +26,8 @@
 #include "server/MultiplayerController.h"
 #include "messages/PeerMsg.h"
 #include "messages/PeerMsgPayload.h"
+#include "messages/PeerMsgEvent.h"
+#include "messages/PeerMsgSpawn.h"
 #include "messages/PeerMsgState.h"
 #include "messages/PeerWire.h"
 #include "server/RESTClient.h"
@@ -195,6 +197,37 @@ protected:
         box->physics = std::make_shared<FakeBody>();
         box->updateNetworking();
         mpc->onLevelLoaded();
+    }
+
+    // What a peer sends: its announcement in the level or its leave, the
+    // host's ping, a spawn.
+    void inLevel(const std::string& peer) {
+        deliver(peer, server::PeerMsg::EVENT,
+                std::make_shared<server::PeerMsgEvent>(server::PeerMsgEvent::IN_LVL, level->id));
+    }
+    void leaveLevel(const std::string& peer) {
+        deliver(peer, server::PeerMsg::EVENT,
+                std::make_shared<server::PeerMsgEvent>(server::PeerMsgEvent::LEAVE_LVL, level->id));
+    }
+    void ping(const std::string& peer) { deliver(peer, server::PeerMsg::HOST_PING, nullptr); }
+    void spawn(const std::string& from, int32_t classId, int32_t id, bool pawn, int32_t attach = 0) {
+        deliver(from, server::PeerMsg::SPAWN,
+                std::make_shared<server::PeerMsgSpawn>(classId, id, pawn, 10, 20, 0, 0, 0, 0, attach));
+    }
+    // The signalling channel lists the user.
+    void listed(const std::string& peer) { signal({{"type", "join"}, {"from", peer}}); }
+    std::shared_ptr<server::HostController> host() { return mpc->peerController->hostController; }
+
+    // Objects of the class made here at run time (negative ids) in the level.
+    size_t madeInLevel(const std::shared_ptr<core::EntityClass>& cls) {
+        return static_cast<size_t>(std::count_if(level->entities.begin(), level->entities.end(), [&](const auto& e) {
+            return e.second->entityClass == cls && e.second->get_id() < 0;
+        }));
+    }
+    // Objects made here for the peer.
+    size_t mapped(const std::string& peer) {
+        auto m = mpc->netIdMap.find(peer);
+        return m == mpc->netIdMap.end() ? 0 : m->second.size();
     }
 
     std::shared_ptr<core::Entity> copyOf(const std::string& peer, int32_t remoteId) {

@@ -8,7 +8,6 @@
 #include <functional>
 
 #include "messages/PeerMsgEvent.h"
-#include "messages/PeerMsgSpawn.h"
 #include "messages/PeerMsgSpawnReq.h"
 
 namespace mptest {
@@ -17,7 +16,6 @@ namespace {
 using server::MultiplayerController;
 using server::PeerMsg;
 using server::PeerMsgEvent;
-using server::PeerMsgSpawn;
 
 class Order : public Play {
 public:
@@ -25,20 +23,14 @@ public:
     using Play::loadLevel;
     using Play::connectTo;
     using Play::tick;
+    using Play::inLevel;
+    using Play::ping;
+    using Play::spawn;
+    using Play::madeInLevel;
 
-    void inLevel(const std::string& peer) { event(peer, PeerMsgEvent::IN_LVL, level->id); }
     void despawn(const std::string& peer, int32_t id) { event(peer, PeerMsgEvent::DESPAWN, id); }
     void event(const std::string& peer, int32_t code, int32_t value) {
         deliver(peer, PeerMsg::EVENT, std::make_shared<PeerMsgEvent>(code, value));
-    }
-    void ping(const std::string& peer) { deliver(peer, PeerMsg::HOST_PING, nullptr); }
-    void spawn(const std::string& from, int32_t classId, int32_t id, bool pawn, int32_t attach = 0) {
-        deliver(from, PeerMsg::SPAWN, std::make_shared<PeerMsgSpawn>(classId, id, pawn, 10, 20, 0, 0, 0, 0, attach));
-    }
-    size_t madeInLevel(const std::shared_ptr<core::EntityClass>& cls) {
-        return static_cast<size_t>(std::count_if(level->entities.begin(), level->entities.end(), [&](const auto& e) {
-            return e.second->entityClass == cls && e.second->get_id() < 0;
-        }));
     }
     // This player leaves the level, as the world does on a level change, and
     // its next one starts loading.
