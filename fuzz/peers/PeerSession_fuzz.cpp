@@ -44,7 +44,6 @@
 #include "bridge/Bridge.h"
 #include "core/Entity.h"
 #include "core/EntityClass.h"
-#include "display/BitmapData.h"
 #include "display/Clock.h"
 #include "events/RtcEvent.h"
 #include "game/Level.h"
@@ -61,6 +60,7 @@
 #include "messages/PeerMsgSpawn.h"
 #include "messages/PeerMsgSpawnReq.h"
 #include "messages/PeerMsgState.h"
+#include "support/NetworkedLevel.h"
 #include "messages/PeerWire.h"
 #include "model/SignalEvent.h"
 #include "serial/Serializer.h"
@@ -163,20 +163,7 @@ public:
         game::World::frame = 100;
         auto world = game::World::get_instance();
         world->_maxPlayers = 3;
-        level = std::make_shared<game::Level>(LEVEL_ID);
-        level->_loaded = true;
-        world->currentLevel = level;
-        world->levels = {level};
-        game::World::currentLevelId = LEVEL_ID;
-        world->library = std::make_shared<game::Library>();
-        for (int32_t policy : {1, 2}) {
-            auto cls = core::EntityClass::create(std::make_shared<display::BitmapData>(8, 8, true, 0xFF00FF00), 1);
-            cls->set_id(4 + policy);
-            cls->set_name(policy == 2 ? "Hero" : "Crate");
-            cls->networkEnabled = true;
-            cls->set_replicationPolicy(policy);
-            world->library->insert(cls);
-        }
+        level = test::networkedLevel(LEVEL_ID, 5, 6);
         mpc = std::make_shared<server::MultiplayerController>();
         world->multiplayer = mpc;
         links = std::make_shared<server::PeerController>();

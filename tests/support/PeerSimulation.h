@@ -47,7 +47,6 @@
 #include "core/Entity.h"
 #include "core/EntityClass.h"
 #include "display/Assets.h"
-#include "display/BitmapData.h"
 #include "display/Clock.h"
 #include "game/Level.h"
 #include "game/Library.h"
@@ -61,6 +60,7 @@
 #include "messages/PeerMsgState.h"
 #include "messages/PeerWire.h"
 #include "serial/Serializer.h"
+#include "support/NetworkedLevel.h"
 #include "support/PackagedRtcReply.h"
 #include "server/HostController.h"
 #include "server/MultiplayerController.h"
@@ -253,20 +253,7 @@ private:
         util::Config::loadText("<config><servicesURL>http://127.0.0.1:9/api</servicesURL></config>");
         auto world = game::World::get_instance();
         world->_maxPlayers = static_cast<int32_t>(1 + cfg.honest + HOSTILE_FULL + 1);
-        level = std::make_shared<game::Level>(LEVEL_ID);
-        level->_loaded = true;
-        world->currentLevel = level;
-        world->levels = {level};
-        game::World::currentLevelId = LEVEL_ID;
-        world->library = std::make_shared<game::Library>();
-        for (int32_t policy : {1, 2}) {
-            auto cls = core::EntityClass::create(std::make_shared<display::BitmapData>(8, 8, true, 0xFF00FF00), 1);
-            cls->set_id(policy == 2 ? HERO : CRATE);
-            cls->set_name(policy == 2 ? "Hero" : "Crate");
-            cls->networkEnabled = true;
-            cls->set_replicationPolicy(policy);
-            world->library->insert(cls);
-        }
+        level = test::networkedLevel(LEVEL_ID, CRATE, HERO);
         mpc = std::make_shared<server::MultiplayerController>();
         world->multiplayer = mpc;
         addSpec();
