@@ -278,6 +278,7 @@ void MultiplayerController::recieve(const std::shared_ptr<PeerMsg>& msg, const s
     auto self = shared_from_this();
     auto links = peerController;
     auto host = links ? links->hostController : nullptr;
+    if (onHandled) onHandled(*msg, peer);
     switch (msg->msgType) {
     case PeerMsg::HOST_PING:
         if (host) {

@@ -19,6 +19,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -87,6 +88,9 @@ public:
     ~MultiplayerController() override;
 
     std::shared_ptr<PeerController> peerController;
+    // Told of each peer message as it is handled, with its sender, in the
+    // order handled: what a sender sent reaches this in the order sent.
+    std::function<void(const PeerMsg&, const std::string&)> onHandled;
     model::FSM fsm;
     std::shared_ptr<serial::Serializer> serializer;
     double deltaStart = 0;
