@@ -70,6 +70,7 @@ struct NetEngine::Transfer {
     curl_slist* headers = nullptr;
     char errorBuffer[CURL_ERROR_SIZE] = {};
     size_t maxBody = 0;
+    bool secure = false;  // begun over https: redirects may lead only to https
     bool tooLarge = false;
     bool done = false;
 };
@@ -158,10 +159,10 @@ void NetEngine::setLibraryFile(const std::string& file) { curlLibrary().setFile(
 
 const std::string& NetEngine::libraryFile() { return curlLibrary().file(); }
 
-std::string NetEngine::refusalReason(const std::string& url) {
-    std::string missing;
-    const CurlApi* curl = curlLibrary().get(missing);
-    if (!curl) return "network unavailable: " + missing;
+namespace {
+
+// Why a URL may not be fetched (empty when it may), and its scheme in lower case.
+std::string refusalOf(const CurlApi* curl, const std::string& url, std::string& s) {
     CURLU* u = curl->url();
     std::string reason;
     char* scheme = nullptr;
@@ -170,7 +171,7 @@ std::string NetEngine::refusalReason(const std::string& url) {
         curl->url_get(u, CURLUPART_SCHEME, &scheme, 0) != CURLUE_OK) {
         reason = "not a valid URL";
     } else {
-        std::string s = lower(scheme);
+        s = lower(scheme);
         if (s != "http" && s != "https") {
             reason = "scheme not allowed: " + s;
         } else if (s == "http" && carriesToken(url)) {
@@ -182,6 +183,16 @@ std::string NetEngine::refusalReason(const std::string& url) {
     curl->free(host);
     curl->url_cleanup(u);
     return reason;
+}
+
+}  // namespace
+
+std::string NetEngine::refusalReason(const std::string& url) {
+    std::string missing;
+    const CurlApi* curl = curlLibrary().get(missing);
+    if (!curl) return "network unavailable: " + missing;
+    std::string scheme;
+    return refusalOf(curl, url, scheme);
 }
 
 uint64_t NetEngine::start(NetRequest request, Completion completion) {
@@ -205,8 +216,10 @@ uint64_t NetEngine::start(NetRequest request, Completion completion) {
         LOG("ERROR - network unavailable, requests fail: ", missing);
         return endsUnsent(NetResponse::Outcome::IOError, "Stream error (network unavailable: " + missing + ")");
     }
-    std::string refused = refusalReason(t->request.url);
+    std::string scheme;
+    std::string refused = refusalOf(_curl, t->request.url, scheme);
     if (!refused.empty()) return endsUnsent(NetResponse::Outcome::SecurityError, "Security error (" + refused + ")");
+    t->secure = scheme == "https";
 
     CURL* e = _curl->easy_init();
     t->easy = e;
@@ -215,7 +228,13 @@ uint64_t NetEngine::start(NetRequest request, Completion completion) {
     _curl->easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
     _curl->easy_setopt(e, CURLOPT_VERBOSE, 0L);
     _curl->easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
-    _curl->easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    // A 307 or 308 sends the body again: what went out encrypted must not be
+    // redirected into the clear.
+    _curl->easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, t->secure ? "https" : "http,https");
+    if (!_trustedPem.empty()) {
+        curl_blob pem{_trustedPem.data(), _trustedPem.size(), CURL_BLOB_COPY};
+        _curl->easy_setopt(e, CURLOPT_CAINFO_BLOB, &pem);
+    }
     _curl->easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
     _curl->easy_setopt(e, CURLOPT_MAXREDIRS, 5L);
     _curl->easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, _connectMs);
@@ -262,7 +281,13 @@ void NetEngine::finish(Transfer& t, int curlCode) {
     _curl->easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &status);
     t.response.status = static_cast<int>(status);
     std::string url = util::redactToken(t.request.url);
-    if (curlCode != CURLE_OK) {
+    char* landed = nullptr;  // the last address tried: a refused redirect's target
+    _curl->easy_getinfo(t.easy, CURLINFO_EFFECTIVE_URL, &landed);
+    if (curlCode == CURLE_UNSUPPORTED_PROTOCOL && t.secure && landed && lower(landed).rfind("http:", 0) == 0) {
+        t.response.outcome = NetResponse::Outcome::SecurityError;
+        t.response.errorText =
+            "Security error (redirect from https to plain http refused: " + util::redactToken(landed) + "): " + url;
+    } else if (curlCode != CURLE_OK) {
         t.response.outcome = NetResponse::Outcome::IOError;
         std::string why = t.tooLarge ? std::string("reply too large")
                           : t.errorBuffer[0] ? std::string(t.errorBuffer)
@@ -341,6 +366,7 @@ void NetEngine::reset() {
     _connectMs = kDefaultConnectMs;
     _totalMs = kDefaultTotalMs;
     _maxBody = kDefaultMaxBody;
+    _trustedPem.clear();
 }
 
 }  // namespace display

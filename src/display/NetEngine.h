@@ -38,6 +38,8 @@ public:
     static NetEngine& instance();
 
     // Queues a transfer; the completion runs from a later poll(). Returns its id.
+    // Up to 5 redirects are followed; one begun over https follows them to https
+    // only, and one that would lead to plain http ends as a security error.
     uint64_t start(NetRequest request, Completion completion);
     // Aborts a transfer; its completion never runs. Unknown ids are ignored.
     void cancel(uint64_t id);
@@ -54,6 +56,9 @@ public:
     long totalTimeoutMs() const { return _totalMs; }
     // Largest reply body kept; a larger reply ends as an IO error.
     void setMaxBodyBytes(size_t bytes) { _maxBody = bytes; }
+    // Certificates in PEM that https servers are checked against instead of
+    // the system's (empty: the system's), for a server with its own authority.
+    void setTrustedCertificates(std::string pem) { _trustedPem = std::move(pem); }
     // Restores the default settings and aborts every transfer (between tests).
     void reset();
 
@@ -88,6 +93,7 @@ private:
     long _connectMs = 10000;
     long _totalMs = 30000;
     size_t _maxBody = 64u * 1024u * 1024u;
+    std::string _trustedPem;
     bool _polling = false;
 };
 

@@ -123,6 +123,53 @@ TEST_F(URLLoaderTest, FailuresEndInExactlyOneErrorEvent) {
     }
 }
 
+// A POST answered with a 307 is sent again, body and all, where the reply
+// points: from https only to https, so that what went out encrypted never
+// follows a redirect into the clear. Plain http may go either way.
+TEST_F(URLLoaderTest, ARedirectFromHttpsLeadsOnlyToHttps) {
+    test::HttpServer tls(test::Transport::Tls);
+    NetEngine::instance().setTrustedCertificates(test::HttpServer::certificatePem());
+    struct Case {
+        test::HttpServer* from;
+        test::HttpServer* to;
+        bool followed;
+    } cases[] = {{&tls, &server, false}, {&tls, &tls, true}, {&server, &server, true}, {&server, &tls, true}};
+    int row = 0;
+    for (const auto& c : cases) {
+        std::string landing = "/landed/" + std::to_string(row++);
+        SCOPED_TRACE(c.from->url("/vars") + " -> " + c.to->url(landing));
+        test::CannedReply moved;
+        moved.status = 307;
+        moved.location = c.to->url(landing);
+        c.from->reply("/vars", moved);
+        c.to->reply(landing, 200, "landed");
+        auto loader = std::make_shared<URLLoader>();
+        Recorder rec;
+        rec.attach(loader);
+        URLRequest req(c.from->url("/vars"));
+        req.method = URLRequestMethod::POST;
+        req.data = ByteArray(std::string(R"({"key":"secret"})"));
+        loader->load(req);
+        stepUntil([&] { return rec.events.size() >= 2; });
+        std::vector<test::RecordedRequest> landed;
+        for (const auto& r : c.to->requests())
+            if (r.path == landing) landed.push_back(r);
+        if (c.followed) {
+            EXPECT_EQ(rec.events, (std::vector<std::string>{"httpStatus", "complete"}));
+            EXPECT_EQ(loader->data, "landed");
+            ASSERT_EQ(landed.size(), 1u);
+            EXPECT_EQ(landed[0].method, "POST");
+            EXPECT_EQ(landed[0].body, R"({"key":"secret"})");
+        } else {
+            EXPECT_EQ(rec.events, (std::vector<std::string>{"httpStatus", "securityError"}));
+            EXPECT_EQ(rec.status, 307);
+            EXPECT_NE(rec.errorText.find("redirect from https to plain http refused"), std::string::npos)
+                << rec.errorText;
+            EXPECT_TRUE(landed.empty());
+        }
+    }
+}
+
 TEST_F(URLLoaderTest, LoaderNobodyHoldsStillFinishes) {
     server.reply("/fire", 200, "ok");
     int completes = 0;

@@ -2,7 +2,8 @@
 // A loopback HTTP/1.1 server for tests: bound to 127.0.0.1 on a free port, it
 // records every request and answers with canned replies. A reply can be held
 // (not answered until released, or until the server stops) to exercise client
-// timeouts and replies that arrive after later requests.
+// timeouts and replies that arrive after later requests. Over TLS it presents
+// a self-signed certificate for 127.0.0.1 that the client must be told to trust.
 
 #include <map>
 #include <memory>
@@ -29,18 +30,24 @@ struct CannedReply {
     std::string body;
     std::string contentType = "text/plain";
     bool hold = false;  // keep the connection open without answering
+    std::string location = {};  // sent as Location when not empty (redirects)
 };
+
+enum class Transport { Plain, Tls };
 
 class HttpServer {
 public:
-    HttpServer();
+    explicit HttpServer(Transport transport = Transport::Plain);
     ~HttpServer();
     HttpServer(const HttpServer&) = delete;
     HttpServer& operator=(const HttpServer&) = delete;
 
     int port() const { return _port; }
-    // "http://127.0.0.1:<port>" + path
+    // "http://127.0.0.1:<port>" + path ("https://" over TLS)
     std::string url(const std::string& path = "/") const;
+    // The certificate every TLS server of the process presents, in PEM: made
+    // once, valid for a day from its making.
+    static const std::string& certificatePem();
 
     // The reply for a path (any method); unknown paths answer 404 "not found".
     void reply(const std::string& path, CannedReply reply);
@@ -62,6 +69,7 @@ private:
     struct Impl;
     std::unique_ptr<Impl> _impl;
     int _port = 0;
+    bool _tls = false;
 };
 
 }  // namespace test
