@@ -403,7 +403,8 @@ TEST_F(Landing, PhysicsProximityRadiiAndBoxesMeetTheCoinsEdges) {
 // Two coins, the far one made first (the engine returns it first): the modes
 // pick the first, the closest or all of them. With a target object the first
 // match is reported alone whatever the mode, and with a class set as well any
-// coin matches, not only the target object.
+// coin matches, not only the target object. Coins are treasure: a trigger
+// aimed at the treasure class finds them too.
 TEST_F(Landing, PhysicsProximityModesPickTheirCoins) {
     struct Row {
         const char* mode;
@@ -416,9 +417,11 @@ TEST_F(Landing, PhysicsProximityModesPickTheirCoins) {
         {"allObjects", 2, 0, {"p:0=166@a", "p:0=146@a"}},
         {"nearestOnly", 2, 3, {"p:0=166@a"}},  // the near coin is the target, the far one is found first
         {"allObjects", 9, 3, {"p:0=146@a"}},   // no object of class 9: the target object alone
+        {"allObjects", 5, 0, {"p:0=166@a", "p:0=146@a"}},  // every coin is of a subclass of class 5
     };
     bodyClass(1, "Seeker", false);
     auto coin = bodyClass(2, "Coin", false);
+    coin->updateParent(makeClass(5, "Treasure"));
     build(cls, 1, "a", 100, 100);
     build(coin, 2, "far", 150, 100);
     build(coin, 3, "near", 130, 100);

@@ -111,6 +111,42 @@ TEST_F(Near, ItsOwnClassAsTargetFindsItselfFirst) {
     }
 }
 
+// A class target takes the objects of its subclasses too, and a target object
+// is kept alone however many of its class the level holds. The level keeps
+// its objects by name: "b" comes before the target object "chosen".
+TEST_F(Near, AClassTargetTakesItsSubclassesAndATargetObjectStandsAlone) {
+    auto gold = makeClass(4, "Gold");
+    gold->updateParent(target);
+    struct Row {
+        const char* mode;
+        int32_t targetEntityId;
+        Strings xs;
+    } rows[] = {
+        {"allObjects", 0, {"p:0=110@a", "p:0=120@a", "p:0=130@a"}},  // "gold" is of a subclass of Coin
+        {"firstObject", 0, {"p:0=110@a"}},
+        {"firstObject", 3, {"p:0=120@a"}},
+        {"allObjects", 3, {"p:0=120@a"}},
+    };
+    for (const auto& r : rows) {
+        level->entities.clear();
+        put(cls, 1, "a", 100, 100);
+        put(target, 2, "b", 110, 100);
+        put(target, 3, "chosen", 120, 100);
+        put(gold, 4, "gold", 130, 100);
+        Node::Json rec = {{"targetClassId", 2}, {"targetEntityId", r.targetEntityId}, {"threshold", 40},
+                          {"once", true}, {"firstObject", false}};
+        rec[r.mode] = true;
+        auto n = add<Proximity>(cls, "logic.triggers.Proximity", &rec);
+        join(n, 0, Sink::make(cls, "p", 1), 0);
+        step();
+        EXPECT_EQ(take(), r.xs) << r.mode << " target " << r.targetEntityId;
+        objects.clear();
+        Node::cleanupAll();
+        cls->behaviorComponent->cleanup();
+        cls->triggers.clear();
+    }
+}
+
 TEST_F(Near, ATargetWithoutABodyCountsAsReportedButSendsNothing) {
     put(cls, 1, "a", 100, 100);
     put(target, 2, "coin", 110, 100, false);
