@@ -201,6 +201,36 @@ TEST_F(EaseTest, EveryCurveSendsExactlyTheEndOnItsLastStep) {
     }
 }
 
+// Each curve from 0 to 100 over ten steps, at its first, middle and ninth step.
+TEST_F(EaseTest, EveryCurveRunsItsOwnWayBetweenTheEnds) {
+    struct Row {
+        const char* curve;
+        double at1, at5, at9;
+    } rows[] = {
+        {"Linear", 10, 50, 90},
+        {"Quadratic", 1, 25, 81},
+        {"Cubic", 0.1, 12.5, 72.9},
+        {"Exponential", 0.1953125, 3.125, 50},                                   // 100 * 2^(10 (x - 1))
+        {"Sine", 1.2311659404862212, 29.289321881345245, 84.35655349597691},    // 100 (1 - cos(x pi / 2))
+        {"Bounce", 1.1875, 23.4375, 92.4375},
+        {"Elastic", -0.1953125, -3.125, -50},  // below the start until its last step
+    };
+    ASSERT_EQ(std::size(rows), Ease::easingTypes.size());
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.curve);
+        auto n = ease(r.curve, 10);
+        auto e = place(cls);
+        n->evaluate(e, 0, v(0), std::nullopt, nullptr);
+        n->evaluate(e, 1, v(100), std::nullopt, nullptr);
+        auto out = frames(n, e, 20);
+        ASSERT_EQ(out.size(), 10u);
+        EXPECT_NEAR(out[0], r.at1, 1e-9);
+        EXPECT_NEAR(out[4], r.at5, 1e-9);
+        EXPECT_NEAR(out[8], r.at9, 1e-9);
+        EXPECT_EQ(out[9], 100);
+    }
+}
+
 TEST_F(EaseTest, QuadraticValuesAndMidEaseTarget) {
     auto n = ease("Quadratic", 100);
     auto e = place(cls);

@@ -94,7 +94,7 @@ TEST_F(LogicNodesTest, FilterComparesEachObjectsNumber) {
         {"equal to", 0, none, 1},         {"equal to", 0, 0, 0},       {"equal to", 0, 1e-7, 1},
         {"equal to", 0, nan, 1},          {"not equal to", 0, 0, 1},   {"not equal to", 0, nan, 0},
         {"less than", 0, none, 0},        {"less than", 3, 3, 1},      {"less than or equal to", 3, 3, 0},
-        {"greater than or equal to", 3, 2.9, 1}, {"bogus", 3, -100, 0},
+        {"greater than or equal to", 3, 2.9, 1}, {"greater than or equal to", 3, 3, 0}, {"bogus", 3, -100, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.mode) + " " + c.v.toText());
