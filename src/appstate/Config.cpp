@@ -58,6 +58,8 @@ bool isAsciiAlnum(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= '
 // What is wrong with a host name, or none: dot-separated labels of letters,
 // digits and hyphens, none empty, none beginning or ending with a hyphen.
 std::optional<std::string_view> hostNameFault(std::string_view host) {
+    // A fully qualified name may end in the root's dot, which counts for no label.
+    if (host.size() > 1 && host.back() == '.') host.remove_suffix(1);
     if (host.size() > 253) return "has a host name of more than 253 characters";
     size_t start = 0;
     while (true) {

@@ -53,16 +53,17 @@ public:
                                              std::optional<std::string> def = std::nullopt);
 
     // The cloud-variables endpoint the configuration gives: an https address
-    // whose host is a host name. None, with a log line, when the key is
-    // missing or its value is anything else (cloud variables then stay off).
+    // that names its host by a host name or an IPv6 address. None, with a log
+    // line, when the key is missing or its value is anything else (cloud
+    // variables then stay off).
     static std::optional<std::string> cloudVarsURL();
     // What is wrong with an endpoint, in the words of the refusal line ("has
     // no host name", "has a bad port", "has a user part", "holds a space"...),
     // or none for a good one: "https://" (any case), then up to the first '/',
     // '?' or '#' a host name (dot-separated labels of letters, digits and
-    // hyphens; labels of at most 63 characters, 253 in all) or an IPv6
-    // address in brackets, with an optional ":port" (1 to 65535); the whole
-    // printable ASCII without spaces.
+    // hyphens; labels of at most 63 characters, 253 in all, and a fully
+    // qualified name's trailing dot) or an IPv6 address in brackets, with an
+    // optional ":port" (1 to 65535); the whole printable ASCII without spaces.
     static std::optional<std::string_view> httpsAddressFault(std::string_view url);
 
     // The game a gameId value names: a whole number from 1 written in digits

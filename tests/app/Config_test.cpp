@@ -78,8 +78,9 @@ TEST_F(ConfigTest, TheCloudVariablesEndpointIsAnHttpsAddressOrNone) {
 }
 
 // After the scheme comes the authority, up to the first '/', '?' or '#': a
-// host name or a bracketed IPv6 address, then an optional port. A refused
-// address is refused with the reason.
+// host name (a fully qualified one with its trailing dot too) or a bracketed
+// IPv6 address, then an optional port. A refused address is refused with the
+// reason.
 TEST_F(ConfigTest, TheCloudVariablesHostIsAHostName) {
     const std::string label63(63, 'a');
     const std::string host253 = label63 + "." + label63 + "." + label63 + "." + std::string(61, 'b');
@@ -100,6 +101,10 @@ TEST_F(ConfigTest, TheCloudVariablesHostIsAHostName) {
         {"https://[::1]/v1", nullptr},
         {"https://[2001:db8::7]:8443", nullptr},
         {"https://[::ffff:127.0.0.1]?x", nullptr},
+        {"https://[ffff:ffff:ffff:ffff:ffff:ffff:255.255.255.255]/v1", nullptr},  // the longest, 45 characters
+        {"https://vars.invalid.", nullptr},  // fully qualified
+        {"https://vars.invalid.:8443/v1", nullptr},
+        {"https://" + host253 + "./v1", nullptr},
         {"https://" + label63 + ".invalid", nullptr},
         {"https://" + host253 + "/v1", nullptr},
         {"https://" + label63 + "a.invalid", "has a host name label of more than 63 characters"},
@@ -110,6 +115,7 @@ TEST_F(ConfigTest, TheCloudVariablesHostIsAHostName) {
         {"https://vars.invalid/a b", "holds a space"},
         {"https://vars.invalid?x=a b", "holds a space"},
         {"https://vars.invalid/a\tb", "holds a control character"},
+        {"https://vars.invalid/a\x7f", "holds a control character"},  // DEL
         {"https://v\xc3\xa4rs.invalid", "holds a character outside ASCII"},
         {"https://vars.invalid/\xc3\xa4", "holds a character outside ASCII"},
         {"https://user@vars.invalid", "has a user part"},
@@ -117,7 +123,8 @@ TEST_F(ConfigTest, TheCloudVariablesHostIsAHostName) {
         {"https://vars_x.invalid", "has a bad host name"},
         {"https://vars..invalid", "has a bad host name"},
         {"https://.vars.invalid", "has a bad host name"},
-        {"https://vars.invalid.", "has a bad host name"},
+        {"https://vars.invalid..", "has a bad host name"},
+        {"https://./v1", "has a bad host name"},
         {"https://-vars.invalid", "has a bad host name"},
         {"https://vars-.invalid", "has a bad host name"},
         {"https://vars.invalid:", "has a bad port"},
