@@ -331,9 +331,11 @@ TEST_F(Play, SharedSpawnsComeOnlyFromTheHostAndWaitForItsFirstPing) {
     deliver(HIGH, PeerMsg::SPAWN, std::make_shared<server::PeerMsgSpawn>(5, -6, true, 10, 20));  // its own player object
     EXPECT_FALSE(copyOf(LOW, -7));
     EXPECT_FALSE(copyOf(HIGH, -5));
-    EXPECT_TRUE(copyOf(HIGH, -6));
-    EXPECT_EQ(mpc->pendingHostSpawns.size(), 2u);
-    // A state for the held object is skipped quietly.
+    // What a sender sent after its held spawn waits behind it.
+    EXPECT_FALSE(copyOf(HIGH, -6));
+    EXPECT_EQ(spawnsWaiting(LOW), 1u);
+    EXPECT_EQ(spawnsWaiting(HIGH), 2u);
+    // A state for the held object waits behind its spawn.
     auto s = std::make_shared<server::PeerMsgState>(5, nullptr, server::PeerMsgState::Sources{});
     s->eid->push_back(-7);
     s->x->push_back(1);
@@ -341,22 +343,25 @@ TEST_F(Play, SharedSpawnsComeOnlyFromTheHostAndWaitForItsFirstPing) {
     s->av->push_back(0);
     s->r->push_back(0);
     deliver(LOW, PeerMsg::ENTITY_STATE, s);
+    EXPECT_EQ(waiting(LOW), 2u);
     EXPECT_FALSE(cap.contains("unknown entity"));
     EXPECT_FALSE(cap.contains("unmapped peer"));
 
-    // LOW's ping shows it hosts: its spawn goes in, HIGH's stays held.
+    // LOW's ping shows it hosts: its spawn goes in, then its state; HIGH's stays held.
     deliver(LOW, PeerMsg::HOST_PING, nullptr);
     auto made = copyOf(LOW, -7);
     ASSERT_TRUE(made);
     EXPECT_EQ(made->entityClass, crate);
+    EXPECT_EQ(waiting(LOW), 0u);
+    EXPECT_FALSE(cap.contains("unknown entity"));
     EXPECT_FALSE(copyOf(HIGH, -5));
-    EXPECT_EQ(mpc->pendingHostSpawns.size(), 1u);
+    EXPECT_EQ(spawnsWaiting(HIGH), 2u);
     // Once the host is known, another peer's shared spawn is held, not made.
     deliver(HIGH, PeerMsg::SPAWN, crateAt(-8, 320));
     EXPECT_FALSE(copyOf(HIGH, -8));
-    // A sender that leaves takes its held spawns with it.
+    // A sender that leaves takes what waits of it with it.
     deliver(HIGH, PeerMsg::EVENT, std::make_shared<PeerMsgEvent>(PeerMsgEvent::LEAVE_LVL, level->id));
-    EXPECT_TRUE(mpc->pendingHostSpawns.empty());
+    EXPECT_EQ(waiting(HIGH), 0u);
 
     // While this player hosts, another's shared spawns are held, not made.
     deliver(HIGH, PeerMsg::EVENT, std::make_shared<PeerMsgEvent>(PeerMsgEvent::IN_LVL, level->id));
@@ -365,7 +370,7 @@ TEST_F(Play, SharedSpawnsComeOnlyFromTheHostAndWaitForItsFirstPing) {
     ASSERT_TRUE(mpc->isHost());
     deliver(HIGH, PeerMsg::SPAWN, crateAt(-9, 330));
     EXPECT_FALSE(copyOf(HIGH, -9));
-    EXPECT_EQ(mpc->pendingHostSpawns.size(), 1u);
+    EXPECT_EQ(spawnsWaiting(HIGH), 1u);
 }
 
 // Two hosts meet: each held the other's shared spawns. The one that sorts
@@ -392,7 +397,7 @@ TEST_F(Play, TheHostThatStepsDownMakesWhatTheOtherSpawnedMeanwhile) {
     EXPECT_TRUE(copyOf(LOW, -11));
     EXPECT_TRUE(copyOf(LOW, -12));
     EXPECT_FALSE(copyOf(LOW, -13));
-    EXPECT_TRUE(mpc->pendingHostSpawns.empty());
+    EXPECT_EQ(waiting(LOW), 0u);
 }
 
 TEST_F(Play, TwoHostsResolveToTheLowerId) {
@@ -512,7 +517,7 @@ TEST_F(Play, SpawnsDuringLoadingWaitForTheLevel) {
     auto spawn = std::make_shared<server::PeerMsgSpawn>(5, -9, true, 10, 20);
     deliver(LOW, PeerMsg::EVENT, std::make_shared<PeerMsgEvent>(PeerMsgEvent::IN_LVL, level->id));
     deliver(LOW, PeerMsg::SPAWN, spawn);
-    EXPECT_EQ(mpc->pendingRemoteSpawns.size(), 1u);
+    EXPECT_EQ(spawnsWaiting(LOW), 1u);
     EXPECT_FALSE(copyOf(LOW, -9));
     loadLevel();
     EXPECT_TRUE(copyOf(LOW, -9));
