@@ -49,8 +49,9 @@ public:
         auto msg = std::make_shared<server::PeerMsg>(server::PeerMsg::EVENT, game::World::currentLevelId);
         msg->data = serial::Bytes(TEXT * 3 / 4, 0x41);
         text = util::base64Encode(remote.serialize(msg));
-        const size_t cost = text.size() + server::PeerTables::HELD_MESSAGE_COST;
-        const size_t each = server::PeerTables::MAX_HELD_TEXT_ALL / (cost * ids.size()) + 1;
+        send(ids.front());
+        const size_t cost = server::PeerTables::get().inboxBytes();
+        const size_t each = server::PeerTables::MAX_INBOX_ALL / (cost * ids.size()) + 1;
         for (const auto& p : ids)
             for (size_t i = 0; i < each; ++i) send(p);
     }
@@ -70,8 +71,7 @@ public:
 
     bool full() const {
         const auto& tables = server::PeerTables::get();
-        return tables.heldMessageText() + text.size() + server::PeerTables::HELD_MESSAGE_COST >
-               server::PeerTables::MAX_HELD_TEXT_ALL;
+        return tables.inboxBytes() + text.size() * 2 > server::PeerTables::MAX_INBOX_ALL;
     }
 
     // Median seconds of one message, the senders taking turns; below 0 when

@@ -269,7 +269,7 @@ void BM_QueuedSpawnsDoNotStallTheLoadedLevel(benchmark::State& state) {
         worst = crowd.frame(true);
         frames = 1;
         std::vector<double> making{worst};
-        while (!crowd.mpc().spawnBacklog.empty() && frames < 100000) {
+        while (!server::PeerTables::get().inboxes.empty() && frames < 100000) {
             making.push_back(crowd.frame());
             worst = std::max(worst, making.back());
             ++frames;

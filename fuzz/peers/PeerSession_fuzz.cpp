@@ -380,22 +380,16 @@ public:
         for (const auto& [key, e] : level->entities)
             if (e && e->peerId && !inLevel(*e->peerId)) __builtin_trap();
         if (!keysWithin(mpc->requestedObjects, inLevel) || !keysWithin(mpc->spawnRequests, inLevel)) __builtin_trap();
-        // Queues per sender.
-        for (const auto& [peer, held] : mpc->pendingHostSpawns)
-            if (!linked(peer) || held.spawns.size() > MC::MAX_PENDING_SPAWNS || held.ids.size() > held.spawns.size())
-                __builtin_trap();
-        for (const auto& [peer, queue] : mpc->pendingRemoteSpawns)
-            if (!linked(peer) || queue.size() > MC::MAX_PENDING_SPAWNS || mpc->levelDataLoaded) __builtin_trap();
         for (const auto& p : mpc->pawnSpawnQueue)
             if (!inLevel(p)) __builtin_trap();
         int64_t now = display::Clock::getTimer();
         for (const auto& [peer, held] : links->pendingMessages) {
-            if (held.messages.size() > PC::MAX_HELD_MESSAGES || server::PeerTables::costOf(held) > PC::MAX_HELD_TEXT ||
-                held.updates.size() > PC::MAX_HELD_UPDATES || held.messages.empty())
+            if (held.charges.total() > server::PeerTables::MAX_INBOX ||
+                held.updates.size() > server::PeerTables::MAX_HELD_UPDATES || held.messages.empty())
                 __builtin_trap();
-            // Held for a receiver, for a link that waits to be taken, or for
-            // a link not reported yet a little while.
-            bool waits = linked(peer) ? links->peerMsgHandler == nullptr
+            // Held for a receiver, behind a spawn that waits, for a link that
+            // waits to be taken, or for a link not reported yet a little while.
+            bool waits = linked(peer) ? links->peerMsgHandler == nullptr || held.messages.front().spawn != nullptr
                                       : server::PeerTables::get().waitingLinks.count(peer) ||
                                             now - held.since < PC::HOLD_SECONDS * 1000;
             if (!waits) __builtin_trap();
@@ -417,14 +411,11 @@ public:
     void checkGameBounds() const {
         using PT = server::PeerTables;
         const auto& tables = PT::get();
-        if (tables.heldMessageText() > PT::MAX_HELD_TEXT_ALL || tables.heldSpawnBytes() > PT::MAX_HELD_SPAWNS_ALL ||
-            tables.queuedSpawnBytes() > PT::MAX_QUEUED_SPAWNS_ALL)
-            __builtin_trap();
-        // The running totals are what the tables' entries hold.
-        for (auto b : {PT::Budget::HeldText, PT::Budget::HeldSpawns, PT::Budget::QueuedSpawns})
-            if (tables.used(b) != tables.recount(b)) __builtin_trap();
-        for (const auto& [peer, queue] : tables.spawnBacklog)
-            if (!links->linkedPeer(peer) || queue.empty() || !mpc->levelDataLoaded) __builtin_trap();
+        if (tables.inboxBytes() > PT::MAX_INBOX_ALL) __builtin_trap();
+        // The running totals are what the inboxes hold.
+        if (tables.used(PT::Budget::Inbox) != tables.recount(PT::Budget::Inbox)) __builtin_trap();
+        for (const auto& [peer, box] : tables.inboxes)
+            if (box.backlog && !mpc->levelDataLoaded) __builtin_trap();
     }
 
     // A link that waits is one that may not be taken yet: its user is not

@@ -161,9 +161,18 @@ void ConnectedState::enter(model::FSMOwner owner) {
     std::weak_ptr<MultiplayerController> weak = me;
     // What linked peers sent meanwhile goes in now; what other listed users
     // sent waits for their links.
-    links->setReceiver([weak](const std::shared_ptr<PeerMsg>& msg, const std::string& peer) {
-        if (auto m = weak.lock()) m->recieve(msg, peer);
-    });
+    links->setReceiver(
+        [weak](const std::shared_ptr<PeerMsg>& msg, const std::string& peer) {
+            if (auto m = weak.lock()) m->recieve(msg, peer);
+        },
+        [weak](const PeerTables::Inbox& inbox, const PeerTables::Inbox::Item& item, const std::string& peer) {
+            auto m = weak.lock();
+            return m ? m->admits(inbox, item, peer) : PeerController::Verdict::Go;
+        },
+        [weak](const std::string& peer) {
+            auto m = weak.lock();
+            return m ? m->standingOf(peer) : 1;
+        });
     me->notifyInLevel(game::World::currentLevelId, std::nullopt);
 }
 

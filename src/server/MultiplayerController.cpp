@@ -87,6 +87,7 @@ void MultiplayerController::think() {
     if (auto links = peerController) links->think(dt);
     // What came while the level loaded, a few a frame.
     makeQueuedSpawns(SPAWNS_PER_FRAME);
+    expireHostWaits(t);
     sendOwedFullStates(t);
     // After the level's update: its mouse click triggers have had their frame.
     util::NetworkRegistry::get_instance()->dropStaleClicks();
@@ -161,39 +162,6 @@ bool MultiplayerController::hostsLevel(const std::string& peer) const {
     return host && !host->get_isHost() && host->believedHost == peer;
 }
 
-bool MultiplayerController::spawnHeld(const std::string& peer, int32_t entityId) const {
-    auto it = pendingHostSpawns.find(peer);
-    return it != pendingHostSpawns.end() && it->second.ids.count(entityId) > 0;
-}
-
-void MultiplayerController::releaseHostSpawns(const std::string& peer) {
-    auto self = shared_from_this();
-    // Taken out first: handling a spawn may hold or drop others.
-    auto it = pendingHostSpawns.find(peer);
-    if (it == pendingHostSpawns.end()) return;
-    std::vector<SpawnPtr> mine;
-    while (!it->second.empty())
-        if (auto spawn = it->second.pop()) mine.push_back(spawn);
-    pendingHostSpawns.erase(it);
-    for (const auto& spawn : mine) {
-        LOG("held shared object spawn from the host released");
-        takeSpawn(spawn, peer);
-    }
-}
-
-void MultiplayerController::dropHeldSpawns(const std::optional<std::string>& peer, const char* why) {
-    size_t n = 0;
-    for (auto it = pendingHostSpawns.begin(); it != pendingHostSpawns.end();) {
-        if (peer && it->first != *peer) {
-            ++it;
-            continue;
-        }
-        n += it->second.spawns.size();
-        it = pendingHostSpawns.erase(it);
-    }
-    if (n) LOG("dropped ", n, " held shared object spawns: ", why);
-}
-
 void MultiplayerController::releasePeer(const std::string& peer, const char* why, PeerTables::Scope scope) {
     auto self = shared_from_this();
     LOG("release what ", peer, " had here: ", why);
@@ -210,7 +178,10 @@ void MultiplayerController::releasePeer(const std::string& peer, const char* why
                 if (auto o = w.lock(); alive(o)) level->despawn(o);
         releaseDespawned();
     }
-    dropHeldSpawns(peer, why);
+    // What it sent for the level and that still waits is moot now. A close
+    // of no link is a claim: what its user sent before its link waits on.
+    if (auto links = peerController; links && links->linkedPeer(peer)) links->dropLevelContent(peer, why);
+    hostWaitSince.erase(peer);
     // Every other table's entry for it goes without more ado: its counters,
     // queues, votes, key states (also those of a peer that has no player
     // object here), pointer and click.
@@ -283,7 +254,8 @@ void MultiplayerController::recieve(const std::shared_ptr<PeerMsg>& msg, const s
     case PeerMsg::HOST_PING:
         if (host) {
             host->recievePing(peer);
-            if (!host->get_isHost() && host->believedHost == peer) releaseHostSpawns(peer);
+            // Its shared spawns waited for this.
+            if (hostsLevel(peer)) links->releaseHeld(peer);
         }
         break;
     case PeerMsg::HOST_ELECT:
@@ -308,19 +280,10 @@ void MultiplayerController::recieve(const std::shared_ptr<PeerMsg>& msg, const s
     case PeerMsg::EVENT:
         if (auto p = readPayload<PeerMsgEvent>(*msg)) handleRemoteEvent(*p, peer);
         break;
-    case PeerMsg::SPAWN: {
-        auto p = readPayload<PeerMsgSpawn>(*msg);
-        if (!p) break;
-        auto spawn = std::make_shared<PeerMsgSpawn>(std::move(*p));
-        // After the level has loaded, a sender whose earlier spawns are still
-        // to be made waits its turn behind them.
-        if (levelDataLoaded && !spawnBacklog.count(peer)) {
-            takeSpawn(spawn, peer);
-            break;
-        }
-        queueSpawn(spawn, peer);
+    case PeerMsg::SPAWN:
+        // The links' gate held it for as long as it had to wait (admits).
+        if (auto p = readPayload<PeerMsgSpawn>(*msg)) handleRemoteSpawn(*p, peer);
         break;
-    }
     case PeerMsg::MOUSE_MOVE:
         if (auto p = readPayload<PeerMsgMouseMove>(*msg)) handleRemoteMouseMove(*p, peer);
         break;
@@ -345,74 +308,94 @@ void MultiplayerController::recieve(const std::shared_ptr<PeerMsg>& msg, const s
     }
 }
 
-PeerTables::Favoured MultiplayerController::inLevelFirst() const {
-    return [this](const std::string& p) { return isLevelPeer(p); };
+PeerController::Verdict MultiplayerController::admits(const PeerTables::Inbox& inbox,
+                                                      const PeerTables::Inbox::Item& item, const std::string& peer) {
+    using V = PeerController::Verdict;
+    if (!item.spawn) return V::Go;
+    if (!levelDataLoaded) return V::Wait;
+    const int64_t now = display::Clock::getTimer();
+    // Only the sender's ping makes it the known host: its shared spawns, and
+    // all it sent after them, wait for that. They wait even while this player
+    // hosts: two hosts that meet elect one, and when the other wins it does
+    // not send its shared objects again.
+    if (!item.spawn->pawn && !hostsLevel(peer)) {
+        auto [since, fresh] = hostWaitSince.try_emplace(peer, now);
+        if (fresh) {
+            hostWaits.emplace(now, peer);
+            LOG("shared object spawn from ", peer, " held until it shows it is the host");
+        }
+        if (now - since->second >= HOST_WAIT_MS) {
+            LOG("ERROR - shared object spawn from ", peer, " waited ", HOST_WAIT_MS, " ms for it to host, dropped");
+            return V::Drop;
+        }
+        return V::Wait;
+    }
+    hostWaitSince.erase(peer);
+    // What came while the level loaded is made a few a frame.
+    if (inbox.backlog) {
+        if (spawnAllowance == 0 || turnAllowance == 0) return V::Wait;
+        --spawnAllowance;
+        --turnAllowance;
+        util::log::SourceScope scope(peer, display::Clock::getTimer());
+        LOG("queued remote spawn triggering");
+    }
+    return V::Go;
 }
 
-void MultiplayerController::queueSpawn(const SpawnPtr& spawn, const std::string& peer) {
-    auto& tables = PeerTables::get();
-    if (tables.queuedSpawnsOf(peer) >= MAX_PENDING_SPAWNS) {
-        LOG("ERROR - ", tables.queuedSpawnsOf(peer), " spawn messages from ", peer,
-            " wait for the level already, this one is dropped");
-        return;
-    }
-    // All senders together queue a few MB at most; only a sender above its
-    // share makes room, so an honest peer's spawns are kept.
-    auto& queues = levelDataLoaded ? spawnBacklog : pendingRemoteSpawns;
-    if (!tables.makeRoom(queues, peer, PeerTables::costOf(*spawn), inLevelFirst())) {
-        LOG("ERROR - the spawns all peers queued are at their bound, this one from ", peer, " is dropped");
-        return;
-    }
-    queues[peer].push(spawn);
+int MultiplayerController::standingOf(const std::string& peer) const {
+    auto& inboxes = PeerTables::get().inboxes;
+    auto host = peerController ? peerController->hostController : nullptr;
+    const bool anotherHosts = host && (host->get_isHost() || (host->believedHost && *host->believedHost != peer));
+    if (anotherHosts)
+        if (auto it = inboxes.find(peer); it != inboxes.end() && !it->second.empty()) {
+            const auto& head = it->second.messages.front();
+            if (head.spawn && !head.spawn->pawn) return 0;
+        }
+    return isLevelPeer(peer) ? 2 : 1;
 }
 
 void MultiplayerController::makeQueuedSpawns(size_t most) {
-    if (spawnBacklog.empty()) return;
+    auto links = peerController;
+    if (backlogged.empty() || !links) return;
     auto self = shared_from_this();
-    size_t made = 0;
-    // The senders take turns, each frame going on after the one served last:
-    // one with few spawns gets them made soon, however many others queued
-    // and whatever their ids.
-    while (made < most && !spawnBacklog.empty()) {
-        auto it = spawnBacklog.upper_bound(lastServed);
-        if (it == spawnBacklog.end()) it = spawnBacklog.begin();
-        const std::string peer = it->first;
+    auto& inboxes = PeerTables::get().inboxes;
+    spawnAllowance = most;
+    // The senders take turns, one spawn each, each frame going on after the
+    // one served last: one with few spawns gets them made soon, however many
+    // others queued and whatever their ids.
+    size_t idle = 0;
+    while (spawnAllowance > 0 && !backlogged.empty() && idle < backlogged.size()) {
+        auto it = backlogged.upper_bound(lastServed);
+        if (it == backlogged.end()) it = backlogged.begin();
+        const std::string peer = *it;
         lastServed = peer;
-        auto spawn = it->second.pop();
-        if (it->second.empty()) spawnBacklog.erase(it);
-        // Despawned by its sender while it waited.
-        if (!spawn) continue;
-        util::log::SourceScope scope(peer, display::Clock::getTimer());
-        LOG("queued remote spawn triggering");
-        takeSpawn(spawn, peer);  // may release a sender
-        ++made;
+        const size_t before = spawnAllowance;
+        turnAllowance = 1;
+        links->releaseHeld(peer);
+        turnAllowance = 0;
+        auto box = inboxes.find(peer);
+        if (box == inboxes.end() || !box->second.backlog) {
+            backlogged.erase(peer);
+            idle = 0;
+            continue;
+        }
+        // Its head waits for something other than its turn (its link, its host).
+        idle = spawnAllowance == before ? idle + 1 : 0;
     }
+    spawnAllowance = 0;
 }
 
-void MultiplayerController::takeSpawn(const SpawnPtr& spawn, const std::string& peer) {
-    if (!spawn) return;
-    // Only the sender's ping, which releases them all in order, makes it the
-    // known host: its later shared spawns are held behind the earlier ones.
-    // Held even while this player hosts: two hosts that meet elect one, and
-    // when the other wins it does not send its shared objects again.
-    if (!spawn->pawn && !hostsLevel(peer)) {
-        LOG("shared object spawn from ", peer, " held until it shows it is the host");
-        if (auto it = pendingHostSpawns.find(peer);
-            it != pendingHostSpawns.end() && it->second.size() >= MAX_PENDING_SPAWNS) {
-            LOG("ERROR - ", it->second.size(), " shared object spawns from ", peer,
-                " are held already, this one is dropped");
-            return;
-        }
-        // All senders together hold a few MB at most; only a sender above its
-        // share makes room, so the host's own spawns are held.
-        if (!PeerTables::get().makeRoom(pendingHostSpawns, peer, PeerTables::costOf(*spawn), inLevelFirst())) {
-            LOG("ERROR - the spawns held of all peers are at their bound, this one from ", peer, " is dropped");
-            return;
-        }
-        pendingHostSpawns[peer].push(spawn);
-        return;
+void MultiplayerController::expireHostWaits(int64_t now) {
+    auto links = peerController;
+    std::vector<std::string> due;
+    while (!hostWaits.empty() && now - hostWaits.begin()->first >= HOST_WAIT_MS) {
+        auto [since, peer] = *hostWaits.begin();
+        hostWaits.erase(hostWaits.begin());
+        // One whose wait ended, or began anew, meanwhile is passed over.
+        if (auto it = hostWaitSince.find(peer); it != hostWaitSince.end() && it->second == since) due.push_back(peer);
     }
-    handleRemoteSpawn(*spawn, peer);
+    if (!links) return;
+    for (const auto& peer : due) links->releaseHeld(peer);
 }
 
 void MultiplayerController::handleStateUpdate(const PeerMsgState& state, const std::string& peer) {
@@ -456,8 +439,6 @@ void MultiplayerController::applyState(const std::string& peer, const PeerMsgSta
         int32_t sent = (*state.eid)[i];
         int32_t id = sent;
         if (id < 0) {
-            // Its spawn waits for the host's ping; the next state will do.
-            if (!lookup(netIdMap, peer, id) && spawnHeld(peer, id)) continue;
             if (!netIdMap.count(peer)) {
                 drop("ERROR: got state from unmapped peer:", peer);
                 continue;
@@ -663,7 +644,6 @@ bool MultiplayerController::removeLevelPeer(const std::string& peer) {
     auto it = std::find(levelPeers.begin(), levelPeers.end(), peer);
     if (it != levelPeers.end()) levelPeers.erase(it);
     levelPeerIds.erase(peer);
-    dropHeldSpawns(peer, "the sender left the level");
     // Its graph goes with it, so the panel lists the level's peers only.
     util::NetworkDebugDraw::get_instance()->peerLeft(peer);
     if (auto links = peerController)
@@ -975,15 +955,10 @@ void MultiplayerController::onSharedObjectDespawn(int32_t id) {
 
 void MultiplayerController::handleRemoteDespawn(const std::string& peer, int32_t remoteId) {
     LOG("********* GOT REMOTE DESPAWN FOR ", remoteId);
-    // Everything the sender spawned of the id came before this despawn: what
-    // of it still waits is not made, and what was made goes.
-    size_t waited = 0;
-    for (auto* queues : {&pendingHostSpawns, &spawnBacklog, &pendingRemoteSpawns})
-        if (auto q = queues->find(peer); q != queues->end()) waited += q->second.cancel(remoteId);
-    if (waited) LOG("despawn of ", remoteId, " from ", peer, " meets its spawn still waiting: not made");
+    // A spawn of the id that still waited was taken out as the despawn came.
     auto m = netIdMap.find(peer);
     if (m == netIdMap.end()) {
-        if (!waited) LOG("ERROR - got despawn event for peer without pawn map:", peer);
+        LOG("ERROR - got despawn event for peer without pawn map:", peer);
         return;
     }
     int32_t l = 0;
@@ -993,7 +968,7 @@ void MultiplayerController::handleRemoteDespawn(const std::string& peer, int32_t
     }
     auto o = entityFor(l);
     if (!o) {
-        if (!waited) LOG("ERROR - remote despawn found id but not entity!");
+        LOG("ERROR - remote despawn found id but not entity!");
         return;
     }
     if (auto parent = o->attachedTo.lock()) {
@@ -1038,11 +1013,15 @@ void MultiplayerController::onLevelLoaded() {
         pawnSpawnQueue.pop_front();
         spawnPawns(peer);
     }
-    // The spawns that came meanwhile are made a few a frame, from now on:
+    // What came meanwhile is made a few spawns a frame, from now on:
     // thousands of them in one frame would stall it for seconds.
-    for (auto& [peer, queue] : pendingRemoteSpawns)
-        if (!queue.empty()) spawnBacklog[peer].append(queue);
-    pendingRemoteSpawns.clear();
+    for (auto& [peer, inbox] : PeerTables::get().inboxes)
+        if (!inbox.empty()) {
+            inbox.backlog = true;
+            backlogged.insert(peer);
+        }
+    // What else waited for the level goes in now, up to the first spawn.
+    if (auto links = peerController) links->releaseAllHeld();
     makeQueuedSpawns(SPAWNS_PER_FRAME);
 }
 
@@ -1059,11 +1038,12 @@ void MultiplayerController::resetLevelData() {
     // what was still to be made in the left one is not, nor what waited for
     // it to load: it would be made when that level loads again.
     levelDataLoaded = false;
-    spawnBacklog.clear();
-    pendingRemoteSpawns.clear();
     pawnSpawnQueue.clear();
+    backlogged.clear();
     lastServed.clear();
-    dropHeldSpawns(std::nullopt, "the level is left");
+    hostWaits.clear();
+    hostWaitSince.clear();
+    if (auto links = peerController) links->dropLevelContent(std::nullopt, "the level is left");
     // The host is a level's: the next level's shows itself by its pings.
     if (peerController && peerController->hostController) peerController->hostController->believedHost.reset();
     if (isHost()) {
@@ -1111,7 +1091,9 @@ void MultiplayerController::disconnect() {
     levelPeers.clear();
     levelPeerIds.clear();
     inLevel = false;
-    dropHeldSpawns(std::nullopt, "disconnected");
+    backlogged.clear();
+    hostWaits.clear();
+    hostWaitSince.clear();
     fsm.send(MPStateEvents::DISCONNECT);
 }
 

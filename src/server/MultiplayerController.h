@@ -61,10 +61,6 @@ public:
     // Live objects one peer may have here: its player objects, the shared
     // objects it spawned as host, and those this host spawned at its request.
     static constexpr size_t MAX_PEER_OBJECTS = 1000;
-    // Spawn messages held for one sender, while the level loads or until the
-    // sender shows it hosts: as many as it may have objects here. A further
-    // one of that sender is dropped.
-    static constexpr size_t MAX_PENDING_SPAWNS = MAX_PEER_OBJECTS;
     // Spawn requests one peer may make in a second of clock time.
     static constexpr int32_t MAX_SPAWN_REQUESTS_PER_SECOND = 60;
     // Deepest chain of attachments a peer's spawn may make: updating and
@@ -107,22 +103,17 @@ public:
     bool inLevel = false;
     bool levelDataLoaded = false;
     std::deque<std::string>& pawnSpawnQueue = PeerTables::get().pawnSpawnQueue;
-    using SpawnPtr = PeerTables::SpawnPtr;
-    using SpawnQueue = PeerTables::SpawnQueue;
-    // Spawns that came while the level loads, per sender, oldest first.
-    std::map<std::string, SpawnQueue>& pendingRemoteSpawns = PeerTables::get().pendingRemoteSpawns;
-    // What came while the level loaded and is not made yet: a level load
-    // makes SPAWNS_PER_FRAME of them a frame, the senders taking turns, each
-    // frame going on from the sender after the last one served. A sender's
-    // later spawns wait behind its own.
-    std::map<std::string, SpawnQueue>& spawnBacklog = PeerTables::get().spawnBacklog;
+    // What came while the level loaded is made SPAWNS_PER_FRAME spawns a
+    // frame once it has, the senders taking turns, each frame going on from
+    // the sender after the last one served: a level load makes none of them
+    // all in one frame. What a sender sends meanwhile waits behind its own.
     static constexpr size_t SPAWNS_PER_FRAME = 20;
-    // Shared-object spawns from a peer not yet known as the host, per sender,
-    // oldest first: a host sends a joiner its objects at once but pings only
-    // every two seconds, so they wait for the sender's ping instead of being
-    // lost.
-    using HeldSpawns = PeerTables::HeldSpawns;
-    std::map<std::string, HeldSpawns>& pendingHostSpawns = PeerTables::get().pendingHostSpawns;
+    // How long a shared spawn waits at the head of its sender's inbox for the
+    // sender to show it hosts (its ping): a host pings every two seconds, and
+    // of two hosts that meet one steps down at the other's first ping. One
+    // whose sender's inbox waited this long for that is dropped, so what the
+    // sender sent after it goes on.
+    static constexpr int64_t HOST_WAIT_MS = 10000;
     // Objects this host spawned at each peer's request, while they live.
     std::map<std::string, std::vector<std::weak_ptr<core::Entity>>>& requestedObjects =
         PeerTables::get().requestedObjects;
@@ -154,6 +145,16 @@ public:
     void sendMousePos(int32_t x, int32_t y);
 
     // --- message dispatch ---
+    // Whether the sender's next message is handled now (the links' gate): a
+    // spawn waits while the level loads, a shared one until its sender shows
+    // it hosts, and one that came while the level loaded for its turn.
+    PeerController::Verdict admits(const PeerTables::Inbox& inbox, const PeerTables::Inbox::Item& item,
+                                   const std::string& peer);
+    // Where a linked sender stands when the inboxes' budget is full, the
+    // lowest giving way first: 0 when what waits of it is a shared spawn
+    // while another hosts (only the host makes shared objects: this is a
+    // loser's of two hosts meeting, or an attacker's), 1 out of the level, 2 in it.
+    int standingOf(const std::string& peer) const;
     void recieve(const std::shared_ptr<PeerMsg>& msg, const std::string& peer);
     void handleStateUpdate(const PeerMsgState& state, const std::string& peer);
     void applyState(const std::string& peer, const PeerMsgState& state);
@@ -189,8 +190,6 @@ public:
     void onSharedObjectSpawn(const EntityPtr& o) { onSharedObjectSpawn(o, 0); }
     virtual void onSharedObjectSpawn(const EntityPtr& o, int32_t attach);
     void handleRemoteSpawn(const PeerMsgSpawn& spawn, const std::string& peer);
-    // The peer's ping showed it hosts this level: its held spawns go in.
-    void releaseHostSpawns(const std::string& peer);
     // Forgets everything of the peer, as its link closes or it leaves the
     // level: its level place, the objects it made or had made here, and then
     // every table's entry of the scope (PeerTables): what is held or queued
@@ -229,21 +228,19 @@ private:
     std::unordered_set<std::string> levelPeerIds;
     // A shared object is the host's: true when the peer is the known host.
     bool hostsLevel(const std::string& peer) const;
-    // A spawn taken in: made, or held until the sender shows it hosts.
-    void takeSpawn(const SpawnPtr& spawn, const std::string& peer);
-    // Senders in the level come first in the budgets of what waits.
-    PeerTables::Favoured inLevelFirst() const;
-    // The sender whose backlog was served last.
-    std::string lastServed;
-    // A spawn that waits for the level, or for its sender's earlier ones to
-    // be made, within the sender's and the game's bounds.
-    void queueSpawn(const SpawnPtr& spawn, const std::string& peer);
     // Makes at most `most` of the spawns that came while the level loaded.
     void makeQueuedSpawns(size_t most);
-    // A held shared spawn from the peer names this id of its own.
-    bool spawnHeld(const std::string& peer, int32_t entityId) const;
-    // Forgets held spawns of one peer, or of all peers when none is given.
-    void dropHeldSpawns(const std::optional<std::string>& peer, const char* why);
+    // Senders whose inbox came while the level loaded, and the one served last.
+    std::set<std::string> backlogged;
+    std::string lastServed;
+    // Spawns of the backlog that this frame, and the sender's turn, may still make.
+    size_t spawnAllowance = 0;
+    size_t turnAllowance = 0;
+    // Senders whose inbox waits for them to host, since when, and by that time.
+    std::map<std::string, int64_t> hostWaitSince;
+    std::set<std::pair<int64_t, std::string>> hostWaits;
+    // Hands over what waited for a host whose time is over.
+    void expireHostWaits(int64_t nowMs);
     // The peer may have one more live object here; logs the refusal if not.
     bool roomForObjectOf(const std::string& peer, const char* what);
     // The peer's spawn request falls within its rate; logs the refusal if not.

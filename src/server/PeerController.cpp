@@ -12,6 +12,7 @@
 #include "game/World.h"
 #include "model/SignalEvent.h"
 #include "server/MultiplayerController.h"
+#include "messages/PeerMsgEvent.h"
 #include "messages/PeerMsgSpawn.h"
 #include "messages/PeerWire.h"
 #include "server/SignalServer.h"
@@ -29,6 +30,13 @@ namespace {
 bool isUpdate(const PeerMsg& msg) {
     return msg.msgType == PeerMsg::HOST_PING || msg.msgType == PeerMsg::ENTITY_STATE ||
            msg.msgType == PeerMsg::MOUSE_MOVE;
+}
+
+// Messages about who plays the level and who hosts it, not about its objects.
+bool isControl(const PeerMsg& msg, const std::optional<PeerMsgEvent>& event) {
+    if (msg.msgType == PeerMsg::HOST_PING || msg.msgType == PeerMsg::HOST_ELECT || msg.msgType == PeerMsg::ELECT_OK)
+        return true;
+    return event && (event->event == PeerMsgEvent::IN_LVL || event->event == PeerMsgEvent::LEAVE_LVL);
 }
 
 template <class Fn>
@@ -290,62 +298,110 @@ void PeerController::onPeerMsg(const std::string& text, const std::string& from)
         LOG("Ignore messages from level:", msg->levelId);
         return;
     }
-    auto earlier = pendingMessages.find(from);
-    if (peerMsgHandler && sender && earlier == pendingMessages.end()) {
-        auto handler = peerMsgHandler;
-        handler(msg, *sender);
-        return;
+    // The common case: nothing of the sender waits, and the receiver takes it.
+    if (peerMsgHandler && sender && !pendingMessages.count(from)) {
+        Inbox::Item item{msg, nullptr, 0, 0, Inbox::Kind::Content};
+        if (msg->msgType == PeerMsg::SPAWN)
+            if (auto spawn = wire::readPayload<PeerMsgSpawn>(*serializer, *msg, nullptr))
+                item.spawn = std::make_shared<PeerMsgSpawn>(std::move(*spawn));
+        static const Inbox none;
+        auto verdict = peerMsgGate ? peerMsgGate(none, item, *sender) : Verdict::Go;
+        if (verdict == Verdict::Go) {
+            auto handler = peerMsgHandler;
+            handler(msg, *sender);
+            return;
+        }
+        if (verdict == Verdict::Drop) return;
     }
     if (!peerMsgHandler)
         LOG("ERROR! got message before handler installed:", msg->msgType);
     else if (!sender)
         LOG("peer message from ", from, waits ? ", whose link waits, held" : ", whose link is not reported open yet, held");
-    // Otherwise what it sent before is still being handed over: this one goes behind it.
-    bool update = isUpdate(*msg);
-    const size_t cost = text.size() + PeerTables::HELD_MESSAGE_COST;
-    if (earlier != pendingMessages.end()) {
-        auto& held = earlier->second;
-        // The oldest update makes way for a newer one, and for any message
-        // that would not fit otherwise.
-        while (!held.updates.empty() && ((update && held.updates.size() >= MAX_HELD_UPDATES) ||
-                                         PeerTables::costOf(held) + cost > MAX_HELD_TEXT)) {
-            held.take(held.updates.front());
-        }
-        if (PeerTables::costOf(held) + cost > MAX_HELD_TEXT) {
-            LOG("ERROR - ", held.messages.size(), " messages from ", from, " wait already, this one is dropped");
-            return;
-        }
-    }
-    // All senders together hold a few MB at most: the sender furthest above
-    // its share makes room, those without a taken link first, so that a peer
-    // with a few messages keeps them.
-    if (!PeerTables::get().makeRoom(pendingMessages, from, cost,
-                                    [&](const std::string& peer) { return linkedPeer(peer).has_value(); })) {
-        LOG("ERROR - held messages of all peers are at their bound, this one from ", from, " is dropped");
-        return;
-    }
-    auto& held = pendingMessages[from];
-    if (held.messages.empty()) {
-        held.since = display::Clock::getTimer();
-        // Only a sender without an open link runs out of time.
-        if (!sender && !waits) heldLine.emplace(held.since, from);
-    }
-    held.push(msg, text.size(), update);
+    if (!hold(msg, from, sender.has_value(), waits)) return;
     scheduleExpiry();
+    // A control message may pass what waits; what waited may go now.
+    if (sender) releaseHeld(from);
 }
 
-void PeerController::setReceiver(Handler handler) {
+int PeerController::inboxRank(const std::string& peer) const {
+    // An open link outranks a claim, a taken one a waiting one.
+    if (linkedPeer(peer)) return 2 + (peerMsgStanding ? std::clamp(peerMsgStanding(peer), 0, 2) : 1);
+    return PeerTables::get().waitingLinks.count(peer) ? 1 : 0;
+}
+
+bool PeerController::hold(const std::shared_ptr<PeerMsg>& msg, const std::string& from, bool linked, bool waits) {
+    auto& tables = PeerTables::get();
+    std::optional<PeerMsgEvent> event;
+    Inbox::Item item{msg, nullptr, 0, display::Clock::getTimer(), Inbox::Kind::Content};
+    if (msg->msgType == PeerMsg::EVENT) event = wire::readPayload<PeerMsgEvent>(*serializer, *msg, nullptr);
+    if (msg->msgType == PeerMsg::SPAWN)
+        if (auto spawn = wire::readPayload<PeerMsgSpawn>(*serializer, *msg, nullptr))
+            item.spawn = std::make_shared<PeerMsgSpawn>(std::move(*spawn));
+    if (isControl(*msg, event))
+        item.kind = isUpdate(*msg) ? Inbox::Kind::UpdateControl : Inbox::Kind::Control;
+    else if (isUpdate(*msg))
+        item.kind = Inbox::Kind::Update;
+    // A despawn meets the spawn it names still waiting: that is not made. The
+    // despawn itself waits its turn, for an object of the id made before.
+    if (event && event->event == PeerMsgEvent::DESPAWN)
+        if (auto it = pendingMessages.find(from); it != pendingMessages.end() && it->second.cancelSpawn(event->value))
+            LOG("despawn of ", event->value, " from ", from, " meets its spawn still waiting: not made");
+    auto earlier = pendingMessages.find(from);
+    item.cost = PeerTables::costOf(*msg, item.spawn != nullptr);
+    const bool update = item.update();
+    const size_t bound = PeerTables::MAX_INBOX;
+    if (earlier != pendingMessages.end()) {
+        auto& box = earlier->second;
+        // The oldest update makes way for a newer one, and for any message
+        // that would not fit otherwise.
+        while (!box.updates.empty() && ((update && box.updates.size() >= PeerTables::MAX_HELD_UPDATES) ||
+                                        box.charges.total() + item.cost > bound))
+            box.take(box.updates.front());
+        if (box.charges.total() + item.cost > bound) {
+            LOG("ERROR - ", box.size(), " messages from ", from, " wait already, this one is dropped");
+            return false;
+        }
+    } else if (PeerTables::entryCost(from) + item.cost > bound) {
+        LOG("ERROR - a message from ", from, " is larger than what one sender may have waiting, dropped");
+        return false;
+    }
+    // All senders together hold a few MB at most: the sender furthest above
+    // its share makes room, those without an open link first, then those
+    // whose link waits, so that a peer with a few messages keeps them.
+    if (!tables.makeRoom(pendingMessages, from, item.cost, [this](const std::string& p) { return inboxRank(p); })) {
+        LOG("ERROR - the inboxes of all peers are at their bound, this one from ", from, " is dropped");
+        return false;
+    }
+    auto& box = pendingMessages[from];
+    if (box.empty()) {
+        box.since = item.sinceMs;
+        // Only a sender without an open link runs out of time.
+        if (!linked && !waits) heldLine.emplace(box.since, from);
+    }
+    box.push(std::move(item));
+    return true;
+}
+
+void PeerController::setReceiver(Handler handler, Gate gate, Ranking standing) {
     peerMsgHandler = std::move(handler);
+    peerMsgGate = std::move(gate);
+    peerMsgStanding = std::move(standing);
     if (!peerMsgHandler) return;
+    releaseAllHeld();
+}
+
+void PeerController::releaseAllHeld() {
     auto self = shared_from_this();
     std::vector<std::string> linked;
-    for (const auto& [peer, held] : pendingMessages)
+    for (const auto& [peer, box] : pendingMessages)
         if (linkedPeer(peer)) linked.push_back(peer);
     for (const auto& peer : linked) releaseHeld(peer);
 }
 
 void PeerController::releaseHeld(const std::string& peer) {
     if (!linkedPeer(peer) || !peerMsgHandler) return;
+    // Asked for while its messages are handed over: the running loop looks again.
+    if (!releasing.insert(peer).second) return;
     auto self = shared_from_this();
     util::log::SourceScope scope(peer, display::Clock::getTimer());
     // One at a time from the front, the rest staying held: what the sender
@@ -354,14 +410,23 @@ void PeerController::releaseHeld(const std::string& peer) {
     // for the next).
     while (peerMsgHandler && linkedPeer(peer)) {
         auto it = pendingMessages.find(peer);
-        if (it == pendingMessages.end()) return;
-        auto& held = it->second;
-        if (held.messages.empty()) {
+        if (it == pendingMessages.end()) break;
+        auto& box = it->second;
+        if (box.empty()) {
             pendingMessages.erase(it);
-            return;
+            break;
         }
-        auto item = held.take(held.messages.begin());
-        if (held.messages.empty()) pendingMessages.erase(it);
+        auto pick = box.messages.begin();
+        auto verdict = peerMsgGate ? peerMsgGate(box, *pick, peer) : Verdict::Go;
+        if (verdict == Verdict::Wait) {
+            // What waits is content; who plays and who hosts is not held up by it.
+            if (box.controls.empty()) break;
+            pick = box.controls.front();
+            verdict = Verdict::Go;
+        }
+        auto item = box.take(pick);
+        if (box.empty()) pendingMessages.erase(it);
+        if (verdict == Verdict::Drop) continue;
         if (game::World::get_instance()->get_level() && item.msg->levelId != game::World::currentLevelId) {
             LOG("Ignore messages from level:", item.msg->levelId);
             continue;
@@ -372,15 +437,43 @@ void PeerController::releaseHeld(const std::string& peer) {
         auto handler = peerMsgHandler;
         handler(item.msg, peer);
     }
+    releasing.erase(peer);
 }
 
 void PeerController::dropHeld(const std::string& peer, const char* why) {
     auto it = pendingMessages.find(peer);
     if (it == pendingMessages.end()) return;
-    size_t n = it->second.messages.size();
+    size_t n = it->second.size();
     heldLine.erase({it->second.since, peer});
     pendingMessages.erase(it);
     if (n) LOG("dropped ", n, " messages held from ", peer, ": ", why);
+}
+
+void PeerController::dropLevelContent(const std::optional<std::string>& peer, const char* why) {
+    auto dropIn = [&](std::map<std::string, Inbox>::iterator it) {
+        auto& box = it->second;
+        size_t n = 0;
+        // Control messages stay, in their order: they say who plays and who hosts.
+        while (!box.empty() && !box.controls.empty() && box.messages.begin() != box.controls.front()) {
+            box.take(box.messages.begin());
+            ++n;
+        }
+        if (box.controls.empty()) {
+            n += box.size();
+            while (!box.empty()) box.take(box.messages.begin());
+        }
+        if (n) LOG("dropped ", n, " messages waiting from ", it->first, ": ", why);
+        if (box.empty()) {
+            heldLine.erase({box.since, it->first});
+            return pendingMessages.erase(it);
+        }
+        return std::next(it);
+    };
+    if (peer) {
+        if (auto it = pendingMessages.find(*peer); it != pendingMessages.end()) dropIn(it);
+        return;
+    }
+    for (auto it = pendingMessages.begin(); it != pendingMessages.end();) it = dropIn(it);
 }
 
 void PeerController::onPeerConnect(const std::string& peer) {

@@ -95,15 +95,6 @@ public:
 
     // Longest message text taken from the page, in characters.
     static constexpr size_t MAX_MESSAGE_TEXT = 256 * 1024;
-    // What one sender may have held, text and envelopes counted as the
-    // game-wide budget counts them (PeerTables::costOf): a further message
-    // that does not fit is dropped. So at most MAX_HELD_MESSAGES of them.
-    static constexpr size_t MAX_HELD_TEXT = MAX_MESSAGE_TEXT;
-    static constexpr size_t MAX_HELD_MESSAGES = MAX_HELD_TEXT / PeerTables::HELD_MESSAGE_COST;
-    // Updates (pings, object states, pointer moves) held for one sender: the
-    // newest ones; an older one makes way for a newer one, and for any other
-    // message that would not fit.
-    static constexpr size_t MAX_HELD_UPDATES = 16;
     // Seconds a sender's held messages wait for its link to open; while its
     // link is open (waiting or taken) they wait for the take or the receiver.
     static constexpr int64_t HOLD_SECONDS = 10;
@@ -134,8 +125,16 @@ public:
     // The signalling channel lists the user.
     bool listedPeer(const std::string& id) const;
 
-    // Messages of one sender waiting for its link or for the receiver, oldest first.
-    using Held = PeerTables::Held;
+    // What one sender sent that is not handled yet, oldest first.
+    using Inbox = PeerTables::Inbox;
+    // Whether the receiver takes a sender's next message now: one that must
+    // wait stops its sender's inbox (control messages still pass it) until
+    // releaseHeld runs for the sender again; one to drop goes unhandled.
+    enum class Verdict : uint8_t { Go, Wait, Drop };
+    using Gate = std::function<Verdict(const Inbox&, const Inbox::Item&, const std::string&)>;
+    // The receiver's word on a sender whose link is taken, when a full budget
+    // picks who gives way: 0 to 2, the lowest first.
+    using Ranking = std::function<int(const std::string&)>;
 
     // Registers the page callbacks (when the bridge is available) and hands
     // the ICE servers to the page.
@@ -144,6 +143,8 @@ public:
     ~PeerController() override;
 
     Handler peerMsgHandler;
+    Gate peerMsgGate;
+    Ranking peerMsgStanding;
     std::shared_ptr<HostController> hostController;
     // Open links, in id order.
     std::vector<std::string> p2pPeers;
@@ -154,7 +155,7 @@ public:
     std::shared_ptr<serial::Serializer> serializer;
     std::vector<std::shared_ptr<PeerMsgSpawn>> dynamicSpawnList;
     // The per-peer tables are the peer tables' (PeerTables.h).
-    std::map<std::string, Held>& pendingMessages = PeerTables::get().pendingMessages;
+    std::map<std::string, Inbox>& pendingMessages = PeerTables::get().inboxes;
     int32_t inBytes = 0;
     int32_t outBytes = 0;
     double ioTime = 0;
@@ -167,14 +168,21 @@ public:
     void connectPeer(const std::string& peer);
     void removePeer(const model::SignalEvent& event);
     void onPeerMsg(const std::string& text, const std::string& from);
-    // Installs the receiver (none removes it) and hands it what linked
-    // senders sent meanwhile.
-    void setReceiver(Handler handler);
-    // Hands the receiver what the sender sent before, when its link is open
-    // and a receiver installed.
+    // Installs the receiver (none removes it) with the gate that says when it
+    // takes a message, and hands it what linked senders sent meanwhile.
+    void setReceiver(Handler handler, Gate gate = {}, Ranking standing = {});
+    // Hands the receiver what the sender sent before, in the order sent, when
+    // its link is taken and a receiver installed, up to a message the gate
+    // says must wait (control messages after it still go).
     void releaseHeld(const std::string& peer);
+    // Hands over what every linked sender's inbox may give now.
+    void releaseAllHeld();
     // Forgets what the sender sent before.
     void dropHeld(const std::string& peer, const char* why);
+    // Forgets the level's part of what waits: of the sender (none: of every
+    // sender), the content ahead of its first control message, which is what
+    // a leave or a level change makes moot.
+    void dropLevelContent(const std::optional<std::string>& peer, const char* why);
     // The page reports a link open. It is taken when its user is listed and
     // there is room for one more; otherwise it waits (waitingLinks) and is
     // taken as soon as that changes: a user listed, a link closed.
@@ -267,6 +275,14 @@ private:
     std::set<std::tuple<Lapse::Rank, int64_t, std::string>> lapsedLine;
     // Senders without an open link, by the time of their first held message.
     Line heldLine;
+    // Senders whose inbox is being handed over: a hand-over asked for inside
+    // it is the running one's to make.
+    std::set<std::string> releasing;
+    // Where a sender stands when the inboxes' budget is full.
+    int inboxRank(const std::string& peer) const;
+    // A message of the sender goes into its inbox, within its own bound and
+    // the budget of all; false when it is dropped.
+    bool hold(const std::shared_ptr<PeerMsg>& msg, const std::string& from, bool linked, bool waits);
     // Link requests of ours due later, by their clock time.
     Line retryLine;
 };

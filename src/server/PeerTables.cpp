@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "messages/PeerMsg.h"
 #include "messages/PeerMsgSpawn.h"
 #include "util/Log.h"
 
@@ -50,17 +51,12 @@ PeerTables& PeerTables::get() {
 // The one list of the tables: a table missing here would be neither released
 // nor counted, so every table of this class is named here with its scope, the
 // owner that reaches it, and the budget its entries hold part of (or none).
-// The tables of one budget come in the order their items came: a sender's
-// backlog from the last load before what waits for this one.
 #define PEBBLE_PEER_TABLES(T)                                                       \
     T(Scope::Level, Owner::Multiplayer, std::nullopt, lastPeerFrame)                \
     T(Scope::Level, Owner::Multiplayer, std::nullopt, lastPeerTime)                 \
     T(Scope::Level, Owner::Multiplayer, std::nullopt, lastPeerMouse)                \
     T(Scope::Level, Owner::Multiplayer, std::nullopt, netIdMap)                     \
     T(Scope::Level, Owner::Multiplayer, std::nullopt, pawnSpawnQueue)               \
-    T(Scope::Level, Owner::Multiplayer, Budget::QueuedSpawns, spawnBacklog)         \
-    T(Scope::Level, Owner::Multiplayer, Budget::QueuedSpawns, pendingRemoteSpawns)  \
-    T(Scope::Level, Owner::Multiplayer, Budget::HeldSpawns, pendingHostSpawns)      \
     T(Scope::Level, Owner::Multiplayer, std::nullopt, requestedObjects)             \
     T(Scope::Level, Owner::Multiplayer, std::nullopt, spawnRequests)                \
     T(Scope::Level, Owner::Host, std::nullopt, votedFor)                            \
@@ -68,7 +64,7 @@ PeerTables& PeerTables::get() {
     T(Scope::Level, Owner::Keys, std::nullopt, remoteKeyStates)                     \
     T(Scope::Level, Owner::Registry, std::nullopt, netMouseIn)                      \
     T(Scope::Level, Owner::Registry, std::nullopt, netMouseClicks)                  \
-    T(Scope::Link, Owner::Links, Budget::HeldText, pendingMessages)                 \
+    T(Scope::Link, Owner::Links, Budget::Inbox, inboxes)                            \
     T(Scope::Link, Owner::Links, std::nullopt, waitingLinks)                        \
     T(Scope::Listing, Owner::Links, std::nullopt, retries)                          \
     T(Scope::Listing, Owner::Links, std::nullopt, listedSince)                      \
@@ -155,24 +151,29 @@ bool PeerTables::holds(const std::string& peer, Scope scope) const {
     return found;
 }
 
-size_t PeerTables::queuedSpawnsOf(const std::string& peer) const {
-    size_t n = 0;
-    eachTableOf(Budget::QueuedSpawns, [&](const auto& table) {
-        if (auto it = table.find(peer); it != table.end()) n += it->second.charges.count();
-    });
-    return n;
+size_t PeerTables::waitingOf(const std::string& peer) const {
+    auto it = inboxes.find(peer);
+    return it == inboxes.end() ? 0 : it->second.size();
 }
 
-size_t PeerTables::costOf(const PeerMsgSpawn& spawn) {
-    // The payload with its shared pointer's block, the queue's slot, the id's node.
-    return sizeof(spawn) + 2 * sizeof(void*) + sizeof(SpawnPtr) + 48;
+size_t PeerTables::costOf(const PeerMsg& msg, bool spawn) {
+    // The list's node with the item, the message and its pointer's block, its
+    // bytes, a slot in one index; a spawn's payload with its block and its
+    // node in the ids.
+    size_t cost = sizeof(Inbox::Item) + 2 * sizeof(void*) + sizeof(PeerMsg) + 2 * sizeof(void*) +
+                  (msg.data ? msg.data->capacity() : 0) + sizeof(void*);
+    if (spawn) cost += sizeof(PeerMsgSpawn) + 2 * sizeof(void*) + sizeof(int32_t) + 4 * sizeof(void*);
+    return cost;
+}
+
+size_t PeerTables::entryCost(const std::string& peer) {
+    // The map's node: its links, the key with its text, the inbox.
+    return 4 * sizeof(void*) + sizeof(std::string) + peer.capacity() + sizeof(Inbox);
 }
 
 size_t PeerTables::bound(Budget budget) {
     switch (budget) {
-        case Budget::HeldText: return MAX_HELD_TEXT_ALL;
-        case Budget::HeldSpawns: return MAX_HELD_SPAWNS_ALL;
-        case Budget::QueuedSpawns: return MAX_QUEUED_SPAWNS_ALL;
+        case Budget::Inbox: return MAX_INBOX_ALL;
     }
     return 0;
 }
@@ -186,9 +187,14 @@ size_t PeerTables::usedBy(Budget budget, const std::string& peer) const {
 }
 
 size_t PeerTables::recount(Budget budget) const {
+    // From what the entries hold, not from their charges: an item whose cost
+    // stayed charged after it went shows here.
     size_t n = 0;
     eachTableOf(budget, [&](const auto& table) {
-        for (const auto& entry : table) n += entry.second.charges.total();
+        for (const auto& [peer, inbox] : table) {
+            n += entryCost(peer);
+            for (const auto& item : inbox.messages) n += item.cost;
+        }
     });
     return n;
 }
@@ -196,7 +202,7 @@ size_t PeerTables::recount(Budget budget) const {
 // --- the running totals ---
 
 bool PeerTables::GivesWayFirst::operator()(const Key& a, const Key& b) const {
-    if (a.first->favoured != b.first->favoured) return !a.first->favoured;
+    if (a.first->rank != b.first->rank) return a.first->rank < b.first->rank;
     if (a.first->use != b.first->use) return a.first->use > b.first->use;
     return *a.second < *b.second;
 }
@@ -216,10 +222,10 @@ void PeerTables::account(Budget budget, const std::string& peer, size_t added, s
     book.order.insert({&share, &it->first});
 }
 
-void PeerTables::setFavoured(Book& book, std::map<std::string, Share>::iterator share, bool favoured) {
-    if (share->second.favoured == favoured) return;
+void PeerTables::setRank(Book& book, std::map<std::string, Share>::iterator share, int rank) {
+    if (share->second.rank == rank) return;
     book.order.erase({&share->second, &share->first});
-    share->second.favoured = favoured;
+    share->second.rank = rank;
     book.order.insert({&share->second, &share->first});
 }
 
@@ -245,109 +251,80 @@ void PeerTables::Charges::give(size_t cost) {
     PeerTables::get().account(*budget, peer, 0, cost);
 }
 
-void PeerTables::Charges::append(Charges& newer) {
-    if (newer.items == 0) return;
+void PeerTables::Charges::addBase(Budget of, const std::string& sender, size_t cost) {
     if (!budget) {
-        budget = newer.budget;
-        peer = newer.peer;
+        budget = of;
+        peer = sender;
     }
-    // The same sender's items of the same budget: its use stays as it is.
-    items += newer.items;
-    sum += newer.sum;
-    newer.items = 0;
-    newer.sum = 0;
+    sum += cost;
+    PeerTables::get().account(*budget, peer, cost, 0);
 }
 
 // --- the entries ---
 
-void PeerTables::SpawnQueue::push(const SpawnPtr& spawn) {
-    spawns.push_back(spawn);
-    ids.insert(spawn->entityId);
+void PeerTables::Inbox::push(Item item) {
+    const bool update = item.update(), control = item.control();
+    const auto spawn = item.spawn;
+    messages.push_back(std::move(item));
+    auto it = std::prev(messages.end());
+    if (update) updates.push_back(it);
+    if (control) controls.push_back(it);
+    if (spawn) spawns.emplace(spawn->entityId, it);
 }
 
-PeerTables::SpawnPtr PeerTables::SpawnQueue::pop() {
-    if (spawns.empty()) return nullptr;
-    auto spawn = spawns.front();
-    spawns.pop_front();
-    charges.give(costOf(*spawn));
-    // The earliest spawns of an id are the ones a despawn of it followed.
-    if (auto c = cancelled.find(spawn->entityId); c != cancelled.end()) {
-        cancelled.erase(c);
-        return nullptr;
+PeerTables::Inbox::Item PeerTables::Inbox::take(Items::iterator item) {
+    // Items leave from the front (handed over, or a control message passing
+    // what waits: the first of them) or the back (a full budget's cut); a
+    // sender holds a few updates at most.
+    auto unindex = [&](std::deque<Items::iterator>& index) {
+        if (!index.empty() && index.front() == item)
+            index.pop_front();
+        else if (!index.empty() && index.back() == item)
+            index.pop_back();
+        else
+            std::erase(index, item);
+    };
+    if (item->update()) unindex(updates);
+    if (item->control()) unindex(controls);
+    if (item->spawn) {
+        auto [first, last] = spawns.equal_range(item->spawn->entityId);
+        for (auto it = first; it != last; ++it)
+            if (it->second == item) {
+                spawns.erase(it);
+                break;
+            }
     }
-    if (auto i = ids.find(spawn->entityId); i != ids.end()) ids.erase(i);
-    return spawn;
-}
-
-void PeerTables::Held::push(std::shared_ptr<PeerMsg> msg, size_t size, bool update) {
-    messages.push_back({std::move(msg), size, update});
-    if (update) updates.push_back(std::prev(messages.end()));
-    text += size;
-}
-
-PeerTables::Held::Item PeerTables::Held::take(std::list<Item>::iterator item) {
-    // A sender holds a few updates at most: finding one among them is cheap.
-    if (item->update) std::erase(updates, item);
     Item out = std::move(*item);
     messages.erase(item);
-    text -= std::min(text, out.text);
-    charges.give(out.text + HELD_MESSAGE_COST);
+    charges.give(out.cost);
     return out;
 }
 
-size_t PeerTables::SpawnQueue::cancel(int32_t id) {
-    size_t n = ids.count(id);
-    ids.erase(id);
-    for (size_t i = 0; i < n; ++i) cancelled.insert(id);
-    return n;
-}
-
-void PeerTables::SpawnQueue::append(SpawnQueue& newer) {
-    spawns.insert(spawns.end(), newer.spawns.begin(), newer.spawns.end());
-    ids.insert(newer.ids.begin(), newer.ids.end());
-    cancelled.insert(newer.cancelled.begin(), newer.cancelled.end());
-    charges.append(newer.charges);
-    newer.spawns.clear();
-    newer.ids.clear();
-    newer.cancelled.clear();
-}
-
-size_t PeerTables::SpawnQueue::dropLast() {
-    if (spawns.empty()) return 0;
-    int32_t id = spawns.back()->entityId;
-    size_t cost = costOf(*spawns.back());
-    spawns.pop_back();
-    // The newest spawns of an id are the ones still to be made.
-    if (auto i = ids.find(id); i != ids.end())
-        ids.erase(i);
-    else if (auto c = cancelled.find(id); c != cancelled.end())
-        cancelled.erase(c);
-    charges.give(cost);
-    return cost;
+bool PeerTables::Inbox::cancelSpawn(int32_t id) {
+    auto [first, last] = spawns.equal_range(id);
+    if (first == last) return false;
+    // The newest spawn of the id is the one the despawn followed.
+    take(std::prev(last)->second);
+    return true;
 }
 
 namespace {
 
-size_t dropLastOf(PeerTables::Held& held) {
-    if (held.messages.empty()) return 0;
-    return held.take(std::prev(held.messages.end())).text + PeerTables::HELD_MESSAGE_COST;
+size_t dropLastOf(PeerTables::Inbox& inbox) {
+    if (inbox.messages.empty()) return 0;
+    return inbox.take(std::prev(inbox.messages.end())).cost;
 }
-size_t dropLastOf(PeerTables::SpawnQueue& queue) { return queue.dropLast(); }
 
 const char* itemsOf(PeerTables::Budget budget) {
     switch (budget) {
-        case PeerTables::Budget::HeldText: return "messages held";
-        case PeerTables::Budget::HeldSpawns: return "spawns held for the host's ping";
-        case PeerTables::Budget::QueuedSpawns: return "spawn messages queued";
+        case PeerTables::Budget::Inbox: return "messages waiting";
     }
     return "items";
 }
 
 const char* boundOf(PeerTables::Budget budget) {
     switch (budget) {
-        case PeerTables::Budget::HeldText: return "held messages of all peers are at their bound";
-        case PeerTables::Budget::HeldSpawns: return "the spawns held of all peers are at their bound";
-        case PeerTables::Budget::QueuedSpawns: return "the spawns all peers queued are at their bound";
+        case PeerTables::Budget::Inbox: return "the inboxes of all peers are at their bound";
     }
     return "at the bound";
 }
@@ -369,28 +346,30 @@ size_t PeerTables::dropNewest(Budget budget, const std::string& peer) {
     return drop ? drop() : 0;
 }
 
-template <class Table>
-bool PeerTables::admit(Table& table, const std::string& peer, size_t need, const Favoured& favoured) {
+bool PeerTables::makeRoom(std::map<std::string, Inbox>& table, const std::string& peer, size_t need,
+                          const Ranked& rank) {
     auto budget = budgetOf(&table);
     if (!budget) return false;
     auto& book = books[static_cast<size_t>(*budget)];
     const size_t limit = bound(*budget);
+    const bool fresh = table.find(peer) == table.end();
+    const size_t base = fresh ? entryCost(peer) : 0;
     // The common case, while the budget has room: nothing to look at per sender.
-    if (book.total + need > limit) {
-        const bool mine = favoured(peer);
+    if (book.total + need + base > limit) {
+        const int mine = rank(peer);
         size_t myUse = 0;
         if (auto it = book.shares.find(peer); it != book.shares.end()) {
-            setFavoured(book, it, mine);
+            setRank(book, it, mine);
             myUse = it->second.use;
         }
-        Share me{myUse + need, mine};
+        Share me{myUse + need + base, mine};
         std::string lastDropped;
         size_t dropped = 0;
         auto sayDropped = [&] {
             if (dropped) LOG("dropped ", dropped, " ", itemsOf(*budget), " of ", lastDropped, ": ", boundOf(*budget));
             dropped = 0;
         };
-        while (book.total + need > limit) {
+        while (book.total + need + base > limit) {
             if (book.order.empty()) {
                 sayDropped();
                 return false;
@@ -398,17 +377,17 @@ bool PeerTables::admit(Table& table, const std::string& peer, size_t need, const
             auto first = *book.order.begin();
             const std::string& victim = *first.second;
             if (victim != peer) {
-                // A link taken or a level entered since it was last looked at.
-                bool now = favoured(victim);
-                if (now != first.first->favoured) {
-                    setFavoured(book, book.shares.find(victim), now);
+                // A link taken or given up since it was last looked at.
+                int now = rank(victim);
+                if (now != first.first->rank) {
+                    setRank(book, book.shares.find(victim), now);
                     continue;
                 }
             }
             // This sender, with what it holds and what it brings, is the one
             // furthest above its share (on a tie too): its newest item, the
             // new one, goes.
-            const bool meFirst = first.first->favoured == me.favoured ? me.use >= first.first->use : !me.favoured;
+            const bool meFirst = first.first->rank == me.rank ? me.use >= first.first->use : me.rank < first.first->rank;
             if (victim == peer || meFirst) {
                 sayDropped();
                 return false;
@@ -427,18 +406,10 @@ bool PeerTables::admit(Table& table, const std::string& peer, size_t need, const
         }
         sayDropped();
     }
-    table[peer].charges.add(*budget, peer, need);
+    auto& charges = table[peer].charges;
+    if (fresh) charges.addBase(*budget, peer, base);
+    charges.add(*budget, peer, need);
     return true;
-}
-
-bool PeerTables::makeRoom(std::map<std::string, Held>& table, const std::string& peer, size_t need,
-                          const Favoured& favoured) {
-    return admit(table, peer, need, favoured);
-}
-
-bool PeerTables::makeRoom(std::map<std::string, SpawnQueue>& table, const std::string& peer, size_t need,
-                          const Favoured& favoured) {
-    return admit(table, peer, need, favoured);
 }
 
 #undef PEBBLE_PEER_TABLES

@@ -47,7 +47,6 @@ class PeerMsgSpawn;
 
 class PeerTables {
 public:
-    using SpawnPtr = std::shared_ptr<PeerMsgSpawn>;
 
     // How long a table keeps a peer's entry; a release of one scope also
     // drops every narrower one.
@@ -59,13 +58,12 @@ public:
     };
     // Who reaches a table under its own name; a new owner empties its own.
     enum class Owner { Multiplayer, Links, Host, Keys, Registry };
-    // What all senders together may have held or queued here.
+    // What all senders together may have waiting here: one budget, of the
+    // senders' inboxes.
     enum class Budget {
-        HeldText,      // message text waiting for its link or the receiver
-        HeldSpawns,    // shared spawns waiting for the host's ping
-        QueuedSpawns,  // spawns waiting for the level, or to be made after it
+        Inbox,  // messages waiting in their senders' inboxes
     };
-    static constexpr size_t BUDGETS = 3;
+    static constexpr size_t BUDGETS = 1;
 
     // What one table entry holds of a budget: how many items and what they
     // cost together. Items are charged only by `makeRoom`; each item that
@@ -84,12 +82,13 @@ public:
         // One item that cost `cost` went (made, handed over, superseded, or
         // cut by a full budget): its cost is given back.
         void give(size_t cost);
-        // The items of another entry of the same sender and budget move in.
-        void append(Charges& newer);
 
     private:
         friend class PeerTables;
         void add(Budget of, const std::string& sender, size_t cost);
+        // What the entry itself holds of memory, charged when it is made and
+        // given back when it goes: a sender of one tiny message costs this too.
+        void addBase(Budget of, const std::string& sender, size_t cost);
         std::optional<Budget> budget;
         std::string peer;
         size_t items = 0;
@@ -97,28 +96,6 @@ public:
     };
 
     // --- the multiplayer controller's ---
-    // Spawns of one sender that wait, oldest first: made in the order sent.
-    struct SpawnQueue {
-        std::deque<SpawnPtr> spawns;
-        std::multiset<int32_t> ids;        // the sender's ids of those still to be made
-        std::multiset<int32_t> cancelled;  // ids despawned while their spawns waited
-        Charges charges;
-        size_t size() const { return spawns.size(); }
-        bool empty() const { return spawns.empty(); }
-        // After `makeRoom` charged it.
-        void push(const SpawnPtr& spawn);
-        // Takes the oldest off; none when its sender despawned it meanwhile.
-        SpawnPtr pop();
-        // The sender despawned the id: none of its spawns that wait is made.
-        // Returns how many waited.
-        size_t cancel(int32_t id);
-        // The spawns of `newer`, which came after these, wait behind them.
-        void append(SpawnQueue& newer);
-        // The newest goes (a full budget); returns its cost.
-        size_t dropLast();
-    };
-    // Shared-object spawns from a peer not yet known as the host.
-    using HeldSpawns = SpawnQueue;
     // A peer's spawn requests: the second they fall in and their count.
     struct RequestWindow {
         int64_t second = -1;
@@ -134,11 +111,6 @@ public:
     std::map<std::string, int32_t> lastPeerMouse;                   // Level
     std::map<std::string, std::map<int32_t, int32_t>> netIdMap;     // Level
     std::deque<std::string> pawnSpawnQueue;                          // Level
-    std::map<std::string, SpawnQueue> pendingRemoteSpawns;  // Level: spawns while the level loads
-    // Spawns that came while the level loaded, made a few a frame once it
-    // has: a level load makes none of them all in one frame.
-    std::map<std::string, SpawnQueue> spawnBacklog;        // Level
-    std::map<std::string, HeldSpawns> pendingHostSpawns;            // Level
     std::map<std::string, std::vector<std::weak_ptr<core::Entity>>> requestedObjects;  // Level
     std::map<std::string, RequestWindow> spawnRequests;              // Level
     std::map<std::string, FullStateTimes> fullStates;                // Session (and its interval)
@@ -165,34 +137,55 @@ public:
     std::map<std::string, util::NetMouseInfo> netMouseIn;  // Level
     std::map<std::string, NetClick> netMouseClicks;        // Level
 
-    // --- the peer links' ---
-    // Messages of one sender waiting for its link or for the receiver, oldest
-    // first. Updates (pings, object states, pointer moves) are superseded by
-    // later ones: only the newest few of them wait, while every other message
-    // waits in the order sent, so that what a peer sends over a link that
-    // waits (its full state among it) is all there when the link is taken.
-    struct Held {
+    // --- the senders' inboxes ---
+    // What one sender sent that is not handled yet, in the order sent. Every
+    // message of a sender passes through its inbox; its head waits while the
+    // sender's link is not taken (or no receiver is installed), and while the
+    // receiver says it must (the level loads, a shared spawn's sender does
+    // not host yet, the frame's spawns are made); what is behind it waits too.
+    // Two exceptions to the order: the oldest held update (ping, object
+    // state, pointer move) makes way for newer ones, and a despawn takes out
+    // the waiting spawn it names. Control messages (the election's, and a
+    // sender's entering and leaving the level) pass content that waits over
+    // a taken link: a held shared spawn waits for its host's first ping, and
+    // a ping counts only from a peer in the level.
+    struct Inbox {
+        // A ping is both an update and a control message.
+        enum class Kind : uint8_t { Content = 0, Update = 1, Control = 2, UpdateControl = 3 };
         struct Item {
             std::shared_ptr<PeerMsg> msg;
-            size_t text = 0;  // characters of its text
-            bool update = false;
+            // A spawn's payload, read once when it came.
+            std::shared_ptr<PeerMsgSpawn> spawn;
+            size_t cost = 0;      // what it holds of memory (costOf)
+            int64_t sinceMs = 0;  // clock time it came
+            Kind kind = Kind::Content;
+            bool update() const { return (static_cast<uint8_t>(kind) & 1) != 0; }
+            bool control() const { return (static_cast<uint8_t>(kind) & 2) != 0; }
         };
-        std::list<Item> messages;
-        std::deque<std::list<Item>::iterator> updates;  // the updates among them, oldest first
-        size_t text = 0;    // characters of their text
-        int64_t since = 0;  // clock time of the first, in ms
-        Charges charges;    // of the held text budget
-        // After `makeRoom` charged it.
-        void push(std::shared_ptr<PeerMsg> msg, size_t size, bool update);
-        // Takes the item out (handed over, superseded or cut), giving its cost back.
-        Item take(std::list<Item>::iterator item);
+        using Items = std::list<Item>;
+        Items messages;
+        std::deque<Items::iterator> updates;   // the updates among them, oldest first
+        std::deque<Items::iterator> controls;  // the control messages among them, oldest first
+        // The spawns among them by the sender's id of the object.
+        std::multimap<int32_t, Items::iterator> spawns;
+        int64_t since = 0;     // clock time of the first held while no link of its is open, in ms
+        bool backlog = false;  // came while the level loaded: its spawns are made a few a frame
+        Charges charges;       // of the inbox budget, the entry itself included
+        size_t size() const { return messages.size(); }
+        bool empty() const { return messages.empty(); }
+        // After `makeRoom` charged its cost.
+        void push(Item item);
+        // Takes the item out (handed over, superseded, cancelled or cut), giving its cost back.
+        Item take(Items::iterator item);
+        // The newest spawn of the id that still waits goes, unmade; false when none waits.
+        bool cancelSpawn(int32_t id);
     };
     struct Retry {
         int32_t failures = 0;
         // Clock time of the next request, in ms; below 0 when none is due.
         int64_t dueMs = -1;
     };
-    std::map<std::string, Held> pendingMessages;  // Link
+    std::map<std::string, Inbox> inboxes;  // Link
     // Links the page reported open that could not be taken yet (their user
     // not listed, or no room), with the clock time each joined the line, in
     // ms: taken, oldest first, as soon as what refused them changes. A link
@@ -221,18 +214,17 @@ public:
     // user's lapse outlives as many later ones as a flood can make in minutes.
     static constexpr size_t MAX_LAPSED = 10000;
 
-    // --- game-wide bounds ---
-    // Bounded by the memory held, not by a count: an honest game of a few
-    // players with a thousand objects each loses nothing.
-    // Held message text of all senders together, in characters, each message
-    // also counting HELD_MESSAGE_COST for its envelope.
-    static constexpr size_t MAX_HELD_TEXT_ALL = 16 * 1024 * 1024;
-    static constexpr size_t HELD_MESSAGE_COST = 256;
-    // Spawns held for the host's ping, all senders together, in bytes.
-    static constexpr size_t MAX_HELD_SPAWNS_ALL = 4 * 1024 * 1024;
-    // Spawns queued while the level loads, and not yet made after it, all
-    // senders together, in bytes.
-    static constexpr size_t MAX_QUEUED_SPAWNS_ALL = 4 * 1024 * 1024;
+    // --- bounds ---
+    // Bounded by the memory held, not by a count: an honest peer's full state
+    // at the cap of its run-time objects, each with its shared values, and
+    // the updates of a long wait fit one sender's inbox; a few such peers fit
+    // the budget of all.
+    static constexpr size_t MAX_INBOX = 4 * 1024 * 1024;
+    static constexpr size_t MAX_INBOX_ALL = 32 * 1024 * 1024;
+    // Updates (pings, object states, pointer moves) held for one sender: the
+    // newest ones; an older one makes way for a newer one, and for any other
+    // message that would not fit.
+    static constexpr size_t MAX_HELD_UPDATES = 16;
 
     static PeerTables& get();
     ~PeerTables();
@@ -252,17 +244,16 @@ public:
     // Whether any table of the scope or a narrower one names the peer.
     bool holds(const std::string& peer, Scope scope) const;
 
-    // What all peers together have held or queued here.
-    size_t heldMessageText() const { return used(Budget::HeldText); }
-    size_t heldSpawnBytes() const { return used(Budget::HeldSpawns); }
-    size_t queuedSpawnBytes() const { return used(Budget::QueuedSpawns); }
-    // The cost of one sender's held messages against MAX_HELD_TEXT_ALL.
-    static size_t costOf(const Held& held) { return held.text + held.messages.size() * HELD_MESSAGE_COST; }
-    // What one waiting spawn holds of memory: its payload, the pointer to it
-    // and its place in the queue and in the ids.
-    static size_t costOf(const PeerMsgSpawn& spawn);
-    // The spawns of the peer that wait for the level or to be made after it.
-    size_t queuedSpawnsOf(const std::string& peer) const;
+    // What all senders together have waiting in their inboxes, in bytes.
+    size_t inboxBytes() const { return used(Budget::Inbox); }
+    // What one message costs in an inbox: the message with its bytes, its
+    // shared pointer's block, its place in the list and in the indexes, and
+    // a spawn's payload read once.
+    static size_t costOf(const PeerMsg& msg, bool spawn);
+    // What an inbox's entry costs before any message: the map's node and the inbox.
+    static size_t entryCost(const std::string& peer);
+    // The messages of the peer that wait in its inbox.
+    size_t waitingOf(const std::string& peer) const;
 
     static size_t bound(Budget budget);
     // What all senders use of the budget now (the running total).
@@ -272,20 +263,18 @@ public:
     // The budget counted anew from its tables' entries; equal to `used`.
     size_t recount(Budget budget) const;
 
-    // Whether a sender comes before those that do not: its link is taken and
-    // it is in the level.
-    using Favoured = std::function<bool(const std::string&)>;
-    // Makes room in the table's budget (the one list names it) for one more
-    // item of `peer` that costs `need`, and charges it to the peer's entry,
-    // made when missing: the caller adds the item next. While the budget would
-    // not fit it, the sender that is furthest above its fair share gives way:
-    // those not favoured first, then the one using most, `peer` counted with
-    // its new item. Each gives way by its newest items, so what stays of it
-    // is a prefix of what it sent. False, with nothing changed of `peer`,
-    // when that sender is `peer` itself.
-    bool makeRoom(std::map<std::string, Held>& table, const std::string& peer, size_t need, const Favoured& favoured);
-    bool makeRoom(std::map<std::string, SpawnQueue>& table, const std::string& peer, size_t need,
-                  const Favoured& favoured);
+    // Where a sender stands when a full budget picks who gives way: the
+    // lowest rank first (no link, then a link that waits, then a taken link).
+    using Ranked = std::function<int(const std::string&)>;
+    // Makes room in the budget for one more item of `peer` that costs `need`
+    // (and its entry, when it has none yet), and charges it to the peer's
+    // entry, made when missing: the caller adds the item next. While the
+    // budget would not fit it, the sender that is furthest above its fair
+    // share gives way: the lowest rank first, then the one using most, `peer`
+    // counted with its new item. Each gives way by its newest items, so what
+    // stays of it is a prefix of what it sent. False, with nothing changed of
+    // `peer`, when that sender is `peer` itself.
+    bool makeRoom(std::map<std::string, Inbox>& table, const std::string& peer, size_t need, const Ranked& rank);
 
 private:
     PeerTables() = default;
@@ -299,15 +288,13 @@ private:
     template <class Fn>
     void eachTableOf(Budget budget, Fn&& fn) const;
     std::optional<Budget> budgetOf(const void* table) const;
-    template <class Table>
-    bool admit(Table& table, const std::string& peer, size_t need, const Favoured& favoured);
     // The sender's newest item of the budget goes; returns its cost.
     size_t dropNewest(Budget budget, const std::string& peer);
 
     // The running totals of one budget.
     struct Share {
         size_t use = 0;
-        bool favoured = false;  // as last looked at
+        int rank = 0;  // as last looked at
     };
     struct GivesWayFirst {
         using Key = std::pair<const Share*, const std::string*>;
@@ -316,12 +303,12 @@ private:
     struct Book {
         size_t total = 0;
         std::map<std::string, Share> shares;
-        // Who gives way first: senders not favoured, then the largest use.
+        // Who gives way first: the lowest rank, then the largest use.
         std::set<GivesWayFirst::Key, GivesWayFirst> order;
     };
     friend class Charges;
     void account(Budget budget, const std::string& peer, size_t added, size_t removed);
-    void setFavoured(Book& book, std::map<std::string, Share>::iterator share, bool favoured);
+    void setRank(Book& book, std::map<std::string, Share>::iterator share, int rank);
     std::array<Book, BUDGETS> books;
 };
 

@@ -48,17 +48,29 @@ protected:
         for (int32_t i = first; i < first + n; ++i) deliverText(from, spawnText(classId, -i, pawn));
     }
     void makeBacklog() {
-        for (int frames = 0; !mpc->spawnBacklog.empty() && frames < 100000; ++frames) tick(16);
+        for (int frames = 0; !PeerTables::get().inboxes.empty() && frames < 100000; ++frames) tick(16);
     }
-    // The running totals agree with the tables' entries.
+    // The running totals agree with what the inboxes hold.
     static void expectBooksAgree() {
         auto& tables = PeerTables::get();
-        for (auto b : {Budget::HeldText, Budget::HeldSpawns, Budget::QueuedSpawns}) {
-            EXPECT_EQ(tables.used(b), tables.recount(b)) << static_cast<int>(b);
-            EXPECT_LE(tables.used(b), PeerTables::bound(b)) << static_cast<int>(b);
-        }
+        EXPECT_EQ(tables.used(Budget::Inbox), tables.recount(Budget::Inbox));
+        EXPECT_LE(tables.used(Budget::Inbox), PeerTables::bound(Budget::Inbox));
     }
-    static size_t spawnCost() { return PeerTables::costOf(PeerMsgSpawn(6, -1, false, 0, 0)); }
+    static size_t inboxOf(const std::string& peer) { return PeerTables::get().usedBy(Budget::Inbox, peer); }
+    // Delivers the text from the sender until its inbox takes no more.
+    size_t fillInbox(const std::string& from, const std::string& text) {
+        size_t taken = 0;
+        for (; taken < 100000; ++taken) {
+            const size_t before = waiting(from);
+            deliverText(from, text);
+            if (waiting(from) == before) break;
+        }
+        return taken;
+    }
+    // The budget of all is full: less than one more sender's bound is left.
+    static void expectFull() {
+        EXPECT_GT(PeerTables::get().inboxBytes(), PeerTables::MAX_INBOX_ALL - PeerTables::MAX_INBOX);
+    }
 };
 
 // Players that each spawn up to a thousand objects while this player loads
@@ -78,8 +90,7 @@ TEST_P(HonestLoads, LoseNothing) {
     connectTo(ids);
     for (const auto& id : ids) inLevel(id);
     for (size_t p = 0; p < ids.size(); ++p) spawnMany(ids[p], 5, true, row.spawns[p]);
-    for (size_t p = 0; p < ids.size(); ++p)
-        EXPECT_EQ(PeerTables::get().queuedSpawnsOf(ids[p]), static_cast<size_t>(row.spawns[p])) << ids[p];
+    for (size_t p = 0; p < ids.size(); ++p) EXPECT_EQ(spawnsWaiting(ids[p]), static_cast<size_t>(row.spawns[p])) << ids[p];
     expectBooksAgree();
 }
 
@@ -88,16 +99,14 @@ INSTANTIATE_TEST_SUITE_P(Budgets, HonestLoads,
                                            HonestLoad{"FourOfAThousandAndOne", {1000, 1000, 1000, 1000, 1}}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// Links that each hold shared spawns before any host is known; then the
-// host's full state of 100 crates, before its first ping; then each link
-// spawns one more, twice round: all of the host's crates are made at its
-// ping.
+// Links that each fill their inbox with shared spawns before any host is
+// known, more than the budget of all; then the host's full state of 100
+// crates, before its first ping; then each link spawns one more, twice
+// round: all of the host's crates are made at its ping.
 struct HeldAgainst {
     const char* name;
-    int players;     // the game's max_players
-    int links;       // the others, besides the host
+    int links;        // the others, besides the host
     bool inTheLevel;  // whether they are
-    int32_t each;    // spawns each holds
     friend void PrintTo(const HeldAgainst& row, std::ostream* os) { *os << row.name; }
 };
 
@@ -105,44 +114,58 @@ class HostsHeldState : public Budgets, public ::testing::WithParamInterface<Held
 
 TEST_P(HostsHeldState, IsKeptAgainstOthersHoldings) {
     const auto& row = GetParam();
-    game::World::get_instance()->_maxPlayers = row.players;
+    game::World::get_instance()->_maxPlayers = row.links + 2;
     loadBareLevel();
     auto ids = idsOf("uz_", row.links);
     auto all = ids;
     all.push_back(LOW);
     connectTo(all);
     inLevel(LOW);
+    const auto crate = spawnText(6, -1, false);
     for (const auto& id : ids) {
         if (row.inTheLevel) inLevel(id);
-        spawnMany(id, 6, false, row.each);
+        fillInbox(id, crate);
     }
+    expectFull();
     spawnMany(LOW, 6, false, 100);
     for (int32_t round = 1; round <= 2; ++round)
-        for (const auto& id : ids) spawnMany(id, 6, false, 1, row.each + round);
+        for (const auto& id : ids) spawnMany(id, 6, false, 1, 100000 + round);
+    expectFull();
+    expectBooksAgree();
     ping(LOW);
     EXPECT_EQ(mapped(LOW), 100u);
     expectBooksAgree();
 }
 
-INSTANTIATE_TEST_SUITE_P(Budgets, HostsHeldState,
-                         ::testing::Values(HeldAgainst{"FourHundredLinksOutsideTheLevel", 402, 400, false, 10},
-                                           HeldAgainst{"FortyLinksInAGameOfFifty", 50, 40, true, 98}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Budgets, HostsHeldState,
+    ::testing::Values(
+        HeldAgainst{"LinksOutsideTheLevel", static_cast<int>(PeerTables::MAX_INBOX_ALL / PeerTables::MAX_INBOX) + 2,
+                    false},
+        HeldAgainst{"LinksInTheLevel", static_cast<int>(PeerTables::MAX_INBOX_ALL / PeerTables::MAX_INBOX) + 2, true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // The host's player object and crates, queued while this player loads among
-// the spawns of 40 other links, some of which come after the host's: all of
-// the host's are made.
+// the spawns of links that fill the budget, some of which come after the
+// host's: all of the host's are made.
 TEST_F(Budgets, TheHostsQueuedSpawnsAreKeptDuringALoad) {
-    game::World::get_instance()->_maxPlayers = 50;
-    auto ids = idsOf("uz_", 40);
+    const int links = static_cast<int>(PeerTables::MAX_INBOX_ALL / PeerTables::MAX_INBOX) + 2;
+    game::World::get_instance()->_maxPlayers = links + 2;
+    auto ids = idsOf("uz_", links);
     auto all = ids;
     all.push_back(LOW);
     connectTo(all);
     inLevel(LOW);
-    for (const auto& id : ids) spawnMany(id, 5, true, 98);
+    const auto hero = spawnText(5, -1, true);
+    for (const auto& id : ids) {
+        inLevel(id);
+        fillInbox(id, hero);
+    }
+    expectFull();
     spawnMany(LOW, 5, true, 1);         // its player object, -1
     spawnMany(LOW, 6, false, 100, 2);  // crates -2 to -101
     for (const auto& id : ids) spawnMany(id, 5, true, 2, 99);
+    expectFull();
     loadBareLevel();
     ping(LOW);
     makeBacklog();
@@ -159,7 +182,8 @@ std::string heldText(serial::Serializer& remote, size_t chars, uint8_t fill = 0x
     return util::base64Encode(remote.serialize(msg));
 }
 
-// 998 listed ids without a link each hold 4,000 characters; the host, whose
+// 998 listed ids without a link each hold 40,000 characters, more than the
+// budget of all; the host, whose
 // link the page reports after its first messages, sends 42 (its "in level",
 // 40 crates, its ping) before that: all of them count once the link opens,
 // and the crates are made.
@@ -174,8 +198,9 @@ TEST_F(Budgets, TheHostsHeldMessagesAreKeptAgainstManyListedIds) {
     list.push_back({{"uuid", LOW}});
     list.push_back({{"uuid", localUser()}});
     signal({{"type", "peers"}, {"peers", list}});
-    const auto filler = heldText(remote(), 4000);
+    const auto filler = heldText(remote(), 40000);
     for (const auto& id : ids) deliverText(id, filler);
+    expectFull();
     inLevel(LOW);
     spawnMany(LOW, 6, false, 40);
     ping(LOW);
@@ -197,10 +222,17 @@ TEST_F(Budgets, AFullTextBudgetTakesOnlyTheExcessOfTheSenderFurthestAboveItsShar
     connectTo({LOW});
     auto& tables = PeerTables::get();
     const auto first = heldText(remote(), 100000, 0x41), second = heldText(remote(), 100000, 0x42);
-    const size_t pair = first.size() + second.size() + 2 * PeerTables::HELD_MESSAGE_COST;
-    const int flooders = static_cast<int>(PeerTables::MAX_HELD_TEXT_ALL / pair) + 1;
+    // What the messages cost, as the first flooder's inbox shows.
+    signal({{"type", "join"}, {"from", "uy_0000"}});
+    deliverText("uy_0000", first);
+    const size_t one = inboxOf("uy_0000");
+    deliverText("uy_0000", second);
+    const size_t pair = inboxOf("uy_0000");
+    const size_t secondCost = pair - one;
+    const int flooders = static_cast<int>(PeerTables::MAX_INBOX_ALL / pair) + 1;
     auto ids = idsOf("uy_", flooders);
     for (const auto& id : ids) {
+        if (id == "uy_0000") continue;
         signal({{"type", "join"}, {"from", id}});
         deliverText(id, first);
         deliverText(id, second);
@@ -231,24 +263,23 @@ TEST_F(Budgets, AFullTextBudgetTakesOnlyTheExcessOfTheSenderFurthestAboveItsShar
     ASSERT_EQ(messagesOf(newcomer), 1u);
     const size_t gaveWay = flooded - heldOfFlooders();
     EXPECT_GE(gaveWay, 1u);
-    EXPECT_LE(gaveWay * (second.size() + PeerTables::HELD_MESSAGE_COST),
-              big.size() + PeerTables::HELD_MESSAGE_COST + (second.size() + PeerTables::HELD_MESSAGE_COST));
+    EXPECT_LE(gaveWay * secondCost, inboxOf(newcomer) + secondCost);
     for (const auto& id : ids) EXPECT_GE(messagesOf(id), 1u) << id;
 
     util::log::Capture cap;
     deliverText(newcomer, first);
     EXPECT_EQ(messagesOf(newcomer), 1u);
     EXPECT_EQ(heldOfFlooders(), flooded - gaveWay);
-    EXPECT_TRUE(cap.contains("held messages of all peers are at their bound, this one from uy_new is dropped"));
+    EXPECT_TRUE(cap.contains("the inboxes of all peers are at their bound, this one from uy_new is dropped"));
     expectBooksAgree();
-    EXPECT_GT(tables.used(Budget::HeldText), PeerTables::MAX_HELD_TEXT_ALL - pair);
+    EXPECT_GT(tables.used(Budget::Inbox), PeerTables::MAX_INBOX_ALL - pair);
 }
 
-// Links outside the level fill the held spawns; the host, in the level, then
-// sends a thousand crates before its ping, more than any of them holds: the
-// links give way, and the host's crates are all made.
+// Links outside the level fill the budget with shared spawns; the host, in
+// the level, then sends a thousand crates before its ping: the links give
+// way, and the host's crates are all made.
 TEST_F(Budgets, LinksOutsideTheLevelGiveWayToTheHostsHeldSpawns) {
-    const int links = static_cast<int>(PeerTables::MAX_HELD_SPAWNS_ALL / (1000 * spawnCost())) + 1;
+    const int links = static_cast<int>(PeerTables::MAX_INBOX_ALL / PeerTables::MAX_INBOX) + 1;
     game::World::get_instance()->_maxPlayers = links + 2;
     loadBareLevel();
     auto ids = idsOf("uz_", links);
@@ -257,12 +288,10 @@ TEST_F(Budgets, LinksOutsideTheLevelGiveWayToTheHostsHeldSpawns) {
     connectTo(all);
     inLevel(LOW);
     const auto crateText = spawnText(6, -1, false);
-    for (const auto& id : ids)
-        for (int i = 0; i < 1000; ++i) deliverText(id, crateText);
-    auto& tables = PeerTables::get();
-    EXPECT_GT(tables.used(Budget::HeldSpawns), PeerTables::MAX_HELD_SPAWNS_ALL - 1000 * spawnCost());
+    for (const auto& id : ids) fillInbox(id, crateText);
+    expectFull();
     spawnMany(LOW, 6, false, 1000);
-    EXPECT_EQ(tables.usedBy(Budget::HeldSpawns, LOW), 1000 * spawnCost());
+    EXPECT_EQ(spawnsWaiting(LOW), 1000u);
     expectBooksAgree();
     ping(LOW);
     EXPECT_EQ(mapped(LOW), 1000u);

@@ -50,9 +50,28 @@ protected:
         return static_cast<size_t>(std::count_if(level->entities.begin(), level->entities.end(),
                                                  [&](const auto& e) { return e.second->peerId == peer; }));
     }
-    size_t heldSpawnsOf(const std::string& peer) {
-        auto it = mpc->pendingHostSpawns.find(peer);
-        return it == mpc->pendingHostSpawns.end() ? 0 : it->second.spawns.size();
+    size_t heldSpawnsOf(const std::string& peer) { return spawnsWaiting(peer); }
+    // What the sender's inbox holds of memory.
+    static size_t inboxOf(const std::string& peer) {
+        return server::PeerTables::get().usedBy(server::PeerTables::Budget::Inbox, peer);
+    }
+    // Delivers the text from the sender until its inbox takes no more, or
+    // `most` times; returns how many it took.
+    size_t fillInbox(const std::string& from, const std::string& text, size_t most = 100000) {
+        size_t taken = 0;
+        for (size_t i = 0; i < most; ++i) {
+            const size_t before = waiting(from);
+            deliverText(from, text);
+            if (waiting(from) == before) break;
+            ++taken;
+        }
+        return taken;
+    }
+    // The text of a spawn envelope as the page hands it over.
+    std::string spawnText(int32_t classId, int32_t id, bool pawn) {
+        auto msg = std::make_shared<PeerMsg>(PeerMsg::SPAWN, level->id);
+        msg->data = remote().serialize(std::make_shared<PeerMsgSpawn>(classId, id, pawn, 10, 20));
+        return util::base64Encode(remote().serialize(msg));
     }
     // No captured line holds a line break: nothing a peer sent started a line.
     static void expectOneLineEach(const util::log::Capture& cap) {
@@ -770,8 +789,9 @@ TEST_F(Hostile, LeavingTheLevelForgetsWhatPeersHadMadeThere) {
     EXPECT_EQ(mpc->spawnRequests.count(HIGH), 0u);
 }
 
-// Each sender has its own share of the shared-object spawns held for the
-// host's ping: another peer's flood does not push the host's out.
+// Each sender has its own bound of what waits in its inbox: another peer's
+// flood of shared spawns held for the host's ping fills its own inbox and
+// does not push the host's out.
 TEST_F(Hostile, HeldSharedSpawnsAreBoundedPerSender) {
     loadLevel();
     connectTo({LOW, HIGH});
@@ -779,13 +799,14 @@ TEST_F(Hostile, HeldSharedSpawnsAreBoundedPerSender) {
     inLevel(HIGH);
     util::log::Capture cap;
     spawn(LOW, 6, -7, false);  // the host's crate, before its first ping
-    const auto most = static_cast<int32_t>(MultiplayerController::MAX_PENDING_SPAWNS);
-    for (int32_t i = 1; i <= most + 5; ++i) spawn(HIGH, 6, -i, false);
-    EXPECT_EQ(heldSpawnsOf(HIGH), MultiplayerController::MAX_PENDING_SPAWNS);
-    EXPECT_TRUE(cap.contains("shared object spawns from uz are held already, this one is dropped"));
+    const size_t taken = fillInbox(HIGH, spawnText(6, -1, false));
+    EXPECT_GT(taken, 1000u);
+    EXPECT_LE(inboxOf(HIGH), server::PeerTables::MAX_INBOX);
+    EXPECT_GT(inboxOf(HIGH), server::PeerTables::MAX_INBOX - 1000);
+    EXPECT_TRUE(cap.contains("messages from uz wait already, this one is dropped"));
     deliver(LOW, PeerMsg::HOST_PING, nullptr);
     EXPECT_TRUE(copyOf(LOW, -7));
-    EXPECT_EQ(heldSpawnsOf(HIGH), MultiplayerController::MAX_PENDING_SPAWNS);
+    EXPECT_EQ(heldSpawnsOf(HIGH), taken);
 }
 
 // Spawns that come while the level loads wait per sender as well.
@@ -795,13 +816,13 @@ TEST_F(Hostile, SpawnsWaitingForTheLevelAreBoundedPerSender) {
     inLevel(HIGH);
     spawn(LOW, 5, -9, true);
     util::log::Capture cap;
-    const auto most = static_cast<int32_t>(MultiplayerController::MAX_PENDING_SPAWNS);
-    for (int32_t i = 1; i <= most + 5; ++i) spawn(HIGH, 5, -i, true);
-    EXPECT_EQ(mpc->pendingRemoteSpawns.at(HIGH).size(), MultiplayerController::MAX_PENDING_SPAWNS);
-    EXPECT_TRUE(cap.contains("spawn messages from uz wait for the level already, this one is dropped"));
+    const size_t taken = fillInbox(HIGH, spawnText(5, -1, true));
+    EXPECT_GT(taken, 1000u);
+    EXPECT_LE(inboxOf(HIGH), server::PeerTables::MAX_INBOX);
+    EXPECT_TRUE(cap.contains("messages from uz wait already, this one is dropped"));
     loadLevel();
     EXPECT_TRUE(copyOf(LOW, -9));
-    EXPECT_TRUE(mpc->pendingRemoteSpawns.empty());
+    EXPECT_EQ(waiting(LOW), 0u);
 }
 
 // Messages that wait for the receiver are bounded per sender: one sender's
@@ -814,8 +835,7 @@ TEST_F(Hostile, MessagesWaitingForTheReceiverAreBoundedPerSender) {
     signal({{"type", "peers"}, {"peers", {{{"uuid", LOW}}, {{"uuid", HIGH}}}}});
     inLevel(LOW);
     for (int32_t i = 1; i <= 300; ++i) state(HIGH, i, {80});
-    EXPECT_EQ(mpc->peerController->pendingMessages.at(HIGH).messages.size(),
-              server::PeerController::MAX_HELD_UPDATES);
+    EXPECT_EQ(mpc->peerController->pendingMessages.at(HIGH).messages.size(), server::PeerTables::MAX_HELD_UPDATES);
     page->invoke("onPeerConnect", {LOW});
     EXPECT_EQ(mpc->levelPeers, (std::vector<std::string>{LOW}));
     EXPECT_TRUE(copyOf(LOW, 70));
@@ -998,11 +1018,7 @@ std::string messageText(serial::Serializer& remote, size_t chars) {
     }
 }
 
-size_t heldText(const server::PeerController& links) {
-    size_t n = 0;
-    for (const auto& [peer, held] : links.pendingMessages) n += held.text;
-    return n;
-}
+size_t heldText(const server::PeerController&) { return server::PeerTables::get().inboxBytes(); }
 
 // 150 listed ids without a link each send a message of the longest length
 // taken: what all of them hold together stays within a few MB (it was 150
@@ -1027,55 +1043,52 @@ TEST_F(Hostile, HeldMessagesOfAllListedIdsStayWithinAFewMegabytes) {
     listed(honest);
     inLevel(honest);
     most = std::max(most, heldText(links));
-    EXPECT_LE(most, server::PeerTables::MAX_HELD_TEXT_ALL);
-    EXPECT_GT(most, server::PeerTables::MAX_HELD_TEXT_ALL / 2);
+    EXPECT_LE(most, server::PeerTables::MAX_INBOX_ALL);
+    EXPECT_GT(most, server::PeerTables::MAX_INBOX_ALL / 2);
     ASSERT_TRUE(links.pendingMessages.count(honest));
     page->invoke("onPeerConnect", {honest});
     EXPECT_EQ(mpc->levelPeers, (std::vector<std::string>{LOW, honest}));
     EXPECT_TRUE(copyOf(honest, 70));
 }
 
-// One sender holds at most 256 KB of text: the message that would pass it
-// waits no more, the ones before it still do.
+// One sender holds at most its inbox's bytes: the message that would pass
+// them waits no more, the ones before it still do.
 TEST_F(Hostile, MessagesHeldFromOneSenderStayWithinItsBytes) {
     loadLevel();
     connectTo({LOW});
     listed("uy");
-    const auto text = messageText(remote(), 100000);
+    const auto text = messageText(remote(), server::PeerController::MAX_MESSAGE_TEXT);
     util::log::Capture cap;
-    for (int i = 0; i < 3; ++i) deliverText("uy", text);
+    const size_t taken = fillInbox("uy", text, 100);
     auto& held = mpc->peerController->pendingMessages.at("uy");
-    EXPECT_EQ(held.messages.size(), 2u);
-    EXPECT_LE(held.text, server::PeerController::MAX_HELD_TEXT);
-    EXPECT_TRUE(cap.contains("2 messages from uy wait already, this one is dropped"));
+    EXPECT_EQ(held.messages.size(), taken);
+    EXPECT_GT(taken, 10u);
+    EXPECT_LE(inboxOf("uy"), server::PeerTables::MAX_INBOX);
+    EXPECT_GT(inboxOf("uy") + server::PeerController::MAX_MESSAGE_TEXT, server::PeerTables::MAX_INBOX);
+    EXPECT_TRUE(cap.contains(std::to_string(taken) + " messages from uy wait already, this one is dropped"));
 }
 
-// Ten links not in the level each send a thousand shared spawns before any
-// host is known: all of them together are held within the game's bound in
-// bytes, and the host's own spawns, sent meanwhile, are made at its first
-// ping.
+// Links not in the level each fill their inbox with shared spawns before any
+// host is known, more than the budget of all: all of them together stay
+// within it, and the host's own spawns, sent meanwhile, are made at its
+// first ping.
 TEST_F(Hostile, HeldSharedSpawnsOfAllPeersStayWithinTheGamesBound) {
-    game::World::get_instance()->_maxPlayers = 12;
+    const int links = static_cast<int>(server::PeerTables::MAX_INBOX_ALL / server::PeerTables::MAX_INBOX) + 2;
+    game::World::get_instance()->_maxPlayers = links + 2;
     loadLevel();
     std::vector<std::string> ids{LOW};
-    for (int i = 0; i < 10; ++i) ids.push_back("uz_" + std::to_string(i));
+    for (int i = 0; i < links; ++i) ids.push_back("uz_" + std::to_string(i));
     connectTo(ids);
     inLevel(LOW);
     for (int32_t i = 1; i <= 3; ++i) spawn(LOW, 6, -i, false);
     size_t most = 0;
-    // Bytes: the bound is of memory, each waiting spawn costing the same.
-    const size_t cost = server::PeerTables::costOf(PeerMsgSpawn(6, -1, false, 0, 0));
-    auto total = [&] {
-        size_t n = 0;
-        for (const auto& [peer, held] : mpc->pendingHostSpawns) n += held.spawns.size();
-        return n * cost;
-    };
-    for (size_t p = 1; p < ids.size(); ++p)
-        for (int32_t i = 1; i <= static_cast<int32_t>(MultiplayerController::MAX_PENDING_SPAWNS); ++i) {
-            spawn(ids[p], 6, -i, false);
-            most = std::max(most, total());
-        }
-    EXPECT_LE(most, server::PeerTables::MAX_HELD_SPAWNS_ALL);
+    const auto crate = spawnText(6, -1, false);
+    for (size_t p = 1; p < ids.size(); ++p) {
+        fillInbox(ids[p], crate);
+        most = std::max(most, server::PeerTables::get().inboxBytes());
+    }
+    EXPECT_LE(most, server::PeerTables::MAX_INBOX_ALL);
+    EXPECT_GT(most, server::PeerTables::MAX_INBOX_ALL - server::PeerTables::MAX_INBOX);
     EXPECT_EQ(heldSpawnsOf(LOW), 3u);
     deliver(LOW, PeerMsg::HOST_PING, nullptr);
     for (int32_t i = 1; i <= 3; ++i) EXPECT_TRUE(copyOf(LOW, -i)) << i;
@@ -1093,20 +1106,13 @@ TEST_F(Hostile, SpawnsQueuedWhileTheLevelLoadsStayBoundedAndAreMadeAFewAFrame) {
     for (const auto& id : ids) inLevel(id);
     spawn(LOW, 5, -9, true);
     size_t most = 0;
-    // Bytes: the bound is of memory, each waiting spawn costing the same.
-    const size_t cost = server::PeerTables::costOf(PeerMsgSpawn(5, -1, true, 0, 0));
-    auto total = [&] {
-        size_t n = 0;
-        for (const auto& [peer, queue] : mpc->pendingRemoteSpawns) n += queue.size();
-        return n * cost;
-    };
     for (size_t p = 1; p < ids.size(); ++p)
-        for (int32_t i = 1; i <= static_cast<int32_t>(MultiplayerController::MAX_PENDING_SPAWNS); ++i) {
+        for (int32_t i = 1; i <= 1000; ++i) {
             spawn(ids[p], 5, -i, true);
-            most = std::max(most, total());
+            most = std::max(most, server::PeerTables::get().inboxBytes());
         }
-    EXPECT_LE(most, server::PeerTables::MAX_QUEUED_SPAWNS_ALL);
-    ASSERT_EQ(mpc->pendingRemoteSpawns.at(LOW).size(), 1u);
+    EXPECT_LE(most, server::PeerTables::MAX_INBOX_ALL);
+    ASSERT_EQ(spawnsWaiting(LOW), 1u);
     const size_t copies = ids.size();  // one of our player object per peer
     loadLevel();
     EXPECT_LE(madeInLevel(hero), copies + MultiplayerController::SPAWNS_PER_FRAME);

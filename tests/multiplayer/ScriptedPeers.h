@@ -142,6 +142,14 @@ protected:
         return n;
     }
 
+    // The messages of the sender that wait in its inbox, and the spawns among them.
+    static size_t waiting(const std::string& peer) { return server::PeerTables::get().waitingOf(peer); }
+    static size_t spawnsWaiting(const std::string& peer) {
+        auto& inboxes = server::PeerTables::get().inboxes;
+        auto it = inboxes.find(peer);
+        return it == inboxes.end() ? 0 : it->second.spawns.size();
+    }
+
     // One multiplayer tick after ms of clock time.
     void tick(int64_t ms) {
         display::Clock::advance(ms);

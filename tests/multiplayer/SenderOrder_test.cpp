@@ -166,8 +166,9 @@ TEST_P(LevelLeft, ItsQueuedSpawnsAreNotMadeWhenItLoadsAgain) {
     if (loadedFirst) {
         loadLevel();
         ping(LOW);
+        tick(16);
         ASSERT_GT(madeInLevel(crate), 0u);
-        ASSERT_FALSE(mpc->spawnBacklog.empty());
+        ASSERT_GT(spawnsWaiting(LOW), 0u);
     }
     leaveTheLevel();  // which despawns what was made of it
     mpc->addPawnSpec(nlohmann::ordered_json{
@@ -177,8 +178,7 @@ TEST_P(LevelLeft, ItsQueuedSpawnsAreNotMadeWhenItLoadsAgain) {
     ping(LOW);
     for (int frame = 0; frame < 5; ++frame) tick(16);
     EXPECT_EQ(madeInLevel(crate), 0u);
-    EXPECT_TRUE(mpc->spawnBacklog.empty());
-    EXPECT_TRUE(mpc->pendingHostSpawns.empty());
+    EXPECT_EQ(waiting(LOW), 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Order, LevelLeft, ::testing::Bool(), [](const auto& info) {

@@ -12,6 +12,7 @@
 #include "server/HostStates.h"
 #include "messages/PeerMsgEvent.h"
 #include "messages/PeerMsgKeypress.h"
+#include "messages/PeerMsgMouseClick.h"
 #include "messages/PeerMsgSharedVal.h"
 #include "messages/PeerMsgSpawn.h"
 #include "messages/PeerMsgSpawnReq.h"
@@ -331,9 +332,11 @@ TEST_F(Play, SharedSpawnsComeOnlyFromTheHostAndWaitForItsFirstPing) {
     deliver(HIGH, PeerMsg::SPAWN, std::make_shared<server::PeerMsgSpawn>(5, -6, true, 10, 20));  // its own player object
     EXPECT_FALSE(copyOf(LOW, -7));
     EXPECT_FALSE(copyOf(HIGH, -5));
-    EXPECT_TRUE(copyOf(HIGH, -6));
-    EXPECT_EQ(mpc->pendingHostSpawns.size(), 2u);
-    // A state for the held object is skipped quietly.
+    // What a sender sent after its held spawn waits behind it.
+    EXPECT_FALSE(copyOf(HIGH, -6));
+    EXPECT_EQ(spawnsWaiting(LOW), 1u);
+    EXPECT_EQ(spawnsWaiting(HIGH), 2u);
+    // A state for the held object waits behind its spawn.
     auto s = std::make_shared<server::PeerMsgState>(5, nullptr, server::PeerMsgState::Sources{});
     s->eid->push_back(-7);
     s->x->push_back(1);
@@ -341,22 +344,25 @@ TEST_F(Play, SharedSpawnsComeOnlyFromTheHostAndWaitForItsFirstPing) {
     s->av->push_back(0);
     s->r->push_back(0);
     deliver(LOW, PeerMsg::ENTITY_STATE, s);
+    EXPECT_EQ(waiting(LOW), 2u);
     EXPECT_FALSE(cap.contains("unknown entity"));
     EXPECT_FALSE(cap.contains("unmapped peer"));
 
-    // LOW's ping shows it hosts: its spawn goes in, HIGH's stays held.
+    // LOW's ping shows it hosts: its spawn goes in, then its state; HIGH's stays held.
     deliver(LOW, PeerMsg::HOST_PING, nullptr);
     auto made = copyOf(LOW, -7);
     ASSERT_TRUE(made);
     EXPECT_EQ(made->entityClass, crate);
+    EXPECT_EQ(waiting(LOW), 0u);
+    EXPECT_FALSE(cap.contains("unknown entity"));
     EXPECT_FALSE(copyOf(HIGH, -5));
-    EXPECT_EQ(mpc->pendingHostSpawns.size(), 1u);
+    EXPECT_EQ(spawnsWaiting(HIGH), 2u);
     // Once the host is known, another peer's shared spawn is held, not made.
     deliver(HIGH, PeerMsg::SPAWN, crateAt(-8, 320));
     EXPECT_FALSE(copyOf(HIGH, -8));
-    // A sender that leaves takes its held spawns with it.
+    // A sender that leaves takes what waits of it with it.
     deliver(HIGH, PeerMsg::EVENT, std::make_shared<PeerMsgEvent>(PeerMsgEvent::LEAVE_LVL, level->id));
-    EXPECT_TRUE(mpc->pendingHostSpawns.empty());
+    EXPECT_EQ(waiting(HIGH), 0u);
 
     // While this player hosts, another's shared spawns are held, not made.
     deliver(HIGH, PeerMsg::EVENT, std::make_shared<PeerMsgEvent>(PeerMsgEvent::IN_LVL, level->id));
@@ -365,7 +371,7 @@ TEST_F(Play, SharedSpawnsComeOnlyFromTheHostAndWaitForItsFirstPing) {
     ASSERT_TRUE(mpc->isHost());
     deliver(HIGH, PeerMsg::SPAWN, crateAt(-9, 330));
     EXPECT_FALSE(copyOf(HIGH, -9));
-    EXPECT_EQ(mpc->pendingHostSpawns.size(), 1u);
+    EXPECT_EQ(spawnsWaiting(HIGH), 1u);
 }
 
 // Two hosts meet: each held the other's shared spawns. The one that sorts
@@ -392,7 +398,7 @@ TEST_F(Play, TheHostThatStepsDownMakesWhatTheOtherSpawnedMeanwhile) {
     EXPECT_TRUE(copyOf(LOW, -11));
     EXPECT_TRUE(copyOf(LOW, -12));
     EXPECT_FALSE(copyOf(LOW, -13));
-    EXPECT_TRUE(mpc->pendingHostSpawns.empty());
+    EXPECT_EQ(waiting(LOW), 0u);
 }
 
 TEST_F(Play, TwoHostsResolveToTheLowerId) {
@@ -512,7 +518,7 @@ TEST_F(Play, SpawnsDuringLoadingWaitForTheLevel) {
     auto spawn = std::make_shared<server::PeerMsgSpawn>(5, -9, true, 10, 20);
     deliver(LOW, PeerMsg::EVENT, std::make_shared<PeerMsgEvent>(PeerMsgEvent::IN_LVL, level->id));
     deliver(LOW, PeerMsg::SPAWN, spawn);
-    EXPECT_EQ(mpc->pendingRemoteSpawns.size(), 1u);
+    EXPECT_EQ(spawnsWaiting(LOW), 1u);
     EXPECT_FALSE(copyOf(LOW, -9));
     loadLevel();
     EXPECT_TRUE(copyOf(LOW, -9));
@@ -548,6 +554,138 @@ TEST_F(Play, AFailedLinkIsRetriedAFewTimesWithAGrowingPause) {
     runFor(10);
     EXPECT_EQ(requests(), 3u);
     EXPECT_TRUE(cap.contains("given up"));
+}
+
+// A host's full state is its spawns, then its shared values. Wherever the
+// spawn waits (for the host's first ping, while the level loads, in the
+// backlog made a few a frame), the value sent after it waits behind it and
+// lands on the object made for it, and on no other.
+struct ValueBehind {
+    const char* name;
+    bool loadedFirst;  // the level loads before the spawns come
+    int32_t before;    // crates the host spawns ahead of the one with the value
+    friend void PrintTo(const ValueBehind& row, std::ostream* os) { *os << row.name; }
+};
+
+class ValueBehindASpawn : public Play, public ::testing::WithParamInterface<ValueBehind> {};
+
+TEST_P(ValueBehindASpawn, LandsOnItsObject) {
+    const auto& row = GetParam();
+    Node::Json rec = {{"uuid", "00000000000000ab"}};
+    add<logic::multiplayer::SharedValue>(crate, "logic.multiplayer.SharedValue", &rec);
+    if (row.loadedFirst) loadLevel();
+    connectTo({LOW});
+    inLevel(LOW);
+    if (!row.loadedFirst) ping(LOW);  // known as the host before the level loads
+    for (int32_t i = 1; i <= row.before; ++i) spawn(LOW, 6, -100 - i, false);
+    spawn(LOW, 6, -7, false);
+    deliver(LOW, PeerMsg::SHARED_VAL, std::make_shared<server::PeerMsgSharedVal>(-7, 0, 42));
+    EXPECT_FALSE(copyOf(LOW, -7));
+    if (!row.loadedFirst) loadLevel();
+    ping(LOW);
+    for (int frame = 0; frame < 20 && waiting(LOW) > 0; ++frame) tick(16);
+    auto made = copyOf(LOW, -7);
+    ASSERT_TRUE(made);
+    const auto& values = util::NetworkRegistry::get_instance()->nodes["00000000000000ab"].values;
+    ASSERT_EQ(values.count(made->get_id()), 1u);
+    EXPECT_EQ(values.at(made->get_id()), 42);
+    EXPECT_EQ(std::count_if(values.begin(), values.end(), [](const auto& v) { return v.second == 42; }), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Inbox, ValueBehindASpawn,
+                         ::testing::Values(ValueBehind{"ForTheHostsFirstPing", true, 0},
+                                           ValueBehind{"WhileTheLevelLoads", false, 0},
+                                           ValueBehind{"InTheBacklog", false, 3 * 20}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A click on a player object whose spawn still waits for the level waits
+// behind it, and reaches the object made for it.
+TEST_F(Play, AClickOnAPlayerObjectWhoseSpawnWaitsIsKept) {
+    connectTo({LOW});
+    inLevel(LOW);
+    spawn(LOW, 5, -9, true);
+    deliver(LOW, PeerMsg::MOUSE_CLICK, std::make_shared<server::PeerMsgMouseClick>(1, false, -9));
+    EXPECT_EQ(waiting(LOW), 2u);
+    util::log::Capture cap;
+    loadLevel();
+    auto made = copyOf(LOW, -9);
+    ASSERT_TRUE(made);
+    auto& clicks = util::NetworkRegistry::get_instance()->netMouseClicks;
+    ASSERT_EQ(clicks.count(LOW), 1u);
+    EXPECT_EQ(clicks.at(LOW).entityId, made->get_id());
+    EXPECT_FALSE(cap.contains("none of its player objects, dropped"));
+}
+
+// An honest host at the cap of a thousand run-time objects, each with its
+// shared value, whose link waits 30 seconds for a place (the game is full):
+// its full state and the states it streams meanwhile all wait, and once its
+// link is taken every crate is made, holds its value, and the last state.
+TEST_F(Play, AWaitingLinkKeepsAFullStateAtTheCapAndItsLastStates) {
+    Node::Json rec = {{"uuid", "00000000000000ac"}};
+    add<logic::multiplayer::SharedValue>(crate, "logic.multiplayer.SharedValue", &rec);
+    game::World::get_instance()->_maxPlayers = 2;
+    loadLevel();
+    connectTo({HIGH});
+    listed(LOW);
+    page->invoke("onPeerConnect", {LOW});  // the game is full: the link waits
+    ASSERT_FALSE(mpc->peerController->linkedPeer(LOW));
+    inLevel(LOW);
+    for (int32_t i = 1; i <= 999; ++i) spawn(LOW, 6, -i, false);
+    for (int32_t i = 1; i <= 999; ++i)
+        deliver(LOW, PeerMsg::SHARED_VAL, std::make_shared<server::PeerMsgSharedVal>(-i, 0, 1000 + i));
+    std::vector<int32_t> all;
+    for (int32_t i = 1; i <= 999; ++i) all.push_back(-i);
+    for (int32_t frame = 1; frame <= 600; ++frame) {
+        state(LOW, frame, all, 300 + frame % 7);
+        if (frame % 40 == 0) ping(LOW);
+        if (frame % 80 == 0) inLevel(LOW);
+    }
+    util::log::Capture cap;
+    page->invoke("onPeerDisconnect", {HIGH});  // a place frees: the waiting link is taken
+    ASSERT_TRUE(mpc->peerController->linkedPeer(LOW));
+    for (int frame = 0; frame < 200 && waiting(LOW) > 0; ++frame) tick(16);
+    EXPECT_EQ(waiting(LOW), 0u);
+    EXPECT_FALSE(cap.contains("wait already, this one is dropped"));
+    EXPECT_FALSE(cap.contains("at their bound"));
+    const auto& values = util::NetworkRegistry::get_instance()->nodes["00000000000000ac"].values;
+    for (int32_t i = 1; i <= 999; ++i) {
+        auto made = copyOf(LOW, -i);
+        ASSERT_TRUE(made) << i;
+        ASSERT_EQ(values.count(made->get_id()), 1u) << i;
+        EXPECT_EQ(values.at(made->get_id()), 1000 + i) << i;
+        auto body = std::dynamic_pointer_cast<FakeBody>(made->physics);
+        if (body) EXPECT_EQ(body->pos.x, 300 + 600 % 7) << i;
+    }
+}
+
+// Invented ids without a link fill the budget of all with tiny envelopes;
+// the honest host's link waits, so it ranks above them: it keeps all it
+// sent, and once the link is taken its crates are made.
+TEST_F(Play, AWaitingLinkOutranksIdsWithoutALinkInTheBudget) {
+    game::World::get_instance()->_maxPlayers = 2;
+    loadLevel();
+    connectTo({HIGH});
+    listed(LOW);
+    page->invoke("onPeerConnect", {LOW});
+    inLevel(LOW);
+    for (int32_t i = 1; i <= 100; ++i) spawn(LOW, 6, -i, false);
+    ASSERT_EQ(waiting(LOW), 101u);
+    auto msg = std::make_shared<PeerMsg>(PeerMsg::EVENT, level->id);
+    msg->data = remote().serialize(std::make_shared<PeerMsgEvent>(PeerMsgEvent::IN_LVL, level->id));
+    const auto tiny = util::base64Encode(remote().serialize(msg));
+    auto& tables = server::PeerTables::get();
+    char id[32];
+    for (int i = 0; tables.inboxBytes() + 4096 < server::PeerTables::MAX_INBOX_ALL || i < 200000; ++i) {
+        std::snprintf(id, sizeof id, "ux_%06d", i);
+        deliverText(id, tiny);
+        if (i > 400000) break;
+    }
+    EXPECT_GT(tables.inboxBytes(), server::PeerTables::MAX_INBOX_ALL - 4096);
+    EXPECT_EQ(tables.used(server::PeerTables::Budget::Inbox), tables.recount(server::PeerTables::Budget::Inbox));
+    EXPECT_EQ(waiting(LOW), 101u);
+    page->invoke("onPeerDisconnect", {HIGH});
+    ping(LOW);
+    for (int32_t i = 1; i <= 100; ++i) EXPECT_TRUE(copyOf(LOW, -i)) << i;
 }
 
 }  // namespace

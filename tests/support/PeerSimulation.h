@@ -764,9 +764,10 @@ private:
         h.listed = links && links->listedPeer(id);
         h.waiting = t.waitingLinks.count(id) > 0;
         h.inLevel = std::count(mpc->levelPeers.begin(), mpc->levelPeers.end(), id) > 0;
-        if (auto it = t.pendingMessages.find(id); it != t.pendingMessages.end()) h.held = it->second.messages.size();
-        if (auto it = t.pendingHostSpawns.find(id); it != t.pendingHostSpawns.end()) h.heldSpawns = it->second.spawns.size();
-        h.queued = t.queuedSpawnsOf(id);
+        if (auto it = t.inboxes.find(id); it != t.inboxes.end()) {
+            h.held = it->second.size();
+            (mpc->levelDataLoaded ? h.heldSpawns : h.queued) = it->second.spawns.size();
+        }
         if (auto it = t.netIdMap.find(id); it != t.netIdMap.end()) h.objects = it->second.size();
         return h;
     }
@@ -878,51 +879,43 @@ private:
                 std::find(level->deadList.begin(), level->deadList.end(), e) == level->deadList.end())
                 fail(Rule::TablesAgree, e->peerId.value_or("this player"),
                      "object " + std::to_string(e->get_id()) + " in the level that no peer's map names");
-        // What is held or queued is of peers that may still count.
-        for (const auto& [p, held] : t.pendingHostSpawns)
-            if (!links->linkedPeer(p)) fail(Rule::TablesAgree, p, "spawns held for a peer without a link");
-        for (const auto& [p, q] : t.pendingRemoteSpawns)
-            if (!links->linkedPeer(p) || mpc->levelDataLoaded)
-                fail(Rule::TablesAgree, p, "spawns wait for a level that has loaded, or without a link");
-        for (const auto& [p, q] : t.spawnBacklog)
-            if (!links->linkedPeer(p) || q.empty() || !mpc->levelDataLoaded)
-                fail(Rule::TablesAgree, p, "a backlog without a link, empty, or before the load");
-        for (const auto& [p, held] : t.pendingMessages)
+        // What waits is of peers that may still count.
+        for (const auto& [p, box] : t.inboxes)
             if (!links->linkedPeer(p) && !t.waitingLinks.count(p) &&
-                now() - held.since > (server::PeerController::HOLD_SECONDS + 2) * 1000)
+                now() - box.since > (server::PeerController::HOLD_SECONDS + 2) * 1000)
                 fail(Rule::TablesAgree, p, "messages held past their time for a user without an open link");
-        for (const auto& [p, held] : t.pendingMessages)
-            if (links->linkedPeer(p) && links->peerMsgHandler)
+        // Over a taken link with the receiver installed, only a spawn holds an inbox up.
+        for (const auto& [p, box] : t.inboxes)
+            if (links->linkedPeer(p) && links->peerMsgHandler && !box.empty() && !box.messages.front().spawn)
                 fail(Rule::TablesAgree, p, "messages held though its link is open and the receiver installed");
     }
 
     void checkBudgets() {
         using PT = server::PeerTables;
         using MC = server::MultiplayerController;
-        using PC = server::PeerController;
         const auto& t = PT::get();
-        peak[0] = std::max(peak[0], t.heldMessageText() * 100 / PT::MAX_HELD_TEXT_ALL);
-        peak[1] = std::max(peak[1], t.heldSpawnBytes() * 100 / PT::MAX_HELD_SPAWNS_ALL);
-        peak[2] = std::max(peak[2], t.queuedSpawnBytes() * 100 / PT::MAX_QUEUED_SPAWNS_ALL);
-        if (t.heldMessageText() > PT::MAX_HELD_TEXT_ALL)
-            fail(Rule::BudgetsHold, "all peers", "held text " + std::to_string(t.heldMessageText()));
-        if (t.heldSpawnBytes() > PT::MAX_HELD_SPAWNS_ALL)
-            fail(Rule::BudgetsHold, "all peers", "held spawns " + std::to_string(t.heldSpawnBytes()));
-        if (t.queuedSpawnBytes() > PT::MAX_QUEUED_SPAWNS_ALL)
-            fail(Rule::BudgetsHold, "all peers", "queued spawns " + std::to_string(t.queuedSpawnBytes()));
-        for (auto budget : {PT::Budget::HeldText, PT::Budget::HeldSpawns, PT::Budget::QueuedSpawns})
-            if (t.used(budget) != t.recount(budget))
-                fail(Rule::BudgetsHold, "all peers", "a running total that its tables do not add up to");
-        for (const auto& [p, held] : t.pendingMessages) {
-            if (held.messages.size() > PC::MAX_HELD_MESSAGES || held.text > PC::MAX_HELD_TEXT)
-                fail(Rule::BudgetsHold, p, "held messages above the sender's bound");
-            if (held.charges.count() != held.messages.size() || held.charges.total() != PT::costOf(held))
-                fail(Rule::BudgetsHold, p, "held messages charged other than they cost");
+        // What waits, by why: over no taken link, spawns held for a host, spawns queued for the level.
+        size_t text = 0, held = 0, queued = 0;
+        for (const auto& [p, box] : t.inboxes)
+            for (const auto& item : box.messages) {
+                if (!links->linkedPeer(p))
+                    text += item.cost;
+                else if (item.spawn && (!mpc->levelDataLoaded || box.backlog))
+                    queued += item.cost;
+                else if (item.spawn)
+                    held += item.cost;
+            }
+        peak[0] = std::max(peak[0], text * 100 / PT::MAX_INBOX_ALL);
+        peak[1] = std::max(peak[1], held * 100 / PT::MAX_INBOX_ALL);
+        peak[2] = std::max(peak[2], queued * 100 / PT::MAX_INBOX_ALL);
+        if (t.inboxBytes() > PT::MAX_INBOX_ALL)
+            fail(Rule::BudgetsHold, "all peers", "inboxes " + std::to_string(t.inboxBytes()));
+        if (t.used(PT::Budget::Inbox) != t.recount(PT::Budget::Inbox))
+            fail(Rule::BudgetsHold, "all peers", "a running total that its tables do not add up to");
+        for (const auto& [p, box] : t.inboxes) {
+            if (box.charges.total() > PT::MAX_INBOX) fail(Rule::BudgetsHold, p, "an inbox above the sender's bound");
+            if (box.charges.count() != box.size()) fail(Rule::BudgetsHold, p, "an inbox charged other than it holds");
         }
-        for (const auto& [p, held] : t.pendingHostSpawns)
-            if (held.spawns.size() > MC::MAX_PENDING_SPAWNS) fail(Rule::BudgetsHold, p, "held spawns above its bound");
-        for (const auto& p : t.peers(PT::Scope::Level))
-            if (t.queuedSpawnsOf(p) > MC::MAX_PENDING_SPAWNS) fail(Rule::BudgetsHold, p, "queued spawns above its bound");
         for (const auto& [p, map] : t.netIdMap)
             if (map.size() > MC::MAX_PEER_OBJECTS + mpc->pawnSpecs.size())
                 fail(Rule::BudgetsHold, p, "more objects than a peer may have");
