@@ -893,6 +893,11 @@ void MultiplayerController::handleRemoteSpawn(const PeerMsgSpawn& spawn, const s
         spawnPawn(peer, cls, spawn.entityId, spawn.x, spawn.y, spawn.attach);
         return;
     }
+    // Its host is a peer of this level: one that left has no objects here.
+    if (!isLevelPeer(peer)) {
+        LOG("ERROR - shared object spawn from ", peer, ", who is not in this level, refused");
+        return;
+    }
     if (!roomForObjectOf(peer, "shared object spawn")) return;
     LOG(std::string(21, '>'));
     LOG("shared object spawned");

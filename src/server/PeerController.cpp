@@ -473,7 +473,28 @@ void PeerController::dropLevelContent(const std::optional<std::string>& peer, co
         if (auto it = pendingMessages.find(*peer); it != pendingMessages.end()) dropIn(it);
         return;
     }
-    for (auto it = pendingMessages.begin(); it != pendingMessages.end();) it = dropIn(it);
+    // A level change: what linked senders sent is all of the level left, and
+    // what others sent of it is moot too; nothing waits for that level's load.
+    for (auto it = pendingMessages.begin(); it != pendingMessages.end();) {
+        auto& box = it->second;
+        box.backlog = false;
+        size_t n = 0;
+        for (auto item = box.messages.begin(); item != box.messages.end();) {
+            auto next = std::next(item);
+            if (linkedPeer(it->first) || item->msg->levelId == game::World::currentLevelId) {
+                box.take(item);
+                ++n;
+            }
+            item = next;
+        }
+        if (n) LOG("dropped ", n, " messages waiting from ", it->first, ": ", why);
+        if (box.empty()) {
+            heldLine.erase({box.since, it->first});
+            it = pendingMessages.erase(it);
+        } else {
+            ++it;
+        }
+    }
 }
 
 void PeerController::onPeerConnect(const std::string& peer) {
