@@ -115,19 +115,27 @@ public:
     void event(const std::string& peer, int32_t type, int32_t value) {
         net->deliver(peer, server::PeerMsg::EVENT, std::make_shared<server::PeerMsgEvent>(type, value));
     }
-    // A run-time player object of the peer's.
-    void spawn(const std::string& peer, int32_t id) {
+    // Where the nth object made goes: a grid of cells, not one cell, whose
+    // list of objects would grow with each.
+    static int32_t xOf(int n) { return 20 + 40 * (n % 40); }
+    static int32_t yOf(int n) { return 20 + 40 * (n / 40); }
+    // A run-time player object of the peer's; `n` places it.
+    void spawn(const std::string& peer, int32_t id, int n = 0) {
         net->deliver(peer, server::PeerMsg::SPAWN,
-                     std::make_shared<server::PeerMsgSpawn>(HERO, id, true, 10, 20, 0, 0, 0, 0, 0));
+                     std::make_shared<server::PeerMsgSpawn>(HERO, id, true, xOf(n), yOf(n), 0, 0, 0, 0, 0));
     }
-    void ask(const std::string& peer) {
-        net->deliver(peer, server::PeerMsg::SPAWN_REQ, std::make_shared<server::PeerMsgSpawnReq>(CRATE, 50, 60, 0));
+    void ask(const std::string& peer, int n) {
+        net->deliver(peer, server::PeerMsg::SPAWN_REQ,
+                     std::make_shared<server::PeerMsgSpawnReq>(CRATE, xOf(n), yOf(n), 0));
     }
     void value(const std::string& peer, int32_t id, int32_t index, int32_t v) {
         net->deliver(peer, server::PeerMsg::SHARED_VAL, std::make_shared<server::PeerMsgSharedVal>(id, index, v));
     }
-    void click(const std::string& peer) {
-        net->deliver(peer, server::PeerMsg::MOUSE_CLICK, std::make_shared<server::PeerMsgMouseClick>(0, true, 0));
+    // A click anywhere, which waits; or one naming no object of the sender's,
+    // which is dropped at once.
+    void click(const std::string& peer, bool waits) {
+        net->deliver(peer, server::PeerMsg::MOUSE_CLICK,
+                     std::make_shared<server::PeerMsgMouseClick>(0, waits, waits ? 0 : 12345));
     }
 
     // What the page and a frame would take away between messages.
@@ -193,9 +201,9 @@ void BM_ASpawnAtTheObjectCapCostsAsWithFewObjects(benchmark::State& state) {
         {
             Game game(Game::peers(1));
             const auto& peer = game.ids[0];
-            for (int32_t i = 1; i <= 10; ++i) game.spawn(peer, -i);
+            for (int32_t i = 1; i <= 10; ++i) game.spawn(peer, -i, i);
             few = median(MESSAGES, [&](int) { game.spawn(peer, -1); });
-            for (int32_t i = 11; i <= cap; ++i) game.spawn(peer, -i);
+            for (int32_t i = 11; i <= cap; ++i) game.spawn(peer, -i, i);
             const size_t made = game.mappedOf(peer);
             full = median(MESSAGES, [&](int i) { game.spawn(peer, -5000 - i); });
             if (game.mappedOf(peer) != made) error = "a spawn at the cap was made";
@@ -206,17 +214,18 @@ void BM_ASpawnAtTheObjectCapCostsAsWithFewObjects(benchmark::State& state) {
             game.mpc().peerController->hostController->elect();
             if (!game.mpc().isHost()) error = "this player does not host";
             const auto& peer = game.ids[0];
+            int asked = 0;
             auto askMany = [&](int n) {
                 for (int i = 0; i < n; ++i) {
                     // Within the peer's rate of requests.
                     if (i % 50 == 0) display::Clock::advance(1000);
-                    game.ask(peer);
+                    game.ask(peer, asked++);
                 }
             };
             auto timed = [&] {
                 return median(REQUESTS, [&](int i) {
                     if (i % 50 == 0) display::Clock::advance(1000);
-                    game.ask(peer);
+                    game.ask(peer, asked++);
                 });
             };
             askMany(10);
@@ -267,7 +276,7 @@ void BM_ARemoteDespawnWithManySharedValueNodesStaysFlat(benchmark::State& state)
             for (const auto& uuid : registry->uuids) registry->updateNodeValue(1000 + c, uuid, c);
         }
         for (int32_t i = 1; i <= OBJECTS; ++i) {
-            game.spawn(peer, -i);
+            game.spawn(peer, -i, i);
             for (int32_t k = 0; k < 3; ++k) game.value(peer, -i, (i * 7 + k * 3) % nodes, i);
         }
         auto values = [&] {
@@ -283,8 +292,11 @@ void BM_ARemoteDespawnWithManySharedValueNodesStaysFlat(benchmark::State& state)
     };
     double few = 0, many = 0;
     for (auto _ : state) {
+        // The reference before and after: the lower stands, should the
+        // machine be busy for one of them.
         few = despawnSeconds(10);
         many = despawnSeconds(3000);
+        few = std::min(few, despawnSeconds(10));
     }
     if (!error.empty() || few <= 0) {
         state.SkipWithError(error.empty() ? "nothing timed" : error.c_str());
@@ -300,8 +312,9 @@ BENCHMARK(BM_ARemoteDespawnWithManySharedValueNodesStaysFlat)->Iterations(1)->Un
 
 // The multiplayer tick of a frame costs the same with a click waiting from
 // each of 998 peers as with one click waiting, the same 999 peers in the
-// level. Every click is sent anew before each frame, so none is stale; the
-// clicks are not timed. Median of 50 frames each.
+// level. Before each frame every peer clicks (not timed): those meant to wait
+// anywhere, so none is stale, the others on no object of theirs, which is
+// dropped at once. Median of 50 frames each.
 void BM_AFrameWithManyWaitingClicksStaysFlat(benchmark::State& state) {
     begin();
     constexpr int FRAMES = 50;
@@ -314,10 +327,11 @@ void BM_AFrameWithManyWaitingClicksStaysFlat(benchmark::State& state) {
         auto tick = [&](size_t clicking) {
             std::vector<double> took;
             for (int f = 0; f < FRAMES; ++f) {
-                for (size_t p = 0; p < clicking; ++p) game.click(game.ids[p]);
+                for (size_t p = 0; p < game.ids.size(); ++p) game.click(game.ids[p], p < clicking);
                 display::Clock::advance(34);
                 ++game::World::frame;
-                if (logic::triggers::MouseClick::netClickEvents != static_cast<int32_t>(clicking))
+                // The frames that let clicks go stale check nothing.
+                if (clicking && logic::triggers::MouseClick::netClickEvents != static_cast<int32_t>(clicking))
                     error = "a click is not waiting";
                 auto t0 = std::chrono::steady_clock::now();
                 game.mpc().think();
@@ -328,10 +342,13 @@ void BM_AFrameWithManyWaitingClicksStaysFlat(benchmark::State& state) {
             std::nth_element(took.begin(), took.begin() + FRAMES / 2, took.end());
             return took[FRAMES / 2];
         };
-        // The clicks of a frame before go stale first.
+        // The clicks of the frames before go stale first; the reference
+        // before and after, the lower standing.
         for (int f = 0; f < 5; ++f) tick(0);
         few = tick(1);
         many = tick(game.ids.size() - 1);
+        for (int f = 0; f < 5; ++f) tick(0);
+        few = std::min(few, tick(1));
     }
     if (!error.empty() || few <= 0) {
         state.SkipWithError(error.empty() ? "nothing timed" : error.c_str());
