@@ -8,6 +8,7 @@
 #include "ScriptedPeers.h"
 
 #include <array>
+#include <functional>
 #include <limits>
 #include <map>
 #include <set>
@@ -269,7 +270,7 @@ TEST_F(PeerCosts, TheObjectCapFollowsEveryWayAnObjectGoes) {
              level->despawn(list.at(0));
              level->despawn(list.at(1));
          }, 2},
-        {"an object made and removed 500 times", [&] {
+        {"the peer despawns 500, and 500 more come and are removed by the level", [&] {
              for (int i = 0; i < 500; ++i) {
                  despawn(HIGH, -30 - i);
                  spawn(HIGH, 5, next, true);
@@ -283,7 +284,8 @@ TEST_F(PeerCosts, TheObjectCapFollowsEveryWayAnObjectGoes) {
         r.removes();
         tick(34);
         live -= static_cast<size_t>(r.freed);
-        EXPECT_EQ(mapped(HIGH), 1 + live - madeInLevel(crate)) << r.what;  // and the placed copy
+        // Its run-time objects and the copy of the placed one: no entry of one gone.
+        EXPECT_EQ(mapped(HIGH), live - madeInLevel(crate) + 1) << r.what;
         EXPECT_EQ(spawnPlayerObjects(HIGH, next, r.freed + 1), static_cast<size_t>(r.freed)) << r.what;
         live += static_cast<size_t>(r.freed);
         ask(HIGH);
