@@ -170,7 +170,7 @@ void MultiplayerController::releasePeer(const std::string& peer, const char* why
     // What this host made at its request goes too: left behind, every visit
     // could add as many again.
     if (auto r = requestedObjects.find(peer); r != requestedObjects.end()) {
-        auto objects = std::move(r->second);
+        std::vector<std::weak_ptr<core::Entity>> objects(r->second.begin(), r->second.end());
         requestedObjects.erase(r);
         auto level = currentLevel();
         if (level && isHost())
@@ -189,20 +189,11 @@ void MultiplayerController::releasePeer(const std::string& peer, const char* why
 }
 
 bool MultiplayerController::roomForObjectOf(const std::string& peer, const char* what) {
+    // Counted as each is made and as it goes: a check at the cap looks at no
+    // object.
     size_t count = 0;
-    if (auto m = netIdMap.find(peer); m != netIdMap.end()) {
-        // Every mapped id names one object made for the peer (a reused id is
-        // refused), so the map's length bounds the live ones. Once it is long
-        // enough to matter, the entries of objects gone meanwhile are dropped
-        // and what is left is the count.
-        if (m->second.size() >= MAX_PEER_OBJECTS)
-            std::erase_if(m->second, [this](const auto& entry) { return !alive(entityFor(entry.second)); });
-        count = m->second.size();
-    }
-    if (auto r = requestedObjects.find(peer); r != requestedObjects.end()) {
-        std::erase_if(r->second, [](const std::weak_ptr<core::Entity>& w) { return !alive(w.lock()); });
-        count += r->second.size();
-    }
+    if (auto r = runTimeObjects.find(peer); r != runTimeObjects.end()) count += r->second.size();
+    if (auto r = requestedObjects.find(peer); r != requestedObjects.end()) count += r->second.size();
     if (count < MAX_PEER_OBJECTS) return true;
     LOG("ERROR - ", peer, " has ", count, " live objects here already, ", what, " refused");
     return false;
@@ -728,6 +719,17 @@ void MultiplayerController::mapPawnToEntity(const std::string& peer, int32_t rem
     netIdMap[peer][remoteId] = localId;
 }
 
+void MultiplayerController::forgetObject(const EntityPtr& o) {
+    auto& tables = PeerTables::get();
+    auto gone = tables.forgetObject(o);
+    if (!gone || !gone->remoteId) return;
+    // Its map entry goes too: left, the peer's map would grow with every
+    // object the level removes, and its id could name no other object.
+    auto m = tables.netIdMap.find(gone->peer);
+    if (m == tables.netIdMap.end()) return;
+    if (auto e = m->second.find(*gone->remoteId); e != m->second.end() && e->second == o->get_id()) m->second.erase(e);
+}
+
 void MultiplayerController::despawnPawns(const std::string& peer) {
     // Its clicks would wait for objects it no longer has here.
     util::NetworkRegistry::get_instance()->releasePeer(peer);
@@ -763,6 +765,8 @@ void MultiplayerController::despawnPawns(const std::string& peer) {
             missing, " of ", map.size(), " objects)");
     LOG("clean up netIdMap");
     netIdMap.erase(peer);
+    // Also what went without the level's network clean-up.
+    runTimeObjects.erase(peer);
     releaseDespawned();
 }
 
@@ -828,7 +832,7 @@ void MultiplayerController::handleRemoteSpawnReq(const PeerMsgSpawnReq& req, con
     events::SpawnEvent spawned(o);
     cls->dispatchEvent(spawned);
     netIdMap[peer];
-    requestedObjects[peer].push_back(o);
+    requestedObjects[peer].add(peer, o);
     o->updateNetworking();
     onSharedObjectSpawn(o, 0);
 }
@@ -890,7 +894,12 @@ void MultiplayerController::handleRemoteSpawn(const PeerMsgSpawn& spawn, const s
         }
         if (!roomForObjectOf(peer, "player object spawn")) return;
         LOG("dynamic pawn spawned by remote peer");
+        // Taken as its announcement, the spawn may name a placed player
+        // object, whose copy was just made: that copy is not counted.
+        const bool copied = lookup(netIdMap, peer, spawn.entityId).has_value();
         spawnPawn(peer, cls, spawn.entityId, spawn.x, spawn.y, spawn.attach);
+        if (auto local = lookup(netIdMap, peer, spawn.entityId); local && !copied)
+            if (auto o = entityFor(*local)) runTimeObjects[peer].add(peer, o, spawn.entityId);
         return;
     }
     // Its host is a peer of this level: one that left has no objects here.
@@ -937,6 +946,7 @@ void MultiplayerController::handleRemoteSpawn(const PeerMsgSpawn& spawn, const s
     events::SpawnEvent spawned(o);
     cls->dispatchEvent(spawned);
     netIdMap[peer][spawn.entityId] = o->get_id();
+    runTimeObjects[peer].add(peer, o, spawn.entityId);
     util::NetworkRegistry::get_instance()->registerEntity(o);
 }
 
@@ -984,6 +994,7 @@ void MultiplayerController::handleRemoteDespawn(const std::string& peer, int32_t
         if (auto level = currentLevel()) level->despawn(o);
     }
     util::NetworkRegistry::get_instance()->unregisterEntity(o);
+    forgetObject(o);
     if (o->netSprite) {
         util::NetworkDebugDraw::get_instance()->removeChild(o->netSprite);
         o->netSprite.reset();
@@ -997,6 +1008,7 @@ void MultiplayerController::cleanupNetworking(const EntityPtr& o) {
     auto registry = util::NetworkRegistry::get_instance();
     registry->clearSharing(o);
     registry->unregisterEntity(o);
+    forgetObject(o);
     if (o->get_isPawn()) {
         LOG("networked entity is pawn, clean up key handling");
         ui::KeyHandler::clearPawnKeystates(o);

@@ -58,8 +58,10 @@ public:
 
     static constexpr int32_t MAX_STATE_FRAME_SKIP = 4;
     static constexpr int32_t NEEDS_UPDATE_AFTER = 30;
-    // Live objects one peer may have here: its player objects, the shared
-    // objects it spawned as host, and those this host spawned at its request.
+    // Live objects one peer may have made here while the game runs: its
+    // player objects, the shared objects it spawned as host, and those this
+    // host spawned at its request. The copies of the level's placed player
+    // objects, which every peer in the level has, are not counted.
     static constexpr size_t MAX_PEER_OBJECTS = 1000;
     // Spawn requests one peer may make in a second of clock time.
     static constexpr int32_t MAX_SPAWN_REQUESTS_PER_SECOND = 60;
@@ -115,8 +117,9 @@ public:
     // sender sent after it goes on.
     static constexpr int64_t HOST_WAIT_MS = 10000;
     // Objects this host spawned at each peer's request, while they live.
-    std::map<std::string, std::vector<std::weak_ptr<core::Entity>>>& requestedObjects =
-        PeerTables::get().requestedObjects;
+    std::map<std::string, PeerTables::LiveObjects>& requestedObjects = PeerTables::get().requestedObjects;
+    // Objects made for each peer's own run-time spawns, while they live.
+    std::map<std::string, PeerTables::LiveObjects>& runTimeObjects = PeerTables::get().runTimeObjects;
     // Each peer's spawn requests: the second they fall in and their count.
     using RequestWindow = PeerTables::RequestWindow;
     std::map<std::string, RequestWindow>& spawnRequests = PeerTables::get().spawnRequests;
@@ -243,6 +246,9 @@ private:
     void expireHostWaits(int64_t nowMs);
     // The peer may have one more live object here; logs the refusal if not.
     bool roomForObjectOf(const std::string& peer, const char* what);
+    // An object that went is no longer counted for the peer it was made for,
+    // nor named by that peer's id map.
+    static void forgetObject(const EntityPtr& o);
     // The peer's spawn request falls within its rate; logs the refusal if not.
     bool requestWithinRate(const std::string& peer);
     // An object may be attached to parent without the chain growing too deep.

@@ -64,11 +64,17 @@ void NetworkRegistry::unregisterEntity(const EntityPtr& e) {
     entities.erase(it);
     clearSharing(e);
     if (e->physics) e->physics->unregisterCallbacks();
-    for (auto& [uuid, info] : nodes) {
-        auto v = info.values.find(e->get_id());
-        if (v == info.values.end()) continue;
+    auto held = valueNodes.find(e->get_id());
+    if (held == valueNodes.end()) return;
+    auto holding = std::move(held->second);
+    valueNodes.erase(held);
+    for (const auto& uuid : holding) {
+        auto node = nodes.find(uuid);
+        if (node == nodes.end()) continue;
+        auto v = node->second.values.find(e->get_id());
+        if (v == node->second.values.end()) continue;
         LOG("... clean up shared node value:", v->second);
-        info.values.erase(v);
+        node->second.values.erase(v);
     }
 }
 
@@ -99,6 +105,13 @@ void NetworkRegistry::setPawn(const EntityPtr& e) {
 void NetworkRegistry::registerNode(const std::string& uuid, const std::shared_ptr<logic::Node>& node,
                                    std::function<void(int32_t)>) {
     uuids.push_back(uuid);
+    // A record registered again starts without values.
+    if (auto old = nodes.find(uuid); old != nodes.end())
+        for (const auto& [eid, value] : old->second.values)
+            if (auto held = valueNodes.find(eid); held != valueNodes.end()) {
+                held->second.erase(uuid);
+                if (held->second.empty()) valueNodes.erase(held);
+            }
     NodeInfo info;
     info.index = static_cast<int32_t>(uuids.size()) - 1;
     info.node = node;
@@ -142,8 +155,13 @@ void NetworkRegistry::updateNodeValue(int32_t entityId, const std::string& uuid,
         LOG("ERROR - attempted to update unregistered node!:", uuid);
         return;
     }
-    it->second.values[entityId] = value;
-    it->second.active = true;
+    storeValue(uuid, it->second, entityId, value);
+}
+
+void NetworkRegistry::storeValue(const std::string& uuid, NodeInfo& info, int32_t entityId, int32_t value) {
+    info.values[entityId] = value;
+    info.active = true;
+    valueNodes[entityId].insert(uuid);
 }
 
 std::shared_ptr<server::PeerMsg> NetworkRegistry::makeMessage(int32_t type,
@@ -162,8 +180,7 @@ void NetworkRegistry::sendNodeValue(int32_t entityId, const std::string& uuid, i
         LOG("ERROR - attempted to send unregistered node!:", uuid);
         return;
     }
-    it->second.values[entityId] = value;
-    it->second.active = true;
+    storeValue(uuid, it->second, entityId, value);
     if (!send) return;
     auto mp = game::World::get_instance()->multiplayer;
     if (!mp) return;
@@ -211,8 +228,7 @@ void NetworkRegistry::handleSharedValueUpdate(int32_t entity, int32_t index, int
             sender.value_or("null"), " entity:", id);
         return;
     }
-    info->values[id] = value;
-    info->active = true;
+    storeValue(*uuid, *info, id, value);
     // While editing, the value is only recorded: the node's saved settings
     // are the author's, not the network's.
     if (BuilderState::mode == BuilderState::PLAY_MODE && info->node)
@@ -253,6 +269,7 @@ void NetworkRegistry::deactivateNodes() {
         info.active = false;
         info.values.clear();
     }
+    valueNodes.clear();
 }
 
 // --- pointers and clicks ---
@@ -300,28 +317,49 @@ void NetworkRegistry::setNetClickIn(const std::string& peerId, int32_t event, bo
     LOG("process incoming mouse click from ", peerId, " - event:", event, " global:", global, " eid:", entityId);
     // A later click replaces the earlier one, so it is not counted again: the
     // count would otherwise stay above the clicks there are to take.
+    if (auto old = netMouseClicks.find(peerId); old != netMouseClicks.end())
+        clickLine.erase({old->second.frame, peerId});
     netMouseClicks.insert_or_assign(peerId, NetClick{entityId, global, event, game::World::frame});
+    clickLine.emplace(game::World::frame, peerId);
     countClicks();
     LOG("NCE:", logic::triggers::MouseClick::netClickEvents);
 }
 
 void NetworkRegistry::takeNetClick(const std::string& peerId) {
-    netMouseClicks.erase(peerId);
+    if (auto it = netMouseClicks.find(peerId); it != netMouseClicks.end()) {
+        clickLine.erase({it->second.frame, peerId});
+        netMouseClicks.erase(it);
+    }
     countClicks();
 }
 
 void NetworkRegistry::dropStaleClicks() {
-    if (netMouseClicks.empty()) return;
+    if (netMouseClicks.empty()) {
+        clickLine.clear();
+        return;
+    }
     int64_t now = game::World::frame;
-    std::erase_if(netMouseClicks, [&](const auto& entry) {
-        int64_t age = now - entry.second.frame;
-        // A frame count that wrapped since is old as well.
-        if (age >= 0 && age < CLICK_WAIT_FRAMES) return false;
-        util::log::SourceScope scope(entry.first, display::Clock::getTimer());
-        LOG("mouse click from ", entry.first, " on ", entry.second.entityId, " taken by no object in ",
-            CLICK_WAIT_FRAMES, " frames, dropped");
-        return true;
-    });
+    // A frame count that wrapped since (or was set back) is old as well: those
+    // clicks sort last.
+    auto stale = [&](int32_t frame) {
+        int64_t age = now - frame;
+        return age < 0 || age >= CLICK_WAIT_FRAMES;
+    };
+    while (!clickLine.empty()) {
+        auto entry = clickLine.begin();
+        if (!stale(entry->first)) {
+            entry = std::prev(clickLine.end());
+            if (!stale(entry->first)) break;
+        }
+        auto [frame, peer] = *entry;
+        clickLine.erase(entry);
+        auto click = netMouseClicks.find(peer);
+        if (click == netMouseClicks.end() || click->second.frame != frame) continue;
+        util::log::SourceScope scope(peer, display::Clock::getTimer());
+        LOG("mouse click from ", peer, " on ", click->second.entityId, " taken by no object in ", CLICK_WAIT_FRAMES,
+            " frames, dropped");
+        netMouseClicks.erase(click);
+    }
     countClicks();
 }
 
@@ -333,7 +371,11 @@ void NetworkRegistry::countClicks() const {
 
 void NetworkRegistry::releasePeer(const std::string& peerId) {
     netMouseIn.erase(peerId);
-    if (netMouseClicks.erase(peerId)) countClicks();
+    if (auto it = netMouseClicks.find(peerId); it != netMouseClicks.end()) {
+        clickLine.erase({it->second.frame, peerId});
+        netMouseClicks.erase(it);
+        countClicks();
+    }
 }
 
 // --- diagnostics ---

@@ -17,7 +17,9 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "math/Vector2D.h"
@@ -147,6 +149,16 @@ private:
     static std::shared_ptr<NetworkRegistry>& slot();
     // Sets the trigger's count of waiting clicks from the records.
     void countClicks() const;
+    // Records the value of the object in the node, and which node holds it.
+    void storeValue(const std::string& uuid, NodeInfo& info, int32_t entityId, int32_t value);
+
+    // The node ids holding a value of each object id: an object that goes
+    // leaves the nodes that hold one of its values, not every node.
+    std::map<int32_t, std::set<std::string>> valueNodes;
+    // The stored clicks by the frame each came in, so that a frame looks at
+    // the stale ones only. An entry whose click was taken, released or
+    // replaced meanwhile is passed over.
+    std::set<std::pair<int32_t, std::string>> clickLine;
 };
 
 }  // namespace util

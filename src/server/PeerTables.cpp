@@ -58,6 +58,7 @@ PeerTables& PeerTables::get() {
     T(Scope::Level, Owner::Multiplayer, std::nullopt, netIdMap)                     \
     T(Scope::Level, Owner::Multiplayer, std::nullopt, pawnSpawnQueue)               \
     T(Scope::Level, Owner::Multiplayer, std::nullopt, requestedObjects)             \
+    T(Scope::Level, Owner::Multiplayer, std::nullopt, runTimeObjects)               \
     T(Scope::Level, Owner::Multiplayer, std::nullopt, spawnRequests)                \
     T(Scope::Level, Owner::Host, std::nullopt, votedFor)                            \
     T(Scope::Level, Owner::Host, std::nullopt, answeredVotes)                       \
@@ -261,6 +262,35 @@ void PeerTables::Charges::addBase(Budget of, const std::string& sender, size_t c
 }
 
 // --- the entries ---
+
+PeerTables::LiveObjects::~LiveObjects() {
+    auto& index = PeerTables::get().liveIndex;
+    for (const auto& [o, remote] : objects)
+        if (auto it = index.find(o); it != index.end() && it->second == this) index.erase(it);
+}
+
+void PeerTables::LiveObjects::add(const std::string& sender, const std::shared_ptr<core::Entity>& o,
+                                  std::optional<int32_t> remoteId) {
+    if (!o) return;
+    auto [it, fresh] = PeerTables::get().liveIndex.try_emplace(o, this);
+    if (!fresh) return;
+    peer = sender;
+    objects.emplace(o, remoteId);
+}
+
+std::optional<PeerTables::Forgotten> PeerTables::forgetObject(const std::shared_ptr<core::Entity>& o) {
+    if (!o) return std::nullopt;
+    auto it = liveIndex.find(o);
+    if (it == liveIndex.end()) return std::nullopt;
+    LiveObjects* entry = it->second;
+    liveIndex.erase(it);
+    Forgotten out{entry->peer, std::nullopt};
+    if (auto counted = entry->objects.find(o); counted != entry->objects.end()) {
+        out.remoteId = counted->second;
+        entry->objects.erase(counted);
+    }
+    return out;
+}
 
 void PeerTables::Inbox::push(Item item) {
     const bool update = item.update(), control = item.control();

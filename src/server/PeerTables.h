@@ -23,9 +23,11 @@
 // tables it holds; every owner empties its tables when it is made anew.
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <iterator>
 #include <list>
 #include <map>
 #include <memory>
@@ -105,13 +107,76 @@ public:
         std::optional<int64_t> sentMs;
         bool owed = false;
     };
+    // Objects made here while the game runs for one peer, while they live:
+    // what its cap of live objects counts. The tables index every object so
+    // counted, so one that goes leaves its entry at once, whichever way it
+    // goes (`forgetObject`), and an entry that ends, however it ends (erased,
+    // released, cleared), takes its objects out of the index.
+    class LiveObjects {
+    public:
+        // Each object, with the peer's own id of it where its id map names it.
+        using Map = std::map<std::weak_ptr<core::Entity>, std::optional<int32_t>, std::owner_less<>>;
+        // Iterates the objects.
+        class const_iterator {
+        public:
+            using iterator_category = std::forward_iterator_tag;
+            using value_type = std::weak_ptr<core::Entity>;
+            using difference_type = std::ptrdiff_t;
+            using pointer = const value_type*;
+            using reference = const value_type&;
+            const_iterator() = default;
+            explicit const_iterator(Map::const_iterator at) : it(at) {}
+            const value_type& operator*() const { return it->first; }
+            const value_type* operator->() const { return &it->first; }
+            const_iterator& operator++() {
+                ++it;
+                return *this;
+            }
+            const_iterator operator++(int) {
+                auto was = *this;
+                ++it;
+                return was;
+            }
+            bool operator==(const const_iterator& other) const { return it == other.it; }
+
+        private:
+            Map::const_iterator it;
+        };
+        LiveObjects() = default;
+        LiveObjects(const LiveObjects&) = delete;
+        LiveObjects& operator=(const LiveObjects&) = delete;
+        ~LiveObjects();
+        size_t size() const { return objects.size(); }
+        bool empty() const { return objects.empty(); }
+        const_iterator begin() const { return const_iterator(objects.begin()); }
+        const_iterator end() const { return const_iterator(objects.end()); }
+        // Counts the object for `peer`, the entry's key; an object counted
+        // already stays where it is.
+        void add(const std::string& peer, const std::shared_ptr<core::Entity>& o,
+                 std::optional<int32_t> remoteId = std::nullopt);
+
+    private:
+        friend class PeerTables;
+        Map objects;
+        std::string peer;
+    };
+    // What `forgetObject` found of an object that went.
+    struct Forgotten {
+        std::string peer;
+        std::optional<int32_t> remoteId;
+    };
 
     std::map<std::string, int32_t> lastPeerFrame;                   // Level
     std::map<std::string, int32_t> lastPeerTime;                    // Level
     std::map<std::string, int32_t> lastPeerMouse;                   // Level
     std::map<std::string, std::map<int32_t, int32_t>> netIdMap;     // Level
     std::deque<std::string> pawnSpawnQueue;                          // Level
-    std::map<std::string, std::vector<std::weak_ptr<core::Entity>>> requestedObjects;  // Level
+    // Made by this host at each peer's request.
+    std::map<std::string, LiveObjects> requestedObjects;  // Level
+    // Made for each peer's own spawns: the shared objects it spawned as host
+    // and its player objects spawned while the game runs, not the copies of
+    // the level's placed player objects.
+    std::map<std::string, LiveObjects> runTimeObjects;  // Level
     std::map<std::string, RequestWindow> spawnRequests;              // Level
     std::map<std::string, FullStateTimes> fullStates;                // Session (and its interval)
 
@@ -263,6 +328,11 @@ public:
     // The budget counted anew from its tables' entries; equal to `used`.
     size_t recount(Budget budget) const;
 
+    // The object went (despawned, or cleaned up by the level): it leaves the
+    // entry that counted it, if any, which is named. A log of the index's size.
+    std::optional<Forgotten> forgetObject(const std::shared_ptr<core::Entity>& o);
+
+
     // Where a sender stands when a full budget picks who gives way: the
     // lowest rank first (no link, then a link that waits, then a taken link).
     using Ranked = std::function<int(const std::string&)>;
@@ -307,6 +377,9 @@ private:
         std::set<GivesWayFirst::Key, GivesWayFirst> order;
     };
     friend class Charges;
+    friend class LiveObjects;
+    // The entry that counts each object of every LiveObjects entry.
+    std::map<std::weak_ptr<core::Entity>, LiveObjects*, std::owner_less<>> liveIndex;
     void account(Budget budget, const std::string& peer, size_t added, size_t removed);
     void setRank(Book& book, std::map<std::string, Share>::iterator share, int rank);
     std::array<Book, BUDGETS> books;

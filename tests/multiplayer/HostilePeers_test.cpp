@@ -162,12 +162,13 @@ TEST_F(Hostile, BulkSpawnsStopAtTheLiveObjectCap) {
     util::log::Capture cap;
     const int32_t sent = static_cast<int32_t>(MultiplayerController::MAX_PEER_OBJECTS) + 50;
     for (int32_t i = 1; i <= sent; ++i) spawn(HIGH, 5, -i, true);
-    EXPECT_EQ(mapped(HIGH), MultiplayerController::MAX_PEER_OBJECTS);  // the placed copy counts too
+    // Its run-time objects, and the copy of the placed one besides.
+    EXPECT_EQ(mapped(HIGH), MultiplayerController::MAX_PEER_OBJECTS + 1);
     // A few refusals are written, then one line counts the rest.
     EXPECT_EQ(cap.count("live objects here already, player object spawn refused"),
               static_cast<size_t>(util::log::LINES_PER_SECOND));
     tick(1000);
-    EXPECT_EQ(cap.count("ERROR - 46 more lines from 'uz' at this place within one second, not written"), 1u);
+    EXPECT_EQ(cap.count("ERROR - 45 more lines from 'uz' at this place within one second, not written"), 1u);
     // Objects that die make room again.
     level->despawn(copyOf(HIGH, -1));
     spawn(HIGH, 5, -5000, true);
