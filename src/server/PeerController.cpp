@@ -955,6 +955,9 @@ void PeerController::admitStrays() {
         bool& flag;
         ~Done() { flag = false; }
     } done{admitting};
+    // With room, as many as the event freed places for; with the list full,
+    // one swap an event, so that no event costs more than a few steps.
+    bool swapped = false;
     while (!closed) {
         const bool room = signalPeers.size() < MAX_SIGNAL_PEERS;
         // With room, the links of lapsed or refused listings; with the list
@@ -967,6 +970,8 @@ void PeerController::admitStrays() {
         if (room) {
             LOG("a place in the list is free: ", first->second, ", whose link waits, is listed again");
         } else {
+            if (swapped) return;
+            swapped = true;
             auto victim = firstOf(Standing::Alone);
             if (!victim) return;
             LOG("the list is full: ", first->second, ", whose link waits, takes the place of ", victim->second,

@@ -28,9 +28,10 @@
 //   when a place frees or its link opens;
 // - the list full, a link that waits unlisted (its listing lapsed, was
 //   refused or forgotten, or never came) takes the place of the oldest
-//   listing alone, when its link opens and whenever a listing alone is left
-//   in a full list while such a link waits: a full list may have refused or
-//   forgotten its user, and a link outranks a listing alone;
+//   listing alone, when its link opens and, one an event (a claim, a link
+//   closing, a listing leaving), while a full list holds a listing alone: a
+//   full list may have refused or forgotten its user, and a link outranks a
+//   listing alone;
 // - links that wait are bounded per kind (a listed user's by the list, an
 //   unlisted one's with a record by the records, others by
 //   MAX_UNLISTED_LINKS, the oldest making way), taken oldest first when a
@@ -265,8 +266,8 @@ private:
     // one ranks no higher than it. False when none does.
     bool makeWayFor(const std::string& claimant);
     // Lists waiting links of unlisted users, oldest first: those of lapsed or
-    // refused listings while the list has room; with the list full, any of
-    // them in place of the oldest listing alone.
+    // refused listings while the list has room; with the list full, one of
+    // them (of any kind) in place of the oldest listing alone.
     void admitStrays();
     // Asks the page for the link (this player's to ask for), listed or not.
     void requestLink(const std::string& peer);
