@@ -7,7 +7,10 @@
 //     (1,000 listed users whose links wait and 1,000 unlisted ones, against
 //     10 and 10), median of 500 frames;
 //   - the tick in which listings whose links never opened lapse together
-//     (999 against 9), per listing.
+//     (999 against 9), per listing;
+//   - the tick in which 999 listings lapse together with the records full
+//     (10,000, each lapse taking the place of the oldest) and 1,000 links of
+//     unknown users waiting, against the same 999 with those tables empty.
 
 #include <benchmark/benchmark.h>
 
@@ -26,6 +29,7 @@
 #include "server/NetworkDebugDraw.h"
 #include "server/NetworkRegistry.h"
 #include "server/PeerController.h"
+#include "server/PeerTables.h"
 #include "util/Log.h"
 
 namespace {
@@ -208,5 +212,57 @@ void BM_ListingsLapsingTogetherCostTheSamePerListing(benchmark::State& state) {
     smallAgainstFull(state, lapseTickPerListing, "per_listing", 9, 999, "a listing did not lapse");
 }
 BENCHMARK(BM_ListingsLapsingTogetherCostTheSamePerListing)->Iterations(1)->Unit(benchmark::kSecond);
+
+// Seconds of the tick in which 999 listings whose links never opened lapse
+// together; with `full`, 10,000 records are kept already (of 11,000 listings
+// that lapsed or were pushed out before) and 1,000 links of users never
+// listed wait.
+double lapseTickWithRecords(bool full) {
+    Links links(2);
+    const auto waitMs = server::PeerController::LINK_WAIT_SECONDS * 1000;
+    if (full) {
+        for (const auto& id : ids("r", static_cast<int>(server::PeerTables::MAX_LAPSED +
+                                                    server::PeerController::MAX_SIGNAL_PEERS)))
+            links.join(id);
+        links.tick(34);
+        display::Clock::advance(waitMs);
+        links.tick(34);
+        for (const auto& id : ids("s", static_cast<int>(server::PeerController::MAX_UNLISTED_LINKS))) links.opens(id);
+    }
+    for (const auto& id : ids("q", static_cast<int>(server::PeerController::MAX_SIGNAL_PEERS) - 1)) links.join(id);
+    links.tick(34);
+    links.settle();
+    display::Clock::advance(waitMs);
+    auto t0 = Clock::now();
+    links.tick(34);
+    double took = since(t0);
+    const auto& tables = server::PeerTables::get();
+    if (!links.pc().signalPeers.empty()) return -1;
+    if (full && (tables.lapsedListings.size() != server::PeerTables::MAX_LAPSED ||
+                 tables.waitingLinks.size() != server::PeerController::MAX_UNLISTED_LINKS))
+        return -1;
+    return took;
+}
+
+void BM_ListingsLapsingWithTheRecordsFullStayFlat(benchmark::State& state) {
+    quiet();
+    double few = 0, many = 0;
+    for (auto _ : state) {
+        std::vector<double> smalls, fulls;
+        for (int i = 0; i < 9; ++i) smalls.push_back(lapseTickWithRecords(false));
+        for (int i = 0; i < 3; ++i) fulls.push_back(lapseTickWithRecords(true));
+        few = median(smalls);
+        many = median(fulls);
+    }
+    if (few <= 0 || many <= 0) {
+        state.SkipWithError("a listing did not lapse, or the records were not full");
+    } else {
+        state.counters["tick_ms_empty_records"] = few * 1e3;
+        state.counters["tick_ms_full_records"] = many * 1e3;
+        state.counters["ratio_full"] = many / few;
+    }
+    loud();
+}
+BENCHMARK(BM_ListingsLapsingWithTheRecordsFullStayFlat)->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace

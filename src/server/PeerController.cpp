@@ -1,6 +1,7 @@
 #include "server/PeerController.h"
 
 #include <algorithm>
+#include <limits>
 #include <utility>
 
 #include "bridge/Bridge.h"
@@ -153,13 +154,18 @@ void PeerController::signalEventHandler(const model::SignalEvent& event) {
             } else {
                 LOG("wait for joining peer to connect", id);
             }
+        } else if (event.fromUsername && !listedPeer(id)) {
+            askRefused(id);
         }
     } else if (type == model::SignalEvent::PEERS) {
         bool added = false;
         for (const auto& id : event.users) {
             if (id == me || !acceptedId(id, "a signalling list")) continue;
             LOG("Peer:", id, "(peer)");
-            if (!addSignalPeer(id, false)) continue;
+            if (!addSignalPeer(id, false)) {
+                if (!listedPeer(id)) askRefused(id);
+                continue;
+            }
             added = true;
             if (linkedPeer(id) || PeerTables::get().waitingLinks.count(id)) {
                 LOG("link to ", id, " is open already");
@@ -183,36 +189,52 @@ void PeerController::signalEventHandler(const model::SignalEvent& event) {
 
 bool PeerController::addSignalPeer(const std::string& peer, bool list) {
     if (listedPeer(peer)) return false;
-    if (signalPeers.size() >= MAX_SIGNAL_PEERS && !makeWayFor(peer)) {
-        LOG("ERROR - ", MAX_SIGNAL_PEERS, " signalling users known already, ", peer, " refused");
-        // Looked at again when a place frees, or when its link opens.
-        keepLapsed(peer, Lapse::Refused);
-        refile(peer);
-        return false;
+    if (signalPeers.size() >= MAX_SIGNAL_PEERS) {
+        // Links that wait unlisted come before any claim: they take the
+        // places of listings alone first (this one too, if it is one).
+        admitStrays();
+        if (listedPeer(peer)) return true;
+        if (signalPeers.size() >= MAX_SIGNAL_PEERS && !makeWayFor(peer)) {
+            LOG("ERROR - ", MAX_SIGNAL_PEERS, " signalling users known already, ", peer, " refused");
+            // Looked at again when a place frees, or when its link opens.
+            keepLapsed(peer, Lapse::Refused);
+            refile(peer);
+            return false;
+        }
     }
+    listPeer(peer, list);
+    return true;
+}
+
+void PeerController::listPeer(const std::string& peer, bool list) {
     signalPeers.push_back(peer);
     indexListing(peer);
     LOG("added peer to signal peers list:", peer);
     if (list) dumpPeers();
     auto& tables = PeerTables::get();
+    const auto now = display::Clock::getTimer();
     forgetLapsed(peer);
     if (!linkedPeer(peer)) {
-        tables.listedSince[peer] = display::Clock::getTimer();
+        tables.listedSince[peer] = now;
         scheduleExpiry();
     }
+    // A link that waited unlisted for long waits its turn at the back, as
+    // one that waited listed does.
+    if (auto waits = tables.waitingLinks.find(peer);
+        waits != tables.waitingLinks.end() && now - waits->second >= LINK_WAIT_SECONDS * 1000)
+        waits->second = now;
     refile(peer);
     // Its link may have been reported before its user was.
     takeIfRoom(peer);
-    return true;
 }
 
 void PeerController::indexListing(const std::string& peer) { listingNumber[peer] = nextListingNumber++; }
 
-void PeerController::unindexListings(const std::set<std::string>& peers) {
+void PeerController::unindexListings(const std::vector<std::string>& peers) {
     if (peers.empty()) return;
     if (peers.size() == 1) {
         // One id: found by halving, as the numbers rise along the list.
-        auto n = listingNumber.find(*peers.begin());
+        auto n = listingNumber.find(peers.front());
         if (n == listingNumber.end()) return;
         auto it = std::lower_bound(signalPeers.begin(), signalPeers.end(), n->second,
                                    [&](const std::string& id, uint64_t number) { return listingNumber.at(id) < number; });
@@ -220,19 +242,36 @@ void PeerController::unindexListings(const std::set<std::string>& peers) {
         listingNumber.erase(n);
         return;
     }
-    // Many at once: one pass.
-    std::erase_if(signalPeers, [&](const std::string& id) { return peers.count(id) > 0; });
+    // Many at once: one pass, each id found by its hash.
     for (const auto& id : peers) listingNumber.erase(id);
+    std::erase_if(signalPeers, [&](const std::string& id) { return !listingNumber.count(id); });
 }
 
 void PeerController::connectPeer(const std::string& peer) {
     // Listed first: the page may report the link failed, and given up, before
     // the call returns, which takes the user off the list again.
     addSignalPeer(peer);
+    requestLink(peer);
+}
+
+void PeerController::requestLink(const std::string& peer) {
     if (bridge::Bridge::available()) {
         LOG("to JS: rtcXirsys.connectPeer (", peer, ") >>>>>>>>");
         bridge::Bridge::call("rtcXirsys.connectPeer", peer);
     }
+}
+
+void PeerController::askRefused(const std::string& peer) {
+    auto& tables = PeerTables::get();
+    if (closed || !(peer < localUser()) || linkedPeer(peer) || tables.waitingLinks.count(peer)) return;
+    auto lapse = tables.lapsedListings.find(peer);
+    if (lapse != tables.lapsedListings.end()) {
+        if (lapse->second.gaveUp || retries.count(peer)) return;  // given up, or a request is under way or due
+        // Its record counts the failures of its requests from now on.
+        retries.emplace(peer, Retry{});
+    }
+    LOG("the list is full, but the link to ", peer, " is this player's to ask for: asked");
+    requestLink(peer);
 }
 
 void PeerController::removePeer(const model::SignalEvent& event) {
@@ -520,36 +559,39 @@ void PeerController::onPeerConnect(const std::string& peer) {
         return;
     }
     const auto now = display::Clock::getTimer();
-    if (!listedPeer(peer) && tables.lapsedListings.count(peer)) {
-        // Only our own wait, or a full list, kept it off the list: a link
-        // that opens is the answer that wait was for. It waits, and keeps
-        // its record, until a place in the list is found.
+    if (!listedPeer(peer)) {
+        // Each link may bring a player's objects, messages and held state:
+        // only users of this game's channel. A link that opens after its
+        // listing lapsed, was refused or was named in a leave is the answer
+        // those waited for; one whose user is not known at all waits for its
+        // listing, unless the list is full: a full list may have refused or
+        // forgotten its user, and a link outranks a listing alone.
+        const bool record = tables.lapsedListings.count(peer) > 0;
+        if (!record) {
+            LOG("ERROR - link to '", util::log::shown(peer, 40),
+                "', whom the signalling channel has not listed, refused until it is");
+            // Of links whose user is not known, the oldest makes way.
+            boundStrangers(MAX_UNLISTED_LINKS - 1);
+        }
         tables.waitingLinks.emplace(peer, now);
+        retries.erase(peer);  // a request of ours is answered
         refile(peer);
+        if (!record && signalPeers.size() < MAX_SIGNAL_PEERS) return;
         if (addSignalPeer(peer))
-            LOG("the link to ", peer, " opened after its listing lapsed: listed again");
+            LOG("the link to ", peer, record ? " opened after its listing lapsed: listed again"
+                                             : " opened with the list full: listed in place of a listing alone");
         else
-            LOG("the link to ", peer, " opened after its listing lapsed: it waits for a place in the list");
+            LOG("the link to ", peer, " opened with the list full: it waits for a place in the list");
         return;
     }
-    // Each link may bring a player's objects, messages and held state: only
-    // users of this game's channel, and no more than its other players. A
-    // link refused for now waits for what refused it to change.
+    // No more links than the game has other players. A link refused for now
+    // waits for what refused it to change.
     if (mayTakeLink(peer)) {
         takeLink(peer);
         return;
     }
-    if (!listedPeer(peer) && strangers.size() >= MAX_UNLISTED_LINKS) {
-        // Of links whose user was never listed, the oldest makes way.
-        if (auto oldest = firstOf(Standing::Stranger)) {
-            LOG("ERROR - ", strangers.size(), " links of unlisted users wait already, the oldest (", oldest->second,
-                ") is given up for ", peer);
-            tables.waitingLinks.erase(oldest->second);
-            dropHeld(oldest->second, "its link waited unlisted while newer ones came");
-            refile(oldest->second);
-        }
-    }
     tables.waitingLinks.emplace(peer, now);
+    retries.erase(peer);
     refile(peer);
 }
 
@@ -606,59 +648,77 @@ void PeerController::reconsiderLinks() {
 void PeerController::onPeerConnectFailed(const std::string& peer) {
     util::log::SourceScope scope(peer, display::Clock::getTimer());
     if (!acceptedId(peer, "a link failure")) return;
+    auto& tables = PeerTables::get();
+    if (linkedPeer(peer) || tables.waitingLinks.count(peer)) {
+        LOG("P2P FAILED:", peer, ", whose link is open: nothing to retry");
+        return;
+    }
+    const bool ours = peer < localUser();
     if (listedPeer(peer)) {
         LOG("P2P FAILED:", peer);
-        if (peer < localUser()) {
-            auto& r = retries[peer];
-            if (r.failures >= MAX_LINK_RETRIES) {
-                LOG("ERROR - link to ", peer, " failed ", r.failures + 1, " times, given up");
-                unlist({peer}, "its link was given up", Lapse::Refused);
-                admitStrays();
-                dumpPeers();
-                return;
-            } else {
-                LOG("my job to reconnect...");
-                // The first retry goes at once; later ones wait longer each time.
-                const auto now = display::Clock::getTimer();
-                const auto waitMs =
-                    r.failures == 0 ? 0 : static_cast<int64_t>(LINK_RETRY_SECONDS * 1000) << (r.failures - 1);
-                ++r.failures;
-                // The request is made again: the listing waits for it anew,
-                // or a retry still due would find its user gone.
-                auto& tables = PeerTables::get();
-                if (auto since = tables.listedSince.find(peer); since != tables.listedSince.end()) {
-                    since->second = now;
-                    refile(peer);
-                }
-                if (waitMs == 0) {
-                    r.dueMs = -1;
-                    connectPeer(peer);
-                } else {
-                    r.dueMs = now + waitMs;
-                    retryLine.emplace(r.dueMs, peer);
-                }
-            }
-        } else {
-            LOG("wait for them to call me back...");
-        }
-    } else if (peer < localUser() && listAgainToAsk(peer)) {
-        LOG("P2P FAILED:", peer, ", whose listing lapsed while its link was tried: listed again");
-        connectPeer(peer);
+    } else if (ours && listAgainToAsk(peer)) {
+        // Our own wait, a full list, or a leave that anyone may send took it
+        // off the list, or kept it off, while a request of ours was under
+        // way: it is made after all, with the retries of a listed one.
+        LOG("P2P FAILED:", peer, ", whose listing lapsed or was refused while its link was tried: asked again");
     } else {
         LOG("Warning: user failed to P2P connect, but they left - so give up:", peer);
         dropHeld(peer, "it left");
+        dumpPeers();
+        return;
+    }
+    if (!ours) {
+        LOG("wait for them to call me back...");
+        dumpPeers();
+        return;
+    }
+    auto& r = retries[peer];
+    if (r.failures >= MAX_LINK_RETRIES) {
+        LOG("ERROR - link to ", peer, " failed ", r.failures + 1, " times, given up");
+        if (listedPeer(peer)) unlist({peer}, "its link was given up", Lapse::Refused);
+        retries.erase(peer);
+        // Not asked for again, unless a claim lists it anew.
+        if (auto lapse = tables.lapsedListings.find(peer); lapse != tables.lapsedListings.end())
+            lapse->second.gaveUp = true;
+        admitStrays();
+        dumpPeers();
+        return;
+    }
+    LOG("my job to reconnect...");
+    // The first retry goes at once; later ones wait longer each time.
+    const auto now = display::Clock::getTimer();
+    const auto waitMs = r.failures == 0 ? 0 : static_cast<int64_t>(LINK_RETRY_SECONDS * 1000) << (r.failures - 1);
+    ++r.failures;
+    // The request is made again: the listing waits for it anew, or a retry
+    // still due would find its user gone.
+    if (auto since = tables.listedSince.find(peer); since != tables.listedSince.end()) {
+        since->second = now;
+        refile(peer);
+    }
+    if (waitMs == 0) {
+        r.dueMs = -1;
+        requestLink(peer);
+    } else {
+        r.dueMs = now + waitMs;
+        retryLine.emplace(r.dueMs, peer);
     }
     dumpPeers();
 }
 
+bool PeerController::mayAskAgain(const std::string& peer) const {
+    const auto& tables = PeerTables::get();
+    auto lapse = tables.lapsedListings.find(peer);
+    return lapse != tables.lapsedListings.end() && !lapse->second.gaveUp && !linkedPeer(peer) &&
+           !tables.waitingLinks.count(peer);
+}
+
 bool PeerController::listAgainToAsk(const std::string& peer) {
-    // Our own wait, or a leave that anyone may send, took it off the list
-    // while a request of ours was under way or due: it is made after all,
-    // with retries of its own. Given up after them, it is not again.
-    auto& lapsed = PeerTables::get().lapsedListings;
-    auto it = lapsed.find(peer);
-    if (it == lapsed.end() || (it->second.rank != Lapse::TimedOut && it->second.rank != Lapse::Left)) return false;
-    return addSignalPeer(peer);
+    // Given up after its retries, it is not asked for again.
+    if (!mayAskAgain(peer)) return false;
+    // Listed again if a place can be had; otherwise its record stays, and
+    // its link, when it opens, lists it.
+    addSignalPeer(peer);
+    return true;
 }
 
 void PeerController::onPeerDisconnect(const std::string& peer) {
@@ -690,6 +750,9 @@ void PeerController::onPeerDisconnect(const std::string& peer) {
     dumpPeers();
     // Room for a link that waited.
     if (wasLinked) reconsiderLinks();
+    // Its user, still listed, is a listing alone now: in a full list, a link
+    // that waits unlisted takes its place.
+    if (wasOpen) admitStrays();
 }
 
 void PeerController::sortPeers(std::vector<std::string>& peers) { std::sort(peers.begin(), peers.end()); }
@@ -763,7 +826,9 @@ void PeerController::think(double dt) {
         due.push_back(peer);
     }
     for (const auto& peer : due)
-        if (!linkedPeer(peer) && (listedPeer(peer) || listAgainToAsk(peer))) connectPeer(peer);
+        if (!linkedPeer(peer) && !PeerTables::get().waitingLinks.count(peer) &&
+            (listedPeer(peer) || listAgainToAsk(peer)))
+            requestLink(peer);
     expire(display::Clock::getTimer());
     // The counts of lines held back from peers, once their second is over.
     util::log::flushHeld(display::Clock::getTimer());
@@ -798,8 +863,10 @@ void PeerController::disconnect() {
     p2pPeers.clear();
     PeerTables::get().clear(PeerTables::Owner::Links);
     filed.clear();
-    for (auto* line : {&alone, &turns, &strays, &strangers, &heldLine, &retryLine}) line->clear();
+    for (auto* line : {&alone, &turns, &strays, &strangers}) line->clear();
+    for (auto* line : {&heldLine, &retryLine}) line->clear();
     lapsedLine.clear();
+    linkedLapses = 0;
     if (expiryTimer) expiryTimer->stop();
     if (bridge::Bridge::available()) bridge::Bridge::call("rtcXirsys.disconnect");
 }
@@ -843,8 +910,9 @@ void PeerController::expire(int64_t now) {
         if (now - first->first < waitMs) break;
         silent.push_back(first->second);
         // Out of the line now, so that the next is looked at.
-        alone.erase(*first);
-        filed.erase(first->second);
+        auto f = filed.find(first->second);
+        alone.erase({f->second.key, f->second.order});
+        filed.erase(f);
     }
     if (silent.empty()) return;
     {
@@ -858,13 +926,19 @@ void PeerController::expire(int64_t now) {
 void PeerController::unlist(const std::vector<std::string>& peers, const char* why, Lapse::Rank rank,
                             bool keepHeld) {
     auto& tables = PeerTables::get();
-    std::set<std::string> leaving;
+    std::vector<std::string> leaving;
+    leaving.reserve(peers.size());
     for (const auto& peer : peers) {
         if (!listedPeer(peer)) continue;
-        LOG("user ", peer, " leaves the signalling list: ", why);
-        leaving.insert(peer);
+        // A few by name: a line for each of a thousand lapsing together
+        // would cost more than their lapse.
+        if (leaving.size() < PEERS_LOGGED) LOG("user ", peer, " leaves the signalling list: ", why);
+        leaving.push_back(peer);
     }
+    if (leaving.size() > PEERS_LOGGED)
+        LOG("... and ", leaving.size() - PEERS_LOGGED, " more users leave the signalling list: ", why);
     unindexListings(leaving);
+    const auto me = localUser();
     for (const auto& peer : leaving) {
         if (linkedPeer(peer)) {
             // The link stays; only what the listing kept goes.
@@ -876,61 +950,150 @@ void PeerController::unlist(const std::vector<std::string>& peers, const char* w
             // A retry of ours that is due still goes (listAgainToAsk).
             tables.listedSince.erase(peer);
         } else {
+            // A request of ours under way or due stays with its record: it
+            // is made, and counted, whatever became of the listing.
+            std::optional<Retry> kept;
+            if (peer < me)
+                if (auto r = retries.find(peer); r != retries.end()) kept = r->second;
             dropHeld(peer, why);
             tables.release(peer, PeerTables::Scope::Listing);
+            if (kept) retries.emplace(peer, *kept);
         }
-        keepLapsed(peer, rank);
-        refile(peer);
+        // A listed user has no record: it is forgotten when the user is listed.
+        keepLapsed(peer, rank, true);
+        // Retries live as long as a listing or a record (one may not be kept).
+        if (!tables.lapsedListings.count(peer)) retries.erase(peer);
+        // Out of its line, if a line still holds it; its record ranked.
+        if (filed.count(peer) || tables.waitingLinks.count(peer) || linkedPeer(peer)) refile(peer);
     }
 }
 
-void PeerController::keepLapsed(const std::string& peer, Lapse::Rank rank) {
-    auto& lapsed = PeerTables::get().lapsedListings;
+void PeerController::keepLapsed(const std::string& peer, Lapse::Rank rank, bool none) {
+    auto& tables = PeerTables::get();
+    auto& lapsed = tables.lapsedListings;
     // A claim made again keeps what was kept of it, if that ranks higher.
-    if (auto it = lapsed.find(peer); it != lapsed.end() && it->second.rank >= rank) return;
-    forgetLapsed(peer);
-    Lapse entry{display::Clock::getTimer(), rank, rank};
-    if (lapsed.size() >= PeerTables::MAX_LAPSED) {
+    if (auto it = none ? lapsed.end() : lapsed.find(peer); it != lapsed.end()) {
+        if (it->second.rank >= rank) return;
+        forgetLapsed(it);
+    }
+    Lapse entry{display::Clock::getTimer(), rank, rank, nextLapse++};
+    decltype(tables.lapsedListings)::node_type reused;
+    while (lapsed.size() >= PeerTables::MAX_LAPSED && !lapsedLine.empty()) {
         // The lowest rank makes way, the oldest first; never a higher one.
         auto first = lapsedLine.begin();
-        if (std::get<0>(*first) > rank) {
+        auto gone = lapsed.find(first->second);
+        if (gone == lapsed.end() || gone->second.ranked != std::get<0>(first->first) ||
+            gone->second.since != std::get<1>(first->first) || gone->second.order != std::get<2>(first->first)) {
+            lapsedLine.erase(first);  // released under it (a disconnect)
+            continue;
+        }
+        if (std::get<0>(first->first) > rank) {
             LOG("ERROR - ", lapsed.size(), " lapsed listings are kept already, that of ", peer, " is not");
             return;
         }
-        auto gone = std::get<2>(*first);
+        if (gone->second.ranked == Lapse::Linked) --linkedLapses;
         lapsedLine.erase(first);
-        lapsed.erase(gone);
-        refile(gone);
+        reused = lapsed.extract(gone);
+        const std::string& id = reused.key();
+        // What counted its requests goes with it (a kept record is never of
+        // a listed user). Its link, if one waits, waits now as a stranger's.
+        retries.erase(id);
+        if (tables.waitingLinks.count(id)) {
+            refile(id);
+            boundStrangers(MAX_UNLISTED_LINKS);
+        }
+        break;
     }
-    lapsed.emplace(peer, entry);
-    lapsedLine.emplace(entry.ranked, entry.since, peer);
+    Lapse* kept = nullptr;
+    if (reused) {
+        // The node of the one that made way holds the new one: no allocation.
+        reused.key() = peer;
+        reused.mapped() = entry;
+        kept = &lapsed.insert(std::move(reused)).position->second;
+    } else {
+        kept = &lapsed.emplace(peer, entry).first->second;
+    }
+    lapsedLine.emplace(std::make_tuple(kept->ranked, kept->since, kept->order), peer);
 }
 
 void PeerController::forgetLapsed(const std::string& peer) {
     auto& lapsed = PeerTables::get().lapsedListings;
-    auto it = lapsed.find(peer);
-    if (it == lapsed.end()) return;
-    lapsedLine.erase({it->second.ranked, it->second.since, peer});
-    lapsed.erase(it);
+    if (auto it = lapsed.find(peer); it != lapsed.end()) forgetLapsed(it);
+}
+
+void PeerController::forgetLapsed(std::unordered_map<std::string, Lapse>::iterator it) {
+    lapsedLine.erase({it->second.ranked, it->second.since, it->second.order});
+    if (it->second.ranked == Lapse::Linked) --linkedLapses;
+    PeerTables::get().lapsedListings.erase(it);
+}
+
+void PeerController::rankLapse(const std::string& peer, Lapse& lapse, Lapse::Rank ranked) {
+    if (ranked == lapse.ranked) return;
+    lapsedLine.erase({lapse.ranked, lapse.since, lapse.order});
+    if (lapse.ranked == Lapse::Linked) --linkedLapses;
+    lapse.ranked = ranked;
+    if (ranked == Lapse::Linked) ++linkedLapses;
+    lapsedLine.emplace(std::make_tuple(ranked, lapse.since, lapse.order), peer);
+}
+
+void PeerController::boundStrangers(size_t keep) {
+    auto& tables = PeerTables::get();
+    while (strangers.size() > keep) {
+        auto oldest = firstOf(Standing::Stranger);
+        if (!oldest) return;
+        LOG("ERROR - ", strangers.size(), " links of unlisted users wait already, the oldest (", oldest->second,
+            ") is given up");
+        tables.waitingLinks.erase(oldest->second);
+        dropHeld(oldest->second, "its link waited unlisted while newer ones came");
+        refile(oldest->second);
+    }
 }
 
 bool PeerController::makeWayFor(const std::string& claimant) {
     // A listing alone makes way for any; one whose link waits only for a
-    // claimant whose link is open too. The oldest first.
+    // claimant whose link waits too and whose listing lapsed or was refused.
+    // The oldest first.
+    const auto& tables = PeerTables::get();
     auto victim = firstOf(Standing::Alone);
-    if (!victim && PeerTables::get().waitingLinks.count(claimant)) victim = firstOf(Standing::Turn);
+    if (!victim && tables.waitingLinks.count(claimant) && tables.lapsedListings.count(claimant))
+        victim = firstOf(Standing::Turn);
     if (!victim || victim->second == claimant) return false;
     unlist({victim->second}, "the list is full and a newer claim takes its place", Lapse::Refused);
     return signalPeers.size() < MAX_SIGNAL_PEERS;
 }
 
 void PeerController::admitStrays() {
-    while (!closed && signalPeers.size() < MAX_SIGNAL_PEERS) {
+    if (closed || admitting) return;
+    admitting = true;
+    struct Done {
+        bool& flag;
+        ~Done() { flag = false; }
+    } done{admitting};
+    // With room, as many as the event freed places for; with the list full,
+    // one swap an event, so that no event costs more than a few steps.
+    bool swapped = false;
+    while (!closed) {
+        const bool room = signalPeers.size() < MAX_SIGNAL_PEERS;
+        // With room, the links of lapsed or refused listings; with the list
+        // full, also those of users not known at all, each in place of a
+        // listing alone.
         auto first = firstOf(Standing::Stray);
+        if (!first && !room) first = firstOf(Standing::Stranger);
         if (!first) return;
         util::log::SourceScope scope(first->second, display::Clock::getTimer());
-        LOG("a place in the list is free: ", first->second, ", whose link waits, is listed again");
-        if (!addSignalPeer(first->second)) return;
+        if (room) {
+            LOG("a place in the list is free: ", first->second, ", whose link waits, is listed again");
+        } else {
+            if (swapped) return;
+            swapped = true;
+            auto victim = firstOf(Standing::Alone);
+            if (!victim) return;
+            LOG("the list is full: ", first->second, ", whose link waits, takes the place of ", victim->second,
+                ", listed alone");
+            unlist({victim->second}, "the list is full and a link that waits takes its place", Lapse::Refused);
+            if (signalPeers.size() >= MAX_SIGNAL_PEERS || listedPeer(first->second)) return;
+        }
+        listPeer(first->second, true);
     }
 }
 
@@ -951,7 +1114,7 @@ int64_t PeerController::keyOf(const std::string& peer, Standing standing) const 
     return standing == Standing::Alone ? tables.listedSince.at(peer) : tables.waitingLinks.at(peer);
 }
 
-PeerController::Line* PeerController::lineOf(Standing standing) {
+PeerController::Queue* PeerController::lineOf(Standing standing) {
     switch (standing) {
         case Standing::Turn: return &turns;
         case Standing::Stray: return &strays;
@@ -963,39 +1126,57 @@ PeerController::Line* PeerController::lineOf(Standing standing) {
 
 void PeerController::refile(const std::string& peer) {
     auto& tables = PeerTables::get();
-    if (auto it = filed.find(peer); it != filed.end()) {
-        if (auto* line = lineOf(it->second.standing)) line->erase({it->second.key, peer});
-        filed.erase(it);
-    }
-    auto standing = standingOf(peer);
-    // A lapsed listing whose link waits ranks above the others.
-    if (auto lapse = tables.lapsedListings.find(peer); lapse != tables.lapsedListings.end()) {
-        auto ranked = standing == Standing::Stray ? Lapse::Linked : lapse->second.rank;
-        if (ranked != lapse->second.ranked) {
-            lapsedLine.erase({lapse->second.ranked, lapse->second.since, peer});
-            lapse->second.ranked = ranked;
-            lapsedLine.emplace(ranked, lapse->second.since, peer);
-        }
-    }
+    const auto standing = standingOf(peer);
     auto* line = lineOf(standing);
-    if (!line) return;
-    int64_t key = keyOf(peer, standing);
-    line->emplace(key, peer);
-    filed[peer] = {standing, key};
+    const int64_t key = line ? keyOf(peer, standing) : 0;
+    auto it = filed.find(peer);
+    if (it != filed.end() && (it->second.standing != standing || it->second.key != key || !line)) {
+        if (auto* was = lineOf(it->second.standing)) was->erase({it->second.key, it->second.order});
+        filed.erase(it);
+        it = filed.end();
+    }
+    if (line && it == filed.end()) {
+        Filing f{standing, key, nextFiling++};
+        line->emplace(std::make_pair(key, f.order), peer);
+        filed.emplace(peer, f);
+    }
+    // A lapsed listing whose link waits ranks above the others, so many of
+    // them at most: beyond, the oldest ranks by what it was kept for.
+    auto lapse = tables.lapsedListings.find(peer);
+    if (lapse == tables.lapsedListings.end()) return;
+    const bool stray = standing == Standing::Stray;
+    if (!stray) lapse->second.demoted = false;
+    const auto ranked = stray && !lapse->second.demoted ? Lapse::Linked : lapse->second.rank;
+    if (ranked == lapse->second.ranked) return;
+    rankLapse(peer, lapse->second, ranked);
+    if (ranked != Lapse::Linked || linkedLapses <= MAX_LINKED_LAPSES) return;
+    auto oldest = lapsedLine.lower_bound({Lapse::Linked, std::numeric_limits<int64_t>::min(), 0});
+    if (oldest == lapsedLine.end()) return;
+    std::string id = oldest->second;
+    auto demoted = tables.lapsedListings.find(id);
+    if (demoted == tables.lapsedListings.end()) {
+        lapsedLine.erase(oldest);
+        return;
+    }
+    demoted->second.demoted = true;
+    rankLapse(id, demoted->second, demoted->second.rank);
 }
 
 std::optional<std::pair<int64_t, std::string>> PeerController::firstOf(Standing standing) {
     auto* line = lineOf(standing);
     while (line && !line->empty()) {
-        auto first = *line->begin();
-        auto it = filed.find(first.second);
-        if (it != filed.end() && it->second.standing == standing && it->second.key == first.first &&
-            standingOf(first.second) == standing && keyOf(first.second, standing) == first.first)
-            return first;
+        auto first = line->begin();
+        const auto [key, order] = first->first;
+        std::string peer = first->second;
+        auto it = filed.find(peer);
+        const bool current = it != filed.end() && it->second.standing == standing && it->second.key == key &&
+                             it->second.order == order;
+        if (current && standingOf(peer) == standing && keyOf(peer, standing) == key)
+            return std::make_pair(key, std::move(peer));
         // The tables changed under it (another owner released the peer): file it anew.
-        line->erase(line->begin());
-        if (it != filed.end() && it->second.standing == standing && it->second.key == first.first) filed.erase(it);
-        refile(first.second);
+        line->erase(first);
+        if (current) filed.erase(it);
+        refile(peer);
     }
     return std::nullopt;
 }

@@ -12,10 +12,10 @@
 // Received text is outside input: it is bounded, and text that is not a whole
 // envelope is logged and dropped. A message counts only when a link to its
 // sender is taken (the sender is the link's id). A link is taken only for a
-// user the signalling channel listed, never for this player's own id, and no
-// more of them than the game has other players. Failed links are retried a
-// few times with a growing pause. Without the bridge nothing is called and
-// nothing arrives.
+// user on the signalling list (listed by the channel or, with the list full,
+// by its own link), never for this player's own id, and no more of them than
+// the game has other players. Failed links are retried a few times with a
+// growing pause. Without the bridge nothing is called and nothing arrives.
 //
 // Claims cost nothing to make (a join, a leave, a listing); an open link
 // does, as the page opens one only to a peer that answered. So what each id
@@ -26,11 +26,23 @@
 //   and one whose link waits also that of the oldest listing whose link
 //   waits; a listing that gets no place is kept as refused, and is listed
 //   when a place frees or its link opens;
+// - the list full, a link that waits unlisted (its listing lapsed, was
+//   refused or forgotten, or never came) takes the place of the oldest
+//   listing alone, when its link opens and, one an event (a claim, a link
+//   closing, a listing leaving), while a full list holds a listing alone: a
+//   full list may have refused or forgotten its user, and a link outranks a
+//   listing alone;
 // - links that wait are bounded per kind (a listed user's by the list, an
 //   unlisted one's with a record by the records, others by
 //   MAX_UNLISTED_LINKS, the oldest making way), taken oldest first when a
 //   place frees; one that waited LINK_WAIT_SECONDS goes to the back, so a
-//   newcomer is not behind the same ids for ever;
+//   newcomer is not behind the same ids for ever; of the records, at most
+//   MAX_LINKED_LAPSES rank as links (the oldest ranks by what it was kept
+//   for), so that claims still find room among them;
+// - a listing of a user whose link this player asks for is asked for also
+//   when it is refused or pushed out by a full list, and asked again when its
+//   link fails, with the retries of a listed one, as long as its record is
+//   kept; given up after them, it is not asked for again;
 // - a leave naming a user whose link is open, taken or waiting, changes
 //   nothing until the link itself closes; one naming a listing alone takes
 //   it off the list but keeps a record of it, so that its link, should it
@@ -42,7 +54,9 @@
 // have ordered or hashed indexes (by time, by id), and nothing is sorted or
 // searched entry by entry; only the two lists themselves, kept as vectors in
 // their order, shift their entries on a removal (a move, no comparisons), and
-// a batch (ids lapsing together) takes them out in one pass.
+// a batch (ids lapsing together) takes them out in one pass. Lines that tie
+// on time keep the order they were filed in, so that a batch of ids filed in
+// one millisecond costs no comparisons of the ids.
 
 #include <cstdint>
 #include <deque>
@@ -113,6 +127,11 @@ public:
     // Links that wait whose user the channel has not listed and of which no
     // lapsed or refused listing is kept; the oldest makes way for a new one.
     static constexpr size_t MAX_UNLISTED_LINKS = 1000;
+    // Lapsed or refused listings whose link waits rank above every other
+    // record, at most this many: beyond, the oldest of them ranks by what it
+    // was kept for, so that links reported for a flood of records do not take
+    // every record's place from the claims of newcomers.
+    static constexpr size_t MAX_LINKED_LAPSES = MAX_UNLISTED_LINKS;
     // Longest user id taken from signalling or the page, in bytes.
     static constexpr size_t MAX_PEER_ID = 128;
 
@@ -214,65 +233,96 @@ public:
 private:
     using Retry = PeerTables::Retry;
     using Lapse = PeerTables::Lapse;
-    std::map<std::string, Retry>& retries = PeerTables::get().retries;
+    std::unordered_map<std::string, Retry>& retries = PeerTables::get().retries;
     // Where an id stands, and so which line it is in.
     enum class Standing : uint8_t {
         None,      // nothing kept but, perhaps, a lapsed listing
         Taken,     // its link is taken
         Turn,      // listed, its link waits for a place
         Stray,     // its link waits, its listing lapsed or was refused
-        Stranger,  // its link waits, its user was never listed
+        Stranger,  // its link waits, no listing of its user is kept
         Alone,     // listed, no link open
     };
-    // Ids by the time that orders their line, the oldest first.
+    // Ids by (time, the order filed), the oldest first. The order filed
+    // breaks ties, so that ids are never compared.
+    using Queue = std::map<std::pair<int64_t, uint64_t>, std::string>;
+    // Ids by a time, the oldest first (held messages, retries).
     using Line = std::set<std::pair<int64_t, std::string>>;
     struct Filing {
         Standing standing = Standing::None;
         int64_t key = 0;
+        uint64_t order = 0;
     };
     Standing standingOf(const std::string& peer) const;
-    Line* lineOf(Standing standing);
+    Queue* lineOf(Standing standing);
     // The time that orders the line of the standing (not None or Taken).
     int64_t keyOf(const std::string& peer, Standing standing) const;
-    // Puts the id in the line its tables say, out of the one it was in; run
-    // after every change of what it holds.
+    // Puts the id in the line its tables say, out of the one it was in, and
+    // ranks its record; run after every change of what it holds.
     void refile(const std::string& peer);
     // The first id of the line that is still where the tables say (others
-    // are filed anew on the way); none when the line is empty.
+    // are filed anew on the way), with its time; none when the line is empty.
     std::optional<std::pair<int64_t, std::string>> firstOf(Standing standing);
     // The links' side of a link that may be taken: listed, with room.
     bool mayTakeLink(const std::string& peer) const;
     void takeLink(const std::string& peer);
     // Takes the link of a listed user that waits, when there is room.
     void takeIfRoom(const std::string& peer);
+    // Lists the user, with room in the list.
+    void listPeer(const std::string& peer, bool list);
     // The list is full: the lowest listing makes way for the claimant, when
     // one ranks no higher than it. False when none does.
     bool makeWayFor(const std::string& claimant);
-    // Lists waiting links whose listing lapsed, oldest first, while the list has room.
+    // Lists waiting links of unlisted users, oldest first: those of lapsed or
+    // refused listings while the list has room; with the list full, one of
+    // them (of any kind) in place of the oldest listing alone.
     void admitStrays();
-    // Lists again a user whose listing lapsed or was named in a leave while
-    // a link request of ours was under way or due; false for any other.
+    // Asks the page for the link (this player's to ask for), listed or not.
+    void requestLink(const std::string& peer);
+    // A listing of the user was refused by the full list: its link is asked
+    // for all the same when the request is this player's, once while one is
+    // under way.
+    void askRefused(const std::string& peer);
+    // A record of the user is kept whose link may be asked for again: not
+    // given up after its retries, and no link of it is open.
+    bool mayAskAgain(const std::string& peer) const;
+    // Lists again a user of such a record when a place can be had (a request
+    // of ours was under way or due when its listing lapsed, was pushed out or
+    // refused, or a leave named it); false for any other.
     bool listAgainToAsk(const std::string& peer);
-    // The users leave the list, and whatever their listing kept (a link of
-    // theirs that is open stays); each is kept as lapsed, of the rank. With
-    // `keepHeld`, what they sent waits out its own time.
+    // The users (distinct) leave the list, and whatever their listing kept
+    // (a link of theirs that is open stays); each is kept as lapsed, of the
+    // rank. With `keepHeld`, what they sent waits out its own time.
     void unlist(const std::vector<std::string>& peers, const char* why, Lapse::Rank rank, bool keepHeld = false);
-    void keepLapsed(const std::string& peer, Lapse::Rank rank);
+    // `none`: the caller knows that no record of it is kept.
+    void keepLapsed(const std::string& peer, Lapse::Rank rank, bool none = false);
     void forgetLapsed(const std::string& peer);
+    void forgetLapsed(std::unordered_map<std::string, Lapse>::iterator lapse);
+    // Moves the record in the line of the records to the rank.
+    void rankLapse(const std::string& peer, Lapse& lapse, Lapse::Rank ranked);
+    // The oldest link that waits unlisted with no record makes way while
+    // more than `keep` of them wait.
+    void boundStrangers(size_t keep);
     void indexListing(const std::string& peer);
-    void unindexListings(const std::set<std::string>& peers);
+    void unindexListings(const std::vector<std::string>& peers);
     // Runs expire a second from now while anything may expire.
     void scheduleExpiry();
     std::shared_ptr<display::Timer> expiryTimer;
     bool closed = false;
+    // admitStrays is running: what it lists does not run it again.
+    bool admitting = false;
     // signalPeers in the order learned: each id's number, rising along it,
     // so that an id is found by halving.
     std::unordered_map<std::string, uint64_t> listingNumber;
     uint64_t nextListingNumber = 0;
     std::unordered_map<std::string, Filing> filed;
-    Line alone, turns, strays, strangers;
-    // Lapsed listings by (rank, time): the first makes way.
-    std::set<std::tuple<Lapse::Rank, int64_t, std::string>> lapsedLine;
+    uint64_t nextFiling = 0;
+    Queue alone, turns, strays, strangers;
+    // Lapsed listings by (rank, time, the order kept): the first makes way.
+    std::map<std::tuple<Lapse::Rank, int64_t, uint64_t>, std::string> lapsedLine;
+    uint64_t nextLapse = 0;
+    // Records ranked Linked now.
+    size_t linkedLapses = 0;
     // Senders without an open link, by the time of their first held message.
     Line heldLine;
     // Senders whose inbox is being handed over: a hand-over asked for inside

@@ -22,6 +22,10 @@ template <class K, class V>
 void eraseOf(std::map<K, V>& t, const std::string& peer) {
     t.erase(peer);
 }
+template <class K, class V>
+void eraseOf(std::unordered_map<K, V>& t, const std::string& peer) {
+    t.erase(peer);
+}
 void eraseOf(std::set<std::string>& t, const std::string& peer) { t.erase(peer); }
 void eraseOf(std::deque<std::string>& t, const std::string& peer) { std::erase(t, peer); }
 
@@ -29,11 +33,19 @@ template <class K, class V>
 void keysOf(const std::map<K, V>& t, std::set<std::string>& out) {
     for (const auto& entry : t) out.insert(entry.first);
 }
+template <class K, class V>
+void keysOf(const std::unordered_map<K, V>& t, std::set<std::string>& out) {
+    for (const auto& entry : t) out.insert(entry.first);
+}
 void keysOf(const std::set<std::string>& t, std::set<std::string>& out) { out.insert(t.begin(), t.end()); }
 void keysOf(const std::deque<std::string>& t, std::set<std::string>& out) { out.insert(t.begin(), t.end()); }
 
 template <class K, class V>
 bool namesOf(const std::map<K, V>& t, const std::string& peer) {
+    return t.count(peer) > 0;
+}
+template <class K, class V>
+bool namesOf(const std::unordered_map<K, V>& t, const std::string& peer) {
     return t.count(peer) > 0;
 }
 bool namesOf(const std::set<std::string>& t, const std::string& peer) { return t.count(peer) > 0; }

@@ -34,6 +34,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "util/NetMouseInfo.h"
@@ -255,26 +256,30 @@ public:
     // not listed, or no room), with the clock time each joined the line, in
     // ms: taken, oldest first, as soon as what refused them changes. A link
     // that waits its turn for long goes to the back of the line again.
-    std::map<std::string, int64_t> waitingLinks;  // Link
-    std::map<std::string, Retry> retries;         // Listing
+    std::unordered_map<std::string, int64_t> waitingLinks;  // Link
+    std::unordered_map<std::string, Retry> retries;         // Listing
     // When each listed user without a taken link was listed, in ms: one
     // without an open link that does not open in time leaves the list.
-    std::map<std::string, int64_t> listedSince;  // Listing
+    std::unordered_map<std::string, int64_t> listedSince;  // Listing
     // Users this program took off the list itself, or did not list (the list
     // was full), or that a leave named (anyone may send one): a link of
     // theirs that opens after all lists them again. Ranked, the lowest making
     // way first when MAX_LAPSED are kept, the oldest of a rank first: a claim
     // refused or pushed out, or a link given up after its retries; a leave; a
     // listing whose link did not open in time; one whose link is open and
-    // waits. A link of a left or timed-out user that fails is tried again
-    // (once more through its retries) when the request is this player's.
+    // waits (so many at most: PeerController::MAX_LINKED_LAPSES). A link of
+    // such a user that fails is tried again (through its retries, which its
+    // record keeps) when the request is this player's, unless it was given up.
     struct Lapse {
         enum Rank : uint8_t { Refused, Left, TimedOut, Linked };
         int64_t since = 0;  // clock time, in ms
         Rank rank = Refused;    // what it was kept for
         Rank ranked = Refused;  // its rank now (Linked while its link waits)
+        uint64_t order = 0;     // when kept, among those kept in the same ms
+        bool gaveUp = false;    // its link failed its retries: not asked for again
+        bool demoted = false;   // its link waits, but it ranks by what it was kept for
     };
-    std::map<std::string, Lapse> lapsedListings;  // Session
+    std::unordered_map<std::string, Lapse> lapsedListings;  // Session
     // Ten rounds of a full list whose every listing times out: an honest
     // user's lapse outlives as many later ones as a flood can make in minutes.
     static constexpr size_t MAX_LAPSED = 10000;

@@ -620,9 +620,10 @@ TEST_F(Hostile, AJoinFloodStopsAtAThousandPlayers) {
     connectTo(ids);  // the channel lists 1000 of them
     const auto most = static_cast<size_t>(MultiplayerController::MAX_PLAYERS - 1);
     EXPECT_EQ(mpc->peerController->p2pPeers.size(), most);
-    EXPECT_EQ(cap.count("links are open already (max_players 2147483647), the link to u0_999 refused"), 1u);
     EXPECT_EQ(cap.count("whom the signalling channel has not listed, refused"), 0u);
+    // The links reported after the game filled wait, listed or not.
     EXPECT_EQ(server::PeerTables::get().waitingLinks.size(), ids.size() - most);
+    for (size_t i = most; i < ids.size(); ++i) EXPECT_TRUE(server::PeerTables::get().waitingLinks.count(ids[i])) << ids[i];
     EXPECT_EQ(mpc->peerController->signalPeers.size(), server::PeerController::MAX_SIGNAL_PEERS);
     for (const auto& id : ids) inLevel(id);
     EXPECT_EQ(mpc->levelPeers.size(), most);
