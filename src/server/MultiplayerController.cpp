@@ -262,7 +262,14 @@ void MultiplayerController::recieve(const std::shared_ptr<PeerMsg>& msg, const s
             LOG("ERROR - no id mapping for for shared value update");
             break;
         }
-        util::NetworkRegistry::get_instance()->handleSharedValueUpdate(*p, lookup(netIdMap, peer, p->entity), peer);
+        auto local = lookup(netIdMap, peer, p->entity);
+        // A run-time id is the sender's own: unmapped, it names no object of
+        // the sender here, and read as a local id it would name another's.
+        if (!local && p->entity < 0) {
+            LOG("ERROR - shared value from ", peer, " for ", p->entity, ", which names none of its objects here, dropped");
+            break;
+        }
+        util::NetworkRegistry::get_instance()->handleSharedValueUpdate(*p, local, peer);
         break;
     }
     case PeerMsg::ENTITY_STATE:

@@ -210,7 +210,9 @@ TEST_F(Play, SharedValuesSyncOnlyFromTheOwnerOfThePlayerObject) {
     util::NetworkRegistry::get_instance()->handleSharedValueUpdate(me->get_id(), 0, 9, std::nullopt, HIGH);
     util::NetworkRegistry::get_instance()->handleSharedValueUpdate(copy->get_id(), 0, 9, std::nullopt, std::nullopt);
     EXPECT_TRUE(take().empty());
-    EXPECT_EQ(cap.count("does not own it"), 3u);
+    // The first names a run-time id HIGH has no object of: dropped before it is looked up.
+    EXPECT_TRUE(cap.contains("shared value from uz for " + std::to_string(copy->get_id())));
+    EXPECT_EQ(cap.count("does not own it"), 2u);
     EXPECT_TRUE(cap.contains("ERROR - entity not found in shared value update for id:1070"));
     deliver(LOW, PeerMsg::SHARED_VAL, std::make_shared<server::PeerMsgSharedVal>(70, 0, 7));
     EXPECT_EQ(take(), (Strings{"out:0=7@copy"}));
@@ -597,6 +599,29 @@ INSTANTIATE_TEST_SUITE_P(Inbox, ValueBehindASpawn,
                                            ValueBehind{"WhileTheLevelLoads", false, 0},
                                            ValueBehind{"InTheBacklog", false, 3 * 20}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A sender's run-time id that names none of its objects here is not read as
+// a local id: both programs count those down from -1, so it would name an
+// object of someone else's and run its node.
+TEST_F(Play, ASharedValueForAnUnmappedRunTimeIdLandsOnNoObject) {
+    Node::Json rec = {{"uuid", "00000000000000ad"}};
+    add<logic::multiplayer::SharedValue>(crate, "logic.multiplayer.SharedValue", &rec);
+    loadLevel();
+    connectTo({LOW});
+    inLevel(LOW);
+    ping(LOW);
+    spawn(LOW, 6, -1, false);
+    deliver(LOW, PeerMsg::SHARED_VAL, std::make_shared<server::PeerMsgSharedVal>(-1, 0, 5));
+    auto made = copyOf(LOW, -1);
+    ASSERT_TRUE(made);
+    ASSERT_LT(made->get_id(), 0);
+    ASSERT_NE(made->get_id(), -1);
+    util::log::Capture cap;
+    // LOW never spawned an object of this id: the local id of its crate here.
+    deliver(LOW, PeerMsg::SHARED_VAL, std::make_shared<server::PeerMsgSharedVal>(made->get_id(), 0, 77));
+    EXPECT_EQ(util::NetworkRegistry::get_instance()->nodes["00000000000000ad"].values[made->get_id()], 5);
+    EXPECT_TRUE(cap.contains("which names none of its objects here, dropped"));
+}
 
 // A click on a player object whose spawn still waits for the level waits
 // behind it, and reaches the object made for it.
