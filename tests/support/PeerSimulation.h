@@ -46,6 +46,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include <unistd.h>
@@ -212,6 +213,12 @@ struct Config {
     int64_t loadMs = 8000;
     // Links as slow as a listing's wait and more; without them every link opens within seconds.
     bool slowLinks = true;
+    // The honest host stays to the end, and this player's level loads late.
+    bool hostStays = false;
+    // Percent of the steps the attacker takes (of the 62 not ticks).
+    uint32_t hostileShare = 17;
+    bool lateLoad = false;
+    bool loadedAtStart = false;
     // Most wall-clock time one step's handling may take, in ms: a hang or a
     // quadratic walk, not a benchmark (sanitizers slow every step severalfold).
     int64_t stepBoundMs = 1500;
@@ -222,6 +229,8 @@ public:
     static constexpr int32_t LEVEL_ID = 7;
     static constexpr int32_t HERO = 5, CRATE = 6;
     static constexpr int32_t PLACED_PAWN = 70;
+    // Long envelopes one hostile step sends at most.
+    static constexpr size_t MOST_LONG_TEXTS = 1000;
     // Keys an honest player presses.
     static constexpr int32_t KEYS[] = {37, 38, 39, 40};
 
@@ -358,7 +367,9 @@ private:
         mpc->onHandled = [this](const server::PeerMsg& msg, const std::string& peer) { handled(msg, peer); };
         addSpec();
         // Half the runs connect while the level still loads.
-        loadAt = rnd.oneIn(2) ? 0 : rnd.between(100, std::max<int64_t>(200, cfg.loadMs));
+        loadAt = cfg.loadedAtStart || (rnd.oneIn(2) && !cfg.lateLoad)
+                     ? 0
+                     : rnd.between(cfg.lateLoad ? cfg.loadMs / 2 : 100, std::max<int64_t>(200, cfg.loadMs));
         if (loadAt == 0) mpc->onLevelLoaded();
         packageReply();
         mpc->connect();
@@ -445,6 +456,7 @@ private:
         if (!honest.empty() && honest.front().id < me) {
             auto& host = honest.front();
             host.host = true;
+            if (cfg.hostStays) host.leaveAt.reset();
             while (host.crates.size() + host.pawns.size() < cfg.hostObjects) host.crates.push_back(host.nextId--);
         }
         for (auto& h : honest) honestById[h.id] = &h;
@@ -924,23 +936,34 @@ private:
                     hostileLinks.erase(it);
                 break;
             }
-            case 5: {  // a full party: listed and linked
+            case 5: {  // full parties: listed and linked
                 if (fullIds.empty()) break;
-                auto id = fullIds[rnd.below(static_cast<uint32_t>(fullIds.size()))];
-                bool first = rnd.oneIn(2);  // the link report before the listing, or after
-                if (first && hostileLinks.insert(id).second) report(id);
-                signal({{"type", "join"}, {"from", id}});
-                if (!first && hostileLinks.insert(id).second) report(id);
-                deliverText(id, event(server::PeerMsgEvent::IN_LVL, LEVEL_ID));
+                size_t n = cfg.fullFloods ? 1 + rnd.below(static_cast<uint32_t>(fullIds.size())) : 1;
+                for (size_t i = 0; i < n; ++i) {
+                    auto id = fullIds[rnd.below(static_cast<uint32_t>(fullIds.size()))];
+                    bool first = rnd.oneIn(2);  // the link report before the listing, or after
+                    if (first && hostileLinks.insert(id).second) report(id);
+                    signal({{"type", "join"}, {"from", id}});
+                    if (!first && hostileLinks.insert(id).second) report(id);
+                    deliverText(id, event(server::PeerMsgEvent::IN_LVL, LEVEL_ID));
+                }
                 break;
             }
             case 6:
             case 7: {  // spawns for any id, player objects and shared
-                auto id = hostileSender();
-                if (id.empty()) break;
-                bool pawn = rnd.oneIn(2);
-                for (size_t i = 0, n = floodSize(); i < n; ++i)
-                    deliverText(id, spawn(pawn ? HERO : CRATE, -static_cast<int32_t>(rnd.below(3000)) - 1, pawn));
+                // At full floods several senders at once, each crates past what
+                // it may have waiting; player objects are made at once, so they
+                // come a few at a time: the crates that wait fill the budgets, not the level.
+                for (size_t k = 0, senders = cfg.fullFloods ? 1 + rnd.below(3) : 1; k < senders; ++k) {
+                    auto id = cfg.fullFloods ? takenParty() : hostileSender();
+                    if (id.empty()) break;
+                    bool pawn = cfg.fullFloods ? rnd.oneIn(4) : rnd.oneIn(2);
+                    size_t n = floodSize();
+                    if (cfg.fullFloods)
+                        n = pawn ? std::min<size_t>(n, 40) : server::MultiplayerController::MAX_PENDING_SPAWNS + rnd.below(100);
+                    for (size_t i = 0; i < n; ++i)
+                        deliverText(id, spawn(pawn ? HERO : CRATE, -static_cast<int32_t>(rnd.below(3000)) - 1, pawn));
+                }
                 break;
             }
             case 8: {  // despawns for any id
@@ -961,8 +984,11 @@ private:
                 msg->data = serial::Bytes(2900, 1);
                 auto text = util::base64Encode(writer().serialize(msg));
                 // One each from many ids, or several each from fewer.
+                size_t n = floodSize();
                 size_t each = rnd.oneIn(2) ? 1 : 1 + rnd.below(8);
-                for (size_t i = 0, n = floodSize(); i < n; ++i) {
+                // A step takes at most a few MB of them: more fill the budget over a few steps.
+                each = std::min(each, std::max<size_t>(1, MOST_LONG_TEXTS / n));
+                for (size_t i = 0; i < n; ++i) {
                     auto id = invented('j', i);
                     signal({{"type", "join"}, {"from", id}});
                     for (size_t k = 0; k < each; ++k) deliverText(id, text);
@@ -989,6 +1015,27 @@ private:
                 break;
             }
         }
+    }
+
+    // The full party whose link is taken with the fewest spawns waiting here,
+    // if any: what it sends is handled, and it has room to wait in.
+    std::string takenParty() {
+        if (fullIds.empty() || !links) return hostileSender();
+        auto& t = server::PeerTables::get();
+        size_t from = rnd.below(static_cast<uint32_t>(fullIds.size()));
+        std::string best;
+        size_t fewest = SIZE_MAX;
+        for (size_t i = 0; i < fullIds.size(); ++i) {
+            const auto& id = fullIds[(from + i) % fullIds.size()];
+            if (!links->linkedPeer(id)) continue;
+            auto held = t.pendingHostSpawns.find(id);
+            size_t waiting = t.queuedSpawnsOf(id) + (held == t.pendingHostSpawns.end() ? 0 : held->second.size());
+            if (waiting < fewest) {
+                fewest = waiting;
+                best = id;
+            }
+        }
+        return best.empty() ? hostileSender() : best;
     }
 
     // One of the attacker's links: half the time a full party's.
@@ -1028,7 +1075,7 @@ private:
         uint32_t roll = rnd.below(100);
         if (roll < 35) {
             tick(rnd.between(16, 200));
-        } else if (roll < 80 && !honest.empty()) {
+        } else if (roll < 97 - cfg.hostileShare && !honest.empty()) {
             auto& h = honest[rnd.below(static_cast<uint32_t>(honest.size()))];
             actor = h.id;
             uint32_t what = rnd.below(10);
@@ -1114,7 +1161,10 @@ private:
         auto t0 = std::chrono::steady_clock::now();
         fn();
         auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0).count();
-        slowest = std::max<int64_t>(slowest, ms);
+        if (ms > slowest) {
+            slowest = ms;
+            slowestActor = actor == "hostile" ? "hostile kind " + std::to_string(lastKind) : actor;
+        }
         if (ms > cfg.stepBoundMs)
             fail(Rule::StepInTime, actor == "hostile" ? "hostile kind " + std::to_string(lastKind) : actor,
                  "took " + std::to_string(ms) + " ms, above " + std::to_string(cfg.stepBoundMs));
@@ -1377,15 +1427,15 @@ private:
             fail(Rule::TablesAgree, "this player", "open links are not sorted and unique");
         if (p2p.size() > MC::maxLevelPeers())
             fail(Rule::TablesAgree, "this player", std::to_string(p2p.size()) + " links open, above the game's players");
-        // Views of the list, sorted: the check costs no copy of a thousand ids a step.
-        std::vector<std::string_view> sorted(sig.begin(), sig.end());
-        std::sort(sorted.begin(), sorted.end());
+        // Views of the list, hashed: the check costs no copy of a thousand ids a step.
+        listedIds.clear();
+        bool twice = false;
+        for (const auto& id : sig) twice |= !listedIds.insert(id).second;
         struct Listed {
-            const std::vector<std::string_view>& ids;
-            bool count(std::string_view id) const { return std::binary_search(ids.begin(), ids.end(), id); }
-        } listed{sorted};
-        if (std::adjacent_find(sorted.begin(), sorted.end()) != sorted.end())
-            fail(Rule::TablesAgree, "this player", "a user is listed twice");
+            const std::unordered_set<std::string_view>& ids;
+            bool count(std::string_view id) const { return ids.count(id) > 0; }
+        } listed{listedIds};
+        if (twice) fail(Rule::TablesAgree, "this player", "a user is listed twice");
         if (sig.size() > PC::MAX_SIGNAL_PEERS) fail(Rule::TablesAgree, "this player", "the list is above its bound");
         if (listed.count(me)) fail(Rule::TablesAgree, "this player", "its own id is listed as a peer");
         if (links->linkedPeer(me)) fail(Rule::TablesAgree, "this player", "linked to itself");
@@ -1397,15 +1447,16 @@ private:
         for (const auto& [p, since] : t.listedSince)
             if (!listed.count(p) || links->linkedPeer(p))
                 fail(Rule::TablesAgree, p, "it waits for a link though it is not listed, or is linked");
-        std::set<std::string> inLevel(mpc->levelPeers.begin(), mpc->levelPeers.end());
+        std::unordered_set<std::string_view> inLevel(mpc->levelPeers.begin(), mpc->levelPeers.end());
         if (inLevel.size() != mpc->levelPeers.size()) fail(Rule::TablesAgree, "this player", "a level peer twice");
         if (inLevel.size() > MC::maxLevelPeers()) fail(Rule::TablesAgree, "this player", "the level is above its players");
         for (const auto& p : inLevel)
-            if (!links->linkedPeer(p)) fail(Rule::TablesAgree, p, "in the level without an open link");
+            if (!links->linkedPeer(std::string(p))) fail(Rule::TablesAgree, std::string(p), "in the level without an open link");
         // Objects: each mapped id names a live registered object; every
         // object made for a peer is named by exactly one entry.
         auto registry = util::NetworkRegistry::get_instance();
-        std::map<int32_t, int> named;
+        auto& named = namedIds;
+        named.clear();
         for (const auto& [p, map] : t.netIdMap) {
             if (!inLevel.count(p)) fail(Rule::TablesAgree, p, "objects mapped for a peer not in the level");
             for (const auto& [remote, local] : map) {
@@ -1417,7 +1468,8 @@ private:
         }
         for (const auto& [local, n] : named)
             if (n > 1) fail(Rule::TablesAgree, "this player", "object " + std::to_string(local) + " mapped twice");
-        std::set<const core::Entity*> asked;
+        auto& asked = askedObjects;
+        asked.clear();
         for (const auto& [p, list] : t.requestedObjects)
             for (const auto& w : list)
                 if (auto o = w.lock()) asked.insert(o.get());
@@ -1426,7 +1478,7 @@ private:
             if (local < 0 && !named.count(local) && !requested(e))
                 fail(Rule::TablesAgree, e && e->peerId ? *e->peerId : std::string("this player"),
                      "registered object " + std::to_string(local) + " that no peer's map names");
-        std::set<const core::Entity*> dead;
+        std::unordered_set<const core::Entity*> dead;
         for (const auto& e : level->deadList) dead.insert(e.get());
         for (const auto& [key, e] : level->entities)
             if (e && e->get_id() < 0 && !named.count(e->get_id()) && !requested(e) && !dead.count(e.get()))
@@ -1504,7 +1556,7 @@ public:
                std::to_string(reach.objects) + " of " + std::to_string(server::MultiplayerController::MAX_PEER_OBJECTS) + "\n";
         out += "sent: shared values " + std::to_string(sentCount.values) + ", clicks " + std::to_string(sentCount.clicks) +
                ", keys " + std::to_string(sentCount.keys) + "\n";
-        out += "slowest step: " + std::to_string(slowest) + " ms\n";
+        out += "slowest step: " + std::to_string(slowest) + " ms (" + slowestActor + ")\n";
         return out;
     }
     int lastHostileKind() const { return lastKind; }
@@ -1513,6 +1565,7 @@ private:
         ++step;
         checkTables();
         checkBudgets();
+        checkReach();
         auto& t = server::PeerTables::get();
         auto believed = links ? links->hostController->believedHost : std::nullopt;
         for (const auto& h : honest) {
@@ -1626,7 +1679,12 @@ private:
         size_t values = 0, clicks = 0, keys = 0;
     } sentCount;
     int64_t slowest = 0;  // the longest step's handling, in ms
+    std::string slowestActor;
     std::unordered_map<std::string, Honest*> honestById;
+    // The table check's scratch, kept between steps: a step allocates nothing for it.
+    std::unordered_set<std::string_view> listedIds;
+    std::unordered_map<int32_t, int> namedIds;
+    std::unordered_set<const core::Entity*> askedObjects;
     std::map<int32_t, int32_t> nodeIndex;  // each class's shared-value node's network index
     std::shared_ptr<core::Entity> ownPawn;
     std::unique_ptr<serial::Serializer> probePtr;
