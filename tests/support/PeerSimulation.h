@@ -222,6 +222,9 @@ struct Config {
     // Most wall-clock time one step's handling may take, in ms: a hang or a
     // quadratic walk, not a benchmark (sanitizers slow every step severalfold).
     int64_t stepBoundMs = 1500;
+    // The quiet spell ends as soon as everything honest has settled (a
+    // fuzzer's many short runs); otherwise it lasts settleMs.
+    bool settleEarly = false;
 };
 
 class PeerSimulation {
@@ -281,7 +284,9 @@ private:
         int32_t type = 0;
         int32_t a = 0, b = 0;
         int32_t object = 0;
-        bool whileLoading = false;  // this player's level was still loading
+        // The copy of the sender's placed player object was still to come:
+        // this player's level loaded, or the sender was not in it yet.
+        bool copyToCome = false;
     };
 
     // --- one honest peer, as the protocol has it ---
@@ -404,7 +409,15 @@ private:
         bridge::Bridge::install(nullptr);
         display::Assets::reset();
         util::Config::reset();
+        // The state ghosts of objects still here sit on the process-wide panel.
+        for (const auto& [id, e] : util::NetworkRegistry::get_instance()->entities)
+            if (e && e->netSprite) {
+                util::NetworkDebugDraw::get_instance()->removeChild(e->netSprite);
+                e->netSprite.reset();
+            }
         util::NetworkRegistry::resetInstance();
+        // Nothing of this run stays for the next: a fuzzer counts what a run leaves.
+        server::PeerTables::get().clear(server::PeerTables::Scope::Session);
         auto panel = util::NetworkDebugDraw::get_instance();
         while (!panel->graphs.empty()) panel->peerLeft(panel->graphs.front().first);
         panel->graphCount = 0;
@@ -660,8 +673,8 @@ private:
     // Slow links take up to twenty seconds; most take a fraction of one.
     // A few take longer than a listing waits for its link.
     int64_t linkDelay(const Honest&) {
-        if (rnd.oneIn(12)) return rnd.between(30000, 45000);
-        return rnd.oneIn(4) ? rnd.between(1000, 20000) : rnd.between(20, 600);
+        if (cfg.slowLinks && rnd.oneIn(12)) return rnd.between(30000, 45000);
+        return rnd.oneIn(4) ? rnd.between(1000, cfg.slowLinks ? 20000 : 5000) : rnd.between(20, 600);
     }
 
     // --- what an honest peer does ---
@@ -1124,9 +1137,12 @@ private:
         });
         for (auto& h : honest)
             if (!h.joined) h.joinAt = now();
+        int calm = 0;
         for (int64_t t = 0; t < cfg.settleMs; t += cfg.settleTickMs) {
             timed([&] { settleTick(cfg.settleTickMs); });
             settleEffects();
+            // A few ticks more once settled: what settling set off has its turn.
+            if (cfg.settleEarly && (settled() ? ++calm : calm = 0) > 1) break;
         }
         // The last word of each: a state of every object of its own, twice,
         // so that one lands whatever gap the first one meets.
@@ -1141,6 +1157,24 @@ private:
             settleTick(cfg.settleTickMs);
         });
         settleEffects();
+    }
+    // Every honest peer that stayed is linked, in the level and known as
+    // the host it is, nothing of it waits here or on the wire, and this
+    // player's level has loaded: nothing more is to come.
+    bool settled() const {
+        if (loadAt != 0 || !mpc->levelDataLoaded || !links) return false;
+        auto& t = server::PeerTables::get();
+        auto believed = links->hostController->believedHost;
+        for (const auto& h : honest) {
+            if (h.left) continue;
+            if (!h.joined || !h.pageOpen || !h.countsMe || h.hostFrom || h.attemptAt || h.reportAt || h.listAt)
+                return false;
+            if (!h.toMe.empty() || !h.fromMe.empty() || !h.ledger.empty() || h.effect) return false;
+            if (!links->linkedPeer(h.id) || !mpc->isLevelPeer(h.id)) return false;
+            if (t.pendingMessages.count(h.id) || t.pendingHostSpawns.count(h.id) || t.queuedSpawnsOf(h.id)) return false;
+            if (h.host && believed != h.id) return false;
+        }
+        return true;
     }
     void settleTick(int64_t ms) {
         tick(ms);
@@ -1261,7 +1295,7 @@ private:
                     ledger[i].cancellable = false;
                     break;
                 }
-        if (!e.stale) h.effect = Effect{e.type, e.a, e.b, e.object, !mpc->levelDataLoaded};
+        if (!e.stale) h.effect = Effect{e.type, e.a, e.b, e.object, !mpc->levelDataLoaded || !mpc->isLevelPeer(h.id)};
         while (!ledger.empty() && ledger.front().handled) ledger.pop_front();
     }
 
@@ -1298,8 +1332,9 @@ private:
         using E = server::PeerMsgEvent;
         std::string party = "honest " + h.id + (h.host ? " (host)" : "");
         auto local = e.object ? localOf(h, e.object) : std::nullopt;
-        // The copy of its placed player object is made when this player's level has loaded.
-        bool copyToCome = e.object == PLACED_PAWN && (e.whileLoading || !mpc->levelDataLoaded);
+        // The copy of its placed player object is made when it is in this
+        // player's level and the level has loaded.
+        bool copyToCome = e.object == PLACED_PAWN && (e.copyToCome || !mpc->levelDataLoaded);
         auto believed = links ? links->hostController->believedHost : std::nullopt;
         auto where = [&] {
             auto& t = server::PeerTables::get();
