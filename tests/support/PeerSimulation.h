@@ -532,7 +532,7 @@ private:
                 return std::nullopt;
             case M::SHARED_VAL:
                 if (auto p = server::wire::readPayload<server::PeerMsgSharedVal>(r, msg, &error))
-                    return Key{k.type, p->value, 0, p->entity};
+                    return Key{k.type, p->value, p->index, p->entity};
                 return std::nullopt;
             case M::ENTITY_STATE:
                 if (auto p = server::wire::readPayload<server::PeerMsgState>(r, msg, &error)) return Key{k.type, p->f, 0};
@@ -608,7 +608,7 @@ private:
         auto v = static_cast<int32_t>(h.nextValue++);
         int32_t cls = std::find(h.crates.begin(), h.crates.end(), id) != h.crates.end() ? CRATE : HERO;
         honestSends(h, envelope(server::PeerMsg::SHARED_VAL, std::make_shared<server::PeerMsgSharedVal>(id, nodeIndex[cls], v)),
-                    sentOf(server::PeerMsg::SHARED_VAL, v, 0, id));
+                    sentOf(server::PeerMsg::SHARED_VAL, v, nodeIndex[cls], id));
         h.values[id] = v;
         ++sentCount.values;
     }
@@ -1314,8 +1314,11 @@ private:
         return it == entities.end() ? nullptr : it->second;
     }
     std::optional<int32_t> valueHere(const Honest& h, int32_t remote, int32_t local) const {
+        return valueOfNode(test::sharedValueNode(isCrate(h, remote) ? CRATE : HERO), local);
+    }
+    std::optional<int32_t> valueOfNode(const std::string& uuid, int32_t local) const {
         auto registry = util::NetworkRegistry::get_instance();
-        auto node = registry->nodes.find(test::sharedValueNode(isCrate(h, remote) ? CRATE : HERO));
+        auto node = registry->nodes.find(uuid);
         if (node == registry->nodes.end()) return std::nullopt;
         auto v = node->second.values.find(local);
         if (v == node->second.values.end()) return std::nullopt;
@@ -1360,7 +1363,10 @@ private:
                              " was handled before its object was made (" + where() + ")");
                     break;
                 }
-                auto v = valueHere(h, e.object, *local);
+                // Its node as it was sent: the object may be despawned by now on the sender's side.
+                auto& uuids = util::NetworkRegistry::get_instance()->uuids;
+                auto v = e.b >= 0 && static_cast<size_t>(e.b) < uuids.size() ? valueOfNode(uuids[static_cast<size_t>(e.b)], *local)
+                                                                            : std::nullopt;
                 if (v != e.a)
                     fail(Rule::HandledTakesEffect, party,
                          "value " + std::to_string(e.a) + " of " + std::to_string(e.object) + " was handled, but it holds " +
