@@ -1,25 +1,37 @@
 // The seeded simulation of the multiplayer layer (tests/support/PeerSimulation.h)
 // with its choices read from the input: two bytes a choice, the schedule ends
-// with the input, then the quiet spell and the final checks run. A broken rule
-// aborts, so libFuzzer keeps the input. The first byte picks how many honest
-// peers play (1 to 6) and whether the attacker does; floods name at most a few
-// hundred ids, so that an input runs in a fraction of a second.
+// with the input, then the quiet spell (until everything honest has settled)
+// and the final checks run. A broken rule aborts, so libFuzzer keeps the
+// input. The first byte picks how many honest peers play (1 to 3) and whether
+// the attacker does; floods name at most forty ids and only the first
+// bytes of an input count, so that an input runs in a few milliseconds.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 
 #include "support/PeerSimulation.h"
 
+namespace {
+// A choice takes two bytes, a step one to four choices: some sixty steps.
+constexpr size_t MOST_INPUT = 200;
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    if (size < 1 || size > 4096) return 0;
+    if (size < 1) return 0;
+    size = std::min(size, MOST_INPUT);
     sim::Config cfg;
     cfg.seed = 0;
-    cfg.honest = 1 + data[0] % 6;
+    cfg.honest = 1 + data[0] % 3;
     cfg.hostile = (data[0] & 0x80) != 0;
-    cfg.scale = 200;
+    cfg.scale = 40;
     cfg.steps = 4000;
-    cfg.settleTickMs = 400;
+    cfg.settleTickMs = 2000;
+    cfg.loadMs = 3000;
+    cfg.hostObjects = 4;
+    cfg.settleEarly = true;
+    cfg.slowLinks = false;
     sim::ByteChoices choices(data + 1, size - 1);
     sim::PeerSimulation run(cfg, choices);
     run.run();

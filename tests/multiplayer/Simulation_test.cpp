@@ -2,9 +2,12 @@
 // honest peers, a hostile channel and page, random delays and orders the page
 // allows. A fixed set of seeds runs here; more by hand:
 //   PEBBLE_SIM_SEED=first PEBBLE_SIM_SEEDS=count PEBBLE_SIM_STEPS=n
-//   PEBBLE_SIM_SCALE=ids PEBBLE_SIM_HONEST=peers
+//   PEBBLE_SIM_SCALE=ids PEBBLE_SIM_HONEST=peers PEBBLE_SIM_STEP_MS=bound
 // Every broken rule fails the test, one line per rule and party.
-// PEBBLE_SIM_PROFILE=1 prints where each run's time went and how each honest peer ended; PEBBLE_SIM_LOG=1 lets the log through.
+// PEBBLE_SIM_PROFILE=1 prints where each run's time went, how each honest peer
+// ended, and what the run reached: the budgets' most, the list, the game and
+// the objects of one peer against their limits, and what the honest peers sent.
+// PEBBLE_SIM_LOG=1 lets the log through.
 
 #include <gtest/gtest.h>
 
@@ -33,7 +36,7 @@ Plan planFromEnv(uint64_t seeds, uint64_t steps, uint64_t scale) {
 }
 
 // Runs the seeds; every broken rule fails the test.
-void runSeeds(const Plan& plan, bool hostile) {
+void runSeeds(const Plan& plan, bool hostile, const std::function<void(sim::Config&)>& shape = {}) {
     for (uint64_t seed = plan.firstSeed; seed < plan.firstSeed + plan.seeds; ++seed) {
         sim::Config cfg;
         cfg.seed = seed;
@@ -41,6 +44,8 @@ void runSeeds(const Plan& plan, bool hostile) {
         cfg.scale = plan.scale;
         cfg.honest = plan.honest;
         cfg.hostile = hostile;
+        if (shape) shape(cfg);
+        cfg.stepBoundMs = static_cast<int64_t>(envNumber("PEBBLE_SIM_STEP_MS", static_cast<uint64_t>(cfg.stepBoundMs)));
         sim::SeededChoices choices(seed);
         std::vector<sim::Violation> found;
         {
@@ -58,6 +63,7 @@ void runSeeds(const Plan& plan, bool hostile) {
             run.run();
             found = run.violations();
             if (profile) {
+                std::printf("seed %llu\n", static_cast<unsigned long long>(seed));
                 for (const auto& [k, v] : spent) std::printf("%s: %.2fs\n", k.c_str(), v);
                 std::printf("%s", run.summary().c_str());
             }
@@ -73,5 +79,25 @@ TEST(Simulation, HonestPeersAloneEndLinkedWithEachObjectOnce) { runSeeds(planFro
 // The same with the attacker mixed in: floods of joins, lists, leaves, link
 // reports and messages for any id.
 TEST(Simulation, HostileFloodsCostHonestPeersNothing) { runSeeds(planFromEnv(8, 500, 200), true); }
+
+// The game at its limits: more parties than places, so that links wait for
+// one; floods that fill the list of a thousand and drive every budget past
+// full; the honest host at the cap of objects one peer may have here, its
+// full state arriving over a link that waits. Odd seeds load this player's
+// level late (what waits for the load fills), even ones at once (what waits
+// for a host fills). Honest peers lose nothing of it.
+TEST(Simulation, AtTheLimitsHonestPeersLoseNothing) {
+    runSeeds(planFromEnv(2, 1000, 1000), true, [](sim::Config& cfg) {
+        cfg.hostileFull = 40;
+        cfg.maxPlayers = static_cast<int32_t>(1 + cfg.honest + 34);
+        cfg.hostileShare = 32;
+        cfg.hostObjects = server::MultiplayerController::MAX_PEER_OBJECTS;
+        cfg.fullFloods = true;
+        cfg.loadMs = 30000;
+        cfg.lateLoad = cfg.seed % 2 == 1;
+        cfg.loadedAtStart = !cfg.lateLoad;
+        cfg.hostStays = true;
+    });
+}
 
 }  // namespace

@@ -2,25 +2,36 @@
 // A seeded simulation of one player's multiplayer layer, played through the
 // scripted page: the real controller of this player, a few honest peers that
 // follow the protocol (they join the channel, link, announce themselves, send
-// their full state, states, spawns and despawns, ping while they host, leave,
-// take over when the host leaves; some links are slow or fail a few times),
-// and a hostile channel and page mixed in (floods of joins, leaves, lists,
-// link reports for invented ids, and messages over the attacker's own links:
-// joins of the level, spawns and despawns for any id, states, long text).
-// Everything happens in an order the page allows: a link is reported open only
-// to a peer that answered, a link report may come before or after its user's
-// listing, and what comes over one link comes in the order it was sent.
+// their full state, states, spawns and despawns, shared values of every
+// object, clicks on their player objects, keys and pointer moves, ping while
+// they host, leave, take over when the host leaves; some links are slow or
+// fail a few times), and a hostile channel and page mixed in (floods of joins,
+// leaves, lists, link reports for invented ids, and messages over the
+// attacker's own links: joins of the level, spawns and despawns for any id,
+// states, long text). Everything happens in an order the page allows: a link
+// is reported open only to a peer that answered, a link report may come
+// before or after its user's listing, and what comes over one link comes in
+// the order it was sent.
 //
-// After every step the tables must agree and the budgets hold; after a quiet
-// spell at the end (the attacker stopped) every honest peer that stayed must
-// be linked and in the level, with each of its objects here exactly once, and
-// nothing despawned or departed left. Each broken rule is a Violation naming
-// the rule, the party, the step and the seed.
+// After every step the tables must agree and the budgets hold. Every message
+// of an honest peer is followed from the page to its handling (the
+// controller's onHandled): what a sender sent is handled in the order sent,
+// less updates a newer one of the same kind superseded and spawns a later
+// despawn took back, with pings, votes and level joins and leaves free to
+// pass what waits; each one handled takes effect (its object made, its value,
+// click or key where it belongs). A step whose handling takes longer than a
+// generous bound fails too: a hang or a quadratic walk. After a quiet spell at
+// the end (the attacker stopped and gone) every honest peer that stayed must
+// be linked and in the level, with each of its objects here exactly once
+// holding its last state and its last shared value, and nothing despawned or
+// departed left. Each broken rule is a Violation naming the rule, the party,
+// the step and the seed.
 //
 // Where the choices come from is the caller's: a seeded generator (the test)
 // or a fuzzer's bytes. No test framework: the fuzzer builds it too.
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -34,6 +45,8 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include <unistd.h>
@@ -41,21 +54,28 @@
 #include <nlohmann/json.hpp>
 
 #include "appstate/BuilderState.h"
+#include "assets/Image.h"
 #include "appstate/Config.h"
 #include "bridge/Bridge.h"
 #include "bridge/scripted/ScriptedBridge.h"
 #include "core/Entity.h"
 #include "core/EntityClass.h"
 #include "display/Assets.h"
+#include "display/Bitmap.h"
 #include "display/Clock.h"
 #include "game/Level.h"
 #include "game/Library.h"
 #include "game/World.h"
+#include "logic/Node.h"
 #include "logic/triggers/KeyHandler.h"
 #include "logic/triggers/MouseClick.h"
 #include "messages/MessageClasses.h"
 #include "messages/PeerMsg.h"
 #include "messages/PeerMsgEvent.h"
+#include "messages/PeerMsgKeypress.h"
+#include "messages/PeerMsgMouseClick.h"
+#include "messages/PeerMsgMouseMove.h"
+#include "messages/PeerMsgSharedVal.h"
 #include "messages/PeerMsgSpawn.h"
 #include "messages/PeerMsgState.h"
 #include "messages/PeerWire.h"
@@ -132,6 +152,10 @@ enum class Rule {
     HonestEndLinked,    // every honest peer that stayed ends linked and in the level
     HonestObjectsOnce,  // every honest object is here exactly once
     NothingDespawnedLeft,  // no object its sender despawned is left
+    SenderOrder,        // what a sender sent is handled in the order sent
+    HandledTakesEffect,  // a message handled is made, set or stored where it belongs
+    HonestLastHeld,     // every honest object ends with its sender's last state and values
+    StepInTime,         // no step's handling takes longer than its bound
 };
 
 inline const char* ruleName(Rule r) {
@@ -144,6 +168,10 @@ inline const char* ruleName(Rule r) {
         case Rule::HonestEndLinked: return "every honest peer that stayed ends linked and in the level";
         case Rule::HonestObjectsOnce: return "every honest object is here exactly once";
         case Rule::NothingDespawnedLeft: return "nothing despawned is left";
+        case Rule::SenderOrder: return "what a sender sent is handled in the order sent";
+        case Rule::HandledTakesEffect: return "what is handled takes effect";
+        case Rule::HonestLastHeld: return "every honest object holds its last state and values";
+        case Rule::StepInTime: return "every step is handled in time";
     }
     return "?";
 }
@@ -170,6 +198,33 @@ struct Config {
     // The quiet spell at the end: longer than the slowest link and a listing's wait.
     int64_t settleMs = 120000;
     int64_t settleTickMs = 100;
+    // Hostile parties with a listing and a link of their own: they take
+    // places like honest ones.
+    size_t hostileFull = 8;
+    // The game's max_players; 0 gives every party a place. Fewer, and the
+    // game fills: links wait for a place.
+    int32_t maxPlayers = 0;
+    // Run-time objects the honest host has (its crates and player objects):
+    // up to the cap of what one peer may have here.
+    size_t hostObjects = 10;
+    // Floods name the whole scale now and then: the list and the budgets fill.
+    bool fullFloods = false;
+    // The longest this player's level may take to load, when it loads late.
+    int64_t loadMs = 8000;
+    // Links as slow as a listing's wait and more; without them every link opens within seconds.
+    bool slowLinks = true;
+    // The honest host stays to the end, and this player's level loads late.
+    bool hostStays = false;
+    // Percent of the steps the attacker takes (of the 62 not ticks).
+    uint32_t hostileShare = 17;
+    bool lateLoad = false;
+    bool loadedAtStart = false;
+    // Most wall-clock time one step's handling may take, in ms: a hang or a
+    // quadratic walk, not a benchmark (sanitizers slow every step severalfold).
+    int64_t stepBoundMs = 1500;
+    // The quiet spell ends as soon as everything honest has settled (a
+    // fuzzer's many short runs); otherwise it lasts settleMs.
+    bool settleEarly = false;
 };
 
 class PeerSimulation {
@@ -177,9 +232,10 @@ public:
     static constexpr int32_t LEVEL_ID = 7;
     static constexpr int32_t HERO = 5, CRATE = 6;
     static constexpr int32_t PLACED_PAWN = 70;
-    // Hostile parties with a listing and a link of their own: they take
-    // places like honest ones, and the game has room for them all.
-    static constexpr size_t HOSTILE_FULL = 8;
+    // Long envelopes one hostile step sends at most.
+    static constexpr size_t MOST_LONG_TEXTS = 1000;
+    // Keys an honest player presses.
+    static constexpr int32_t KEYS[] = {37, 38, 39, 40};
 
     PeerSimulation(Config config, Choices& choices) : cfg(config), rnd(choices) { setUp(); }
     ~PeerSimulation() { tearDown(); }
@@ -189,7 +245,7 @@ public:
     // The schedule, the quiet spell and the final checks.
     void run() {
         for (step = 1; step <= cfg.steps && !rnd.done(); ++step) {
-            act();
+            timed([&] { act(); });
             checkStep();
             if (onStep) onStep(*this);
         }
@@ -204,6 +260,35 @@ public:
     int64_t stepsRun() const { return step; }
 
 private:
+    // --- what an honest peer sent, as it reached the page ---
+    // Enough of each message to know it again when it is handled: a spawn's
+    // start value, a shared value's value and a state's or pointer's frame
+    // are unique per sender; the rest are matched to the oldest of their kind.
+    struct Sent {
+        int32_t type = 0;
+        int32_t a = 0, b = 0;  // the payload that names it (see keyOf)
+        int32_t object = 0;    // the object it is about, if any
+        int64_t seq = 0;       // its place in what the sender sent
+        bool update = false;   // a newer one of its kind supersedes it
+        bool control = false;  // may pass what waits over a taken link
+        // Sent before the sender knew this player left its level: what it
+        // names is gone here, so it takes no effect and may be dropped.
+        bool stale = false;
+        bool droppable = false;  // a leave or a level reset may drop it
+        bool cancellable = false;  // a spawn despawned while it waited, or that despawn
+        bool handled = false;
+    };
+    // What a handled message must have done, checked when its sender's next
+    // message is handled or the step ends.
+    struct Effect {
+        int32_t type = 0;
+        int32_t a = 0, b = 0;
+        int32_t object = 0;
+        // The copy of the sender's placed player object was still to come:
+        // this player's level loaded, or the sender was not in it yet.
+        bool copyToCome = false;
+    };
+
     // --- one honest peer, as the protocol has it ---
     struct Honest {
         std::string id;
@@ -226,12 +311,30 @@ private:
         struct Wire {
             int64_t due = 0;
             std::string text;
-            int32_t crate = 0;  // the shared object it spawns, if it does
+            Sent sent;
         };
         std::deque<Wire> toMe, fromMe;
         int64_t lag = 50;  // most latency of its link, in ms
         // A hostile leave named it while only its listing was here.
         bool unlistedByLeave = false;
+        // This player left its level, and it has not read so yet.
+        bool stale = false;
+        int64_t nextSeq = 0, nextValue = 1, nextMouse = 0;
+        int32_t mouseFrame = 0;
+        // The last value it sent of each of its objects, and the last state of each key,
+        // since it last counted this player in its level.
+        std::map<int32_t, int32_t> values;
+        std::map<int32_t, bool> keys;
+        // Values that could not land: sent for its placed player object while
+        // this player's level still loaded (its copy is made at the load).
+        std::map<int32_t, int32_t> valuesWaived;
+        // What reached the page and is not handled yet, oldest first, and the
+        // place of its newest update of each kind.
+        std::deque<Sent> ledger;
+        std::map<int32_t, int64_t> newestUpdate;
+        std::optional<Effect> effect;
+        // The last state it sent: every object of its own at x.
+        int32_t lastStateX = 0;
     };
 
     // --- set-up ---
@@ -252,13 +355,26 @@ private:
         BuilderState::bundled = true;
         util::Config::loadText("<config><servicesURL>http://127.0.0.1:9/api</servicesURL></config>");
         auto world = game::World::get_instance();
-        world->_maxPlayers = static_cast<int32_t>(1 + cfg.honest + HOSTILE_FULL + 1);
-        level = test::networkedLevel(LEVEL_ID, CRATE, HERO);
+        world->_maxPlayers = cfg.maxPlayers > 0 ? cfg.maxPlayers
+                                                : static_cast<int32_t>(1 + cfg.honest + cfg.hostileFull + 1);
+        level = test::networkedLevel(LEVEL_ID, CRATE, HERO, true);
+        auto registry = util::NetworkRegistry::get_instance();
+        for (int32_t cls : {CRATE, HERO}) nodeIndex[cls] = registry->idForNode(test::sharedValueNode(cls));
+        // This player's own placed player object: the peers' states name it
+        // by its placed id, which leads to each peer's copy of it.
+        ownPawn = core::Entity::create(world->library->byId(HERO), 64, 32,
+                                       world->library->byId(HERO)->get_image()->clone(), LEVEL_ID);
+        ownPawn->set_id(PLACED_PAWN);
+        ownPawn->isMine = true;
+        ownPawn->updateNetworking();
         mpc = std::make_shared<server::MultiplayerController>();
         world->multiplayer = mpc;
+        mpc->onHandled = [this](const server::PeerMsg& msg, const std::string& peer) { handled(msg, peer); };
         addSpec();
         // Half the runs connect while the level still loads.
-        loadAt = rnd.oneIn(2) ? 0 : rnd.between(100, 8000);
+        loadAt = cfg.loadedAtStart || (rnd.oneIn(2) && !cfg.lateLoad)
+                     ? 0
+                     : rnd.between(cfg.lateLoad ? cfg.loadMs / 2 : 100, std::max<int64_t>(200, cfg.loadMs));
         if (loadAt == 0) mpc->onLevelLoaded();
         packageReply();
         mpc->connect();
@@ -271,7 +387,18 @@ private:
 
     void tearDown() {
         if (links) links->setReceiver(nullptr);
+        if (mpc) mpc->onHandled = nullptr;
         auto world = game::World::get_instance();
+        if (world->library)
+            for (int32_t id : {CRATE, HERO})
+                if (auto cls = world->library->byId(id); cls && cls->behaviorComponent) {
+                    for (const auto& [node, _] : cls->behaviorComponent->nodes) logic::Node::resetOnToggleMode.erase(node);
+                    cls->behaviorComponent->cleanup();
+                }
+        if (ownPawn) {
+            util::NetworkRegistry::get_instance()->unregisterEntity(ownPawn);
+            ownPawn.reset();
+        }
         if (world->multiplayer == mpc) world->multiplayer.reset();
         links.reset();
         mpc.reset();
@@ -282,7 +409,15 @@ private:
         bridge::Bridge::install(nullptr);
         display::Assets::reset();
         util::Config::reset();
+        // The state ghosts of objects still here sit on the process-wide panel.
+        for (const auto& [id, e] : util::NetworkRegistry::get_instance()->entities)
+            if (e && e->netSprite) {
+                util::NetworkDebugDraw::get_instance()->removeChild(e->netSprite);
+                e->netSprite.reset();
+            }
         util::NetworkRegistry::resetInstance();
+        // Nothing of this run stays for the next: a fuzzer counts what a run leaves.
+        server::PeerTables::get().clear(server::PeerTables::Scope::Session);
         auto panel = util::NetworkDebugDraw::get_instance();
         while (!panel->graphs.empty()) panel->peerLeft(panel->graphs.front().first);
         panel->graphCount = 0;
@@ -332,10 +467,20 @@ private:
         }
         std::sort(honest.begin(), honest.end(), [](const Honest& a, const Honest& b) { return a.id < b.id; });
         if (!honest.empty() && honest.front().id < me) {
-            honest.front().host = true;
-            for (int n = 0; n < 10; ++n) honest.front().crates.push_back(honest.front().nextId--);
+            auto& host = honest.front();
+            host.host = true;
+            if (cfg.hostStays) host.leaveAt.reset();
+            while (host.crates.size() + host.pawns.size() < cfg.hostObjects) host.crates.push_back(host.nextId--);
         }
-        for (size_t i = 0; i < HOSTILE_FULL; ++i) fullIds.push_back("u!f" + std::to_string(i));
+        for (auto& h : honest) honestById[h.id] = &h;
+        for (size_t i = 0; i < cfg.hostileFull; ++i) fullIds.push_back("u!f" + std::to_string(i));
+    }
+
+    // Run-time objects an honest peer keeps at most: the host up to its
+    // share, the others a few player objects.
+    size_t mostObjects(const Honest& h) const {
+        return h.host ? std::min(std::max<size_t>(cfg.hostObjects, 19), server::MultiplayerController::MAX_PEER_OBJECTS)
+                      : 5;
     }
 
     serial::Serializer& writer() { return *writerPtr; }
@@ -354,19 +499,148 @@ private:
         return util::base64Encode(writer().serialize(msg));
     }
     std::string event(int32_t e, int32_t v) { return envelope(server::PeerMsg::EVENT, std::make_shared<server::PeerMsgEvent>(e, v)); }
-    std::string spawn(int32_t cls, int32_t id, bool pawn) {
-        return envelope(server::PeerMsg::SPAWN, std::make_shared<server::PeerMsgSpawn>(cls, id, pawn, 10, 20));
+    std::string spawn(int32_t cls, int32_t id, bool pawn, int32_t v = 0) {
+        return envelope(server::PeerMsg::SPAWN, std::make_shared<server::PeerMsgSpawn>(cls, id, pawn, 10, 20, 0, 0, 0, v));
     }
-    std::string state(int32_t frame, const std::vector<int32_t>& ids) {
+    std::string state(int32_t frame, const std::vector<int32_t>& ids, int32_t x = 100) {
         auto s = std::make_shared<server::PeerMsgState>(frame, nullptr, server::PeerMsgState::Sources{});
         for (int32_t id : ids) {
             s->eid->push_back(id);
-            s->x->push_back(100);
+            s->x->push_back(x);
             s->y->push_back(10);
             s->av->push_back(0);
             s->r->push_back(0);
         }
         return envelope(server::PeerMsg::ENTITY_STATE, s);
+    }
+
+    // What names a message again when it is handled: the Sent of an honest
+    // peer's message has the same (type, a, b).
+    struct Key {
+        int32_t type = 0, a = 0, b = 0;
+        int32_t object = 0;
+        bool operator==(const Key& o) const { return type == o.type && a == o.a && b == o.b; }
+    };
+    std::optional<Key> keyOf(const server::PeerMsg& msg) {
+        using M = server::PeerMsg;
+        std::string error;
+        auto& r = probe();
+        Key k{msg.msgType};
+        switch (msg.msgType) {
+            case M::SPAWN:
+                if (auto p = server::wire::readPayload<server::PeerMsgSpawn>(r, msg, &error)) return Key{k.type, p->v, 0, p->entityId};
+                return std::nullopt;
+            case M::SHARED_VAL:
+                if (auto p = server::wire::readPayload<server::PeerMsgSharedVal>(r, msg, &error))
+                    return Key{k.type, p->value, p->index, p->entity};
+                return std::nullopt;
+            case M::ENTITY_STATE:
+                if (auto p = server::wire::readPayload<server::PeerMsgState>(r, msg, &error)) return Key{k.type, p->f, 0};
+                return std::nullopt;
+            case M::MOUSE_MOVE:
+                if (auto p = server::wire::readPayload<server::PeerMsgMouseMove>(r, msg, &error)) return Key{k.type, p->f, p->x};
+                return std::nullopt;
+            case M::MOUSE_CLICK:
+                if (auto p = server::wire::readPayload<server::PeerMsgMouseClick>(r, msg, &error))
+                    return Key{k.type, p->entityId, p->event, p->entityId};
+                return std::nullopt;
+            case M::KEYBOARD:
+                if (auto p = server::wire::readPayload<server::PeerMsgKeypress>(r, msg, &error))
+                    return Key{k.type, p->keyCode, p->down ? 1 : 0};
+                return std::nullopt;
+            case M::EVENT:
+                if (auto p = server::wire::readPayload<server::PeerMsgEvent>(r, msg, &error))
+                    return Key{k.type, p->event, p->value, p->event == server::PeerMsgEvent::DESPAWN ? p->value : 0};
+                return std::nullopt;
+            default:
+                return k;
+        }
+    }
+    static bool isUpdate(int32_t type) {
+        using M = server::PeerMsg;
+        return type == M::HOST_PING || type == M::ENTITY_STATE || type == M::MOUSE_MOVE;
+    }
+    static bool isControl(const Key& k) {
+        using M = server::PeerMsg;
+        using E = server::PeerMsgEvent;
+        return k.type == M::HOST_PING || k.type == M::HOST_ELECT || k.type == M::ELECT_OK ||
+               (k.type == M::EVENT && (k.a == E::IN_LVL || k.a == E::LEAVE_LVL));
+    }
+    static std::string describe(const Sent& s) {
+        using M = server::PeerMsg;
+        switch (s.type) {
+            case M::HOST_PING: return "a ping";
+            case M::ELECT_OK: return "a vote's answer";
+            case M::SPAWN: return "the spawn of " + std::to_string(s.object);
+            case M::SHARED_VAL: return "value " + std::to_string(s.a) + " of " + std::to_string(s.object);
+            case M::ENTITY_STATE: return "state " + std::to_string(s.a);
+            case M::MOUSE_MOVE: return "pointer move " + std::to_string(s.a);
+            case M::MOUSE_CLICK: return "a click on " + std::to_string(s.object);
+            case M::KEYBOARD: return "key " + std::to_string(s.a) + (s.b ? " down" : " up");
+            case M::EVENT:
+                if (s.a == server::PeerMsgEvent::IN_LVL) return "its level join";
+                if (s.a == server::PeerMsgEvent::LEAVE_LVL) return "its level leave";
+                if (s.a == server::PeerMsgEvent::DESPAWN) return "the despawn of " + std::to_string(s.b);
+                return "event " + std::to_string(s.a);
+            default: return "message type " + std::to_string(s.type);
+        }
+    }
+
+    // The honest peer's messages, each with what names it.
+    Sent sentOf(int32_t type, int32_t a = 0, int32_t b = 0, int32_t object = 0) {
+        Sent s;
+        s.type = type;
+        s.a = a;
+        s.b = b;
+        s.object = object;
+        s.update = isUpdate(type);
+        s.control = isControl(Key{type, a, b});
+        return s;
+    }
+    void sendEvent(Honest& h, int32_t e, int32_t v) {
+        honestSends(h, event(e, v), sentOf(server::PeerMsg::EVENT, e, v, e == server::PeerMsgEvent::DESPAWN ? v : 0));
+    }
+    void sendSpawn(Honest& h, int32_t id, bool crate) {
+        auto tag = static_cast<int32_t>(h.nextSeq + 1);
+        honestSends(h, spawn(crate ? CRATE : HERO, id, !crate, tag), sentOf(server::PeerMsg::SPAWN, tag, 0, id));
+    }
+    void sendValue(Honest& h, int32_t id) {
+        auto v = static_cast<int32_t>(h.nextValue++);
+        int32_t cls = std::find(h.crates.begin(), h.crates.end(), id) != h.crates.end() ? CRATE : HERO;
+        honestSends(h, envelope(server::PeerMsg::SHARED_VAL, std::make_shared<server::PeerMsgSharedVal>(id, nodeIndex[cls], v)),
+                    sentOf(server::PeerMsg::SHARED_VAL, v, nodeIndex[cls], id));
+        h.values[id] = v;
+        ++sentCount.values;
+    }
+    void sendState(Honest& h, const std::vector<int32_t>& ids, int32_t x) {
+        ++h.frame;
+        honestSends(h, state(h.frame, ids, x), sentOf(server::PeerMsg::ENTITY_STATE, h.frame));
+    }
+    void sendClick(Honest& h, int32_t pawn, int32_t ev) {
+        honestSends(h, envelope(server::PeerMsg::MOUSE_CLICK, std::make_shared<server::PeerMsgMouseClick>(ev, false, pawn)),
+                    sentOf(server::PeerMsg::MOUSE_CLICK, pawn, ev, pawn));
+        ++sentCount.clicks;
+    }
+    void sendKey(Honest& h, int32_t code, bool down) {
+        honestSends(h, envelope(server::PeerMsg::KEYBOARD, std::make_shared<server::PeerMsgKeypress>(code, 0, down)),
+                    sentOf(server::PeerMsg::KEYBOARD, code, down ? 1 : 0));
+        h.keys[code] = down;
+        ++sentCount.keys;
+    }
+    void sendMouse(Honest& h) {
+        ++h.mouseFrame;
+        int32_t x = 100 + h.mouseFrame % 500;
+        honestSends(h, envelope(server::PeerMsg::MOUSE_MOVE, std::make_shared<server::PeerMsgMouseMove>(h.mouseFrame, x, 40, 0, 0)),
+                    sentOf(server::PeerMsg::MOUSE_MOVE, h.mouseFrame, x));
+    }
+    void sendPlain(Honest& h, int32_t type) { honestSends(h, envelope(type, nullptr), sentOf(type)); }
+    // Every object of its own: the placed player object's copy, its player
+    // objects and, while it hosts, its crates.
+    std::vector<int32_t> objectsOf(const Honest& h) const {
+        std::vector<int32_t> ids{PLACED_PAWN};
+        ids.insert(ids.end(), h.pawns.begin(), h.pawns.end());
+        ids.insert(ids.end(), h.crates.begin(), h.crates.end());
+        return ids;
     }
 
     Honest* honestOf(const std::string& id) {
@@ -386,10 +660,10 @@ private:
                     h->attemptAt = now() + linkDelay(*h);
             } else if (call.name == "rtcXirsys.sendP2P" && call.args.size() >= 2) {
                 if (auto* h = honestOf(call.args[1].get<std::string>()); h && h->pageOpen)
-                    push(h->fromMe, *h, call.args[0].get<std::string>());
+                    push(h->fromMe, *h, call.args[0].get<std::string>(), Sent{});
             } else if (call.name == "rtcXirsys.broadcastP2P" && !call.args.empty()) {
                 for (auto& h : honest)
-                    if (h.pageOpen) push(h.fromMe, h, call.args[0].get<std::string>());
+                    if (h.pageOpen) push(h.fromMe, h, call.args[0].get<std::string>(), Sent{});
             }
         }
         page->clear();
@@ -399,20 +673,24 @@ private:
     // Slow links take up to twenty seconds; most take a fraction of one.
     // A few take longer than a listing waits for its link.
     int64_t linkDelay(const Honest&) {
-        if (rnd.oneIn(12)) return rnd.between(30000, 45000);
-        return rnd.oneIn(4) ? rnd.between(1000, 20000) : rnd.between(20, 600);
+        if (cfg.slowLinks && rnd.oneIn(12)) return rnd.between(30000, 45000);
+        return rnd.oneIn(4) ? rnd.between(1000, cfg.slowLinks ? 20000 : 5000) : rnd.between(20, 600);
     }
 
     // --- what an honest peer does ---
     // Due after the link's latency, and no sooner than what went before it.
-    void push(std::deque<Honest::Wire>& q, const Honest& h, std::string text, int32_t crate = 0) {
+    void push(std::deque<Honest::Wire>& q, const Honest& h, std::string text, const Sent& sent) {
         int64_t due = now() + rnd.between(5, h.lag);
         if (!q.empty()) due = std::max(due, q.back().due);
-        q.push_back({due, std::move(text), crate});
+        q.push_back({due, std::move(text), sent});
     }
 
-    void honestSends(Honest& h, const std::string& text, int32_t crate = 0) {
-        if (h.pageOpen) push(h.toMe, h, text, crate);
+    void honestSends(Honest& h, const std::string& text, Sent sent) {
+        if (!h.pageOpen) return;
+        sent.seq = ++h.nextSeq;
+        sent.stale = h.stale;
+        sent.droppable = h.stale;
+        push(h.toMe, h, text, sent);
     }
 
     void join(Honest& h) {
@@ -434,7 +712,7 @@ private:
         }
         h.pageOpen = true;
         // Its side takes the link at once and says it is in the level.
-        push(h.toMe, h, event(server::PeerMsgEvent::IN_LVL, LEVEL_ID));
+        sendEvent(h, server::PeerMsgEvent::IN_LVL, LEVEL_ID);
         h.nextAnnounce = now() + 4000;
         if (rnd.oneIn(2))
             h.reportAt = now();
@@ -443,7 +721,7 @@ private:
     }
 
     void leave(Honest& h) {
-        honestSends(h, event(server::PeerMsgEvent::LEAVE_LVL, LEVEL_ID));
+        sendEvent(h, server::PeerMsgEvent::LEAVE_LVL, LEVEL_ID);
         while (!h.toMe.empty()) deliverOne(h);
         h.listAt.reset();
         signal({{"type", "leave"}, {"from", h.id}});
@@ -452,6 +730,9 @@ private:
         h.left = true;
         h.toMe.clear();
         h.fromMe.clear();
+        // Its link closed: what still waits of it goes, and nothing of it is looked for again.
+        h.ledger.clear();
+        h.effect.reset();
         if (h.host || h.hostFrom) {
             h.host = false;
             h.hostFrom.reset();
@@ -467,10 +748,25 @@ private:
 
     void deliverOne(Honest& h) {
         if (h.toMe.empty()) return;
-        auto w = h.toMe.front();
+        auto w = std::move(h.toMe.front());
         h.toMe.pop_front();
-        auto& text = w.text;
-        deliverText(h.id, text);
+        auto& sent = w.sent;
+        if (sent.type) {
+            if (sent.update) h.newestUpdate[sent.type] = sent.seq;
+            if (sent.type == server::PeerMsg::EVENT && sent.a == server::PeerMsgEvent::DESPAWN) {
+                // A spawn of the id that still waits may be taken back with its despawn.
+                for (auto it = h.ledger.rbegin(); it != h.ledger.rend(); ++it)
+                    if (it->type == server::PeerMsg::SPAWN && it->object == sent.b) {
+                        if (!it->handled) {
+                            it->cancellable = true;
+                            sent.cancellable = true;
+                        }
+                        break;
+                    }
+            }
+            h.ledger.push_back(sent);
+        }
+        deliverText(h.id, w.text);
     }
 
     // The honest peer reads one message this player sent it.
@@ -484,7 +780,7 @@ private:
         auto msg = server::wire::readEnvelope(reader(), std::move(*bytes), &error);
         if (!msg) return;
         if (msg->msgType == server::PeerMsg::HOST_ELECT) {
-            honestSends(h, envelope(server::PeerMsg::ELECT_OK, nullptr));
+            sendPlain(h, server::PeerMsg::ELECT_OK);
             if (h.hostFrom) h.hostFrom = now();
             return;
         }
@@ -492,17 +788,28 @@ private:
         auto ev = server::wire::readPayload<server::PeerMsgEvent>(reader(), *msg, &error);
         if (!ev) return;
         if (ev->event == server::PeerMsgEvent::IN_LVL && !h.countsMe) {
-            // It counts this player in its level once and sends its full state.
+            // It counts this player in its level once and sends its full
+            // state: its spawns, then the shared value of every object.
             h.countsMe = true;
-            for (int32_t id : h.pawns) honestSends(h, spawn(HERO, id, true));
+            h.stale = false;
+            for (int32_t id : h.pawns) sendSpawn(h, id, false);
             if (h.host)
-                for (int32_t id : h.crates) honestSends(h, spawn(CRATE, id, false), id);
+                for (int32_t id : h.crates) sendSpawn(h, id, true);
+            h.values.clear();
+            h.keys.clear();
+            h.valuesWaived.clear();
+            for (int32_t id : objectsOf(h))
+                if (h.host || !isCrate(h, id)) sendValue(h, id);
         } else if (ev->event == server::PeerMsgEvent::LEAVE_LVL) {
             h.countsMe = false;
+            h.stale = false;
         }
     }
+    static bool isCrate(const Honest& h, int32_t id) {
+        return std::find(h.crates.begin(), h.crates.end(), id) != h.crates.end();
+    }
 
-    // Its own doings on a tick: states, pings, announcements, the link.
+    // Its own doings on a tick: states, pings, announcements, pointer moves, the link.
     void honestTick(Honest& h) {
         int64_t t = now();
         if (!h.joined && t >= h.joinAt) join(h);
@@ -527,36 +834,65 @@ private:
             h.host = true;
         }
         if (t >= h.nextState) {
+            // Its player objects, and a few of the crates it hosts.
             std::vector<int32_t> ids{PLACED_PAWN};
             ids.insert(ids.end(), h.pawns.begin(), h.pawns.end());
-            honestSends(h, state(++h.frame, ids));
+            for (size_t i = 0; i < h.crates.size() && i < 8; ++i)
+                ids.push_back(h.crates[(static_cast<size_t>(h.frame) * 8 + i) % h.crates.size()]);
+            sendState(h, ids, 100 + h.frame % 500);
             h.nextState = t + rnd.between(50, 400);
         }
         if (h.host && h.countsMe && t >= h.nextPing) {
-            honestSends(h, envelope(server::PeerMsg::HOST_PING, nullptr));
+            sendPlain(h, server::PeerMsg::HOST_PING);
             h.nextPing = t + 2000;
         }
         if (t >= h.nextAnnounce) {
-            honestSends(h, event(server::PeerMsgEvent::IN_LVL, LEVEL_ID));
+            sendEvent(h, server::PeerMsgEvent::IN_LVL, LEVEL_ID);
             h.nextAnnounce = t + 4000;
+        }
+        if (h.countsMe && t >= h.nextMouse) {
+            sendMouse(h);
+            h.nextMouse = t + rnd.between(50, 600);
         }
     }
 
-    // A spawn or despawn of its own, sent to every open link.
+    // One doing of its own, sent to every open link: a spawn (with the new
+    // object's value behind it) or a despawn, a changed value, a click on
+    // one of its player objects, a key.
     void honestActs(Honest& h) {
         if (!h.joined || h.left) return;
-        auto& list = h.host && rnd.oneIn(2) ? h.crates : h.pawns;
-        bool crate = &list == &h.crates;
-        if (list.size() < (crate ? 14u : 5u) && (list.empty() || rnd.oneIn(2))) {
-            int32_t id = h.nextId--;
-            list.push_back(id);
-            honestSends(h, spawn(crate ? CRATE : HERO, id, !crate), crate ? id : 0);
-        } else if (!list.empty()) {
-            size_t i = rnd.below(static_cast<uint32_t>(list.size()));
-            int32_t id = list[i];
-            list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
-            h.despawned.insert(id);
-            honestSends(h, event(server::PeerMsgEvent::DESPAWN, id));
+        uint32_t what = rnd.below(8);
+        if (what < 3 || !h.countsMe) {
+            auto& list = h.host && rnd.oneIn(2) ? h.crates : h.pawns;
+            bool crate = &list == &h.crates;
+            bool room = h.crates.size() + h.pawns.size() < mostObjects(h) && (crate || h.pawns.size() < 5);
+            if (room && (list.empty() || rnd.oneIn(2))) {
+                int32_t id = h.nextId--;
+                list.push_back(id);
+                sendSpawn(h, id, crate);
+                if (h.countsMe) sendValue(h, id);
+            } else if (!list.empty()) {
+                size_t i = rnd.below(static_cast<uint32_t>(list.size()));
+                int32_t id = list[i];
+                list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
+                h.despawned.insert(id);
+                h.values.erase(id);
+                // Its player object gone, this player forgets its keys.
+                if (!crate) h.keys.clear();
+                sendEvent(h, server::PeerMsgEvent::DESPAWN, id);
+            }
+        } else if (what < 5) {
+            auto ids = objectsOf(h);
+            int32_t id = ids[rnd.below(static_cast<uint32_t>(ids.size()))];
+            if (h.host || !isCrate(h, id)) sendValue(h, id);
+        } else if (what < 7) {
+            // A click on the placed player object's copy or one it spawned.
+            uint32_t n = static_cast<uint32_t>(h.pawns.size()) + 1;
+            uint32_t i = rnd.below(n);
+            sendClick(h, i == 0 ? PLACED_PAWN : h.pawns[i - 1], static_cast<int32_t>(rnd.below(2)));
+        } else {
+            int32_t code = KEYS[rnd.below(4)];
+            sendKey(h, code, !h.keys[code]);
         }
     }
 
@@ -566,10 +902,13 @@ private:
         std::snprintf(buf, sizeof buf, "u!%c%05zu", kind, i);
         return buf;
     }
-    size_t floodSize() { return 1 + rnd.below(static_cast<uint32_t>(std::max<size_t>(1, cfg.scale))); }
+    size_t floodSize() {
+        if (cfg.fullFloods && rnd.oneIn(4)) return std::max<size_t>(1, cfg.scale);
+        return 1 + rnd.below(static_cast<uint32_t>(std::max<size_t>(1, cfg.scale)));
+    }
 
     void hostileActs() {
-        auto kind = rnd.below(12);
+        auto kind = rnd.below(13);
         lastKind = static_cast<int>(kind);
         switch (kind) {
             case 0: {  // joins sent again: the same invented ids
@@ -610,22 +949,34 @@ private:
                     hostileLinks.erase(it);
                 break;
             }
-            case 5: {  // a full party: listed and linked
-                auto id = fullIds[rnd.below(HOSTILE_FULL)];
-                bool first = rnd.oneIn(2);  // the link report before the listing, or after
-                if (first && hostileLinks.insert(id).second) report(id);
-                signal({{"type", "join"}, {"from", id}});
-                if (!first && hostileLinks.insert(id).second) report(id);
-                deliverText(id, event(server::PeerMsgEvent::IN_LVL, LEVEL_ID));
+            case 5: {  // full parties: listed and linked
+                if (fullIds.empty()) break;
+                size_t n = cfg.fullFloods ? 1 + rnd.below(static_cast<uint32_t>(fullIds.size())) : 1;
+                for (size_t i = 0; i < n; ++i) {
+                    auto id = fullIds[rnd.below(static_cast<uint32_t>(fullIds.size()))];
+                    bool first = rnd.oneIn(2);  // the link report before the listing, or after
+                    if (first && hostileLinks.insert(id).second) report(id);
+                    signal({{"type", "join"}, {"from", id}});
+                    if (!first && hostileLinks.insert(id).second) report(id);
+                    deliverText(id, event(server::PeerMsgEvent::IN_LVL, LEVEL_ID));
+                }
                 break;
             }
             case 6:
             case 7: {  // spawns for any id, player objects and shared
-                auto id = hostileSender();
-                if (id.empty()) break;
-                bool pawn = rnd.oneIn(2);
-                for (size_t i = 0, n = floodSize(); i < n; ++i)
-                    deliverText(id, spawn(pawn ? HERO : CRATE, -static_cast<int32_t>(rnd.below(3000)) - 1, pawn));
+                // At full floods several senders at once, each crates past what
+                // it may have waiting; player objects are made at once, so they
+                // come a few at a time: the crates that wait fill the budgets, not the level.
+                for (size_t k = 0, senders = cfg.fullFloods ? 1 + rnd.below(3) : 1; k < senders; ++k) {
+                    auto id = cfg.fullFloods ? takenParty() : hostileSender();
+                    if (id.empty()) break;
+                    bool pawn = cfg.fullFloods ? rnd.oneIn(4) : rnd.oneIn(2);
+                    size_t n = floodSize();
+                    if (cfg.fullFloods)
+                        n = pawn ? std::min<size_t>(n, 40) : server::MultiplayerController::MAX_PENDING_SPAWNS + rnd.below(100);
+                    for (size_t i = 0; i < n; ++i)
+                        deliverText(id, spawn(pawn ? HERO : CRATE, -static_cast<int32_t>(rnd.below(3000)) - 1, pawn));
+                }
                 break;
             }
             case 8: {  // despawns for any id
@@ -646,12 +997,27 @@ private:
                 msg->data = serial::Bytes(2900, 1);
                 auto text = util::base64Encode(writer().serialize(msg));
                 // One each from many ids, or several each from fewer.
+                size_t n = floodSize();
                 size_t each = rnd.oneIn(2) ? 1 : 1 + rnd.below(8);
-                for (size_t i = 0, n = floodSize(); i < n; ++i) {
+                // A step takes at most a few MB of them: more fill the budget over a few steps.
+                each = std::min(each, std::max<size_t>(1, MOST_LONG_TEXTS / n));
+                for (size_t i = 0; i < n; ++i) {
                     auto id = invented('j', i);
                     signal({{"type", "join"}, {"from", id}});
                     for (size_t k = 0; k < each; ++k) deliverText(id, text);
                 }
+                break;
+            }
+            case 12: {  // long envelopes from one id, past what one sender may have held
+                auto msg = std::make_shared<server::PeerMsg>(server::PeerMsg::EVENT, LEVEL_ID);
+                msg->data = serial::Bytes(2900, 2);
+                auto text = util::base64Encode(writer().serialize(msg));
+                std::string id = rnd.oneIn(2) ? hostileSender() : "";
+                if (id.empty()) {
+                    id = invented('j', rnd.below(static_cast<uint32_t>(std::max<size_t>(1, cfg.scale))));
+                    signal({{"type", "join"}, {"from", id}});
+                }
+                for (size_t i = 0, n = 1 + floodSize() / 2; i < n; ++i) deliverText(id, text);
                 break;
             }
             default: {  // states for any id, and text that is no envelope
@@ -664,10 +1030,31 @@ private:
         }
     }
 
+    // The full party whose link is taken with the fewest spawns waiting here,
+    // if any: what it sends is handled, and it has room to wait in.
+    std::string takenParty() {
+        if (fullIds.empty() || !links) return hostileSender();
+        auto& t = server::PeerTables::get();
+        size_t from = rnd.below(static_cast<uint32_t>(fullIds.size()));
+        std::string best;
+        size_t fewest = SIZE_MAX;
+        for (size_t i = 0; i < fullIds.size(); ++i) {
+            const auto& id = fullIds[(from + i) % fullIds.size()];
+            if (!links->linkedPeer(id)) continue;
+            auto held = t.pendingHostSpawns.find(id);
+            size_t waiting = t.queuedSpawnsOf(id) + (held == t.pendingHostSpawns.end() ? 0 : held->second.size());
+            if (waiting < fewest) {
+                fewest = waiting;
+                best = id;
+            }
+        }
+        return best.empty() ? hostileSender() : best;
+    }
+
     // One of the attacker's links: half the time a full party's.
     std::string hostileSender() {
-        if (rnd.oneIn(2)) {
-            auto id = fullIds[rnd.below(HOSTILE_FULL)];
+        if (rnd.oneIn(2) && !fullIds.empty()) {
+            auto id = fullIds[rnd.below(static_cast<uint32_t>(fullIds.size()))];
             if (hostileLinks.count(id)) return id;
         }
         if (hostileLinks.empty()) return "";
@@ -701,7 +1088,7 @@ private:
         uint32_t roll = rnd.below(100);
         if (roll < 35) {
             tick(rnd.between(16, 200));
-        } else if (roll < 80 && !honest.empty()) {
+        } else if (roll < 97 - cfg.hostileShare && !honest.empty()) {
             auto& h = honest[rnd.below(static_cast<uint32_t>(honest.size()))];
             actor = h.id;
             uint32_t what = rnd.below(10);
@@ -718,6 +1105,14 @@ private:
         } else if (rnd.oneIn(8) && !reloaded && loadAt == 0) {
             actor = "this player's level load";
             reloaded = true;
+            // What waits of the left level may go, and what the peers send
+            // until they read that this player left names objects gone here.
+            for (auto& h : honest) {
+                for (auto& sent : h.ledger) sent.stale = sent.droppable = true;
+                for (auto& w : h.toMe) w.sent.stale = w.sent.droppable = true;
+                h.effect.reset();
+                if (h.pageOpen) h.stale = true;
+            }
             mpc->leaveLevel(LEVEL_ID);
             mpc->resetLevelData();
             addSpec();
@@ -730,20 +1125,83 @@ private:
     }
 
     // The attacker stops; honest traffic goes on until everything settles.
+    // The attacker goes: its links close, so that honest links waiting for a place get one.
     void settle() {
         quiet = true;
         actor = "settling";
         hostileStep = false;
+        timed([&] {
+            for (const auto& id : hostileLinks) closed(id);
+            hostileLinks.clear();
+            readPage();
+        });
         for (auto& h : honest)
             if (!h.joined) h.joinAt = now();
+        int calm = 0;
         for (int64_t t = 0; t < cfg.settleMs; t += cfg.settleTickMs) {
-            tick(cfg.settleTickMs);
-            for (auto& h : honest) {
-                while (!h.toMe.empty()) deliverOne(h);
-                while (!h.fromMe.empty()) readOne(h);
-            }
-            readPage();
+            timed([&] { settleTick(cfg.settleTickMs); });
+            settleEffects();
+            // A few ticks more once settled: what settling set off has its turn.
+            if (cfg.settleEarly && (settled() ? ++calm : calm = 0) > 1) break;
         }
+        // The last word of each: a state of every object of its own, twice,
+        // so that one lands whatever gap the first one meets.
+        timed([&] {
+            for (auto& h : honest)
+                if (h.joined && !h.left && h.pageOpen) {
+                    h.lastStateX = 100 + (h.frame + 2) % 500;
+                    auto ids = objectsOf(h);
+                    sendState(h, ids, h.lastStateX);
+                    sendState(h, ids, h.lastStateX);
+                }
+            settleTick(cfg.settleTickMs);
+        });
+        settleEffects();
+    }
+    // Every honest peer that stayed is linked, in the level and known as
+    // the host it is, nothing of it waits here or on the wire, and this
+    // player's level has loaded: nothing more is to come.
+    bool settled() const {
+        if (loadAt != 0 || !mpc->levelDataLoaded || !links) return false;
+        auto& t = server::PeerTables::get();
+        auto believed = links->hostController->believedHost;
+        for (const auto& h : honest) {
+            if (h.left) continue;
+            if (!h.joined || !h.pageOpen || !h.countsMe || h.hostFrom || h.attemptAt || h.reportAt || h.listAt)
+                return false;
+            if (!h.toMe.empty() || !h.fromMe.empty() || !h.ledger.empty() || h.effect) return false;
+            if (!links->linkedPeer(h.id) || !mpc->isLevelPeer(h.id)) return false;
+            if (t.pendingMessages.count(h.id) || t.pendingHostSpawns.count(h.id) || t.queuedSpawnsOf(h.id)) return false;
+            if (h.host && believed != h.id) return false;
+        }
+        return true;
+    }
+    void settleTick(int64_t ms) {
+        tick(ms);
+        for (auto& h : honest) {
+            while (!h.toMe.empty()) deliverOne(h);
+            while (!h.fromMe.empty()) readOne(h);
+        }
+        readPage();
+    }
+    void settleEffects() {
+        for (auto& h : honest) checkEffect(h);
+    }
+
+    // Runs one step's handling against the clock: one that takes far longer
+    // than any should is a hang or a walk over everything.
+    template <class Fn>
+    void timed(Fn&& fn) {
+        auto t0 = std::chrono::steady_clock::now();
+        fn();
+        auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0).count();
+        if (ms > slowest) {
+            slowest = ms;
+            slowestActor = actor == "hostile" ? "hostile kind " + std::to_string(lastKind) : actor;
+        }
+        if (ms > cfg.stepBoundMs)
+            fail(Rule::StepInTime, actor == "hostile" ? "hostile kind " + std::to_string(lastKind) : actor,
+                 "took " + std::to_string(ms) + " ms, above " + std::to_string(cfg.stepBoundMs));
     }
 
     // --- the checks ---
@@ -779,9 +1237,195 @@ private:
     }
 
     void checkStep() {
+        for (auto& h : honest) checkEffect(h);
         checkTables();
         checkBudgets();
+        checkReach();
         if (hostileStep) checkHostileCostNothing();
+    }
+
+    // --- what is handled, as it is handled ---
+    // Each message of an honest sender handled here must be the next it sent
+    // that is still to come: what it passes must be something it may pass.
+    void handled(const server::PeerMsg& msg, const std::string& peer) {
+        auto found = honestById.find(peer);
+        if (found == honestById.end() || found->second->left) return;
+        auto& h = *found->second;
+        // The one before it has had all its handling.
+        checkEffect(h);
+        auto key = keyOf(msg);
+        std::string party = "honest " + h.id;
+        if (!key) {
+            fail(Rule::SenderOrder, party, "a message of type " + std::to_string(msg.msgType) + " that it never sent");
+            return;
+        }
+        auto& ledger = h.ledger;
+        size_t at = 0;
+        while (at < ledger.size() && (ledger[at].handled || !(Key{ledger[at].type, ledger[at].a, ledger[at].b} == *key))) ++at;
+        if (at == ledger.size()) {
+            Sent what;
+            what.type = key->type;
+            what.a = key->a;
+            what.b = key->b;
+            what.object = key->object;
+            fail(Rule::SenderOrder, party,
+                 describe(what) + " handled, which it did not send or which was handled before (" +
+                     std::to_string(ledger.size()) + " of its messages to come)");
+            return;
+        }
+        auto& e = ledger[at];
+        for (size_t i = 0; i < at; ++i) {
+            auto& x = ledger[i];
+            if (x.handled) continue;
+            // Content that waits may be passed by its control messages; nothing else passes.
+            if (e.control && !x.control) continue;
+            auto newest = h.newestUpdate.find(x.type);
+            bool superseded = x.update && newest != h.newestUpdate.end() && newest->second > x.seq;
+            if (!superseded && !x.cancellable && !x.droppable)
+                fail(Rule::SenderOrder, party,
+                     describe(e) + " handled before " + describe(x) + ", which it sent " +
+                         std::to_string(e.seq - x.seq) + " messages before");
+            x.handled = true;
+        }
+        e.handled = true;
+        if (e.type == server::PeerMsg::SPAWN)
+            // Made after all: its despawn must come too.
+            for (size_t i = at + 1; i < ledger.size(); ++i)
+                if (ledger[i].type == server::PeerMsg::EVENT && ledger[i].a == server::PeerMsgEvent::DESPAWN &&
+                    ledger[i].b == e.object) {
+                    ledger[i].cancellable = false;
+                    break;
+                }
+        if (!e.stale) h.effect = Effect{e.type, e.a, e.b, e.object, !mpc->levelDataLoaded || !mpc->isLevelPeer(h.id)};
+        while (!ledger.empty() && ledger.front().handled) ledger.pop_front();
+    }
+
+    // The local object made here for the honest peer's id, if any.
+    std::optional<int32_t> localOf(const Honest& h, int32_t remote) const {
+        auto& maps = server::PeerTables::get().netIdMap;
+        auto m = maps.find(h.id);
+        if (m == maps.end()) return std::nullopt;
+        auto e = m->second.find(remote);
+        if (e == m->second.end()) return std::nullopt;
+        return e->second;
+    }
+    std::shared_ptr<core::Entity> entityOf(int32_t local) const {
+        auto& entities = util::NetworkRegistry::get_instance()->entities;
+        auto it = entities.find(local);
+        return it == entities.end() ? nullptr : it->second;
+    }
+    std::optional<int32_t> valueHere(const Honest& h, int32_t remote, int32_t local) const {
+        return valueOfNode(test::sharedValueNode(isCrate(h, remote) ? CRATE : HERO), local);
+    }
+    std::optional<int32_t> valueOfNode(const std::string& uuid, int32_t local) const {
+        auto registry = util::NetworkRegistry::get_instance();
+        auto node = registry->nodes.find(uuid);
+        if (node == registry->nodes.end()) return std::nullopt;
+        auto v = node->second.values.find(local);
+        if (v == node->second.values.end()) return std::nullopt;
+        return v->second;
+    }
+
+    // What the sender's last handled message must have done by now.
+    void checkEffect(Honest& h) {
+        if (!h.effect) return;
+        auto e = *h.effect;
+        h.effect.reset();
+        if (h.left) return;
+        using M = server::PeerMsg;
+        using E = server::PeerMsgEvent;
+        std::string party = "honest " + h.id + (h.host ? " (host)" : "");
+        auto local = e.object ? localOf(h, e.object) : std::nullopt;
+        // The copy of its placed player object is made when it is in this
+        // player's level and the level has loaded.
+        bool copyToCome = e.object == PLACED_PAWN && (e.copyToCome || !mpc->levelDataLoaded);
+        auto believed = links ? links->hostController->believedHost : std::nullopt;
+        auto where = [&] {
+            auto& t = server::PeerTables::get();
+            auto m = t.netIdMap.find(h.id);
+            return std::string(mpc->levelDataLoaded ? "the level loaded" : "the level loading") +
+                   ", believed host " + believed.value_or("none") + ", " +
+                   std::to_string(m == t.netIdMap.end() ? 0 : m->second.size()) + " of its objects here";
+        };
+        switch (e.type) {
+            case M::SPAWN:
+                if (!local)
+                    fail(Rule::HandledTakesEffect, party,
+                         "the spawn of " + std::to_string(e.object) + " was handled but nothing was made (" + where() + ")");
+                break;
+            case M::SHARED_VAL: {
+                if (!local) {
+                    if (copyToCome) {
+                        h.valuesWaived[e.object] = e.a;
+                        break;
+                    }
+                    fail(Rule::HandledTakesEffect, party,
+                         "value " + std::to_string(e.a) + " of " + std::to_string(e.object) +
+                             " was handled before its object was made (" + where() + ")");
+                    break;
+                }
+                // Its node as it was sent: the object may be despawned by now on the sender's side.
+                auto& uuids = util::NetworkRegistry::get_instance()->uuids;
+                auto v = e.b >= 0 && static_cast<size_t>(e.b) < uuids.size() ? valueOfNode(uuids[static_cast<size_t>(e.b)], *local)
+                                                                            : std::nullopt;
+                if (v != e.a)
+                    fail(Rule::HandledTakesEffect, party,
+                         "value " + std::to_string(e.a) + " of " + std::to_string(e.object) + " was handled, but it holds " +
+                             (v ? std::to_string(*v) : std::string("none")));
+                break;
+            }
+            case M::MOUSE_CLICK: {
+                if (!local) {
+                    if (!copyToCome)
+                        fail(Rule::HandledTakesEffect, party,
+                             "a click on " + std::to_string(e.object) + " was handled before its object was made (" + where() + ")");
+                    break;
+                }
+                auto& clicks = server::PeerTables::get().netMouseClicks;
+                auto c = clicks.find(h.id);
+                if (c == clicks.end() || c->second.entityId != *local || c->second.event != e.b)
+                    fail(Rule::HandledTakesEffect, party, "a click on " + std::to_string(e.object) + " was handled but not kept");
+                break;
+            }
+            case M::KEYBOARD: {
+                auto* k = ui::KeyHandler::getRemoteKeyState(h.id, e.a);
+                if (!k || k->down != (e.b != 0))
+                    fail(Rule::HandledTakesEffect, party, "key " + std::to_string(e.a) + " was handled but not kept");
+                break;
+            }
+            case M::MOUSE_MOVE: {
+                auto& in = server::PeerTables::get().netMouseIn;
+                auto m = in.find(h.id);
+                if (m == in.end() || m->second.targetX != e.b)
+                    fail(Rule::HandledTakesEffect, party, "pointer move " + std::to_string(e.a) + " was handled but not kept");
+                break;
+            }
+            case M::EVENT:
+                if (e.a == E::IN_LVL && !mpc->isLevelPeer(h.id))
+                    fail(Rule::HandledTakesEffect, party, "its level join was handled but it is not in the level");
+                else if (e.a == E::LEAVE_LVL && mpc->isLevelPeer(h.id))
+                    fail(Rule::HandledTakesEffect, party, "its level leave was handled but it is in the level");
+                else if (e.a == E::DESPAWN && local)
+                    fail(Rule::HandledTakesEffect, party, "the despawn of " + std::to_string(e.object) + " was handled but it is here");
+                break;
+            default:
+                break;
+        }
+    }
+
+    // What the run has reached of the game's limits.
+    void checkReach() {
+        if (!links) return;
+        reach.list = std::max(reach.list, links->signalPeers.size());
+        reach.players = std::max(reach.players, mpc->levelPeers.size() + 1);
+        for (const auto& h : honest) {
+            auto& maps = server::PeerTables::get().netIdMap;
+            auto m = maps.find(h.id);
+            if (m == maps.end()) continue;
+            // Run-time objects: the copy of the placed one does not count.
+            size_t n = m->second.size() - m->second.count(PLACED_PAWN);
+            reach.objects = std::max(reach.objects, n);
+        }
     }
 
     void checkHostileCostNothing() {
@@ -825,15 +1469,15 @@ private:
             fail(Rule::TablesAgree, "this player", "open links are not sorted and unique");
         if (p2p.size() > MC::maxLevelPeers())
             fail(Rule::TablesAgree, "this player", std::to_string(p2p.size()) + " links open, above the game's players");
-        // Views of the list, sorted: the check costs no copy of a thousand ids a step.
-        std::vector<std::string_view> sorted(sig.begin(), sig.end());
-        std::sort(sorted.begin(), sorted.end());
+        // Views of the list, hashed: the check costs no copy of a thousand ids a step.
+        listedIds.clear();
+        bool twice = false;
+        for (const auto& id : sig) twice |= !listedIds.insert(id).second;
         struct Listed {
-            const std::vector<std::string_view>& ids;
-            bool count(std::string_view id) const { return std::binary_search(ids.begin(), ids.end(), id); }
-        } listed{sorted};
-        if (std::adjacent_find(sorted.begin(), sorted.end()) != sorted.end())
-            fail(Rule::TablesAgree, "this player", "a user is listed twice");
+            const std::unordered_set<std::string_view>& ids;
+            bool count(std::string_view id) const { return ids.count(id) > 0; }
+        } listed{listedIds};
+        if (twice) fail(Rule::TablesAgree, "this player", "a user is listed twice");
         if (sig.size() > PC::MAX_SIGNAL_PEERS) fail(Rule::TablesAgree, "this player", "the list is above its bound");
         if (listed.count(me)) fail(Rule::TablesAgree, "this player", "its own id is listed as a peer");
         if (links->linkedPeer(me)) fail(Rule::TablesAgree, "this player", "linked to itself");
@@ -845,15 +1489,16 @@ private:
         for (const auto& [p, since] : t.listedSince)
             if (!listed.count(p) || links->linkedPeer(p))
                 fail(Rule::TablesAgree, p, "it waits for a link though it is not listed, or is linked");
-        std::set<std::string> inLevel(mpc->levelPeers.begin(), mpc->levelPeers.end());
+        std::unordered_set<std::string_view> inLevel(mpc->levelPeers.begin(), mpc->levelPeers.end());
         if (inLevel.size() != mpc->levelPeers.size()) fail(Rule::TablesAgree, "this player", "a level peer twice");
         if (inLevel.size() > MC::maxLevelPeers()) fail(Rule::TablesAgree, "this player", "the level is above its players");
         for (const auto& p : inLevel)
-            if (!links->linkedPeer(p)) fail(Rule::TablesAgree, p, "in the level without an open link");
+            if (!links->linkedPeer(std::string(p))) fail(Rule::TablesAgree, std::string(p), "in the level without an open link");
         // Objects: each mapped id names a live registered object; every
         // object made for a peer is named by exactly one entry.
         auto registry = util::NetworkRegistry::get_instance();
-        std::map<int32_t, int> named;
+        auto& named = namedIds;
+        named.clear();
         for (const auto& [p, map] : t.netIdMap) {
             if (!inLevel.count(p)) fail(Rule::TablesAgree, p, "objects mapped for a peer not in the level");
             for (const auto& [remote, local] : map) {
@@ -865,7 +1510,8 @@ private:
         }
         for (const auto& [local, n] : named)
             if (n > 1) fail(Rule::TablesAgree, "this player", "object " + std::to_string(local) + " mapped twice");
-        std::set<const core::Entity*> asked;
+        auto& asked = askedObjects;
+        asked.clear();
         for (const auto& [p, list] : t.requestedObjects)
             for (const auto& w : list)
                 if (auto o = w.lock()) asked.insert(o.get());
@@ -874,9 +1520,10 @@ private:
             if (local < 0 && !named.count(local) && !requested(e))
                 fail(Rule::TablesAgree, e && e->peerId ? *e->peerId : std::string("this player"),
                      "registered object " + std::to_string(local) + " that no peer's map names");
+        std::unordered_set<const core::Entity*> dead;
+        for (const auto& e : level->deadList) dead.insert(e.get());
         for (const auto& [key, e] : level->entities)
-            if (e && e->get_id() < 0 && !named.count(e->get_id()) && !requested(e) &&
-                std::find(level->deadList.begin(), level->deadList.end(), e) == level->deadList.end())
+            if (e && e->get_id() < 0 && !named.count(e->get_id()) && !requested(e) && !dead.count(e.get()))
                 fail(Rule::TablesAgree, e->peerId.value_or("this player"),
                      "object " + std::to_string(e->get_id()) + " in the level that no peer's map names");
         // What waits is of peers that may still count.
@@ -937,6 +1584,13 @@ public:
         out += "believed host " + believed.value_or("none") + (mpc->isHost() ? ", this player hosts" : "") + "\n";
         out += "budgets at most: held text " + std::to_string(peak[0]) + "%, held spawns " + std::to_string(peak[1]) +
                "%, queued spawns " + std::to_string(peak[2]) + "%\n";
+        out += "limits reached: list " + std::to_string(reach.list) + " of " +
+               std::to_string(server::PeerController::MAX_SIGNAL_PEERS) + ", players " + std::to_string(reach.players) +
+               " of " + std::to_string(game::World::get_instance()->get_maxPlayers()) + ", objects " +
+               std::to_string(reach.objects) + " of " + std::to_string(server::MultiplayerController::MAX_PEER_OBJECTS) + "\n";
+        out += "sent: shared values " + std::to_string(sentCount.values) + ", clicks " + std::to_string(sentCount.clicks) +
+               ", keys " + std::to_string(sentCount.keys) + "\n";
+        out += "slowest step: " + std::to_string(slowest) + " ms (" + slowestActor + ")\n";
         return out;
     }
     int lastHostileKind() const { return lastKind; }
@@ -945,6 +1599,7 @@ private:
         ++step;
         checkTables();
         checkBudgets();
+        checkReach();
         auto& t = server::PeerTables::get();
         auto believed = links ? links->hostController->believedHost : std::nullopt;
         for (const auto& h : honest) {
@@ -988,6 +1643,39 @@ private:
             if (!ghosts.empty())
                 fail(Rule::NothingDespawnedLeft, party,
                      std::to_string(ghosts.size()) + " despawned objects still here (" + list(ghosts) + ")");
+            checkLastHeld(h, want);
+        }
+    }
+
+    // Each of its objects here stands where its last state put it and holds
+    // the last value it sent; each of its keys is as it last sent it.
+    void checkLastHeld(const Honest& h, const std::set<int32_t>& want) {
+        std::string party = "honest " + h.id + (h.host ? " (host)" : "");
+        std::vector<int32_t> unmoved, wrongValue, noValue;
+        for (int32_t id : want) {
+            auto local = localOf(h, id);
+            if (!local) continue;  // missing: told above
+            auto o = entityOf(*local);
+            if (!o || !o->netSprite || o->netSprite->get_x() != h.lastStateX - 16) unmoved.push_back(id);
+            auto v = h.values.find(id);
+            if (v == h.values.end()) continue;
+            if (auto w = h.valuesWaived.find(id); w != h.valuesWaived.end() && w->second == v->second) continue;
+            auto here = valueHere(h, id, *local);
+            if (here == v->second) continue;
+            (here ? wrongValue : noValue).push_back(id);
+        }
+        if (!unmoved.empty())
+            fail(Rule::HonestLastHeld, party,
+                 std::to_string(unmoved.size()) + " of " + std::to_string(want.size()) +
+                     " objects not where its last state put them (" + list(unmoved) + ")");
+        if (!wrongValue.empty() || !noValue.empty())
+            fail(Rule::HonestLastHeld, party + " values",
+                 std::to_string(wrongValue.size()) + " objects hold another value than the last it sent (" +
+                     list(wrongValue) + "), " + std::to_string(noValue.size()) + " none (" + list(noValue) + ")");
+        for (const auto& [code, down] : h.keys) {
+            auto* k = ui::KeyHandler::getRemoteKeyState(h.id, code);
+            if (!k || k->down != down)
+                fail(Rule::HonestLastHeld, party + " keys", "key " + std::to_string(code) + " is not as it last sent it");
         }
     }
 
@@ -1018,6 +1706,26 @@ private:
     std::map<std::string, Holding> before;
     bool receiverBefore = false;
     size_t peak[3] = {0, 0, 0};  // the most of each budget used, in percent
+    struct Reach {
+        size_t list = 0, players = 0, objects = 0;
+    } reach;
+    struct SentCount {
+        size_t values = 0, clicks = 0, keys = 0;
+    } sentCount;
+    int64_t slowest = 0;  // the longest step's handling, in ms
+    std::string slowestActor;
+    std::unordered_map<std::string, Honest*> honestById;
+    // The table check's scratch, kept between steps: a step allocates nothing for it.
+    std::unordered_set<std::string_view> listedIds;
+    std::unordered_map<int32_t, int> namedIds;
+    std::unordered_set<const core::Entity*> askedObjects;
+    std::map<int32_t, int32_t> nodeIndex;  // each class's shared-value node's network index
+    std::shared_ptr<core::Entity> ownPawn;
+    std::unique_ptr<serial::Serializer> probePtr;
+    serial::Serializer& probe() {
+        if (!probePtr) probePtr = std::make_unique<serial::Serializer>();
+        return *probePtr;
+    }
     std::vector<Violation> found;
     std::set<std::pair<Rule, std::string>> reported;
 };
