@@ -385,7 +385,7 @@ public:
         int64_t now = display::Clock::getTimer();
         for (const auto& [peer, held] : links->pendingMessages) {
             if (held.charges.total() > server::PeerTables::MAX_INBOX ||
-                held.updates.size() > server::PeerTables::MAX_HELD_UPDATES || held.messages.empty())
+                held.updates.size() > 3 * server::PeerTables::MAX_HELD_UPDATES || held.messages.empty())
                 __builtin_trap();
             // Held for a receiver, behind a spawn that waits, for a link that
             // waits to be taken, or for a link not reported yet a little while.

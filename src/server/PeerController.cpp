@@ -391,11 +391,16 @@ bool PeerController::hold(const std::shared_ptr<PeerMsg>& msg, const std::string
     const size_t bound = PeerTables::MAX_INBOX;
     if (earlier != pendingMessages.end()) {
         auto& box = earlier->second;
-        // The oldest update makes way for a newer one, and for any message
-        // that would not fit otherwise.
-        while (!box.updates.empty() && ((update && box.updates.size() >= PeerTables::MAX_HELD_UPDATES) ||
-                                        box.charges.total() + item.cost > bound))
-            box.take(box.updates.front());
+        // The oldest update of a kind makes way for a newer one of its kind,
+        // and the oldest of all for any message that would not fit otherwise.
+        if (update) {
+            size_t same = 0;
+            auto oldest = box.updates.end();
+            for (auto u = box.updates.begin(); u != box.updates.end(); ++u)
+                if ((*u)->msg->msgType == msg->msgType && same++ == 0) oldest = u;
+            if (same >= PeerTables::MAX_HELD_UPDATES) box.take(*oldest);
+        }
+        while (!box.updates.empty() && box.charges.total() + item.cost > bound) box.take(box.updates.front());
         if (box.charges.total() + item.cost > bound) {
             LOG("ERROR - ", box.size(), " messages from ", from, " wait already, this one is dropped");
             return false;
@@ -1058,7 +1063,8 @@ bool PeerController::makeWayFor(const std::string& claimant) {
     if (!victim && tables.waitingLinks.count(claimant) && tables.lapsedListings.count(claimant))
         victim = firstOf(Standing::Turn);
     if (!victim || victim->second == claimant) return false;
-    unlist({victim->second}, "the list is full and a newer claim takes its place", Lapse::Refused);
+    // What it sent waits out its own time: its link, should it open, lists it again.
+    unlist({victim->second}, "the list is full and a newer claim takes its place", Lapse::Refused, true);
     return signalPeers.size() < MAX_SIGNAL_PEERS;
 }
 

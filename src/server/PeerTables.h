@@ -230,7 +230,7 @@ public:
         };
         using Items = std::list<Item>;
         Items messages;
-        std::deque<Items::iterator> updates;   // the updates among them, oldest first
+        std::deque<Items::iterator> updates;   // the updates among them, oldest first (a few of each kind)
         std::deque<Items::iterator> controls;  // the control messages among them, oldest first
         // The spawns among them by the sender's id of the object.
         std::multimap<int32_t, Items::iterator> spawns;
@@ -291,9 +291,9 @@ public:
     // the budget of all.
     static constexpr size_t MAX_INBOX = 4 * 1024 * 1024;
     static constexpr size_t MAX_INBOX_ALL = 32 * 1024 * 1024;
-    // Updates (pings, object states, pointer moves) held for one sender: the
-    // newest ones; an older one makes way for a newer one, and for any other
-    // message that would not fit.
+    // Updates (pings, object states, pointer moves) held for one sender, of
+    // each kind: the newest ones; an older one makes way for a newer one of
+    // its kind, and for any other message that would not fit.
     static constexpr size_t MAX_HELD_UPDATES = 16;
 
     static PeerTables& get();

@@ -328,6 +328,9 @@ private:
         // Values that could not land: sent for its placed player object while
         // this player's level still loaded (its copy is made at the load).
         std::map<int32_t, int32_t> valuesWaived;
+        // Objects whose spawn a despawn took back while it waited here: what
+        // was sent for them in between names nothing, and is dropped.
+        std::set<int32_t> takenBack;
         // What reached the page and is not handled yet, oldest first, and the
         // place of its newest update of each kind.
         std::deque<Sent> ledger;
@@ -760,6 +763,7 @@ private:
                         if (!it->handled) {
                             it->cancellable = true;
                             sent.cancellable = true;
+                            h.takenBack.insert(sent.b);
                         }
                         break;
                     }
@@ -973,7 +977,7 @@ private:
                     bool pawn = cfg.fullFloods ? rnd.oneIn(4) : rnd.oneIn(2);
                     size_t n = floodSize();
                     if (cfg.fullFloods)
-                        n = pawn ? std::min<size_t>(n, 40) : server::MultiplayerController::MAX_PENDING_SPAWNS + rnd.below(100);
+                        n = pawn ? std::min<size_t>(n, 40) : server::MultiplayerController::MAX_PEER_OBJECTS + rnd.below(100);
                     for (size_t i = 0; i < n; ++i)
                         deliverText(id, spawn(pawn ? HERO : CRATE, -static_cast<int32_t>(rnd.below(3000)) - 1, pawn));
                 }
@@ -1041,8 +1045,8 @@ private:
         for (size_t i = 0; i < fullIds.size(); ++i) {
             const auto& id = fullIds[(from + i) % fullIds.size()];
             if (!links->linkedPeer(id)) continue;
-            auto held = t.pendingHostSpawns.find(id);
-            size_t waiting = t.queuedSpawnsOf(id) + (held == t.pendingHostSpawns.end() ? 0 : held->second.size());
+            auto box = t.inboxes.find(id);
+            size_t waiting = box == t.inboxes.end() ? 0 : box->second.spawns.size();
             if (waiting < fewest) {
                 fewest = waiting;
                 best = id;
@@ -1108,7 +1112,13 @@ private:
             // What waits of the left level may go, and what the peers send
             // until they read that this player left names objects gone here.
             for (auto& h : honest) {
-                for (auto& sent : h.ledger) sent.stale = sent.droppable = true;
+                // What came and still waits here goes with the level: it is
+                // not handled, and is not what a later message of the same
+                // kind stands for.
+                for (auto& sent : h.ledger) {
+                    sent.stale = sent.droppable = true;
+                    sent.handled = true;
+                }
                 for (auto& w : h.toMe) w.sent.stale = w.sent.droppable = true;
                 h.effect.reset();
                 if (h.pageOpen) h.stale = true;
@@ -1171,7 +1181,7 @@ private:
                 return false;
             if (!h.toMe.empty() || !h.fromMe.empty() || !h.ledger.empty() || h.effect) return false;
             if (!links->linkedPeer(h.id) || !mpc->isLevelPeer(h.id)) return false;
-            if (t.pendingMessages.count(h.id) || t.pendingHostSpawns.count(h.id) || t.queuedSpawnsOf(h.id)) return false;
+            if (t.inboxes.count(h.id)) return false;
             if (h.host && believed != h.id) return false;
         }
         return true;
@@ -1354,6 +1364,7 @@ private:
                          "the spawn of " + std::to_string(e.object) + " was handled but nothing was made (" + where() + ")");
                 break;
             case M::SHARED_VAL: {
+                if (!local && h.takenBack.count(e.object)) break;
                 if (!local) {
                     if (copyToCome) {
                         h.valuesWaived[e.object] = e.a;
@@ -1376,7 +1387,7 @@ private:
             }
             case M::MOUSE_CLICK: {
                 if (!local) {
-                    if (!copyToCome)
+                    if (!copyToCome && !h.takenBack.count(e.object))
                         fail(Rule::HandledTakesEffect, party,
                              "a click on " + std::to_string(e.object) + " was handled before its object was made (" + where() + ")");
                     break;
@@ -1433,8 +1444,11 @@ private:
             auto is = holdingOf(id);
             std::string party = "honest " + id + " (by the hostile step)";
             if (was.linked && !is.linked) fail(Rule::ClaimNeverShutsOutLink, party, "its open link was dropped");
-            // A listing alone ranks with any claim; one with a reported link does not.
-            if (was.listed && !is.listed && (was.linked || was.waiting))
+            // A listing alone ranks with any claim; one with a reported link does
+            // not. One whose link waits may trade its place in a full list with
+            // another link that waits (the line of links takes turns), as long
+            // as its link and what it sent stay.
+            if (was.listed && !is.listed && (was.linked || (was.waiting && !is.waiting)))
                 fail(Rule::ClaimNeverShutsOutLink, party, "the listing of its reported link was dropped");
             if (was.waiting && !is.waiting && !is.linked)
                 fail(Rule::ClaimNeverShutsOutLink, party, "its waiting link was dropped");
