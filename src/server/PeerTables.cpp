@@ -311,7 +311,10 @@ void PeerTables::Inbox::push(Item item) {
     auto it = std::prev(messages.end());
     if (update) updates.push_back(it);
     if (control) controls.push_back(it);
-    if (spawn) spawns.emplace(spawn->entityId, it);
+    if (spawn) {
+        spawns[spawn->entityId].push_back(it);
+        ++spawnCount;
+    }
 }
 
 PeerTables::Inbox::Item PeerTables::Inbox::take(Items::iterator item) {
@@ -328,14 +331,13 @@ PeerTables::Inbox::Item PeerTables::Inbox::take(Items::iterator item) {
     };
     if (item->update()) unindex(updates);
     if (item->control()) unindex(controls);
-    if (item->spawn) {
-        auto [first, last] = spawns.equal_range(item->spawn->entityId);
-        for (auto it = first; it != last; ++it)
-            if (it->second == item) {
-                spawns.erase(it);
-                break;
-            }
-    }
+    if (item->spawn)
+        if (auto of = spawns.find(item->spawn->entityId); of != spawns.end()) {
+            const size_t before = of->second.size();
+            unindex(of->second);
+            spawnCount -= before - of->second.size();
+            if (of->second.empty()) spawns.erase(of);
+        }
     Item out = std::move(*item);
     messages.erase(item);
     charges.give(out.cost);
@@ -343,10 +345,10 @@ PeerTables::Inbox::Item PeerTables::Inbox::take(Items::iterator item) {
 }
 
 bool PeerTables::Inbox::cancelSpawn(int32_t id) {
-    auto [first, last] = spawns.equal_range(id);
-    if (first == last) return false;
+    auto of = spawns.find(id);
+    if (of == spawns.end()) return false;
     // The newest spawn of the id is the one the despawn followed.
-    take(std::prev(last)->second);
+    take(of->second.back());
     return true;
 }
 

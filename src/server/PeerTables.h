@@ -232,8 +232,11 @@ public:
         Items messages;
         std::deque<Items::iterator> updates;   // the updates among them, oldest first (a few of each kind)
         std::deque<Items::iterator> controls;  // the control messages among them, oldest first
-        // The spawns among them by the sender's id of the object.
-        std::multimap<int32_t, Items::iterator> spawns;
+        // The spawns among them by the sender's id of the object, oldest
+        // first: one leaves as the oldest of its id (handed over) or the
+        // newest (cut, or taken back by its despawn), whatever their number.
+        std::map<int32_t, std::deque<Items::iterator>> spawns;
+        size_t spawnCount = 0;
         int64_t since = 0;     // clock time of the first held while no link of its is open, in ms
         bool backlog = false;  // came while the level loaded: its spawns are made a few a frame
         Charges charges;       // of the inbox budget, the entry itself included

@@ -147,7 +147,7 @@ protected:
     static size_t spawnsWaiting(const std::string& peer) {
         auto& inboxes = server::PeerTables::get().inboxes;
         auto it = inboxes.find(peer);
-        return it == inboxes.end() ? 0 : it->second.spawns.size();
+        return it == inboxes.end() ? 0 : it->second.spawnCount;
     }
 
     // One multiplayer tick after ms of clock time.

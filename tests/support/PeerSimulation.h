@@ -1046,7 +1046,7 @@ private:
             const auto& id = fullIds[(from + i) % fullIds.size()];
             if (!links->linkedPeer(id)) continue;
             auto box = t.inboxes.find(id);
-            size_t waiting = box == t.inboxes.end() ? 0 : box->second.spawns.size();
+            size_t waiting = box == t.inboxes.end() ? 0 : box->second.spawnCount;
             if (waiting < fewest) {
                 fewest = waiting;
                 best = id;
@@ -1234,7 +1234,7 @@ private:
         h.inLevel = std::count(mpc->levelPeers.begin(), mpc->levelPeers.end(), id) > 0;
         if (auto it = t.inboxes.find(id); it != t.inboxes.end()) {
             h.held = it->second.size();
-            (mpc->levelDataLoaded ? h.heldSpawns : h.queued) = it->second.spawns.size();
+            (mpc->levelDataLoaded ? h.heldSpawns : h.queued) = it->second.spawnCount;
         }
         if (auto it = t.netIdMap.find(id); it != t.netIdMap.end()) h.objects = it->second.size();
         return h;
