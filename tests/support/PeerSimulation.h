@@ -1176,7 +1176,12 @@ private:
         auto& t = server::PeerTables::get();
         auto believed = links->hostController->believedHost;
         for (const auto& h : honest) {
-            if (h.left) continue;
+            // One that left is settled once nothing of it is kept: what it
+            // sent before its link opened waits out its own time.
+            if (h.left) {
+                if (t.holds(h.id, server::PeerTables::Scope::Link) || mpc->isLevelPeer(h.id)) return false;
+                continue;
+            }
             if (!h.joined || !h.pageOpen || !h.countsMe || h.hostFrom || h.attemptAt || h.reportAt || h.listAt)
                 return false;
             if (!h.toMe.empty() || !h.fromMe.empty() || !h.ledger.empty() || h.effect) return false;
