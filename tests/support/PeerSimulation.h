@@ -977,7 +977,10 @@ private:
                     bool pawn = cfg.fullFloods ? rnd.oneIn(4) : rnd.oneIn(2);
                     size_t n = floodSize();
                     if (cfg.fullFloods)
-                        n = pawn ? std::min<size_t>(n, 40) : server::MultiplayerController::MAX_PEER_OBJECTS + rnd.below(100);
+                        n = pawn ? std::min<size_t>(n, 40)
+                             // Now and then past what one sender's inbox holds.
+                             : rnd.oneIn(6) ? server::PeerTables::MAX_INBOX / 300 + rnd.below(100)
+                                            : server::MultiplayerController::MAX_PEER_OBJECTS + rnd.below(100);
                     for (size_t i = 0; i < n; ++i)
                         deliverText(id, spawn(pawn ? HERO : CRATE, -static_cast<int32_t>(rnd.below(3000)) - 1, pawn));
                 }
