@@ -58,10 +58,7 @@ public:
 
     ~Holders() {
         net.reset();
-        game::World::resetInstance();
-        util::NetworkRegistry::resetInstance();
-        util::NetworkDebugDraw::resetInstance();
-        widgets::Component::resetQueue();
+        bench::resetGame();
     }
 
     Holders(const Holders&) = delete;

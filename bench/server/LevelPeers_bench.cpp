@@ -78,10 +78,7 @@ public:
         net.reset();
         level.reset();
         hero.reset();
-        game::World::resetInstance();
-        util::NetworkRegistry::resetInstance();
-        util::NetworkDebugDraw::resetInstance();
-        widgets::Component::resetQueue();
+        bench::resetGame();
     }
 
     Crowd(const Crowd&) = delete;

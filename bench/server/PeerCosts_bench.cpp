@@ -92,10 +92,7 @@ public:
         level.reset();
         hero.reset();
         crate.reset();
-        game::World::resetInstance();
-        util::NetworkRegistry::resetInstance();
-        util::NetworkDebugDraw::resetInstance();
-        widgets::Component::resetQueue();
+        bench::resetGame();
     }
 
     Game(const Game&) = delete;

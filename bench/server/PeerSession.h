@@ -24,11 +24,23 @@
 #include "serial/Serializer.h"
 #include "server/MultiplayerController.h"
 #include "server/RESTClient.h"
+#include "server/NetworkDebugDraw.h"
+#include "server/NetworkRegistry.h"
 #include "server/RestUrl.h"
 #include "util/Codec.h"
+#include "widgets/Component.h"
 #include "support/PackagedRtcReply.h"
 
 namespace bench {
+
+// Forgets the game, the registry, the overlay and the interface's queue, as
+// a benchmark's game goes.
+inline void resetGame() {
+    game::World::resetInstance();
+    util::NetworkRegistry::resetInstance();
+    util::NetworkDebugDraw::resetInstance();
+    widgets::Component::resetQueue();
+}
 
 // A multiplayer session of this player whose host page is scripted: the back
 // end's connection info comes from a package written for the run, and remote

@@ -79,10 +79,7 @@ public:
         level.reset();
         hero.reset();
         crate.reset();
-        game::World::resetInstance();
-        util::NetworkRegistry::resetInstance();
-        util::NetworkDebugDraw::resetInstance();
-        widgets::Component::resetQueue();
+        bench::resetGame();
     }
 
     Registered(const Registered&) = delete;
