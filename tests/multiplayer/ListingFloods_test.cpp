@@ -30,19 +30,6 @@ protected:
         util::log::setSink(nullptr);
         Play::TearDown();
     }
-    void opens(const std::string& peer) { page->invoke("onPeerConnect", {peer}); }
-    void closes(const std::string& peer) { page->invoke("onPeerDisconnect", {peer}); }
-    void fails(const std::string& peer) { page->invoke("onPeerConnectFailed", {peer}); }
-    PeerController& links() { return *mpc->peerController; }
-    bool linked(const std::string& peer) { return links().linkedPeer(peer).has_value(); }
-    bool inTheLevel(const std::string& peer) {
-        return std::count(mpc->levelPeers.begin(), mpc->levelPeers.end(), peer) > 0;
-    }
-    void expectPlaying(const std::string& peer) {
-        EXPECT_TRUE(linked(peer)) << peer;
-        EXPECT_TRUE(inTheLevel(peer)) << peer;
-        EXPECT_TRUE(copyOf(peer, 70)) << peer;
-    }
     static PeerTables& tables() { return PeerTables::get(); }
     bool recorded(const std::string& peer) { return tables().lapsedListings.count(peer) > 0; }
     // The link requests this player made for the peer so far.

@@ -21,21 +21,6 @@ using server::PeerMsg;
 
 class Links : public Play {
 protected:
-    void left(const std::string& peer) { signal({{"type", "leave"}, {"from", peer}}); }
-    void opens(const std::string& peer) { page->invoke("onPeerConnect", {peer}); }
-    void closes(const std::string& peer) { page->invoke("onPeerDisconnect", {peer}); }
-    PeerController& links() { return *mpc->peerController; }
-    bool linked(const std::string& peer) { return links().linkedPeer(peer).has_value(); }
-    bool inTheLevel(const std::string& peer) {
-        return std::count(mpc->levelPeers.begin(), mpc->levelPeers.end(), peer) > 0;
-    }
-    // A peer whose link is taken sends its IN_LVL: it is in the level with a
-    // copy of our player object.
-    void expectPlaying(const std::string& peer) {
-        EXPECT_TRUE(linked(peer)) << peer;
-        EXPECT_TRUE(inTheLevel(peer)) << peer;
-        EXPECT_TRUE(copyOf(peer, 70)) << peer;
-    }
     // The ids of a flood, half sorting below this player, half above.
     static std::vector<std::string> invented(const std::string& tag, int n) {
         std::vector<std::string> ids;

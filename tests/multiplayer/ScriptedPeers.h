@@ -224,6 +224,23 @@ protected:
     }
     // The signalling channel lists the user.
     void listed(const std::string& peer) { signal({{"type", "join"}, {"from", peer}}); }
+    void left(const std::string& peer) { signal({{"type", "leave"}, {"from", peer}}); }
+    // The page reports the peer's link open, closed or failed.
+    void opens(const std::string& peer) { page->invoke("onPeerConnect", {peer}); }
+    void closes(const std::string& peer) { page->invoke("onPeerDisconnect", {peer}); }
+    void fails(const std::string& peer) { page->invoke("onPeerConnectFailed", {peer}); }
+    server::PeerController& links() { return *mpc->peerController; }
+    bool linked(const std::string& peer) { return links().linkedPeer(peer).has_value(); }
+    bool inTheLevel(const std::string& peer) {
+        return std::count(mpc->levelPeers.begin(), mpc->levelPeers.end(), peer) > 0;
+    }
+    // A peer whose link is taken sends its IN_LVL: it is in the level with a
+    // copy of our player object.
+    void expectPlaying(const std::string& peer) {
+        EXPECT_TRUE(linked(peer)) << peer;
+        EXPECT_TRUE(inTheLevel(peer)) << peer;
+        EXPECT_TRUE(copyOf(peer, 70)) << peer;
+    }
     std::shared_ptr<server::HostController> host() { return mpc->peerController->hostController; }
 
     // Objects of the class made here at run time (negative ids) in the level.
