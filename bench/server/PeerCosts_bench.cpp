@@ -75,8 +75,8 @@ public:
         world->levels.push_back(level);
         game::World::currentLevelId = LEVEL_ID;
         world->library = std::make_shared<game::Library>();
-        hero = makeClass(HERO, "Hero", 2);
-        crate = makeClass(CRATE, "Crate", 1);
+        hero = bench::networkedClass(HERO, "Hero", 2);
+        crate = bench::networkedClass(CRATE, "Crate", 1);
         net = std::make_unique<bench::PeerSession>();
         world->_maxPlayers = server::MultiplayerController::MAX_PLAYERS;
         net->mpc->addPawnSpec(nlohmann::ordered_json{
@@ -160,16 +160,6 @@ public:
     std::shared_ptr<core::EntityClass> hero, crate;
 
 private:
-    std::shared_ptr<core::EntityClass> makeClass(int32_t id, const char* name, int32_t policy) {
-        auto cls = core::EntityClass::create(std::make_shared<display::BitmapData>(32, 32, true, 0xFF00FF00), 1);
-        cls->set_id(id);
-        cls->set_name(name);
-        cls->networkEnabled = true;
-        cls->set_replicationPolicy(policy);
-        game::World::get_instance()->library->insert(cls);
-        return cls;
-    }
-
     std::unique_ptr<bench::PeerSession> net;
 };
 

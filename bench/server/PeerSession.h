@@ -18,6 +18,9 @@
 #include "bridge/Bridge.h"
 #include "bridge/scripted/ScriptedBridge.h"
 #include "display/Assets.h"
+#include "core/EntityClass.h"
+#include "display/BitmapData.h"
+#include "game/Library.h"
 #include "game/World.h"
 #include "messages/MessageClasses.h"
 #include "messages/PeerMsg.h"
@@ -32,6 +35,17 @@
 #include "support/PackagedRtcReply.h"
 
 namespace bench {
+
+// A networked class of the world's library, drawn as a green square.
+inline std::shared_ptr<core::EntityClass> networkedClass(int32_t id, const char* name, int32_t policy) {
+    auto cls = core::EntityClass::create(std::make_shared<display::BitmapData>(32, 32, true, 0xFF00FF00), 1);
+    cls->set_id(id);
+    cls->set_name(name);
+    cls->networkEnabled = true;
+    cls->set_replicationPolicy(policy);
+    game::World::get_instance()->library->insert(cls);
+    return cls;
+}
 
 // Forgets the game, the registry, the overlay and the interface's queue, as
 // a benchmark's game goes.

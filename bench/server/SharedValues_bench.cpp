@@ -51,8 +51,8 @@ public:
         world->levels.push_back(level);
         game::World::currentLevelId = LEVEL_ID;
         world->library = std::make_shared<game::Library>();
-        hero = makeClass(5, "Hero", 2);
-        crate = makeClass(6, "Crate", 1);
+        hero = bench::networkedClass(5, "Hero", 2);
+        crate = bench::networkedClass(6, "Crate", 1);
         net = std::make_unique<bench::PeerSession>();
         world->_maxPlayers = 4;
         net->mpc->addPawnSpec(nlohmann::ordered_json{
@@ -106,16 +106,6 @@ public:
     }
 
 private:
-    std::shared_ptr<core::EntityClass> makeClass(int32_t id, const char* name, int32_t policy) {
-        auto cls = core::EntityClass::create(std::make_shared<display::BitmapData>(32, 32, true, 0xFF00FF00), 1);
-        cls->set_id(id);
-        cls->set_name(name);
-        cls->networkEnabled = true;
-        cls->set_replicationPolicy(policy);
-        game::World::get_instance()->library->insert(cls);
-        return cls;
-    }
-
     std::shared_ptr<game::Level> level;
     std::shared_ptr<core::EntityClass> hero, crate;
     std::vector<std::shared_ptr<core::Entity>> crates;
