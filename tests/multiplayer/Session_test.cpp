@@ -403,6 +403,25 @@ TEST_F(Play, TheHostThatStepsDownMakesWhatTheOtherSpawnedMeanwhile) {
     EXPECT_EQ(waiting(LOW), 0u);
 }
 
+// A shared spawn from a peer that never shows it hosts (the loser of two
+// hosts meeting) waits its time and goes unmade; what the peer sent after it
+// goes in then, though nothing more comes from it.
+TEST_F(Play, ASharedSpawnWhoseSenderNeverHostsGivesWayAfterItsTime) {
+    loadLevel();
+    connectTo({HIGH});
+    inLevel(HIGH);
+    mpc->peerController->hostController->elect();
+    mpc->peerController->hostController->makeHost();
+    ASSERT_TRUE(mpc->isHost());
+    spawn(HIGH, 6, -11, false);
+    spawn(HIGH, 5, -12, true);
+    EXPECT_FALSE(copyOf(HIGH, -12));
+    runFor(server::MultiplayerController::HOST_WAIT_MS / 1000.0 + 1);
+    EXPECT_FALSE(copyOf(HIGH, -11));
+    EXPECT_TRUE(copyOf(HIGH, -12));
+    EXPECT_EQ(waiting(HIGH), 0u);
+}
+
 TEST_F(Play, TwoHostsResolveToTheLowerId) {
     loadLevel();
     connectTo({LOW, HIGH});
