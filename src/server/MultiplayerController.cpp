@@ -31,6 +31,7 @@
 #include "util/LogLimit.h"
 #include "server/NetworkDebugDraw.h"
 #include "server/NetworkRegistry.h"
+#include "server/Work.h"
 #include "util/Numbers.h"
 #include "util/UUID.h"
 
@@ -363,6 +364,7 @@ void MultiplayerController::makeQueuedSpawns(size_t most) {
     // others queued and whatever their ids.
     size_t idle = 0;
     while (spawnAllowance > 0 && !backlogged.empty() && idle < backlogged.size()) {
+        work::look();
         auto it = backlogged.upper_bound(lastServed);
         if (it == backlogged.end()) it = backlogged.begin();
         const std::string peer = *it;
@@ -387,6 +389,7 @@ void MultiplayerController::expireHostWaits(int64_t now) {
     auto links = peerController;
     std::vector<std::string> due;
     while (!hostWaits.empty() && now - hostWaits.begin()->first >= HOST_WAIT_MS) {
+        work::look();
         auto [since, peer] = *hostWaits.begin();
         hostWaits.erase(hostWaits.begin());
         // One whose wait ended, or began anew, meanwhile is passed over.

@@ -17,6 +17,7 @@
 #include "messages/PeerMsgSpawn.h"
 #include "messages/PeerWire.h"
 #include "server/SignalServer.h"
+#include "server/Work.h"
 #include "util/Log.h"
 #include "util/LogLimit.h"
 #include "util/LogText.h"
@@ -396,6 +397,7 @@ bool PeerController::hold(const std::shared_ptr<PeerMsg>& msg, const std::string
         if (update) {
             size_t same = 0;
             auto oldest = box.updates.end();
+            work::look(box.updates.size());
             for (auto u = box.updates.begin(); u != box.updates.end(); ++u)
                 if ((*u)->msg->msgType == msg->msgType && same++ == 0) oldest = u;
             if (same >= PeerTables::MAX_HELD_UPDATES) box.take(*oldest);
@@ -437,6 +439,7 @@ void PeerController::setReceiver(Handler handler, Gate gate, Ranking standing) {
 void PeerController::releaseAllHeld() {
     auto self = shared_from_this();
     std::vector<std::string> linked;
+    work::look(pendingMessages.size());
     for (const auto& [peer, box] : pendingMessages)
         if (linkedPeer(peer)) linked.push_back(peer);
     for (const auto& peer : linked) releaseHeld(peer);
@@ -453,6 +456,7 @@ void PeerController::releaseHeld(const std::string& peer) {
     // the link (which drops the rest) or remove the receiver (the rest wait
     // for the next).
     while (peerMsgHandler && linkedPeer(peer)) {
+        work::look();
         auto it = pendingMessages.find(peer);
         if (it == pendingMessages.end()) break;
         auto& box = it->second;
@@ -499,6 +503,7 @@ void PeerController::dropLevelContent(const std::optional<std::string>& peer, co
         size_t n = 0;
         // Control messages stay, in their order: they say who plays and who hosts.
         while (!box.empty() && !box.controls.empty() && box.messages.begin() != box.controls.front()) {
+            work::look();
             box.take(box.messages.begin());
             ++n;
         }
@@ -524,6 +529,7 @@ void PeerController::dropLevelContent(const std::optional<std::string>& peer, co
         box.backlog = false;
         size_t n = 0;
         for (auto item = box.messages.begin(); item != box.messages.end();) {
+            work::look();
             auto next = std::next(item);
             if (linkedPeer(it->first) || item->msg->levelId == game::World::currentLevelId) {
                 box.take(item);
@@ -883,6 +889,7 @@ void PeerController::expire(int64_t now) {
     // Messages of a sender whose link has not opened in time will not count.
     // Oldest first, up to the first that still has time.
     while (!heldLine.empty()) {
+        work::look();
         auto [since, peer] = *heldLine.begin();
         auto held = pendingMessages.find(peer);
         if (held == pendingMessages.end() || held->second.since != since || linkedPeer(peer) ||

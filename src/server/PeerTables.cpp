@@ -4,6 +4,7 @@
 
 #include "messages/PeerMsg.h"
 #include "messages/PeerMsgSpawn.h"
+#include "server/Work.h"
 #include "util/Log.h"
 
 namespace server {
@@ -326,8 +327,10 @@ PeerTables::Inbox::Item PeerTables::Inbox::take(Items::iterator item) {
             index.pop_front();
         else if (!index.empty() && index.back() == item)
             index.pop_back();
-        else
+        else {
+            work::look(index.size());
             std::erase(index, item);
+        }
     };
     if (item->update()) unindex(updates);
     if (item->control()) unindex(controls);
@@ -414,6 +417,7 @@ bool PeerTables::makeRoom(std::map<std::string, Inbox>& table, const std::string
             dropped = 0;
         };
         while (book.total + need + base > limit) {
+            work::look();
             if (book.order.empty()) {
                 sayDropped();
                 return false;
