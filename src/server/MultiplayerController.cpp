@@ -307,31 +307,80 @@ void MultiplayerController::recieve(const std::shared_ptr<PeerMsg>& msg, const s
     }
 }
 
+bool MultiplayerController::mayStillHost(const std::string& peer) const {
+    auto host = peerController ? peerController->hostController : nullptr;
+    if (!host) return true;
+    // Of two hosts that meet, the one whose id sorts lower keeps the duty.
+    if (host->get_isHost()) return peer < peerController->localUser();
+    if (host->believedHost && *host->believedHost != peer && !host->believedHostSilent())
+        return peer < *host->believedHost;
+    return true;
+}
+
+bool MultiplayerController::isHostsWord(const PeerTables::Inbox::Item& item, const std::string& peer) const {
+    if (item.spawn) return !item.spawn->pawn;
+    if (!item.state) return false;
+    if (item.hostWord) return *item.hostWord;
+    // A state names shared objects unless every entry is one of the sender's
+    // own player objects (or names nothing here).
+    bool shared = false;
+    const auto& ids = *item.state->payload->eid;
+    work::look(ids.size());
+    for (size_t i = 0; i < ids.size() && !shared; ++i) {
+        if (item.state->gone[i]) continue;
+        int32_t id = ids[i];
+        if (id < 0) {
+            auto local = lookup(netIdMap, peer, id);
+            auto o = local ? entityFor(*local) : nullptr;
+            shared = o && !o->get_isPawn();
+            continue;
+        }
+        auto o = entityFor(id);
+        shared = o && o->entityClass && o->entityClass->get_replicationPolicy() != ReplicationPolicy::Pawn;
+    }
+    item.hostWord = shared;
+    return shared;
+}
+
+void MultiplayerController::endHostWait(const std::string& peer) { hostWaitSince.erase(peer); }
+
 PeerController::Verdict MultiplayerController::admits(const PeerTables::Inbox& inbox,
                                                       const PeerTables::Inbox::Item& item, const std::string& peer) {
     using V = PeerController::Verdict;
-    if (!item.spawn) return V::Go;
+    if (item.control()) return V::Go;
+    // While this player's level loads, what a peer says of the level waits:
+    // its objects here, the copies of its placed player objects among them,
+    // are made as the load ends, before anything that waited is handed over.
     if (!levelDataLoaded) return V::Wait;
     const int64_t now = display::Clock::getTimer();
-    // Only the sender's ping makes it the known host: its shared spawns, and
-    // all it sent after them, wait for that. They wait even while this player
-    // hosts: two hosts that meet elect one, and when the other wins it does
-    // not send its shared objects again.
-    if (!item.spawn->pawn && !hostsLevel(peer)) {
+    // Only the sender's ping makes it the known host: its shared spawns and
+    // the states of shared objects, and all it sent after them, wait for
+    // that, as long as it may still win the election. They wait even while
+    // this player hosts: two hosts that meet elect one, and when the other
+    // wins it does not send its shared objects again.
+    if (isHostsWord(item, peer) && !hostsLevel(peer)) {
+        const char* what = item.spawn ? "shared object spawn" : "state of shared objects";
+        if (!mayStillHost(peer)) {
+            endHostWait(peer);
+            LOG("ERROR - ", what, " from ", peer, ", who cannot win the election, dropped");
+            // The state's entries of shared objects are refused as it is applied.
+            return item.spawn ? V::Drop : V::Go;
+        }
         auto [since, fresh] = hostWaitSince.try_emplace(peer, now);
         if (fresh) {
             hostWaits.emplace(now, peer);
-            LOG("shared object spawn from ", peer, " held until it shows it is the host");
+            LOG(what, " from ", peer, " held until it shows it is the host");
         }
         if (now - since->second >= HOST_WAIT_MS) {
-            LOG("ERROR - shared object spawn from ", peer, " waited ", HOST_WAIT_MS, " ms for it to host, dropped");
-            return V::Drop;
+            endHostWait(peer);
+            LOG("ERROR - ", what, " from ", peer, " waited ", HOST_WAIT_MS, " ms for it to host, dropped");
+            return item.spawn ? V::Drop : V::Go;
         }
         return V::Wait;
     }
-    hostWaitSince.erase(peer);
-    // What came while the level loaded is made a few a frame.
-    if (inbox.backlog) {
+    endHostWait(peer);
+    // What came while the level loaded is made a few spawns a frame.
+    if (item.spawn && inbox.backlog) {
         if (spawnAllowance == 0 || turnAllowance == 0) return V::Wait;
         --spawnAllowance;
         --turnAllowance;
@@ -342,11 +391,21 @@ PeerController::Verdict MultiplayerController::admits(const PeerTables::Inbox& i
 }
 
 int MultiplayerController::standingOf(const std::string& peer) const {
-    auto& inboxes = PeerTables::get().inboxes;
+    auto& tables = PeerTables::get();
     auto host = peerController ? peerController->hostController : nullptr;
+    // The host's word is the level's shared objects: the known host, or,
+    // before one is known, the claimant that would keep the duty, gives way last.
+    if (host) {
+        if (host->believedHost && !host->believedHostSilent()) {
+            if (*host->believedHost == peer) return 3;
+        } else if (!tables.claimants.empty()) {
+            const std::string& lowest = *tables.claimants.begin();
+            if (lowest == peer && (!host->get_isHost() || peer < peerController->localUser())) return 3;
+        }
+    }
     const bool anotherHosts = host && (host->get_isHost() || (host->believedHost && *host->believedHost != peer));
     if (anotherHosts)
-        if (auto it = inboxes.find(peer); it != inboxes.end() && !it->second.empty()) {
+        if (auto it = tables.inboxes.find(peer); it != tables.inboxes.end() && !it->second.empty()) {
             const auto& head = it->second.messages.front();
             if (head.spawn && !head.spawn->pawn) return 0;
         }
