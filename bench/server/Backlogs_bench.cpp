@@ -4,10 +4,12 @@
 // same work with 10 senders and with many in one run, and reports the
 // medians and their ratio, many against 10:
 //   - a frame of the backlog after the load, with 499 senders' backlogs, and
-//     with 10 senders' among 489 more whose shared object waits for a host;
-//   - the frame in which the level has loaded, with 999 peers in the level,
-//     the most a game of 1,000 players holds, each with spawns queued.
-// Each frame makes as many player objects with many senders as with 10.
+//     with 10 senders' among 489 whose shared object waits for a host;
+//   - the frame in which the level has loaded, with 999 senders' spawns
+//     queued, the most a game of 1,000 players holds.
+// Each frame makes as many player objects with many senders as with 10, and
+// has as many peers in the level: what the level and the network panel do
+// for each peer, every frame, is the same on both sides of a ratio.
 // The level has no placed player object: its copies, one per peer, would be
 // work that grows with the peers by right.
 
@@ -42,13 +44,13 @@ constexpr int32_t HERO = 5;
 constexpr int32_t CRATE = 6;
 constexpr size_t PER_FRAME = server::MultiplayerController::SPAWNS_PER_FRAME;
 
-// A level still loading, linked to `senders` peers that are all in it, each
-// of which has sent `spawns` player objects meanwhile, and to `claimants`
-// more, each of which has sent a shared object, waiting for it to show that
-// it hosts (no host is known).
+// A level still loading, linked to `peers` peers that are all in it. The
+// first `senders` of them have each sent `spawns` player objects meanwhile;
+// the next `claimants` have each sent a shared object, which waits for its
+// sender to show that it hosts (no host is known); the rest sent nothing.
 class Loading {
 public:
-    Loading(int senders, int spawns, int claimants = 0) {
+    Loading(int peers, int senders, int spawns, int claimants = 0) {
         auto world = game::World::get_instance();
         level = std::make_shared<game::Level>(LEVEL_ID);
         level->_loaded = true;
@@ -61,27 +63,22 @@ public:
         net = std::make_unique<bench::PeerSession>();
         world->_maxPlayers = server::MultiplayerController::MAX_PLAYERS;
         char id[16];
-        for (int i = 0; i < senders; ++i) {
+        for (int i = 0; i < peers; ++i) {
             std::snprintf(id, sizeof id, "u0_%04d", i);
             ids.emplace_back(id);
         }
-        std::vector<std::string> all = ids;
-        for (int i = 0; i < claimants; ++i) {
-            std::snprintf(id, sizeof id, "u0_c%04d", i);
-            all.emplace_back(id);
-        }
-        net->connectTo(all);
-        for (const auto& p : all)
+        net->connectTo(ids);
+        for (const auto& p : ids)
             net->deliver(p, server::PeerMsg::EVENT,
                          std::make_shared<server::PeerMsgEvent>(server::PeerMsgEvent::IN_LVL, LEVEL_ID));
         // In turns, as the senders' messages come.
         for (int32_t i = 1; i <= spawns; ++i)
-            for (const auto& p : ids)
-                net->deliver(p, server::PeerMsg::SPAWN, std::make_shared<server::PeerMsgSpawn>(
-                                                            HERO, -i, true, 20 + 40 * (i % 40), 20 + 40 * (i / 40),
-                                                            0, 0, 0, 0, 0));
-        for (size_t c = ids.size(); c < all.size(); ++c)
-            net->deliver(all[c], server::PeerMsg::SPAWN,
+            for (int p = 0; p < senders; ++p)
+                net->deliver(ids[static_cast<size_t>(p)], server::PeerMsg::SPAWN,
+                             std::make_shared<server::PeerMsgSpawn>(HERO, -i, true, 20 + 40 * (i % 40),
+                                                                    20 + 40 * (i / 40), 0, 0, 0, 0, 0));
+        for (int c = senders; c < senders + claimants; ++c)
+            net->deliver(ids[static_cast<size_t>(c)], server::PeerMsg::SPAWN,
                          std::make_shared<server::PeerMsgSpawn>(CRATE, -1, false, 20, 20, 0, 0, 0, 0, 0));
         settle();
     }
@@ -152,15 +149,17 @@ void end() {
 }
 
 // Median of 50 frames of the backlog after the load frame, each making its
-// spawns: 499 senders' backlogs (4 spawns each) against 10 senders' (110
-// each); and the 10 senders' again among 489 senders whose shared object
-// waits for them to host.
+// spawns, 499 peers in the level: 499 senders' backlogs (4 spawns each)
+// against 10 senders' (110 each), the others having sent nothing; and the
+// 10 senders' again, the other 489 each with a shared object waiting for it
+// to host.
 void BM_ABacklogFrameCostsAsWithTenSenders(benchmark::State& state) {
     begin();
     constexpr int FRAMES = 50;
     std::string error;
+    constexpr int PEERS = 499;
     auto backlogFrame = [&](int senders, int spawns, int claimants) {
-        Loading game(senders, spawns, claimants);
+        Loading game(PEERS, senders, spawns, claimants);
         game.frame(true);
         std::vector<double> took;
         for (int f = 0; f < FRAMES; ++f) {
@@ -193,20 +192,20 @@ void BM_ABacklogFrameCostsAsWithTenSenders(benchmark::State& state) {
 }
 BENCHMARK(BM_ABacklogFrameCostsAsWithTenSenders)->Iterations(1)->Unit(benchmark::kSecond);
 
-// Median of 5 loads of the frame in which the level has loaded: 999 peers in
-// the level with 2 spawns queued each, against 10 peers with 10 each. Both
-// make as many of them in the frame.
+// Median of 7 loads of the frame in which the level has loaded, 999 peers in
+// the level: each of them with 2 spawns queued, against 10 of them with 10
+// each, the others having sent nothing. Both make as many in the frame.
 void BM_TheLoadFrameCostsAsWithTenSenders(benchmark::State& state) {
     begin();
-    constexpr int LOADS = 5;
+    constexpr int LOADS = 7;
     const int crowd = server::MultiplayerController::MAX_PLAYERS - 1;
     std::string error;
     size_t madeFew = 0, madeMany = 0;
     auto loadFrame = [&](int senders, int spawns, size_t& made) {
         std::vector<double> took;
         for (int l = 0; l < LOADS; ++l) {
-            Loading game(senders, spawns);
-            if (game.levelPeers() != static_cast<size_t>(senders)) error = "a peer is not in the level";
+            Loading game(crowd, senders, spawns);
+            if (game.levelPeers() != static_cast<size_t>(crowd)) error = "a peer is not in the level";
             took.push_back(game.frame(true));
             made = game.made();
         }
@@ -224,8 +223,8 @@ void BM_TheLoadFrameCostsAsWithTenSenders(benchmark::State& state) {
         end();
         return;
     }
-    state.counters["load_frame_us_10_peers"] = few * 1e6;
-    state.counters["load_frame_us_999_peers"] = many * 1e6;
+    state.counters["load_frame_us_10_senders"] = few * 1e6;
+    state.counters["load_frame_us_999_senders"] = many * 1e6;
     state.counters["spawns_made"] = static_cast<double>(madeFew);
     state.counters["ratio_999"] = many / few;
     end();
