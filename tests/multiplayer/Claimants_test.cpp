@@ -78,7 +78,7 @@ protected:
         mpc->leaveLevel(level->id);
         mpc->resetLevelData();
     }
-    // The level that loads after a change: its placed player object's spec again.
+    // The level that loads after a change, its placed player object listed again.
     void nextLevelLoaded() {
         mpc->addPawnSpec(nlohmann::ordered_json{
             {"entityClass", 5}, {"x", 64}, {"y", 32}, {"id", 70}, {"levelId", level->id}, {"name", "me"}});
@@ -122,6 +122,16 @@ TEST_F(Claimants, TheWinnerOfTwoHostsHandlesTheLosersKeyAtOnce) {
 // while nobody pinged; the control never lost its crate.
 enum class FirstCrate { Made, LostAMeeting, WaitedInVain };
 
+const char* nameOf(FirstCrate first) {
+    switch (first) {
+    case FirstCrate::Made: return "Control";
+    case FirstCrate::LostAMeeting: return "ThatLostAMeeting";
+    case FirstCrate::WaitedInVain: return "ThatWaitedInVain";
+    }
+    return "";
+}
+void PrintTo(FirstCrate first, std::ostream* os) { *os << nameOf(first); }
+
 class ALaterHost : public Claimants, public ::testing::WithParamInterface<FirstCrate> {};
 
 TEST_P(ALaterHost, HasItsCrateMadeAtItsPing) {
@@ -160,14 +170,7 @@ TEST_P(ALaterHost, HasItsCrateMadeAtItsPing) {
 
 INSTANTIATE_TEST_SUITE_P(Claimants, ALaterHost,
                          ::testing::Values(FirstCrate::Made, FirstCrate::LostAMeeting, FirstCrate::WaitedInVain),
-                         [](const auto& info) {
-                             switch (info.param) {
-                             case FirstCrate::Made: return std::string("Control");
-                             case FirstCrate::LostAMeeting: return std::string("ThatLostAMeeting");
-                             case FirstCrate::WaitedInVain: return std::string("ThatWaitedInVain");
-                             }
-                             return std::string();
-                         });
+                         [](const auto& info) { return std::string(nameOf(info.param)); });
 
 // --- the host keeps its crates against attackers ---
 
