@@ -381,7 +381,11 @@ PeerController::Verdict MultiplayerController::admits(const PeerTables::Inbox& i
     endHostWait(peer);
     // What came while the level loaded is made a few spawns a frame.
     if (item.spawn && inbox.backlog) {
-        if (spawnAllowance == 0 || turnAllowance == 0) return V::Wait;
+        if (spawnAllowance == 0 || turnAllowance == 0) {
+            // Its turn comes in the frames' rotation.
+            backlogged.insert(peer);
+            return V::Wait;
+        }
         --spawnAllowance;
         --turnAllowance;
         util::log::SourceScope scope(peer, display::Clock::getTimer());
@@ -420,9 +424,11 @@ void MultiplayerController::makeQueuedSpawns(size_t most) {
     spawnAllowance = most;
     // The senders take turns, one spawn each, each frame going on after the
     // one served last: one with few spawns gets them made soon, however many
-    // others queued and whatever their ids.
-    size_t idle = 0;
-    while (spawnAllowance > 0 && !backlogged.empty() && idle < backlogged.size()) {
+    // others queued and whatever their ids. A sender whose head waits for
+    // something else (its link, its host) leaves the turns until its inbox
+    // hands over again and meets a spawn of the backlog (admits), so a frame
+    // looks only at senders whose spawns it makes.
+    while (spawnAllowance > 0 && !backlogged.empty()) {
         work::look();
         auto it = backlogged.upper_bound(lastServed);
         if (it == backlogged.end()) it = backlogged.begin();
@@ -433,13 +439,7 @@ void MultiplayerController::makeQueuedSpawns(size_t most) {
         links->releaseHeld(peer);
         turnAllowance = 0;
         auto box = inboxes.find(peer);
-        if (box == inboxes.end() || !box->second.backlog) {
-            backlogged.erase(peer);
-            idle = 0;
-            continue;
-        }
-        // Its head waits for something other than its turn (its link, its host).
-        idle = spawnAllowance == before ? idle + 1 : 0;
+        if (box == inboxes.end() || !box->second.backlog || spawnAllowance == before) backlogged.erase(peer);
     }
     spawnAllowance = 0;
 }
@@ -1093,6 +1093,9 @@ void MultiplayerController::cleanupNetworking(const EntityPtr& o) {
 void MultiplayerController::onLevelLoaded() {
     auto self = shared_from_this();
     levelDataLoaded = true;
+    // A line or two per queued peer, a thousand peers in a game: their lines
+    // are bounded as one source's, the rest counted.
+    util::log::SourceScope scope("queued player objects", display::Clock::getTimer());
     while (!pawnSpawnQueue.empty()) {
         LOG("queued spawn triggering.");
         auto peer = pawnSpawnQueue.front();
@@ -1100,14 +1103,21 @@ void MultiplayerController::onLevelLoaded() {
         spawnPawns(peer);
     }
     // What came meanwhile is made a few spawns a frame, from now on:
-    // thousands of them in one frame would stall it for seconds.
-    for (auto& [peer, inbox] : PeerTables::get().inboxes)
-        if (!inbox.empty()) {
-            inbox.backlog = true;
+    // thousands of them in one frame would stall it for seconds. A sender
+    // whose head is a spawn waits for its turn; what else waited for the
+    // level goes in now, up to the first spawn.
+    std::vector<std::string> now;
+    for (auto& [peer, inbox] : PeerTables::get().inboxes) {
+        work::look();
+        if (inbox.empty()) continue;
+        inbox.backlog = true;
+        if (inbox.messages.front().spawn)
             backlogged.insert(peer);
-        }
-    // What else waited for the level goes in now, up to the first spawn.
-    if (auto links = peerController) links->releaseAllHeld();
+        else
+            now.push_back(peer);
+    }
+    if (auto links = peerController)
+        for (const auto& peer : now) links->releaseHeld(peer);
     makeQueuedSpawns(SPAWNS_PER_FRAME);
 }
 
