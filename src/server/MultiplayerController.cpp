@@ -465,17 +465,16 @@ void MultiplayerController::handleStateUpdate(const PeerMsgState& state, const s
         overlay->stateIn(peer, 2);
         return;
     }
+    // A state names only what moved: the first after a pause may be the only
+    // and last word of the objects it names, so it is applied however long
+    // the pause (the overlay still marks such a late state).
     auto time = lastPeerTime.find(peer);
     int64_t d = static_cast<int64_t>(game::World::frame) - (time == lastPeerTime.end() ? 0 : time->second);
-    if (d > MAX_STATE_FRAME_SKIP && d < NEEDS_UPDATE_AFTER) {
-        lastPeerTime[peer] = game::World::frame;
-        overlay->stateIn(peer, 1);
-        return;
-    }
+    const bool late = d > MAX_STATE_FRAME_SKIP && d < NEEDS_UPDATE_AFTER;
     lastPeerFrame[peer] = state.f;
     lastPeerTime[peer] = game::World::frame;
     applyState(peer, state);
-    overlay->stateIn(peer, 0);
+    overlay->stateIn(peer, late ? 1 : 0);
 }
 
 void MultiplayerController::applyState(const std::string& peer, const PeerMsgState& state) {
