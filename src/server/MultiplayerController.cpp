@@ -381,7 +381,11 @@ PeerController::Verdict MultiplayerController::admits(const PeerTables::Inbox& i
     endHostWait(peer);
     // What came while the level loaded is made a few spawns a frame.
     if (item.spawn && inbox.backlog) {
-        if (spawnAllowance == 0 || turnAllowance == 0) return V::Wait;
+        if (spawnAllowance == 0 || turnAllowance == 0) {
+            // Its turn comes in the frames' rotation.
+            backlogged.insert(peer);
+            return V::Wait;
+        }
         --spawnAllowance;
         --turnAllowance;
         util::log::SourceScope scope(peer, display::Clock::getTimer());
@@ -420,9 +424,11 @@ void MultiplayerController::makeQueuedSpawns(size_t most) {
     spawnAllowance = most;
     // The senders take turns, one spawn each, each frame going on after the
     // one served last: one with few spawns gets them made soon, however many
-    // others queued and whatever their ids.
-    size_t idle = 0;
-    while (spawnAllowance > 0 && !backlogged.empty() && idle < backlogged.size()) {
+    // others queued and whatever their ids. A sender whose head waits for
+    // something else (its link, its host) leaves the turns until its inbox
+    // hands over again and meets a spawn of the backlog (admits), so a frame
+    // looks only at senders whose spawns it makes.
+    while (spawnAllowance > 0 && !backlogged.empty()) {
         work::look();
         auto it = backlogged.upper_bound(lastServed);
         if (it == backlogged.end()) it = backlogged.begin();
@@ -433,13 +439,7 @@ void MultiplayerController::makeQueuedSpawns(size_t most) {
         links->releaseHeld(peer);
         turnAllowance = 0;
         auto box = inboxes.find(peer);
-        if (box == inboxes.end() || !box->second.backlog) {
-            backlogged.erase(peer);
-            idle = 0;
-            continue;
-        }
-        // Its head waits for something other than its turn (its link, its host).
-        idle = spawnAllowance == before ? idle + 1 : 0;
+        if (box == inboxes.end() || !box->second.backlog || spawnAllowance == before) backlogged.erase(peer);
     }
     spawnAllowance = 0;
 }
@@ -465,17 +465,16 @@ void MultiplayerController::handleStateUpdate(const PeerMsgState& state, const s
         overlay->stateIn(peer, 2);
         return;
     }
+    // A state names only what moved: the first after a pause may be the only
+    // and last word of the objects it names, so it is applied however long
+    // the pause (the overlay still marks such a late state).
     auto time = lastPeerTime.find(peer);
     int64_t d = static_cast<int64_t>(game::World::frame) - (time == lastPeerTime.end() ? 0 : time->second);
-    if (d > MAX_STATE_FRAME_SKIP && d < NEEDS_UPDATE_AFTER) {
-        lastPeerTime[peer] = game::World::frame;
-        overlay->stateIn(peer, 1);
-        return;
-    }
+    const bool late = d > MAX_STATE_FRAME_SKIP && d < NEEDS_UPDATE_AFTER;
     lastPeerFrame[peer] = state.f;
     lastPeerTime[peer] = game::World::frame;
     applyState(peer, state);
-    overlay->stateIn(peer, 0);
+    overlay->stateIn(peer, late ? 1 : 0);
 }
 
 void MultiplayerController::applyState(const std::string& peer, const PeerMsgState& state) {
@@ -1093,21 +1092,34 @@ void MultiplayerController::cleanupNetworking(const EntityPtr& o) {
 void MultiplayerController::onLevelLoaded() {
     auto self = shared_from_this();
     levelDataLoaded = true;
-    while (!pawnSpawnQueue.empty()) {
+    // One line for the queue, not one per queued peer: a game holds a
+    // thousand peers, and a line costs more than a peer without copies.
+    if (!pawnSpawnQueue.empty()) {
         LOG("queued spawn triggering.");
+        LOG("copies of the placed player objects made for ", pawnSpawnQueue.size(), " peers that came meanwhile");
+    }
+    const auto specs = pawnSpecs;  // a spawn's behaviour may change the level
+    while (!pawnSpawnQueue.empty()) {
         auto peer = pawnSpawnQueue.front();
         pawnSpawnQueue.pop_front();
-        spawnPawns(peer);
+        for (const auto& spec : specs) spawnPawn(peer, spec.entityClass, spec.id, spec.x, spec.y, 0);
     }
     // What came meanwhile is made a few spawns a frame, from now on:
-    // thousands of them in one frame would stall it for seconds.
-    for (auto& [peer, inbox] : PeerTables::get().inboxes)
-        if (!inbox.empty()) {
-            inbox.backlog = true;
+    // thousands of them in one frame would stall it for seconds. A sender
+    // whose head is a spawn waits for its turn; what else waited for the
+    // level goes in now, up to the first spawn.
+    std::vector<std::string> now;
+    for (auto& [peer, inbox] : PeerTables::get().inboxes) {
+        work::look();
+        if (inbox.empty()) continue;
+        inbox.backlog = true;
+        if (inbox.messages.front().spawn)
             backlogged.insert(peer);
-        }
-    // What else waited for the level goes in now, up to the first spawn.
-    if (auto links = peerController) links->releaseAllHeld();
+        else
+            now.push_back(peer);
+    }
+    if (auto links = peerController)
+        for (const auto& peer : now) links->releaseHeld(peer);
     makeQueuedSpawns(SPAWNS_PER_FRAME);
 }
 

@@ -229,12 +229,14 @@ void PeerController::unindexListings(const std::vector<std::string>& peers) {
         if (n == listingNumber.end()) return;
         auto it = std::lower_bound(signalPeers.begin(), signalPeers.end(), n->second,
                                    [&](const std::string& id, uint64_t number) { return listingNumber.at(id) < number; });
+        work::look(static_cast<uint64_t>(signalPeers.end() - it));
         if (it != signalPeers.end() && *it == n->first) signalPeers.erase(it);
         listingNumber.erase(n);
         return;
     }
     // Many at once: one pass, each id found by its hash.
     for (const auto& id : peers) listingNumber.erase(id);
+    work::look(peers.size() + signalPeers.size());
     std::erase_if(signalPeers, [&](const std::string& id) { return !listingNumber.count(id); });
 }
 
@@ -910,6 +912,7 @@ void PeerController::unlist(const std::vector<std::string>& peers, const char* w
     std::vector<std::string> leaving;
     leaving.reserve(peers.size());
     for (const auto& peer : peers) {
+        work::look();
         if (!listedPeer(peer)) continue;
         // A few by name: a line for each of a thousand lapsing together
         // would cost more than their lapse.
@@ -921,6 +924,7 @@ void PeerController::unlist(const std::vector<std::string>& peers, const char* w
     unindexListings(leaving);
     const auto me = localUser();
     for (const auto& peer : leaving) {
+        work::look();
         if (linkedPeer(peer)) {
             // The link stays; only what the listing kept goes.
         } else if (tables.waitingLinks.count(peer)) {
@@ -960,6 +964,7 @@ void PeerController::keepLapsed(const std::string& peer, Lapse::Rank rank, bool 
     Lapse entry{display::Clock::getTimer(), rank, rank, nextLapse++};
     decltype(tables.lapsedListings)::node_type reused;
     while (lapsed.size() >= PeerTables::MAX_LAPSED && !lapsedLine.empty()) {
+        work::look();
         // The lowest rank makes way, the oldest first; never a higher one.
         auto first = lapsedLine.begin();
         auto gone = lapsed.find(first->second);
@@ -1055,6 +1060,7 @@ void PeerController::admitStrays() {
     // one swap an event, so that no event costs more than a few steps.
     bool swapped = false;
     while (!closed) {
+        work::look();
         const bool room = signalPeers.size() < MAX_SIGNAL_PEERS;
         // With room, the links of lapsed or refused listings; with the list
         // full, also those of users not known at all, each in place of a
@@ -1147,6 +1153,7 @@ void PeerController::refile(const std::string& peer) {
 std::optional<std::pair<int64_t, std::string>> PeerController::firstOf(Standing standing) {
     auto* line = lineOf(standing);
     while (line && !line->empty()) {
+        work::look();
         auto first = line->begin();
         const auto [key, order] = first->first;
         std::string peer = first->second;

@@ -2,16 +2,16 @@
 // honest peers, a hostile channel and page, random delays and orders the page
 // allows. A fixed set of seeds runs here; more by hand:
 //   PEBBLE_SIM_SEED=first PEBBLE_SIM_SEEDS=count PEBBLE_SIM_STEPS=n
-//   PEBBLE_SIM_SCALE=ids PEBBLE_SIM_HONEST=peers PEBBLE_SIM_STEP_MS=bound
+//   PEBBLE_SIM_SCALE=ids PEBBLE_SIM_HONEST=peers PEBBLE_SIM_WORK=bound
 // Every broken rule fails the test, one line per rule and party.
-// PEBBLE_SIM_PROFILE=1 prints where each run's time went, how each honest peer
+// PEBBLE_SIM_PROFILE=1 prints where each run's work went (entries of the
+// peer tables looked at, by who acted), how each honest peer
 // ended, and what the run reached: the budgets' most, the list, the game and
 // the objects of one peer against their limits, and what the honest peers sent.
 // PEBBLE_SIM_LOG=1 lets the log through.
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -45,26 +45,25 @@ void runSeeds(const Plan& plan, bool hostile, const std::function<void(sim::Conf
         cfg.honest = plan.honest;
         cfg.hostile = hostile;
         if (shape) shape(cfg);
-        cfg.stepBoundMs = static_cast<int64_t>(envNumber("PEBBLE_SIM_STEP_MS", static_cast<uint64_t>(cfg.stepBoundMs)));
+        cfg.workPerEvent = envNumber("PEBBLE_SIM_WORK", cfg.workPerEvent);
         sim::SeededChoices choices(seed);
         std::vector<sim::Violation> found;
         {
             sim::PeerSimulation run(cfg, choices);
-            std::map<std::string, double> spent;
-            auto last = std::chrono::steady_clock::now();
+            std::map<std::string, uint64_t> spent;
+            auto last = server::work::looked;
             bool profile = envNumber("PEBBLE_SIM_PROFILE", 0) != 0;
             if (profile)
                 run.onStep = [&](const sim::PeerSimulation& s) {
-                    auto t = std::chrono::steady_clock::now();
                     auto key = s.lastActor() == "hostile" ? "hostile " + std::to_string(s.lastHostileKind()) : s.lastActor().substr(0, 3);
-                    spent[key] += std::chrono::duration<double>(t - last).count();
-                    last = t;
+                    spent[key] += server::work::looked - last;
+                    last = server::work::looked;
                 };
             run.run();
             found = run.violations();
             if (profile) {
                 std::printf("seed %llu\n", static_cast<unsigned long long>(seed));
-                for (const auto& [k, v] : spent) std::printf("%s: %.2fs\n", k.c_str(), v);
+                for (const auto& [k, v] : spent) std::printf("%s: %llu entries\n", k.c_str(), static_cast<unsigned long long>(v));
                 std::printf("%s", run.summary().c_str());
             }
         }

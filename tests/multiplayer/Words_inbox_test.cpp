@@ -34,3 +34,25 @@ TEST_F(Play, AWaitingStateKeepsEachObjectsNewestEntry) {
 }
 
 }  // namespace mptest
+
+namespace mptest {
+
+// A state names only what moved: the first one after a pause, however long,
+// is the word of the objects it names, and may be their last.
+TEST_F(Play, AStateAfterAPauseIsApplied) {
+    loadLevel();
+    connectTo({LOW});
+    inLevel(LOW);
+    ping(LOW);
+    auto body = std::static_pointer_cast<FakeBody>(box->physics);
+    for (int32_t pause : {1, 5, 8, 29, 30}) {
+        SCOPED_TRACE(pause);
+        body->states.clear();
+        game::World::frame += pause;
+        state(LOW, game::World::frame, {80}, 100 + pause);
+        ASSERT_EQ(body->states.size(), 1u);
+        EXPECT_EQ(body->states[0].x, 100 + pause);
+    }
+}
+
+}  // namespace mptest

@@ -19,8 +19,10 @@
 // less updates a newer one of the same kind superseded and spawns a later
 // despawn took back, with pings, votes and level joins and leaves free to
 // pass what waits; each one handled takes effect (its object made, its value,
-// click or key where it belongs). A step whose handling takes longer than a
-// generous bound fails too: a hang or a quadratic walk. After a quiet spell at
+// click or key where it belongs). A step whose work (the entries of the peer
+// tables looked at, server::work::looked) is above a few times a log of the
+// tables' size for each event of the step and message handled in it fails
+// too: a walk over a table per message. After a quiet spell at
 // the end (the attacker stopped and gone) every honest peer that stayed must
 // be linked and in the level, with each of its objects here exactly once
 // holding its last state and its last shared value, and nothing despawned or
@@ -31,7 +33,7 @@
 // or a fuzzer's bytes. No test framework: the fuzzer builds it too.
 
 #include <algorithm>
-#include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -90,6 +92,7 @@
 #include "server/PeerTables.h"
 #include "server/RESTClient.h"
 #include "server/RestUrl.h"
+#include "server/Work.h"
 #include "util/Codec.h"
 #include "util/Log.h"
 #include "util/LogLimit.h"
@@ -155,7 +158,8 @@ enum class Rule {
     SenderOrder,        // what a sender sent is handled in the order sent
     HandledTakesEffect,  // a message handled is made, set or stored where it belongs
     HonestLastHeld,     // every honest object ends with its sender's last state and values
-    StepInTime,         // no step's handling takes longer than its bound
+    SharedByHost,       // a shared object is made only by the word of the host this player believes
+    StepWithinWork,     // no step looks at more of the tables than a log of their size per event
 };
 
 inline const char* ruleName(Rule r) {
@@ -171,7 +175,8 @@ inline const char* ruleName(Rule r) {
         case Rule::SenderOrder: return "what a sender sent is handled in the order sent";
         case Rule::HandledTakesEffect: return "what is handled takes effect";
         case Rule::HonestLastHeld: return "every honest object holds its last state and values";
-        case Rule::StepInTime: return "every step is handled in time";
+        case Rule::SharedByHost: return "a shared object is made only by the host's word";
+        case Rule::StepWithinWork: return "every step's work is a log of the tables per event";
     }
     return "?";
 }
@@ -215,13 +220,23 @@ struct Config {
     bool slowLinks = true;
     // The honest host stays to the end, and this player's level loads late.
     bool hostStays = false;
+    // The honest host despawns none of its crates: it stays at its count.
+    bool hostKeeps = false;
+    // Two hosts meet now and then.
+    bool rival = true;
+    // Crates placed in the level, which the host moves like its own.
+    size_t placedCrates = 12;
+    // Honest peers change level now and then, each with a load of its own.
+    bool honestLevelChanges = true;
     // Percent of the steps the attacker takes (of the 62 not ticks).
     uint32_t hostileShare = 17;
     bool lateLoad = false;
     bool loadedAtStart = false;
-    // Most wall-clock time one step's handling may take, in ms: a hang or a
-    // quadratic walk, not a benchmark (sanitizers slow every step severalfold).
-    int64_t stepBoundMs = 1500;
+    // Entries of the peer tables one step may look at, for each event of the
+    // step (a page call, a frame), each message handled in it and each entry
+    // that went from the tables, times
+    // 1 + log2 of the tables' size: a walk over a table per message is far above.
+    uint64_t workPerEvent = 24;
     // The quiet spell ends as soon as everything honest has settled (a
     // fuzzer's many short runs); otherwise it lasts settleMs.
     bool settleEarly = false;
@@ -232,6 +247,11 @@ public:
     static constexpr int32_t LEVEL_ID = 7;
     static constexpr int32_t HERO = 5, CRATE = 6;
     static constexpr int32_t PLACED_PAWN = 70;
+    // Where the placed player object stands, and where a spawn puts an object.
+    static constexpr int32_t PLACED_X = 64, SPAWN_X = 10;
+    // The level's placed shared objects (crates) from this id on: the host
+    // moves them, and the same ids name them on every peer.
+    static constexpr int32_t PLACED_CRATE = 100;
     // Long envelopes one hostile step sends at most.
     static constexpr size_t MOST_LONG_TEXTS = 1000;
     // Keys an honest player presses.
@@ -245,7 +265,7 @@ public:
     // The schedule, the quiet spell and the final checks.
     void run() {
         for (step = 1; step <= cfg.steps && !rnd.done(); ++step) {
-            timed([&] { act(); });
+            counted([&] { act(); });
             checkStep();
             if (onStep) onStep(*this);
         }
@@ -269,7 +289,9 @@ private:
         int32_t a = 0, b = 0;  // the payload that names it (see keyOf)
         int32_t object = 0;    // the object it is about, if any
         int64_t seq = 0;       // its place in what the sender sent
-        bool update = false;   // a newer one of its kind supersedes it
+        std::vector<int32_t> ids;  // the objects a state names
+        int64_t deliveredAt = -1;  // when it reached the page
+        int64_t gapFrames = -1;    // a state: local frames since its sender's state before it reached the page
         bool control = false;  // may pass what waits over a taken link
         // Sent before the sender knew this player left its level: what it
         // names is gone here, so it takes no effect and may be dropped.
@@ -285,7 +307,7 @@ private:
         int32_t a = 0, b = 0;
         int32_t object = 0;
         // The copy of the sender's placed player object was still to come:
-        // this player's level loaded, or the sender was not in it yet.
+        // the sender was not in this player's level yet.
         bool copyToCome = false;
     };
 
@@ -334,10 +356,42 @@ private:
         // What reached the page and is not handled yet, oldest first, and the
         // place of its newest update of each kind.
         std::deque<Sent> ledger;
-        std::map<int32_t, int64_t> newestUpdate;
+        // What a newer word makes moot while it waits: the newest state
+        // naming each object, the newest value of each node and object, the
+        // newest ping, pointer move and announcement, by their place.
+        std::map<int32_t, int64_t> newestStateOf;
+        std::map<std::pair<int32_t, int32_t>, int64_t> newestValueOf;
+        std::map<int32_t, int64_t> newestOfKind;
         std::optional<Effect> effect;
-        // The last state it sent: every object of its own at x.
-        int32_t lastStateX = 0;
+        // Where it has each of its objects (x), which of them move and for
+        // how many frames yet, and which its next state names whether they
+        // move or not (its full state marks them all). At rest, an object is
+        // named no more.
+        std::map<int32_t, int32_t> pos;
+        std::map<int32_t, int> moving;
+        std::set<int32_t> dirty;
+        int64_t nextSync = 0;  // every value again, on its own 4-s cycle
+        // It believes it hosts until it meets the host (or this player
+        // hosting): then it has lost, and what it sent of its shared objects
+        // names nothing here.
+        bool rival = false;
+        std::optional<int64_t> meetAt;
+        // Its shared objects made here while it was the believed host: a
+        // rival's stay when it loses.
+        std::set<int32_t> madeAsHost;
+        // The shared objects it spawned while it believed it hosts though it
+        // does not: each may be dropped here, and what names it then names nothing.
+        std::set<int32_t> claimed;
+        // Out in another level of its own (left this one), back then.
+        std::optional<int64_t> awayUntil;
+        // Of each of its objects, the last state handled here that named it:
+        // its frame, and why the controller let it go unapplied, if it did.
+        struct Word {
+            int32_t frame = 0;
+            std::string skipped;
+        };
+        std::map<int32_t, Word> lastWord;
+        std::optional<uint64_t> lastStateCame;  // the local frame its last state reached the page
     };
 
     // --- set-up ---
@@ -370,6 +424,14 @@ private:
         ownPawn->set_id(PLACED_PAWN);
         ownPawn->isMine = true;
         ownPawn->updateNetworking();
+        for (size_t i = 0; i < cfg.placedCrates; ++i) {
+            auto crate = core::Entity::create(world->library->byId(CRATE), PLACED_X, 32,
+                                              world->library->byId(CRATE)->get_image()->clone(), LEVEL_ID);
+            crate->set_id(PLACED_CRATE + static_cast<int32_t>(i));
+            crate->updateNetworking();
+            level->insert(crate);
+            placed.push_back(crate);
+        }
         mpc = std::make_shared<server::MultiplayerController>();
         world->multiplayer = mpc;
         mpc->onHandled = [this](const server::PeerMsg& msg, const std::string& peer) { handled(msg, peer); };
@@ -402,6 +464,8 @@ private:
             util::NetworkRegistry::get_instance()->unregisterEntity(ownPawn);
             ownPawn.reset();
         }
+        for (auto& crate : placed) util::NetworkRegistry::get_instance()->unregisterEntity(crate);
+        placed.clear();
         if (world->multiplayer == mpc) world->multiplayer.reset();
         links.reset();
         mpc.reset();
@@ -454,18 +518,24 @@ private:
     }
 
     void makeParties() {
-        // Below this player's id the first opens no link itself; the lowest hosts.
+        // Below this player's id the first opens no link itself; the lowest
+        // hosts. Now and then all sort above it: this player hosts.
         const char* low[] = {"u0a", "u0b", "u0c", "u0d"};
         const char* high[] = {"uza", "uzb", "uzc", "uzd"};
+        bool allHigh = cfg.rival && cfg.honest >= 2 && rnd.oneIn(4);
         for (size_t i = 0; i < cfg.honest; ++i) {
             Honest h;
-            h.id = i % 2 == 0 ? low[(i / 2) % 4] : high[(i / 2) % 4];
-            if (i >= 8) h.id += std::to_string(i);
+            h.id = i % 2 == 0 && !allHigh ? low[(i / 2) % 4] : high[(allHigh ? i : i / 2) % 4];
+            if (i >= (allHigh ? 4u : 8u)) h.id += std::to_string(i);
             h.joinAt = rnd.oneIn(3) ? 0 : rnd.between(0, std::max<int64_t>(1000, cfg.steps * 20));
             if (rnd.oneIn(3)) h.leaveAt = h.joinAt + rnd.between(2000, std::max<int64_t>(4000, cfg.steps * 40));
             h.failures = rnd.oneIn(3) ? static_cast<int>(rnd.below(3)) : 0;
             h.lag = rnd.oneIn(4) ? rnd.between(200, 1500) : rnd.between(10, 150);
-            for (int n = static_cast<int>(rnd.below(3)); n > 0; --n) h.pawns.push_back(h.nextId--);
+            h.pos[PLACED_PAWN] = PLACED_X;
+            for (int n = static_cast<int>(rnd.below(3)); n > 0; --n) h.pawns.push_back(newObject(h));
+            // Its own cycles, each at a phase of its own.
+            h.nextPing = rnd.between(0, 1999);
+            h.nextSync = rnd.between(0, 3999);
             honest.push_back(std::move(h));
         }
         std::sort(honest.begin(), honest.end(), [](const Honest& a, const Honest& b) { return a.id < b.id; });
@@ -473,16 +543,35 @@ private:
             auto& host = honest.front();
             host.host = true;
             if (cfg.hostStays) host.leaveAt.reset();
-            while (host.crates.size() + host.pawns.size() < cfg.hostObjects) host.crates.push_back(host.nextId--);
+            // A third of the runs it has only the level's crates, moved before this player came.
+            size_t runtime = cfg.hostObjects > 100 || !rnd.oneIn(3) ? cfg.hostObjects : 0;
+            while (host.crates.size() + host.pawns.size() < runtime) host.crates.push_back(newObject(host));
+            for (size_t i = 0; i < cfg.placedCrates; ++i)
+                if (!rnd.oneIn(4)) host.pos[PLACED_CRATE + static_cast<int32_t>(i)] = 100 + static_cast<int32_t>(rnd.below(500));
+        }
+        // Two hosts meet: the next peer believes it hosts too until it meets
+        // the one whose id sorts lower (the host, or this player hosting).
+        if (cfg.rival && honest.size() >= 2 && (allHigh || rnd.oneIn(2))) {
+            auto& r = honest[allHigh ? 0 : 1];
+            r.rival = r.host = true;
+            r.leaveAt.reset();
+            for (int n = 1 + static_cast<int>(rnd.below(6)); n > 0; --n) r.crates.push_back(newObject(r));
         }
         for (auto& h : honest) honestById[h.id] = &h;
         for (size_t i = 0; i < cfg.hostileFull; ++i) fullIds.push_back("u!f" + std::to_string(i));
     }
 
+    // A run-time object of its own, where it is spawned.
+    static int32_t newObject(Honest& h) {
+        int32_t id = h.nextId--;
+        h.pos[id] = SPAWN_X;
+        return id;
+    }
+
     // Run-time objects an honest peer keeps at most: the host up to its
     // share, the others a few player objects.
     size_t mostObjects(const Honest& h) const {
-        return h.host ? std::min(std::max<size_t>(cfg.hostObjects, 19), server::MultiplayerController::MAX_PEER_OBJECTS)
+        return h.host && !h.rival ? std::min(std::max<size_t>(cfg.hostObjects, 19), server::MultiplayerController::MAX_PEER_OBJECTS)
                       : 5;
     }
 
@@ -490,11 +579,27 @@ private:
     serial::Serializer& reader() { return *readerPtr; }
 
     // --- the page and the channel ---
-    void signal(const nlohmann::json& m) { page->invoke("onWebsocketMsg", {m.dump()}); }
-    void report(const std::string& id) { page->invoke("onPeerConnect", {id}); }
-    void closed(const std::string& id) { page->invoke("onPeerDisconnect", {id}); }
-    void failed(const std::string& id) { page->invoke("onPeerConnectFailed", {id}); }
-    void deliverText(const std::string& from, const std::string& text) { page->invoke("onPeerMsg", {text, from}); }
+    // Each call of the page is one event of the step: its work is bounded by their number.
+    void signal(const nlohmann::json& m) {
+        ++stepEvents;
+        page->invoke("onWebsocketMsg", {m.dump()});
+    }
+    void report(const std::string& id) {
+        ++stepEvents;
+        page->invoke("onPeerConnect", {id});
+    }
+    void closed(const std::string& id) {
+        ++stepEvents;
+        page->invoke("onPeerDisconnect", {id});
+    }
+    void failed(const std::string& id) {
+        ++stepEvents;
+        page->invoke("onPeerConnectFailed", {id});
+    }
+    void deliverText(const std::string& from, const std::string& text) {
+        ++stepEvents;
+        page->invoke("onPeerMsg", {text, from});
+    }
 
     std::string envelope(int32_t type, const std::shared_ptr<serial::Serializable>& payload) {
         auto msg = std::make_shared<server::PeerMsg>(type, LEVEL_ID);
@@ -505,11 +610,12 @@ private:
     std::string spawn(int32_t cls, int32_t id, bool pawn, int32_t v = 0) {
         return envelope(server::PeerMsg::SPAWN, std::make_shared<server::PeerMsgSpawn>(cls, id, pawn, 10, 20, 0, 0, 0, v));
     }
-    std::string state(int32_t frame, const std::vector<int32_t>& ids, int32_t x = 100) {
+    std::string state(int32_t frame, const std::vector<int32_t>& ids, int32_t x = 100,
+                      const std::map<int32_t, int32_t>* at = nullptr) {
         auto s = std::make_shared<server::PeerMsgState>(frame, nullptr, server::PeerMsgState::Sources{});
         for (int32_t id : ids) {
             s->eid->push_back(id);
-            s->x->push_back(x);
+            s->x->push_back(at && at->count(id) ? at->at(id) : x);
             s->y->push_back(10);
             s->av->push_back(0);
             s->r->push_back(0);
@@ -559,9 +665,27 @@ private:
                 return k;
         }
     }
-    static bool isUpdate(int32_t type) {
+    // Of the words that keep only their newest while they wait: a ping, a
+    // pointer move, an announcement (joining or leaving the level); -1 for any other.
+    static int latestKind(int32_t type, int32_t a) {
         using M = server::PeerMsg;
-        return type == M::HOST_PING || type == M::ENTITY_STATE || type == M::MOUSE_MOVE;
+        using E = server::PeerMsgEvent;
+        if (type == M::HOST_PING) return 0;
+        if (type == M::MOUSE_MOVE) return 1;
+        if (type == M::EVENT && (a == E::IN_LVL || a == E::LEAVE_LVL)) return 2;
+        return -1;
+    }
+    // A newer word of its sender, come since, makes it moot: it may go unhandled.
+    static bool superseded(const Honest& h, const Sent& x) {
+        auto newer = [&](const auto& map, const auto& key) {
+            auto it = map.find(key);
+            return it != map.end() && it->second > x.seq;
+        };
+        if (x.type == server::PeerMsg::ENTITY_STATE)
+            return std::all_of(x.ids.begin(), x.ids.end(), [&](int32_t id) { return newer(h.newestStateOf, id); });
+        if (x.type == server::PeerMsg::SHARED_VAL) return newer(h.newestValueOf, std::pair{x.b, x.object});
+        int kind = latestKind(x.type, x.a);
+        return kind >= 0 && newer(h.newestOfKind, kind);
     }
     static bool isControl(const Key& k) {
         using M = server::PeerMsg;
@@ -596,7 +720,6 @@ private:
         s.a = a;
         s.b = b;
         s.object = object;
-        s.update = isUpdate(type);
         s.control = isControl(Key{type, a, b});
         return s;
     }
@@ -605,19 +728,29 @@ private:
     }
     void sendSpawn(Honest& h, int32_t id, bool crate) {
         auto tag = static_cast<int32_t>(h.nextSeq + 1);
-        honestSends(h, spawn(crate ? CRATE : HERO, id, !crate, tag), sentOf(server::PeerMsg::SPAWN, tag, 0, id));
+        auto sent = sentOf(server::PeerMsg::SPAWN, tag, 0, id);
+        if (crate && h.rival) {
+            sent.droppable = true;
+            h.claimed.insert(id);
+        }
+        honestSends(h, spawn(crate ? CRATE : HERO, id, !crate, tag), sent);
     }
     void sendValue(Honest& h, int32_t id) {
         auto v = static_cast<int32_t>(h.nextValue++);
-        int32_t cls = std::find(h.crates.begin(), h.crates.end(), id) != h.crates.end() ? CRATE : HERO;
+        int32_t cls = isShared(h, id) ? CRATE : HERO;
         honestSends(h, envelope(server::PeerMsg::SHARED_VAL, std::make_shared<server::PeerMsgSharedVal>(id, nodeIndex[cls], v)),
                     sentOf(server::PeerMsg::SHARED_VAL, v, nodeIndex[cls], id));
         h.values[id] = v;
         ++sentCount.values;
     }
-    void sendState(Honest& h, const std::vector<int32_t>& ids, int32_t x) {
+    // A state naming the objects, each where it has it.
+    void sendState(Honest& h, const std::vector<int32_t>& ids) {
         ++h.frame;
-        honestSends(h, state(h.frame, ids, x), sentOf(server::PeerMsg::ENTITY_STATE, h.frame));
+        auto sent = sentOf(server::PeerMsg::ENTITY_STATE, h.frame);
+        sent.ids = ids;
+        std::map<int32_t, int32_t> at;
+        for (int32_t id : ids) at[id] = posOf(h, id);
+        honestSends(h, state(h.frame, ids, 0, &at), sent);
     }
     void sendClick(Honest& h, int32_t pawn, int32_t ev) {
         honestSends(h, envelope(server::PeerMsg::MOUSE_CLICK, std::make_shared<server::PeerMsgMouseClick>(ev, false, pawn)),
@@ -643,8 +776,20 @@ private:
         std::vector<int32_t> ids{PLACED_PAWN};
         ids.insert(ids.end(), h.pawns.begin(), h.pawns.end());
         ids.insert(ids.end(), h.crates.begin(), h.crates.end());
+        if (h.host && !h.rival)
+            for (size_t i = 0; i < cfg.placedCrates; ++i) ids.push_back(PLACED_CRATE + static_cast<int32_t>(i));
         return ids;
     }
+    // Where the peer has its object: where its last move left it, or where it was made.
+    int32_t posOf(const Honest& h, int32_t id) const {
+        auto at = h.pos.find(id);
+        return at != h.pos.end() ? at->second : id == PLACED_PAWN || isPlacedCrate(id) ? PLACED_X : SPAWN_X;
+    }
+    bool isPlacedCrate(int32_t id) const {
+        return id >= PLACED_CRATE && id < PLACED_CRATE + static_cast<int32_t>(cfg.placedCrates);
+    }
+    // A shared object: one of its crates, or one placed in the level.
+    bool isShared(const Honest& h, int32_t id) const { return isPlacedCrate(id) || isCrate(h, id); }
 
     Honest* honestOf(const std::string& id) {
         for (auto& h : honest)
@@ -681,9 +826,11 @@ private:
     }
 
     // --- what an honest peer does ---
-    // Due after the link's latency, and no sooner than what went before it.
+    // A link's latency is its own, give or take a little; what it carries
+    // comes in order, never sooner than what went before it.
+    static constexpr int64_t JITTER_MS = 30;
     void push(std::deque<Honest::Wire>& q, const Honest& h, std::string text, const Sent& sent) {
-        int64_t due = now() + rnd.between(5, h.lag);
+        int64_t due = now() + h.lag + rnd.between(0, JITTER_MS);
         if (!q.empty()) due = std::max(due, q.back().due);
         q.push_back({due, std::move(text), sent});
     }
@@ -692,7 +839,7 @@ private:
         if (!h.pageOpen) return;
         sent.seq = ++h.nextSeq;
         sent.stale = h.stale;
-        sent.droppable = h.stale;
+        sent.droppable = sent.droppable || h.stale;
         push(h.toMe, h, text, sent);
     }
 
@@ -702,6 +849,9 @@ private:
         h.listAt = now() + (rnd.oneIn(2) ? 0 : rnd.between(10, 3000));
         // The higher id of a pair opens the link.
         if (h.id > me && !h.attemptAt) h.attemptAt = now() + linkDelay(h);
+        // A rival meets the host a while after it joins.
+        if (h.rival && !honest.empty() && honest.front().host && !honest.front().rival)
+            h.meetAt = now() + rnd.between(500, 8000);
     }
 
     void openLink(Honest& h) {
@@ -736,17 +886,51 @@ private:
         // Its link closed: what still waits of it goes, and nothing of it is looked for again.
         h.ledger.clear();
         h.effect.reset();
-        if (h.host || h.hostFrom) {
+        if ((h.host && !h.rival) || h.hostFrom) {
             h.host = false;
             h.hostFrom.reset();
             // The lowest honest peer still here below this player takes over
             // once it notices the silence.
             for (auto& s : honest)
-                if (!s.left && s.joined && s.id < me && &s != &h) {
+                if (!s.left && s.joined && s.id < me && &s != &h && !s.rival) {
                     s.hostFrom = now() + 6000;
+                    // The level's crates stand where the last host left them.
+                    for (const auto& [id, x] : h.pos)
+                        if (isPlacedCrate(id)) s.pos[id] = x;
                     break;
                 }
         }
+    }
+
+    // Two hosts met, and this one sorts above: it hosts no more, and its
+    // shared objects are not the game's.
+    void loseMeeting(Honest& h) {
+        h.rival = h.host = false;
+        h.meetAt.reset();
+        for (int32_t id : h.crates) {
+            h.pos.erase(id);
+            h.moving.erase(id);
+            h.dirty.erase(id);
+            h.values.erase(id);
+        }
+        h.crates.clear();
+    }
+
+    // It goes to a level of its own and, after its own load, comes back:
+    // what it had here goes with it, and it comes back with nothing run-time.
+    void changeLevel(Honest& h) {
+        sendEvent(h, server::PeerMsgEvent::LEAVE_LVL, LEVEL_ID);
+        h.countsMe = false;
+        h.pawns.clear();
+        h.pos.clear();
+        h.moving.clear();
+        h.dirty.clear();
+        h.values.clear();
+        h.keys.clear();
+        h.valuesWaived.clear();
+        h.pos[PLACED_PAWN] = PLACED_X;
+        h.awayUntil = now() + rnd.between(100, 3000);
+        ++sentCount.levelChanges;
     }
 
     void deliverOne(Honest& h) {
@@ -755,7 +939,18 @@ private:
         h.toMe.pop_front();
         auto& sent = w.sent;
         if (sent.type) {
-            if (sent.update) h.newestUpdate[sent.type] = sent.seq;
+            sent.deliveredAt = now();
+            if (sent.type == server::PeerMsg::ENTITY_STATE) {
+                for (int32_t id : sent.ids) h.newestStateOf[id] = sent.seq;
+                if (h.lastStateCame) sent.gapFrames = static_cast<int64_t>(game::World::frame - *h.lastStateCame);
+                h.lastStateCame = game::World::frame;
+            }
+            if (sent.type == server::PeerMsg::SHARED_VAL) h.newestValueOf[{sent.b, sent.object}] = sent.seq;
+            if (int kind = latestKind(sent.type, sent.a); kind >= 0) h.newestOfKind[kind] = sent.seq;
+            // What it sent before it left the level goes with its objects here.
+            if (sent.type == server::PeerMsg::EVENT && sent.a == server::PeerMsgEvent::LEAVE_LVL)
+                for (auto& x : h.ledger)
+                    if (!x.control) x.droppable = true;
             if (sent.type == server::PeerMsg::EVENT && sent.a == server::PeerMsgEvent::DESPAWN) {
                 // A spawn of the id that still waits may be taken back with its despawn.
                 for (auto it = h.ledger.rbegin(); it != h.ledger.rend(); ++it)
@@ -788,12 +983,18 @@ private:
             if (h.hostFrom) h.hostFrom = now();
             return;
         }
-        if (msg->msgType != server::PeerMsg::EVENT) return;
+        // This player hosts, and sorts below it: a rival meets it.
+        if (msg->msgType == server::PeerMsg::HOST_PING) {
+            if (h.rival && me < h.id) loseMeeting(h);
+            return;
+        }
+        if (msg->msgType != server::PeerMsg::EVENT || h.awayUntil) return;
         auto ev = server::wire::readPayload<server::PeerMsgEvent>(reader(), *msg, &error);
         if (!ev) return;
         if (ev->event == server::PeerMsgEvent::IN_LVL && !h.countsMe) {
             // It counts this player in its level once and sends its full
-            // state: its spawns, then the shared value of every object.
+            // state: its spawns, the shared value of every object, and every
+            // object in its next state.
             h.countsMe = true;
             h.stale = false;
             for (int32_t id : h.pawns) sendSpawn(h, id, false);
@@ -803,7 +1004,10 @@ private:
             h.keys.clear();
             h.valuesWaived.clear();
             for (int32_t id : objectsOf(h))
-                if (h.host || !isCrate(h, id)) sendValue(h, id);
+                if (h.host || !isShared(h, id)) {
+                    sendValue(h, id);
+                    h.dirty.insert(id);
+                }
         } else if (ev->event == server::PeerMsgEvent::LEAVE_LVL) {
             h.countsMe = false;
             h.stale = false;
@@ -813,7 +1017,8 @@ private:
         return std::find(h.crates.begin(), h.crates.end(), id) != h.crates.end();
     }
 
-    // Its own doings on a tick: states, pings, announcements, pointer moves, the link.
+    // Its own doings on a frame: its objects move, its state names what
+    // moved, pings, announcements, every value again, pointer moves, the link.
     void honestTick(Honest& h) {
         int64_t t = now();
         if (!h.joined && t >= h.joinAt) join(h);
@@ -836,23 +1041,48 @@ private:
         if (h.hostFrom && t >= *h.hostFrom) {
             h.hostFrom.reset();
             h.host = true;
+            h.nextPing = t + rnd.between(0, 1999);
         }
-        if (t >= h.nextState) {
-            // Its player objects, and a few of the crates it hosts.
-            std::vector<int32_t> ids{PLACED_PAWN};
-            ids.insert(ids.end(), h.pawns.begin(), h.pawns.end());
-            for (size_t i = 0; i < h.crates.size() && i < 8; ++i)
-                ids.push_back(h.crates[(static_cast<size_t>(h.frame) * 8 + i) % h.crates.size()]);
-            sendState(h, ids, 100 + h.frame % 500);
-            h.nextState = t + rnd.between(50, 400);
+        if (h.rival && h.meetAt && t >= *h.meetAt) loseMeeting(h);
+        if (h.awayUntil) {
+            if (t < *h.awayUntil) return;
+            // Its own load over, it is in the level again.
+            h.awayUntil.reset();
+            sendEvent(h, server::PeerMsgEvent::IN_LVL, LEVEL_ID);
+            h.nextAnnounce = t + 4000;
         }
-        if (h.host && h.countsMe && t >= h.nextPing) {
+        // A player walks now and then.
+        if (h.countsMe && rnd.oneIn(4)) {
+            uint32_t n = static_cast<uint32_t>(h.pawns.size()) + 1;
+            uint32_t i = rnd.below(n);
+            int32_t id = i == 0 ? PLACED_PAWN : h.pawns[i - 1];
+            h.moving[id] = std::max(h.moving[id], 2 + static_cast<int>(rnd.below(5)));
+        }
+        for (auto it = h.moving.begin(); it != h.moving.end();) {
+            h.pos[it->first] = 100 + static_cast<int32_t>((static_cast<uint32_t>(h.frame) * 7u +
+                                                           static_cast<uint32_t>(it->first) * 13u) % 500u);
+            h.dirty.insert(it->first);
+            it = --it->second > 0 ? std::next(it) : h.moving.erase(it);
+        }
+        if (!h.dirty.empty()) {
+            std::vector<int32_t> ids(h.dirty.begin(), h.dirty.end());
+            h.dirty.clear();
+            sendState(h, ids);
+        }
+        if (h.host && t >= h.nextPing) {
             sendPlain(h, server::PeerMsg::HOST_PING);
-            h.nextPing = t + 2000;
+            while (h.nextPing <= t) h.nextPing += 2000;
         }
         if (t >= h.nextAnnounce) {
             sendEvent(h, server::PeerMsgEvent::IN_LVL, LEVEL_ID);
             h.nextAnnounce = t + 4000;
+        }
+        if (t >= h.nextSync) {
+            // Every value of its own again (the host's: of every object).
+            if (h.countsMe)
+                for (int32_t id : objectsOf(h))
+                    if (h.values.count(id)) sendValue(h, id);
+            while (h.nextSync <= t) h.nextSync += 4000;
         }
         if (h.countsMe && t >= h.nextMouse) {
             sendMouse(h);
@@ -862,25 +1092,29 @@ private:
 
     // One doing of its own, sent to every open link: a spawn (with the new
     // object's value behind it) or a despawn, a changed value, a click on
-    // one of its player objects, a key.
+    // one of its player objects, a key, a push that sets a few of its
+    // objects moving for a few frames, now and then a level of its own.
     void honestActs(Honest& h) {
-        if (!h.joined || h.left) return;
-        uint32_t what = rnd.below(8);
+        if (!h.joined || h.left || h.awayUntil) return;
+        uint32_t what = rnd.below(10);
         if (what < 3 || !h.countsMe) {
             auto& list = h.host && rnd.oneIn(2) ? h.crates : h.pawns;
             bool crate = &list == &h.crates;
             bool room = h.crates.size() + h.pawns.size() < mostObjects(h) && (crate || h.pawns.size() < 5);
             if (room && (list.empty() || rnd.oneIn(2))) {
-                int32_t id = h.nextId--;
+                int32_t id = newObject(h);
                 list.push_back(id);
                 sendSpawn(h, id, crate);
                 if (h.countsMe) sendValue(h, id);
-            } else if (!list.empty()) {
+            } else if (!list.empty() && !(crate && cfg.hostKeeps)) {
                 size_t i = rnd.below(static_cast<uint32_t>(list.size()));
                 int32_t id = list[i];
                 list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
                 h.despawned.insert(id);
                 h.values.erase(id);
+                h.pos.erase(id);
+                h.moving.erase(id);
+                h.dirty.erase(id);
                 // Its player object gone, this player forgets its keys.
                 if (!crate) h.keys.clear();
                 sendEvent(h, server::PeerMsgEvent::DESPAWN, id);
@@ -888,15 +1122,24 @@ private:
         } else if (what < 5) {
             auto ids = objectsOf(h);
             int32_t id = ids[rnd.below(static_cast<uint32_t>(ids.size()))];
-            if (h.host || !isCrate(h, id)) sendValue(h, id);
+            if (h.host || !isShared(h, id)) sendValue(h, id);
         } else if (what < 7) {
             // A click on the placed player object's copy or one it spawned.
             uint32_t n = static_cast<uint32_t>(h.pawns.size()) + 1;
             uint32_t i = rnd.below(n);
             sendClick(h, i == 0 ? PLACED_PAWN : h.pawns[i - 1], static_cast<int32_t>(rnd.below(2)));
-        } else {
+        } else if (what == 7) {
             int32_t code = KEYS[rnd.below(4)];
             sendKey(h, code, !h.keys[code]);
+        } else if (what == 9 && cfg.honestLevelChanges && !h.host && !h.hostFrom && h.countsMe && rnd.oneIn(4)) {
+            changeLevel(h);
+        } else {
+            // A body moves for a few frames and comes to rest.
+            auto ids = objectsOf(h);
+            for (int n = 1 + static_cast<int>(rnd.below(8)); n > 0; --n) {
+                int32_t id = ids[rnd.below(static_cast<uint32_t>(ids.size()))];
+                if (h.host || !isShared(h, id)) h.moving[id] = std::max(h.moving[id], 2 + static_cast<int>(rnd.below(5)));
+            }
         }
     }
 
@@ -1073,6 +1316,7 @@ private:
     void tick(int64_t ms) {
         display::Clock::advance(ms);
         ++game::World::frame;
+        ++stepEvents;
         if (loadAt > 0 && now() >= loadAt) {
             loadAt = 0;
             mpc->onLevelLoaded();
@@ -1099,8 +1343,11 @@ private:
             auto& h = honest[rnd.below(static_cast<uint32_t>(honest.size()))];
             actor = h.id;
             uint32_t what = rnd.below(10);
-            if (what < 5)
+            // A little before its time: within the link's give or take.
+            if (what < 5 && !h.toMe.empty() && h.toMe.front().due <= now() + JITTER_MS)
                 deliverOne(h);
+            else if (what < 5)
+                tick(rnd.between(16, 60));
             else if (what < 8)
                 readOne(h);
             else
@@ -1126,6 +1373,7 @@ private:
                 h.effect.reset();
                 if (h.pageOpen) h.stale = true;
             }
+            stepEvents += 3;
             mpc->leaveLevel(LEVEL_ID);
             mpc->resetLevelData();
             addSpec();
@@ -1143,7 +1391,7 @@ private:
         quiet = true;
         actor = "settling";
         hostileStep = false;
-        timed([&] {
+        counted([&] {
             for (const auto& id : hostileLinks) closed(id);
             hostileLinks.clear();
             readPage();
@@ -1152,24 +1400,11 @@ private:
             if (!h.joined) h.joinAt = now();
         int calm = 0;
         for (int64_t t = 0; t < cfg.settleMs; t += cfg.settleTickMs) {
-            timed([&] { settleTick(cfg.settleTickMs); });
+            counted([&] { settleTick(cfg.settleTickMs); });
             settleEffects();
             // A few ticks more once settled: what settling set off has its turn.
             if (cfg.settleEarly && (settled() ? ++calm : calm = 0) > 1) break;
         }
-        // The last word of each: a state of every object of its own, twice,
-        // so that one lands whatever gap the first one meets.
-        timed([&] {
-            for (auto& h : honest)
-                if (h.joined && !h.left && h.pageOpen) {
-                    h.lastStateX = 100 + (h.frame + 2) % 500;
-                    auto ids = objectsOf(h);
-                    sendState(h, ids, h.lastStateX);
-                    sendState(h, ids, h.lastStateX);
-                }
-            settleTick(cfg.settleTickMs);
-        });
-        settleEffects();
     }
     // Every honest peer that stayed is linked, in the level and known as
     // the host it is, nothing of it waits here or on the wire, and this
@@ -1188,6 +1423,8 @@ private:
             if (!h.joined || !h.pageOpen || !h.countsMe || h.hostFrom || h.attemptAt || h.reportAt || h.listAt)
                 return false;
             if (!h.toMe.empty() || !h.fromMe.empty() || !h.ledger.empty() || h.effect) return false;
+            // Its objects at rest, back in the level, the meeting of two hosts over.
+            if (!h.moving.empty() || !h.dirty.empty() || h.awayUntil || h.meetAt) return false;
             if (!links->linkedPeer(h.id) || !mpc->isLevelPeer(h.id)) return false;
             if (t.inboxes.count(h.id)) return false;
             if (h.host && believed != h.id) return false;
@@ -1206,20 +1443,45 @@ private:
         for (auto& h : honest) checkEffect(h);
     }
 
-    // Runs one step's handling against the clock: one that takes far longer
-    // than any should is a hang or a walk over everything.
+    // Entries of the peer tables there are to look at: what waits, who sent
+    // it, the list, the waiting links, the level and the objects' maps.
+    size_t tablesSize() const {
+        auto& t = server::PeerTables::get();
+        size_t n = t.inboxes.size() + t.waitingLinks.size() + t.listedSince.size() + mpc->levelPeers.size();
+        for (const auto& [p, box] : t.inboxes) n += box.size();
+        for (const auto& [p, map] : t.netIdMap) n += map.size();
+        if (links) n += links->signalPeers.size();
+        return n;
+    }
+    // Runs one step's handling and counts its work: one that looks at more
+    // than a log of the tables for each of its events and handled messages
+    // walks a table where it should look one entry up.
     template <class Fn>
-    void timed(Fn&& fn) {
-        auto t0 = std::chrono::steady_clock::now();
+    void counted(Fn&& fn) {
+        stepEvents = stepHandled = 0;
+        size_t sizeBefore = lastTablesSize;
+        uint64_t w0 = server::work::looked;
         fn();
-        auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0).count();
-        if (ms > slowest) {
-            slowest = ms;
-            slowestActor = actor == "hostile" ? "hostile kind " + std::to_string(lastKind) : actor;
+        uint64_t work = server::work::looked - w0;
+        lastTablesSize = tablesSize();
+        size_t size = std::max(sizeBefore, lastTablesSize);
+        // An entry that goes (dropped with a level, cut by a budget) may be looked at as it goes.
+        size_t gone = sizeBefore > lastTablesSize ? sizeBefore - lastTablesSize : 0;
+        double per = (static_cast<double>(stepEvents + stepHandled + gone) + 1) * (1 + std::log2(static_cast<double>(size) + 2));
+        double ratio = static_cast<double>(work) / per;
+        std::string who = actor == "hostile" ? "hostile kind " + std::to_string(lastKind) : actor;
+        if (ratio > heaviest) {
+            heaviest = ratio;
+            heaviestActor = who + " (" + std::to_string(work) + " entries, " + std::to_string(stepEvents) + " events, " +
+                            std::to_string(stepHandled) + " handled, " + std::to_string(gone) + " gone, tables " +
+                            std::to_string(size) + ")";
         }
-        if (ms > cfg.stepBoundMs)
-            fail(Rule::StepInTime, actor == "hostile" ? "hostile kind " + std::to_string(lastKind) : actor,
-                 "took " + std::to_string(ms) + " ms, above " + std::to_string(cfg.stepBoundMs));
+        if (ratio > static_cast<double>(cfg.workPerEvent))
+            fail(Rule::StepWithinWork, who,
+                 "looked at " + std::to_string(work) + " entries for " + std::to_string(stepEvents) + " events and " +
+                     std::to_string(stepHandled) + " messages handled, " + std::to_string(gone) + " entries gone, tables of " +
+                     std::to_string(size) + ": " +
+                     std::to_string(ratio) + " per event and log, above " + std::to_string(cfg.workPerEvent));
     }
 
     // --- the checks ---
@@ -1265,10 +1527,38 @@ private:
     // --- what is handled, as it is handled ---
     // Each message of an honest sender handled here must be the next it sent
     // that is still to come: what it passes must be something it may pass.
+    // The peer this player takes for the host, while it does not host itself.
+    bool believedHost(const std::string& peer) const {
+        auto host = links ? links->hostController : nullptr;
+        return host && !host->get_isHost() && host->believedHost == peer;
+    }
+
     void handled(const server::PeerMsg& msg, const std::string& peer) {
+        ++stepHandled;
+        std::optional<server::PeerMsgSpawn> spawned;
+        if (msg.msgType == server::PeerMsg::SPAWN) {
+            std::string error;
+            spawned = server::wire::readPayload<server::PeerMsgSpawn>(probe(), msg, &error);
+            if (spawned && !spawned->pawn && !believedHost(peer))
+                fail(Rule::SharedByHost, (honestById.count(peer) ? "honest " : "hostile ") + peer,
+                     "the shared spawn of " + std::to_string(spawned->entityId) + " was handled, but " +
+                         (mpc->isHost() ? std::string("this player hosts")
+                                        : "the believed host is " + links->hostController->believedHost.value_or("none")));
+        }
         auto found = honestById.find(peer);
         if (found == honestById.end() || found->second->left) return;
         auto& h = *found->second;
+        if (spawned && !spawned->pawn && believedHost(peer)) h.madeAsHost.insert(spawned->entityId);
+        std::optional<int64_t> gap;
+        if (msg.msgType == server::PeerMsg::ENTITY_STATE) {
+            auto k = keyOf(msg);
+            for (const auto& x : h.ledger)
+                if (k && !x.handled && x.type == k->type && x.a == k->a) {
+                    gap = x.gapFrames;
+                    break;
+                }
+            noteState(h, msg, gap);
+        }
         // The one before it has had all its handling.
         checkEffect(h);
         auto key = keyOf(msg);
@@ -1297,9 +1587,7 @@ private:
             if (x.handled) continue;
             // Content that waits may be passed by its control messages; nothing else passes.
             if (e.control && !x.control) continue;
-            auto newest = h.newestUpdate.find(x.type);
-            bool superseded = x.update && newest != h.newestUpdate.end() && newest->second > x.seq;
-            if (!superseded && !x.cancellable && !x.droppable)
+            if (!superseded(h, x) && !x.cancellable && !x.droppable)
                 fail(Rule::SenderOrder, party,
                      describe(e) + " handled before " + describe(x) + ", which it sent " +
                          std::to_string(e.seq - x.seq) + " messages before");
@@ -1314,12 +1602,34 @@ private:
                     ledger[i].cancellable = false;
                     break;
                 }
-        if (!e.stale) h.effect = Effect{e.type, e.a, e.b, e.object, !mpc->levelDataLoaded || !mpc->isLevelPeer(h.id)};
+        if (!e.stale) h.effect = Effect{e.type, e.a, e.b, e.object, !mpc->isLevelPeer(h.id)};
         while (!ledger.empty() && ledger.front().handled) ledger.pop_front();
+    }
+
+    // Which objects the state handed over names, and whether the
+    // controller's filter of states will let it by: older than one applied,
+    // or come 5 to 29 local frames after the sender's last.
+    void noteState(Honest& h, const server::PeerMsg& msg, std::optional<int64_t> came) {
+        std::string error;
+        auto p = server::wire::readPayload<server::PeerMsgState>(probe(), msg, &error);
+        if (!p || !p->eid) return;
+        std::string skipped;
+        auto f = mpc->lastPeerFrame.find(h.id);
+        auto t = mpc->lastPeerTime.find(h.id);
+        int64_t d = static_cast<int64_t>(game::World::frame) - (t == mpc->lastPeerTime.end() ? 0 : t->second);
+        if (f != mpc->lastPeerFrame.end() && f->second > p->f)
+            skipped = "older than frame " + std::to_string(f->second) + ", applied before";
+        else if (d > server::MultiplayerController::MAX_STATE_FRAME_SKIP && d < server::MultiplayerController::NEEDS_UPDATE_AFTER)
+            skipped = "handled " + std::to_string(d) + " local frames after the one before it, " +
+                      (came && *came >= 0 ? "come over the link " + std::to_string(*came) + " frames after the one before it"
+                                          : std::string("the first of its link"));
+        for (int32_t id : *p->eid) h.lastWord[id] = {p->f, skipped};
+        if (!skipped.empty()) ++filtered;
     }
 
     // The local object made here for the honest peer's id, if any.
     std::optional<int32_t> localOf(const Honest& h, int32_t remote) const {
+        if (isPlacedCrate(remote)) return entityOf(remote) ? std::optional<int32_t>(remote) : std::nullopt;
         auto& maps = server::PeerTables::get().netIdMap;
         auto m = maps.find(h.id);
         if (m == maps.end()) return std::nullopt;
@@ -1333,7 +1643,7 @@ private:
         return it == entities.end() ? nullptr : it->second;
     }
     std::optional<int32_t> valueHere(const Honest& h, int32_t remote, int32_t local) const {
-        return valueOfNode(test::sharedValueNode(isCrate(h, remote) ? CRATE : HERO), local);
+        return valueOfNode(test::sharedValueNode(isShared(h, remote) ? CRATE : HERO), local);
     }
     std::optional<int32_t> valueOfNode(const std::string& uuid, int32_t local) const {
         auto registry = util::NetworkRegistry::get_instance();
@@ -1356,7 +1666,7 @@ private:
         auto local = e.object ? localOf(h, e.object) : std::nullopt;
         // The copy of its placed player object is made when it is in this
         // player's level and the level has loaded.
-        bool copyToCome = e.object == PLACED_PAWN && (e.copyToCome || !mpc->levelDataLoaded);
+        bool copyToCome = e.object == PLACED_PAWN && e.copyToCome;
         auto believed = links ? links->hostController->believedHost : std::nullopt;
         auto where = [&] {
             auto& t = server::PeerTables::get();
@@ -1372,7 +1682,7 @@ private:
                          "the spawn of " + std::to_string(e.object) + " was handled but nothing was made (" + where() + ")");
                 break;
             case M::SHARED_VAL: {
-                if (!local && h.takenBack.count(e.object)) break;
+                if (!local && (h.takenBack.count(e.object) || h.claimed.count(e.object))) break;
                 if (!local) {
                     if (copyToCome) {
                         h.valuesWaived[e.object] = e.a;
@@ -1612,7 +1922,7 @@ public:
                std::to_string(reach.objects) + " of " + std::to_string(server::MultiplayerController::MAX_PEER_OBJECTS) + "\n";
         out += "sent: shared values " + std::to_string(sentCount.values) + ", clicks " + std::to_string(sentCount.clicks) +
                ", keys " + std::to_string(sentCount.keys) + "\n";
-        out += "slowest step: " + std::to_string(slowest) + " ms (" + slowestActor + ")\n";
+        out += "heaviest step: " + std::to_string(heaviest) + " entries per event and log (" + heaviestActor + ")\n";
         return out;
     }
     int lastHostileKind() const { return lastKind; }
@@ -1646,15 +1956,20 @@ private:
             std::set<int32_t> want{PLACED_PAWN};
             want.insert(h.pawns.begin(), h.pawns.end());
             if (h.host && believed == h.id)
-                want.insert(h.crates.begin(), h.crates.end());
+                for (int32_t id : objectsOf(h))
+                    if (isShared(h, id)) want.insert(id);
             std::set<int32_t> have;
             if (auto it = t.netIdMap.find(h.id); it != t.netIdMap.end())
                 for (const auto& [remote, local] : it->second) have.insert(remote);
+            for (int32_t id : want)
+                if (isPlacedCrate(id) && localOf(h, id)) have.insert(id);
             std::vector<int32_t> missing, ghosts, extra;
             for (int32_t id : want)
                 if (!have.count(id)) missing.push_back(id);
             for (int32_t id : have) {
                 if (want.count(id)) continue;
+                // Made while it was the believed host: a rival that lost keeps them here.
+                if (h.madeAsHost.count(id) && !h.despawned.count(id)) continue;
                 (h.despawned.count(id) ? ghosts : extra).push_back(id);
             }
             if (!missing.empty() || !extra.empty())
@@ -1674,11 +1989,30 @@ private:
     void checkLastHeld(const Honest& h, const std::set<int32_t>& want) {
         std::string party = "honest " + h.id + (h.host ? " (host)" : "");
         std::vector<int32_t> unmoved, wrongValue, noValue;
+        std::string why;
+        size_t passedOver = 0, neverNamed = 0;
         for (int32_t id : want) {
             auto local = localOf(h, id);
             if (!local) continue;  // missing: told above
             auto o = entityOf(*local);
-            if (!o || !o->netSprite || o->netSprite->get_x() != h.lastStateX - 16) unmoved.push_back(id);
+            // Its sender has it where it was made, or where its last state put it.
+            int32_t made = id == PLACED_PAWN || isPlacedCrate(id) ? PLACED_X : SPAWN_X;
+            int32_t x = posOf(h, id);
+            if (!o || (o->netSprite ? o->netSprite->get_x() != x - 16 : x != made)) {
+                if (unmoved.empty())
+                    why = "; " + std::to_string(id) + " stands at " +
+                          (o && o->netSprite ? std::to_string(static_cast<int>(o->netSprite->get_x()) + 16) : std::string("where it was made")) +
+                          ", its sender has it at " + std::to_string(x) + why;
+                unmoved.push_back(id);
+                auto word = h.lastWord.find(id);
+                if (word == h.lastWord.end())
+                    ++neverNamed;
+                else if (!word->second.skipped.empty()) {
+                    if (passedOver++ == 0)
+                        why += "; the last state here naming " + std::to_string(id) + " (frame " +
+                              std::to_string(word->second.frame) + ") the controller passed over: " + word->second.skipped;
+                }
+            }
             auto v = h.values.find(id);
             if (v == h.values.end()) continue;
             if (auto w = h.valuesWaived.find(id); w != h.valuesWaived.end() && w->second == v->second) continue;
@@ -1689,7 +2023,9 @@ private:
         if (!unmoved.empty())
             fail(Rule::HonestLastHeld, party,
                  std::to_string(unmoved.size()) + " of " + std::to_string(want.size()) +
-                     " objects not where its last state put them (" + list(unmoved) + ")");
+                     " objects not where it has them (" + list(unmoved) + "): " + std::to_string(neverNamed) +
+                     " with no state of it handled here, " + std::to_string(passedOver) +
+                     " whose last one the controller's filter of states passed over" + why);
         if (!wrongValue.empty() || !noValue.empty())
             fail(Rule::HonestLastHeld, party + " values",
                  std::to_string(wrongValue.size()) + " objects hold another value than the last it sent (" +
@@ -1732,10 +2068,14 @@ private:
         size_t list = 0, players = 0, objects = 0;
     } reach;
     struct SentCount {
-        size_t values = 0, clicks = 0, keys = 0;
+        size_t values = 0, clicks = 0, keys = 0, levelChanges = 0;
     } sentCount;
-    int64_t slowest = 0;  // the longest step's handling, in ms
-    std::string slowestActor;
+    // The step's events and messages handled, and its most work per event and log.
+    uint64_t stepEvents = 0, stepHandled = 0;
+    size_t lastTablesSize = 0;
+    double heaviest = 0;
+    size_t filtered = 0;  // honest states the controller's filter passed over
+    std::string heaviestActor;
     std::unordered_map<std::string, Honest*> honestById;
     // The table check's scratch, kept between steps: a step allocates nothing for it.
     std::unordered_set<std::string_view> listedIds;
@@ -1743,6 +2083,7 @@ private:
     std::unordered_set<const core::Entity*> askedObjects;
     std::map<int32_t, int32_t> nodeIndex;  // each class's shared-value node's network index
     std::shared_ptr<core::Entity> ownPawn;
+    std::vector<std::shared_ptr<core::Entity>> placed;
     std::unique_ptr<serial::Serializer> probePtr;
     serial::Serializer& probe() {
         if (!probePtr) probePtr = std::make_unique<serial::Serializer>();
