@@ -27,8 +27,8 @@ namespace {
 using server::MultiplayerController;
 using server::PeerMsg;
 
-// One frame of the game, and a host's state every third one (this player
-// skips a state that comes 5 to 29 frames after the last one it took).
+// One frame of the game, and a host's state every third one, as a host
+// sends them every 50 ms.
 constexpr int64_t FRAME_MS = 16;
 constexpr int STATE_FRAMES = 3;
 constexpr int64_t PING_MS = 2000;
