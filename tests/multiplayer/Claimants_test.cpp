@@ -29,21 +29,6 @@ public:
     using Play::LOW;
 
 protected:
-    static std::vector<std::string> idsOf(const char* prefix, int n) {
-        std::vector<std::string> ids;
-        char id[32];
-        for (int i = 0; i < n; ++i) {
-            std::snprintf(id, sizeof id, "%s%04d", prefix, i);
-            ids.emplace_back(id);
-        }
-        return ids;
-    }
-    // The text of a spawn envelope as the page hands it over.
-    std::string spawnText(int32_t classId, int32_t id, bool pawn) {
-        auto msg = std::make_shared<PeerMsg>(PeerMsg::SPAWN, level->id);
-        msg->data = remote().serialize(std::make_shared<server::PeerMsgSpawn>(classId, id, pawn, 10, 20));
-        return util::base64Encode(remote().serialize(msg));
-    }
     // A message of about `chars` characters of text (and not more), which
     // this player reads as nothing.
     std::string textOf(size_t chars) {
