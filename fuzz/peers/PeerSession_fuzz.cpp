@@ -384,12 +384,13 @@ public:
             if (!inLevel(p)) __builtin_trap();
         int64_t now = display::Clock::getTimer();
         for (const auto& [peer, held] : links->pendingMessages) {
-            if (held.charges.total() > server::PeerTables::MAX_INBOX ||
-                held.updates.size() > 3 * server::PeerTables::MAX_HELD_UPDATES || held.messages.empty())
+            if (held.charges.total() > server::PeerTables::MAX_INBOX || held.messages.empty())
                 __builtin_trap();
             // Held for a receiver, behind a spawn that waits, for a link that
             // waits to be taken, or for a link not reported yet a little while.
-            bool waits = linked(peer) ? links->peerMsgHandler == nullptr || held.messages.front().spawn != nullptr
+            const auto& head = held.messages.front();
+            bool waits = linked(peer) ? links->peerMsgHandler == nullptr || !mpc->levelDataLoaded ||
+                                            head.spawn != nullptr || head.state != nullptr
                                       : server::PeerTables::get().waitingLinks.count(peer) ||
                                             now - held.since < PC::HOLD_SECONDS * 1000;
             if (!waits) __builtin_trap();

@@ -141,6 +141,7 @@ void NetEngine::closeLibrary() {
     _curl->global_cleanup();
     _multi = nullptr;
     _curl = nullptr;
+    _protocolRefusalLogged = false;  // the next library opened may be another
 }
 
 bool NetEngine::ensureStarted(std::string& error) {
@@ -223,14 +224,28 @@ uint64_t NetEngine::start(NetRequest request, Completion completion) {
 
     CURL* e = _curl->easy_init();
     t->easy = e;
+    // A 307 or 308 sends the body again: what went out encrypted must not be
+    // redirected into the clear. A library that refuses these limits (one
+    // older than 7.85) falls back to redirect protocols of its own, plain
+    // http among them, so such a request is not sent at all.
+    CURLcode limits = _curl->easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
+    if (limits == CURLE_OK)
+        limits = _curl->easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, t->secure ? "https" : "http,https");
+    if (_refuseProtocolLimits) limits = CURLE_UNKNOWN_OPTION;
+    if (limits != CURLE_OK) {
+        std::string why = std::string("the transfer library refused the protocol limits (") +
+                          _curl->easy_strerror(limits) + "), libcurl 7.85 or newer is needed";
+        // Every request meets the same library: one line says it.
+        if (!_protocolRefusalLogged) LOG("ERROR - ", why, ", requests are not sent");
+        _protocolRefusalLogged = true;
+        _curl->easy_cleanup(e);
+        t->easy = nullptr;
+        return endsUnsent(NetResponse::Outcome::SecurityError, "Security error (" + why + ")");
+    }
     _curl->easy_setopt(e, CURLOPT_URL, t->request.url.c_str());
     _curl->easy_setopt(e, CURLOPT_PRIVATE, t.get());
     _curl->easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
     _curl->easy_setopt(e, CURLOPT_VERBOSE, 0L);
-    _curl->easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
-    // A 307 or 308 sends the body again: what went out encrypted must not be
-    // redirected into the clear.
-    _curl->easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, t->secure ? "https" : "http,https");
     if (!_trustedPem.empty()) {
         curl_blob pem{_trustedPem.data(), _trustedPem.size(), CURL_BLOB_COPY};
         _curl->easy_setopt(e, CURLOPT_CAINFO_BLOB, &pem);
@@ -367,6 +382,7 @@ void NetEngine::reset() {
     _totalMs = kDefaultTotalMs;
     _maxBody = kDefaultMaxBody;
     _trustedPem.clear();
+    _refuseProtocolLimits = false;
 }
 
 }  // namespace display

@@ -307,32 +307,85 @@ void MultiplayerController::recieve(const std::shared_ptr<PeerMsg>& msg, const s
     }
 }
 
+bool MultiplayerController::mayStillHost(const std::string& peer) const {
+    auto host = peerController ? peerController->hostController : nullptr;
+    if (!host) return true;
+    // Of two hosts that meet, the one whose id sorts lower keeps the duty.
+    if (host->get_isHost()) return peer < peerController->localUser();
+    if (host->believedHost && *host->believedHost != peer && !host->believedHostSilent())
+        return peer < *host->believedHost;
+    return true;
+}
+
+bool MultiplayerController::isHostsWord(const PeerTables::Inbox::Item& item, const std::string& peer) const {
+    if (item.spawn) return !item.spawn->pawn;
+    if (!item.state) return false;
+    if (item.hostWord) return *item.hostWord;
+    // A state names shared objects unless every entry is one of the sender's
+    // own player objects (or names nothing here).
+    bool shared = false;
+    const auto& ids = *item.state->payload->eid;
+    work::look(ids.size());
+    for (size_t i = 0; i < ids.size() && !shared; ++i) {
+        if (item.state->gone[i]) continue;
+        int32_t id = ids[i];
+        if (id < 0) {
+            auto local = lookup(netIdMap, peer, id);
+            auto o = local ? entityFor(*local) : nullptr;
+            shared = o && !o->get_isPawn();
+            continue;
+        }
+        auto o = entityFor(id);
+        shared = o && o->entityClass && o->entityClass->get_replicationPolicy() != ReplicationPolicy::Pawn;
+    }
+    item.hostWord = shared;
+    return shared;
+}
+
+void MultiplayerController::endHostWait(const std::string& peer) { hostWaitSince.erase(peer); }
+
 PeerController::Verdict MultiplayerController::admits(const PeerTables::Inbox& inbox,
                                                       const PeerTables::Inbox::Item& item, const std::string& peer) {
     using V = PeerController::Verdict;
-    if (!item.spawn) return V::Go;
+    if (item.control()) return V::Go;
+    // While this player's level loads, what a peer says of the level waits:
+    // its objects here, the copies of its placed player objects among them,
+    // are made as the load ends, before anything that waited is handed over.
     if (!levelDataLoaded) return V::Wait;
     const int64_t now = display::Clock::getTimer();
-    // Only the sender's ping makes it the known host: its shared spawns, and
-    // all it sent after them, wait for that. They wait even while this player
-    // hosts: two hosts that meet elect one, and when the other wins it does
-    // not send its shared objects again.
-    if (!item.spawn->pawn && !hostsLevel(peer)) {
+    // Only the sender's ping makes it the known host: its shared spawns and
+    // the states of shared objects, and all it sent after them, wait for
+    // that, as long as it may still win the election. They wait even while
+    // this player hosts: two hosts that meet elect one, and when the other
+    // wins it does not send its shared objects again.
+    if (isHostsWord(item, peer) && !hostsLevel(peer)) {
+        const char* what = item.spawn ? "shared object spawn" : "state of shared objects";
+        if (!mayStillHost(peer)) {
+            endHostWait(peer);
+            LOG("ERROR - ", what, " from ", peer, ", who cannot win the election, dropped");
+            // The state's entries of shared objects are refused as it is applied.
+            return item.spawn ? V::Drop : V::Go;
+        }
         auto [since, fresh] = hostWaitSince.try_emplace(peer, now);
         if (fresh) {
             hostWaits.emplace(now, peer);
-            LOG("shared object spawn from ", peer, " held until it shows it is the host");
+            LOG(what, " from ", peer, " held until it shows it is the host");
         }
         if (now - since->second >= HOST_WAIT_MS) {
-            LOG("ERROR - shared object spawn from ", peer, " waited ", HOST_WAIT_MS, " ms for it to host, dropped");
-            return V::Drop;
+            endHostWait(peer);
+            LOG("ERROR - ", what, " from ", peer, " waited ", HOST_WAIT_MS, " ms for it to host, dropped");
+            return item.spawn ? V::Drop : V::Go;
         }
         return V::Wait;
     }
-    hostWaitSince.erase(peer);
-    // What came while the level loaded is made a few a frame.
-    if (inbox.backlog) {
-        if (spawnAllowance == 0 || turnAllowance == 0) return V::Wait;
+    endHostWait(peer);
+    // What came while the level loaded is made a few spawns a frame.
+    if (item.spawn && inbox.backlog) {
+        if (spawnAllowance == 0 || turnAllowance == 0) {
+            // Its turn comes in the frames' rotation.
+            backlogged.insert(peer);
+            return V::Wait;
+        }
         --spawnAllowance;
         --turnAllowance;
         util::log::SourceScope scope(peer, display::Clock::getTimer());
@@ -342,11 +395,21 @@ PeerController::Verdict MultiplayerController::admits(const PeerTables::Inbox& i
 }
 
 int MultiplayerController::standingOf(const std::string& peer) const {
-    auto& inboxes = PeerTables::get().inboxes;
+    auto& tables = PeerTables::get();
     auto host = peerController ? peerController->hostController : nullptr;
+    // The host's word is the level's shared objects: the known host, or,
+    // before one is known, the claimant that would keep the duty, gives way last.
+    if (host) {
+        if (host->believedHost && !host->believedHostSilent()) {
+            if (*host->believedHost == peer) return 3;
+        } else if (!tables.claimants.empty()) {
+            const std::string& lowest = *tables.claimants.begin();
+            if (lowest == peer && (!host->get_isHost() || peer < peerController->localUser())) return 3;
+        }
+    }
     const bool anotherHosts = host && (host->get_isHost() || (host->believedHost && *host->believedHost != peer));
     if (anotherHosts)
-        if (auto it = inboxes.find(peer); it != inboxes.end() && !it->second.empty()) {
+        if (auto it = tables.inboxes.find(peer); it != tables.inboxes.end() && !it->second.empty()) {
             const auto& head = it->second.messages.front();
             if (head.spawn && !head.spawn->pawn) return 0;
         }
@@ -361,9 +424,11 @@ void MultiplayerController::makeQueuedSpawns(size_t most) {
     spawnAllowance = most;
     // The senders take turns, one spawn each, each frame going on after the
     // one served last: one with few spawns gets them made soon, however many
-    // others queued and whatever their ids.
-    size_t idle = 0;
-    while (spawnAllowance > 0 && !backlogged.empty() && idle < backlogged.size()) {
+    // others queued and whatever their ids. A sender whose head waits for
+    // something else (its link, its host) leaves the turns until its inbox
+    // hands over again and meets a spawn of the backlog (admits), so a frame
+    // looks only at senders whose spawns it makes.
+    while (spawnAllowance > 0 && !backlogged.empty()) {
         work::look();
         auto it = backlogged.upper_bound(lastServed);
         if (it == backlogged.end()) it = backlogged.begin();
@@ -374,13 +439,7 @@ void MultiplayerController::makeQueuedSpawns(size_t most) {
         links->releaseHeld(peer);
         turnAllowance = 0;
         auto box = inboxes.find(peer);
-        if (box == inboxes.end() || !box->second.backlog) {
-            backlogged.erase(peer);
-            idle = 0;
-            continue;
-        }
-        // Its head waits for something other than its turn (its link, its host).
-        idle = spawnAllowance == before ? idle + 1 : 0;
+        if (box == inboxes.end() || !box->second.backlog || spawnAllowance == before) backlogged.erase(peer);
     }
     spawnAllowance = 0;
 }
@@ -406,17 +465,16 @@ void MultiplayerController::handleStateUpdate(const PeerMsgState& state, const s
         overlay->stateIn(peer, 2);
         return;
     }
+    // A state names only what moved: the first after a pause may be the only
+    // and last word of the objects it names, so it is applied however long
+    // the pause (the overlay still marks such a late state).
     auto time = lastPeerTime.find(peer);
     int64_t d = static_cast<int64_t>(game::World::frame) - (time == lastPeerTime.end() ? 0 : time->second);
-    if (d > MAX_STATE_FRAME_SKIP && d < NEEDS_UPDATE_AFTER) {
-        lastPeerTime[peer] = game::World::frame;
-        overlay->stateIn(peer, 1);
-        return;
-    }
+    const bool late = d > MAX_STATE_FRAME_SKIP && d < NEEDS_UPDATE_AFTER;
     lastPeerFrame[peer] = state.f;
     lastPeerTime[peer] = game::World::frame;
     applyState(peer, state);
-    overlay->stateIn(peer, 0);
+    overlay->stateIn(peer, late ? 1 : 0);
 }
 
 void MultiplayerController::applyState(const std::string& peer, const PeerMsgState& state) {
@@ -1034,6 +1092,9 @@ void MultiplayerController::cleanupNetworking(const EntityPtr& o) {
 void MultiplayerController::onLevelLoaded() {
     auto self = shared_from_this();
     levelDataLoaded = true;
+    // A line or two per queued peer, a thousand peers in a game: their lines
+    // are bounded as one source's, the rest counted.
+    util::log::SourceScope scope("queued player objects", display::Clock::getTimer());
     while (!pawnSpawnQueue.empty()) {
         LOG("queued spawn triggering.");
         auto peer = pawnSpawnQueue.front();
@@ -1041,14 +1102,21 @@ void MultiplayerController::onLevelLoaded() {
         spawnPawns(peer);
     }
     // What came meanwhile is made a few spawns a frame, from now on:
-    // thousands of them in one frame would stall it for seconds.
-    for (auto& [peer, inbox] : PeerTables::get().inboxes)
-        if (!inbox.empty()) {
-            inbox.backlog = true;
+    // thousands of them in one frame would stall it for seconds. A sender
+    // whose head is a spawn waits for its turn; what else waited for the
+    // level goes in now, up to the first spawn.
+    std::vector<std::string> now;
+    for (auto& [peer, inbox] : PeerTables::get().inboxes) {
+        work::look();
+        if (inbox.empty()) continue;
+        inbox.backlog = true;
+        if (inbox.messages.front().spawn)
             backlogged.insert(peer);
-        }
-    // What else waited for the level goes in now, up to the first spawn.
-    if (auto links = peerController) links->releaseAllHeld();
+        else
+            now.push_back(peer);
+    }
+    if (auto links = peerController)
+        for (const auto& peer : now) links->releaseHeld(peer);
     makeQueuedSpawns(SPAWNS_PER_FRAME);
 }
 

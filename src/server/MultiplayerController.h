@@ -156,7 +156,9 @@ public:
     // Where a linked sender stands when the inboxes' budget is full, the
     // lowest giving way first: 0 when what waits of it is a shared spawn
     // while another hosts (only the host makes shared objects: this is a
-    // loser's of two hosts meeting, or an attacker's), 1 out of the level, 2 in it.
+    // loser's of two hosts meeting, or an attacker's), 1 out of the level, 2
+    // in it, 3 the host: the known one, or before one is known the sender
+    // with the lowest id whose inbox holds a shared spawn.
     int standingOf(const std::string& peer) const;
     void recieve(const std::shared_ptr<PeerMsg>& msg, const std::string& peer);
     void handleStateUpdate(const PeerMsgState& state, const std::string& peer);
@@ -242,6 +244,12 @@ private:
     // Senders whose inbox waits for them to host, since when, and by that time.
     std::map<std::string, int64_t> hostWaitSince;
     std::set<std::pair<int64_t, std::string>> hostWaits;
+    // The peer may still win the election: no host that sorts below it is known.
+    bool mayStillHost(const std::string& peer) const;
+    // A shared object's spawn, or a state that names shared objects.
+    bool isHostsWord(const PeerTables::Inbox::Item& item, const std::string& peer) const;
+    // The sender's wait for it to host ended: a later wait begins anew.
+    void endHostWait(const std::string& peer);
     // Hands over what waited for a host whose time is over.
     void expireHostWaits(int64_t nowMs);
     // The peer may have one more live object here; logs the refusal if not.

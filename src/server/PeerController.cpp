@@ -16,6 +16,9 @@
 #include "messages/PeerMsgEvent.h"
 #include "messages/PeerMsgSpawn.h"
 #include "messages/PeerWire.h"
+#include "server/InboxCosts.h"
+#include "server/InboxRelease.h"
+#include "server/InboxWords.h"
 #include "server/SignalServer.h"
 #include "server/Work.h"
 #include "util/Log.h"
@@ -27,19 +30,6 @@
 namespace server {
 
 namespace {
-
-// Messages that a later one of the same sender supersedes.
-bool isUpdate(const PeerMsg& msg) {
-    return msg.msgType == PeerMsg::HOST_PING || msg.msgType == PeerMsg::ENTITY_STATE ||
-           msg.msgType == PeerMsg::MOUSE_MOVE;
-}
-
-// Messages about who plays the level and who hosts it, not about its objects.
-bool isControl(const PeerMsg& msg, const std::optional<PeerMsgEvent>& event) {
-    if (msg.msgType == PeerMsg::HOST_PING || msg.msgType == PeerMsg::HOST_ELECT || msg.msgType == PeerMsg::ELECT_OK)
-        return true;
-    return event && (event->event == PeerMsgEvent::IN_LVL || event->event == PeerMsgEvent::LEAVE_LVL);
-}
 
 template <class Fn>
 bridge::Callback stringCallback(std::weak_ptr<PeerController> weak, Fn fn) {
@@ -338,26 +328,23 @@ void PeerController::onPeerMsg(const std::string& text, const std::string& from)
         LOG("Ignore messages from level:", msg->levelId);
         return;
     }
+    auto item = InboxRelease::read(*serializer, std::move(msg));
     // The common case: nothing of the sender waits, and the receiver takes it.
     if (peerMsgHandler && sender && !pendingMessages.count(from)) {
-        Inbox::Item item{msg, nullptr, 0, 0, Inbox::Kind::Content};
-        if (msg->msgType == PeerMsg::SPAWN)
-            if (auto spawn = wire::readPayload<PeerMsgSpawn>(*serializer, *msg, nullptr))
-                item.spawn = std::make_shared<PeerMsgSpawn>(std::move(*spawn));
         static const Inbox none;
         auto verdict = peerMsgGate ? peerMsgGate(none, item, *sender) : Verdict::Go;
         if (verdict == Verdict::Go) {
             auto handler = peerMsgHandler;
-            handler(msg, *sender);
+            handler(item.msg, *sender);
             return;
         }
         if (verdict == Verdict::Drop) return;
     }
     if (!peerMsgHandler)
-        LOG("ERROR! got message before handler installed:", msg->msgType);
+        LOG("ERROR! got message before handler installed:", item.msg->msgType);
     else if (!sender)
         LOG("peer message from ", from, waits ? ", whose link waits, held" : ", whose link is not reported open yet, held");
-    if (!hold(msg, from, sender.has_value(), waits)) return;
+    if (!hold(std::move(item), from, sender.has_value(), waits)) return;
     scheduleExpiry();
     // A control message may pass what waits; what waited may go now.
     if (sender) releaseHeld(from);
@@ -365,44 +352,31 @@ void PeerController::onPeerMsg(const std::string& text, const std::string& from)
 
 int PeerController::inboxRank(const std::string& peer) const {
     // An open link outranks a claim, a taken one a waiting one.
-    if (linkedPeer(peer)) return 2 + (peerMsgStanding ? std::clamp(peerMsgStanding(peer), 0, 2) : 1);
+    if (linkedPeer(peer)) return 2 + (peerMsgStanding ? std::clamp(peerMsgStanding(peer), 0, 3) : 1);
     return PeerTables::get().waitingLinks.count(peer) ? 1 : 0;
 }
 
-bool PeerController::hold(const std::shared_ptr<PeerMsg>& msg, const std::string& from, bool linked, bool waits) {
+bool PeerController::hold(Inbox::Item item, const std::string& from, bool linked, bool waits) {
     auto& tables = PeerTables::get();
-    std::optional<PeerMsgEvent> event;
-    Inbox::Item item{msg, nullptr, 0, display::Clock::getTimer(), Inbox::Kind::Content};
-    if (msg->msgType == PeerMsg::EVENT) event = wire::readPayload<PeerMsgEvent>(*serializer, *msg, nullptr);
-    if (msg->msgType == PeerMsg::SPAWN)
-        if (auto spawn = wire::readPayload<PeerMsgSpawn>(*serializer, *msg, nullptr))
-            item.spawn = std::make_shared<PeerMsgSpawn>(std::move(*spawn));
-    if (isControl(*msg, event))
-        item.kind = isUpdate(*msg) ? Inbox::Kind::UpdateControl : Inbox::Kind::Control;
-    else if (isUpdate(*msg))
-        item.kind = Inbox::Kind::Update;
-    // A despawn meets the spawn it names still waiting: that is not made. The
-    // despawn itself waits its turn, for an object of the id made before.
-    if (event && event->event == PeerMsgEvent::DESPAWN)
-        if (auto it = pendingMessages.find(from); it != pendingMessages.end() && it->second.cancelSpawn(event->value))
-            LOG("despawn of ", event->value, " from ", from, " meets its spawn still waiting: not made");
+    item.sinceMs = display::Clock::getTimer();
+    // A waiting state keeps its entries, read once, not its bytes.
+    if (item.state) item.msg->data.reset();
     auto earlier = pendingMessages.find(from);
-    item.cost = PeerTables::costOf(*msg, item.spawn != nullptr);
-    const bool update = item.update();
+    if (earlier != pendingMessages.end()) {
+        auto& box = earlier->second;
+        // A despawn meets the spawn it names still waiting: that is not made.
+        // The despawn itself waits its turn, for an object of the id made before.
+        if (item.event == PeerMsgEvent::DESPAWN)
+            if (auto despawn = wire::readPayload<PeerMsgEvent>(*serializer, *item.msg, nullptr);
+                despawn && box.cancelSpawn(despawn->value))
+                LOG("despawn of ", despawn->value, " from ", from, " meets its spawn still waiting: not made");
+        // A newer word takes the place of the older one that waits.
+        InboxWords::supersede(box, item);
+    }
+    item.cost = InboxCosts::of(item);
     const size_t bound = PeerTables::MAX_INBOX;
     if (earlier != pendingMessages.end()) {
         auto& box = earlier->second;
-        // The oldest update of a kind makes way for a newer one of its kind,
-        // and the oldest of all for any message that would not fit otherwise.
-        if (update) {
-            size_t same = 0;
-            auto oldest = box.updates.end();
-            work::look(box.updates.size());
-            for (auto u = box.updates.begin(); u != box.updates.end(); ++u)
-                if ((*u)->msg->msgType == msg->msgType && same++ == 0) oldest = u;
-            if (same >= PeerTables::MAX_HELD_UPDATES) box.take(*oldest);
-        }
-        while (!box.updates.empty() && box.charges.total() + item.cost > bound) box.take(box.updates.front());
         if (box.charges.total() + item.cost > bound) {
             LOG("ERROR - ", box.size(), " messages from ", from, " wait already, this one is dropped");
             return false;
@@ -419,6 +393,7 @@ bool PeerController::hold(const std::shared_ptr<PeerMsg>& msg, const std::string
         return false;
     }
     auto& box = pendingMessages[from];
+    if (box.owner.empty()) box.owner = from;
     if (box.empty()) {
         box.since = item.sinceMs;
         // Only a sender without an open link runs out of time.
@@ -464,17 +439,11 @@ void PeerController::releaseHeld(const std::string& peer) {
             pendingMessages.erase(it);
             break;
         }
-        auto pick = box.messages.begin();
-        auto verdict = peerMsgGate ? peerMsgGate(box, *pick, peer) : Verdict::Go;
-        if (verdict == Verdict::Wait) {
-            // What waits is content; who plays and who hosts is not held up by it.
-            if (box.controls.empty()) break;
-            pick = box.controls.front();
-            verdict = Verdict::Go;
-        }
-        auto item = box.take(pick);
+        auto pick = InboxRelease::next(box, peerMsgGate, peer);
+        if (!pick) break;
+        auto item = InboxRelease::handOut(box, pick->first, *serializer);
         if (box.empty()) pendingMessages.erase(it);
-        if (verdict == Verdict::Drop) continue;
+        if (pick->second == Verdict::Drop) continue;
         if (game::World::get_instance()->get_level() && item.msg->levelId != game::World::currentLevelId) {
             LOG("Ignore messages from level:", item.msg->levelId);
             continue;
@@ -502,12 +471,12 @@ void PeerController::dropLevelContent(const std::optional<std::string>& peer, co
         auto& box = it->second;
         size_t n = 0;
         // Control messages stay, in their order: they say who plays and who hosts.
-        while (!box.empty() && !box.controls.empty() && box.messages.begin() != box.controls.front()) {
+        while (!box.empty() && box.hasControl() && box.messages.begin() != box.firstControl()) {
             work::look();
             box.take(box.messages.begin());
             ++n;
         }
-        if (box.controls.empty()) {
+        if (!box.hasControl()) {
             n += box.size();
             while (!box.empty()) box.take(box.messages.begin());
         }

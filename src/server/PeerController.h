@@ -146,13 +146,11 @@ public:
 
     // What one sender sent that is not handled yet, oldest first.
     using Inbox = PeerTables::Inbox;
-    // Whether the receiver takes a sender's next message now: one that must
-    // wait stops its sender's inbox (control messages still pass it) until
-    // releaseHeld runs for the sender again; one to drop goes unhandled.
-    enum class Verdict : uint8_t { Go, Wait, Drop };
-    using Gate = std::function<Verdict(const Inbox&, const Inbox::Item&, const std::string&)>;
+    // Whether the receiver takes a sender's next message now (Inbox.h).
+    using Verdict = server::Verdict;
+    using Gate = Inbox::Gate;
     // The receiver's word on a sender whose link is taken, when a full budget
-    // picks who gives way: 0 to 2, the lowest first.
+    // picks who gives way: 0 to 3, the lowest first.
     using Ranking = std::function<int(const std::string&)>;
 
     // Registers the page callbacks (when the bridge is available) and hands
@@ -332,7 +330,7 @@ private:
     int inboxRank(const std::string& peer) const;
     // A message of the sender goes into its inbox, within its own bound and
     // the budget of all; false when it is dropped.
-    bool hold(const std::shared_ptr<PeerMsg>& msg, const std::string& from, bool linked, bool waits);
+    bool hold(Inbox::Item item, const std::string& from, bool linked, bool waits);
     // Link requests of ours due later, by their clock time.
     Line retryLine;
 };

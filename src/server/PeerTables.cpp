@@ -4,6 +4,7 @@
 
 #include "messages/PeerMsg.h"
 #include "messages/PeerMsgSpawn.h"
+#include "server/InboxCosts.h"
 #include "server/Work.h"
 #include "util/Log.h"
 
@@ -170,19 +171,13 @@ size_t PeerTables::waitingOf(const std::string& peer) const {
     return it == inboxes.end() ? 0 : it->second.size();
 }
 
-size_t PeerTables::costOf(const PeerMsg& msg, bool spawn) {
-    // The list's node with the item, the message and its pointer's block, its
-    // bytes, a slot in one index; a spawn's payload with its block and its
-    // node in the ids.
-    size_t cost = sizeof(Inbox::Item) + 2 * sizeof(void*) + sizeof(PeerMsg) + 2 * sizeof(void*) +
-                  (msg.data ? msg.data->capacity() : 0) + sizeof(void*);
-    if (spawn) cost += sizeof(PeerMsgSpawn) + 2 * sizeof(void*) + sizeof(int32_t) + 4 * sizeof(void*);
-    return cost;
-}
+size_t PeerTables::entryCost(const std::string& peer) { return InboxCosts::entry(peer); }
 
-size_t PeerTables::entryCost(const std::string& peer) {
-    // The map's node: its links, the key with its text, the inbox.
-    return 4 * sizeof(void*) + sizeof(std::string) + peer.capacity() + sizeof(Inbox);
+void PeerTables::setClaim(const std::string& peer, bool claims) {
+    if (claims)
+        claimants.insert(peer);
+    else
+        claimants.erase(peer);
 }
 
 size_t PeerTables::bound(Budget budget) {
@@ -243,11 +238,11 @@ void PeerTables::setRank(Book& book, std::map<std::string, Share>::iterator shar
     book.order.insert({&share->second, &share->first});
 }
 
-PeerTables::Charges::~Charges() {
+Charges::~Charges() {
     if (budget && sum) PeerTables::get().account(*budget, peer, 0, sum);
 }
 
-void PeerTables::Charges::add(Budget of, const std::string& sender, size_t cost) {
+void Charges::add(Budget of, const std::string& sender, size_t cost) {
     if (!budget) {
         budget = of;
         peer = sender;
@@ -257,7 +252,7 @@ void PeerTables::Charges::add(Budget of, const std::string& sender, size_t cost)
     PeerTables::get().account(*budget, peer, cost, 0);
 }
 
-void PeerTables::Charges::give(size_t cost) {
+void Charges::give(size_t cost) {
     if (items == 0 || !budget) return;
     cost = std::min(cost, sum);
     --items;
@@ -265,7 +260,14 @@ void PeerTables::Charges::give(size_t cost) {
     PeerTables::get().account(*budget, peer, 0, cost);
 }
 
-void PeerTables::Charges::addBase(Budget of, const std::string& sender, size_t cost) {
+void Charges::change(size_t was, size_t now) {
+    if (!budget || was == now) return;
+    was = std::min(was, sum);
+    sum = sum - was + now;
+    PeerTables::get().account(*budget, peer, now, was);
+}
+
+void Charges::addBase(Budget of, const std::string& sender, size_t cost) {
     if (!budget) {
         budget = of;
         peer = sender;
@@ -303,56 +305,6 @@ std::optional<PeerTables::Forgotten> PeerTables::forgetObject(const std::shared_
         entry->objects.erase(counted);
     }
     return out;
-}
-
-void PeerTables::Inbox::push(Item item) {
-    const bool update = item.update(), control = item.control();
-    const auto spawn = item.spawn;
-    messages.push_back(std::move(item));
-    auto it = std::prev(messages.end());
-    if (update) updates.push_back(it);
-    if (control) controls.push_back(it);
-    if (spawn) {
-        spawns[spawn->entityId].push_back(it);
-        ++spawnCount;
-    }
-}
-
-PeerTables::Inbox::Item PeerTables::Inbox::take(Items::iterator item) {
-    // Items leave from the front (handed over, or a control message passing
-    // what waits: the first of them) or the back (a full budget's cut); a
-    // sender holds a few updates at most.
-    auto unindex = [&](std::deque<Items::iterator>& index) {
-        if (!index.empty() && index.front() == item)
-            index.pop_front();
-        else if (!index.empty() && index.back() == item)
-            index.pop_back();
-        else {
-            work::look(index.size());
-            std::erase(index, item);
-        }
-    };
-    if (item->update()) unindex(updates);
-    if (item->control()) unindex(controls);
-    if (item->spawn)
-        if (auto of = spawns.find(item->spawn->entityId); of != spawns.end()) {
-            const size_t before = of->second.size();
-            unindex(of->second);
-            spawnCount -= before - of->second.size();
-            if (of->second.empty()) spawns.erase(of);
-        }
-    Item out = std::move(*item);
-    messages.erase(item);
-    charges.give(out.cost);
-    return out;
-}
-
-bool PeerTables::Inbox::cancelSpawn(int32_t id) {
-    auto of = spawns.find(id);
-    if (of == spawns.end()) return false;
-    // The newest spawn of the id is the one the despawn followed.
-    take(of->second.back());
-    return true;
 }
 
 namespace {
@@ -408,6 +360,16 @@ bool PeerTables::makeRoom(std::map<std::string, Inbox>& table, const std::string
         if (auto it = book.shares.find(peer); it != book.shares.end()) {
             setRank(book, it, mine);
             myUse = it->second.use;
+        }
+        // Who ranked highest when last looked at may have lost that standing
+        // since (another claims to host with a lower id, a host stepped
+        // down): looked at again, from the top down, before anyone gives way.
+        while (!book.order.empty()) {
+            work::look();
+            auto top = *std::prev(book.order.end());
+            const int now = *top.second == peer ? mine : rank(*top.second);
+            if (now >= top.first->rank) break;
+            setRank(book, book.shares.find(*top.second), now);
         }
         Share me{myUse + need + base, mine};
         std::string lastDropped;

@@ -37,6 +37,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "server/Charges.h"
+#include "server/Inbox.h"
 #include "util/NetMouseInfo.h"
 
 namespace core {
@@ -61,42 +63,9 @@ public:
     };
     // Who reaches a table under its own name; a new owner empties its own.
     enum class Owner { Multiplayer, Links, Host, Keys, Registry };
-    // What all senders together may have waiting here: one budget, of the
-    // senders' inboxes.
-    enum class Budget {
-        Inbox,  // messages waiting in their senders' inboxes
-    };
+    using Budget = server::Budget;
     static constexpr size_t BUDGETS = 1;
-
-    // What one table entry holds of a budget: how many items and what they
-    // cost together. Items are charged only by `makeRoom`; each item that
-    // goes gives its cost back (its owner knows it: an item costs the same
-    // when it goes as when it came), and the entry's end however it goes
-    // (erased, released, cleared) gives back the rest, each told to the
-    // budget's running totals at once, so they never miss a drop.
-    class Charges {
-    public:
-        Charges() = default;
-        Charges(const Charges&) = delete;
-        Charges& operator=(const Charges&) = delete;
-        ~Charges();
-        size_t total() const { return sum; }
-        size_t count() const { return items; }
-        // One item that cost `cost` went (made, handed over, superseded, or
-        // cut by a full budget): its cost is given back.
-        void give(size_t cost);
-
-    private:
-        friend class PeerTables;
-        void add(Budget of, const std::string& sender, size_t cost);
-        // What the entry itself holds of memory, charged when it is made and
-        // given back when it goes: a sender of one tiny message costs this too.
-        void addBase(Budget of, const std::string& sender, size_t cost);
-        std::optional<Budget> budget;
-        std::string peer;
-        size_t items = 0;
-        size_t sum = 0;
-    };
+    using Charges = server::Charges;
 
     // --- the multiplayer controller's ---
     // A peer's spawn requests: the second they fall in and their count.
@@ -203,58 +172,18 @@ public:
     std::map<std::string, util::NetMouseInfo> netMouseIn;  // Level
     std::map<std::string, NetClick> netMouseClicks;        // Level
 
-    // --- the senders' inboxes ---
-    // What one sender sent that is not handled yet, in the order sent. Every
-    // message of a sender passes through its inbox; its head waits while the
-    // sender's link is not taken (or no receiver is installed), and while the
-    // receiver says it must (the level loads, a shared spawn's sender does
-    // not host yet, the frame's spawns are made); what is behind it waits too.
-    // Two exceptions to the order: the oldest held update (ping, object
-    // state, pointer move) makes way for newer ones, and a despawn takes out
-    // the waiting spawn it names. Control messages (the election's, and a
-    // sender's entering and leaving the level) pass content that waits over
-    // a taken link: a held shared spawn waits for its host's first ping, and
-    // a ping counts only from a peer in the level.
-    struct Inbox {
-        // A ping is both an update and a control message.
-        enum class Kind : uint8_t { Content = 0, Update = 1, Control = 2, UpdateControl = 3 };
-        struct Item {
-            std::shared_ptr<PeerMsg> msg;
-            // A spawn's payload, read once when it came.
-            std::shared_ptr<PeerMsgSpawn> spawn;
-            size_t cost = 0;      // what it holds of memory (costOf)
-            int64_t sinceMs = 0;  // clock time it came
-            Kind kind = Kind::Content;
-            bool update() const { return (static_cast<uint8_t>(kind) & 1) != 0; }
-            bool control() const { return (static_cast<uint8_t>(kind) & 2) != 0; }
-        };
-        using Items = std::list<Item>;
-        Items messages;
-        std::deque<Items::iterator> updates;   // the updates among them, oldest first (a few of each kind)
-        std::deque<Items::iterator> controls;  // the control messages among them, oldest first
-        // The spawns among them by the sender's id of the object, oldest
-        // first: one leaves as the oldest of its id (handed over) or the
-        // newest (cut, or taken back by its despawn), whatever their number.
-        std::map<int32_t, std::deque<Items::iterator>> spawns;
-        size_t spawnCount = 0;
-        int64_t since = 0;     // clock time of the first held while no link of its is open, in ms
-        bool backlog = false;  // came while the level loaded: its spawns are made a few a frame
-        Charges charges;       // of the inbox budget, the entry itself included
-        size_t size() const { return messages.size(); }
-        bool empty() const { return messages.empty(); }
-        // After `makeRoom` charged its cost.
-        void push(Item item);
-        // Takes the item out (handed over, superseded, cancelled or cut), giving its cost back.
-        Item take(Items::iterator item);
-        // The newest spawn of the id that still waits goes, unmade; false when none waits.
-        bool cancelSpawn(int32_t id);
-    };
+    // --- the senders' inboxes (Inbox.h) ---
+    using Inbox = server::Inbox;
     struct Retry {
         int32_t failures = 0;
         // Clock time of the next request, in ms; below 0 when none is due.
         int64_t dueMs = -1;
     };
     std::map<std::string, Inbox> inboxes;  // Link
+    // Senders whose inbox holds a shared object's spawn: each claims to host
+    // (kept by the inboxes themselves, as such a spawn comes and goes).
+    std::set<std::string> claimants;
+    void setClaim(const std::string& peer, bool claims);
     // Links the page reported open that could not be taken yet (their user
     // not listed, or no room), with the clock time each joined the line, in
     // ms: taken, oldest first, as soon as what refused them changes. A link
@@ -294,10 +223,6 @@ public:
     // the budget of all.
     static constexpr size_t MAX_INBOX = 4 * 1024 * 1024;
     static constexpr size_t MAX_INBOX_ALL = 32 * 1024 * 1024;
-    // Updates (pings, object states, pointer moves) held for one sender, of
-    // each kind: the newest ones; an older one makes way for a newer one of
-    // its kind, and for any other message that would not fit.
-    static constexpr size_t MAX_HELD_UPDATES = 16;
 
     static PeerTables& get();
     ~PeerTables();
@@ -319,11 +244,7 @@ public:
 
     // What all senders together have waiting in their inboxes, in bytes.
     size_t inboxBytes() const { return used(Budget::Inbox); }
-    // What one message costs in an inbox: the message with its bytes, its
-    // shared pointer's block, its place in the list and in the indexes, and
-    // a spawn's payload read once.
-    static size_t costOf(const PeerMsg& msg, bool spawn);
-    // What an inbox's entry costs before any message: the map's node and the inbox.
+    // What an inbox's entry costs before any message (InboxCosts.h).
     static size_t entryCost(const std::string& peer);
     // The messages of the peer that wait in its inbox.
     size_t waitingOf(const std::string& peer) const;
@@ -384,7 +305,7 @@ private:
         // Who gives way first: the lowest rank, then the largest use.
         std::set<GivesWayFirst::Key, GivesWayFirst> order;
     };
-    friend class Charges;
+    friend class server::Charges;
     friend class LiveObjects;
     // The entry that counts each object of every LiveObjects entry.
     std::map<std::weak_ptr<core::Entity>, LiveObjects*, std::owner_less<>> liveIndex;

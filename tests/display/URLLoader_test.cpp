@@ -9,6 +9,7 @@
 #include "display/IOErrorEvent.h"
 #include "display/NetEngine.h"
 #include "support/HttpServer.h"
+#include "util/Log.h"
 
 namespace {
 
@@ -125,35 +126,54 @@ TEST_F(URLLoaderTest, FailuresEndInExactlyOneErrorEvent) {
 
 // A POST answered with a 307 is sent again, body and all, where the reply
 // points: from https only to https, so that what went out encrypted never
-// follows a redirect into the clear. Plain http may go either way.
+// follows a redirect into the clear, however many https hops come first.
+// Plain http may go either way. A refusal names both addresses without the
+// token either of them carries.
 TEST_F(URLLoaderTest, ARedirectFromHttpsLeadsOnlyToHttps) {
     test::HttpServer tls(test::Transport::Tls);
     NetEngine::instance().setTrustedCertificates(test::HttpServer::certificatePem());
     struct Case {
-        test::HttpServer* from;
-        test::HttpServer* to;
+        std::vector<test::HttpServer*> hops;  // the first is asked, the last answers
         bool followed;
-    } cases[] = {{&tls, &server, false}, {&tls, &tls, true}, {&server, &server, true}, {&server, &tls, true}};
+        bool tokens = false;  // the address and each redirect target carry one
+    } cases[] = {
+        {{&tls, &server}, false},
+        {{&tls, &tls}, true},
+        {{&server, &server}, true},
+        {{&server, &tls}, true},
+        {{&tls, &server}, false, true},
+        {{&tls, &tls, &server}, false},
+        {{&tls, &tls, &server}, false, true},
+    };
     int row = 0;
     for (const auto& c : cases) {
-        std::string landing = "/landed/" + std::to_string(row++);
-        SCOPED_TRACE(c.from->url("/vars") + " -> " + c.to->url(landing));
-        test::CannedReply moved;
-        moved.status = 307;
-        moved.location = c.to->url(landing);
-        c.from->reply("/vars", moved);
-        c.to->reply(landing, 200, "landed");
+        const std::string tag = std::to_string(row++);
+        auto token = [&](size_t hop) { return c.tokens ? "?auth_token=secret-" + tag + "-" + std::to_string(hop) : ""; };
+        std::vector<std::string> paths;
+        for (size_t i = 0; i < c.hops.size(); ++i)
+            paths.push_back(i == 0 ? "/vars" : i + 1 == c.hops.size() ? "/landed/" + tag : "/hop/" + tag);
+        std::string trace = c.hops[0]->url(paths[0] + token(0));
+        for (size_t i = 0; i + 1 < c.hops.size(); ++i) {
+            test::CannedReply moved;
+            moved.status = 307;
+            moved.location = c.hops[i + 1]->url(paths[i + 1] + token(i + 1));
+            c.hops[i]->reply(paths[i], moved);
+            trace += " -> " + moved.location;
+        }
+        SCOPED_TRACE(trace);
+        test::HttpServer* to = c.hops.back();
+        to->reply(paths.back(), 200, "landed");
         auto loader = std::make_shared<URLLoader>();
         Recorder rec;
         rec.attach(loader);
-        URLRequest req(c.from->url("/vars"));
+        URLRequest req(c.hops[0]->url(paths[0] + token(0)));
         req.method = URLRequestMethod::POST;
         req.data = ByteArray(std::string(R"({"key":"secret"})"));
         loader->load(req);
         stepUntil([&] { return rec.events.size() >= 2; });
         std::vector<test::RecordedRequest> landed;
-        for (const auto& r : c.to->requests())
-            if (r.path == landing) landed.push_back(r);
+        for (const auto& r : to->requests())
+            if (r.path == paths.back()) landed.push_back(r);
         if (c.followed) {
             EXPECT_EQ(rec.events, (std::vector<std::string>{"httpStatus", "complete"}));
             EXPECT_EQ(loader->data, "landed");
@@ -165,9 +185,45 @@ TEST_F(URLLoaderTest, ARedirectFromHttpsLeadsOnlyToHttps) {
             EXPECT_EQ(rec.status, 307);
             EXPECT_NE(rec.errorText.find("redirect from https to plain http refused"), std::string::npos)
                 << rec.errorText;
+            EXPECT_NE(rec.errorText.find(to->url(paths.back())), std::string::npos) << rec.errorText;
+            EXPECT_NE(rec.errorText.find(c.hops[0]->url(paths[0])), std::string::npos) << rec.errorText;
+            EXPECT_EQ(rec.errorText.find("secret-"), std::string::npos) << rec.errorText;
             EXPECT_TRUE(landed.empty());
         }
     }
+}
+
+// A transfer library that will not limit the protocols (one older than 7.85)
+// would follow a redirect anywhere its defaults allow, plain http included:
+// nothing is sent, each request ends as a security error that says why, and
+// the log says it once.
+TEST_F(URLLoaderTest, ARequestWhoseProtocolLimitsAreRefusedIsNotSent) {
+    test::HttpServer tls(test::Transport::Tls);
+    NetEngine::instance().setTrustedCertificates(test::HttpServer::certificatePem());
+    NetEngine::instance().refuseProtocolLimitsForTests();
+    tls.reply("/vars", 200, "sent");
+    server.reply("/vars", 200, "sent");
+    util::log::Capture cap;
+    for (auto* to : {&tls, &server, &tls}) {
+        SCOPED_TRACE(to->url("/vars"));
+        auto loader = std::make_shared<URLLoader>();
+        Recorder rec;
+        rec.attach(loader);
+        URLRequest req(to->url("/vars?auth_token=secret-1"));
+        req.method = URLRequestMethod::POST;
+        req.data = ByteArray(std::string(R"({"key":"secret"})"));
+        loader->load(req);
+        stepUntil([&] { return rec.events.size() >= 2; });
+        for (int i = 0; i < 5; ++i) FrameServices::step();
+        EXPECT_EQ(rec.events, (std::vector<std::string>{"httpStatus", "securityError"}));
+        EXPECT_EQ(rec.status, 0);
+        EXPECT_NE(rec.errorText.find("refused the protocol limits"), std::string::npos) << rec.errorText;
+        EXPECT_NE(rec.errorText.find(to->url("/vars")), std::string::npos) << rec.errorText;
+        EXPECT_EQ(rec.errorText.find("secret-1"), std::string::npos) << rec.errorText;
+    }
+    EXPECT_EQ(tls.requestCount() + server.requestCount(), 0u);
+    EXPECT_EQ(cap.count("refused the protocol limits"), 1u);
+    EXPECT_EQ(NetEngine::instance().inFlight(), 0u);
 }
 
 TEST_F(URLLoaderTest, LoaderNobodyHoldsStillFinishes) {

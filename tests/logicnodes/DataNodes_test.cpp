@@ -277,6 +277,25 @@ TEST_F(EaseTest, ElasticSwingsAroundTheStartAndEndsOnTheTarget) {
     EXPECT_EQ(n->elasticAmplitude, 100);  // kept for the node's later eases
 }
 
+// The amplitude a first ease of 100 left is larger than a later change of 50:
+// that ease swings with it, a number on every step, and still lands on 50.
+TEST_F(EaseTest, ElasticEasesALaterSmallerChangeWithTheKeptAmplitude) {
+    auto n = ease("Elastic", 40);
+    auto e = place(cls);
+    n->evaluate(e, 0, v(0), std::nullopt, nullptr);
+    n->evaluate(e, 1, v(100), std::nullopt, nullptr);
+    frames(n, e, 100);
+    sent(n).clear();
+    n->evaluate(e, 0, v(0), std::nullopt, nullptr);
+    n->evaluate(e, 1, v(50), std::nullopt, nullptr);
+    auto out = frames(n, e, 100);
+    ASSERT_EQ(out.size(), 40u);
+    EXPECT_EQ(out.back(), 50);
+    EXPECT_TRUE(std::all_of(out.begin(), out.end(), [](double x) { return std::isfinite(x); }));
+    EXPECT_TRUE(std::any_of(out.begin(), out.end(), [](double x) { return x < 0; }));
+    EXPECT_EQ(n->elasticAmplitude, 100);
+}
+
 TEST_F(EaseTest, BadSettingsFallBackToTheDefaults) {
     util::log::Capture log;
     Json r = record(2, 2, {{"easing", "Wobbly"}});  // no duration: reads as 0

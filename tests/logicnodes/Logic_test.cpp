@@ -2,6 +2,9 @@
 // where, per placed object.
 
 #include "LogicFixture.h"
+#include "core/Particle.h"
+#include "core/ParticleEmitter.h"
+#include "game/Library.h"
 #include "logic/logic/Filter.h"
 #include "logic/logic/FlipFlop.h"
 #include "logic/logic/Gate.h"
@@ -108,6 +111,28 @@ TEST_F(LogicNodesTest, FilterComparesEachObjectsNumber) {
     }
 }
 
+// Each mode against a setting of 3, with a number below, at and above it.
+TEST_F(LogicNodesTest, FilterModesSplitBelowAtAndAboveTheSetting) {
+    struct Case {
+        const char* mode;
+        int below, at, above;  // the output taken: 0 pass, 1 fail
+    };
+    const Case cases[] = {
+        {"greater than", 1, 1, 0},          {"greater than or equal to", 1, 0, 0},
+        {"less than", 0, 1, 1},             {"less than or equal to", 0, 0, 1},
+        {"equal to", 1, 0, 1},              {"not equal to", 0, 1, 0},
+    };
+    for (const auto& c : cases) {
+        Json r = {{"gateVal", 3}, {"mode", c.mode}, {"inputCount", 2}, {"outputCount", 2}};
+        auto f = node<Filter>(Filter::PATH, &r);
+        auto e = place(cls);
+        for (double v : {2.0, 3.0, 4.0}) f->evaluate(e, 0, v, none);
+        EXPECT_EQ(lines(f), (std::vector<std::string>{std::to_string(c.below) + ":2", std::to_string(c.at) + ":3",
+                                                      std::to_string(c.above) + ":4"}))
+            << c.mode;
+    }
+}
+
 TEST_F(LogicNodesTest, FilterValueIsPerObjectAndABadModeIsRefused) {
     Json r = {{"gateVal", 5}, {"mode", "greater than"}, {"inputCount", 2}, {"outputCount", 2}};
     auto f = node<Filter>(Filter::PATH, &r);
@@ -160,6 +185,37 @@ TEST_F(LogicNodesTest, SwitchPassesSignalsOfItsTypeWhileAnObjectsSwitchIsOn) {
     EXPECT_TRUE(other->outputs[0]->links.empty());
     Json bare = record(3, 1);
     EXPECT_EQ(node<Switch>(Switch::PATH, &bare)->get_dataType(), logic::Port::NUMBER);
+}
+
+// An emitter's particle that dies is put back to its start and reused by
+// the next emission: a switch it turned off is on again for it, as for any
+// new object.
+TEST_F(LogicNodesTest, SwitchForgetsAParticleThatDiedAndIsEmittedAgain) {
+    auto spark = makeClass(2, "Spark");
+    auto world = game::World::get_instance();
+    world->library = std::make_shared<game::Library>();
+    world->library->insert(spark);
+    core::ParticleEmitter::objectPool.clear();
+    Json r = record(3, 1, {{"_startVal", 1}});
+    auto sw = node<Switch>(Switch::PATH, &r, spark);
+    auto emitter = core::ParticleEmitter::create(2);
+    emitter->maxAge = 1;
+    auto source = place(cls, 100, 100, 1, "source");
+    emitter->emit(source, math::Vector2D{1, 0}, false, 0);
+    ASSERT_EQ(emitter->livelist.size(), 1u);
+    auto particle = emitter->livelist[0]->entity;
+    sw->evaluate(particle, 0, 0, none);  // "off"
+    sw->evaluate(particle, 2, 1, none);
+    EXPECT_TRUE(sent(sw).empty());
+    for (int i = 0; i < 3 && !emitter->livelist.empty(); ++i) emitter->think(1.0 / 30);
+    ASSERT_TRUE(emitter->livelist.empty());
+    emitter->emit(source, math::Vector2D{1, 0}, false, 0);
+    ASSERT_EQ(emitter->livelist.size(), 1u);
+    ASSERT_EQ(emitter->livelist[0]->entity, particle);  // the same object again
+    sw->evaluate(particle, 2, 1, none);
+    EXPECT_EQ(lines(sw), (std::vector<std::string>{"0:1"}));
+    emitter->cleanup();
+    core::ParticleEmitter::releasePool();
 }
 
 TEST_F(LogicNodesTest, ToggleAlternatesOrStaysOnItsSecondOutput) {

@@ -200,7 +200,8 @@ TEST_F(Hostile, SpawnRequestsStopAtTheRateAndAskForSharedClassesOnly) {
 
 // One ping does not make a host: the believed host follows the election, its
 // pings alone hold off an election, and shared-object state comes from it
-// alone. Votes from outside the level start nothing.
+// alone: a state sent before its first ping waits for it, one from a peer
+// that cannot win is refused. Votes from outside the level start nothing.
 TEST_F(Hostile, PingsAndVotesFollowTheElection) {
     loadLevel();
     connectTo({LOW, HIGH});
@@ -208,18 +209,21 @@ TEST_F(Hostile, PingsAndVotesFollowTheElection) {
     inLevel(HIGH);
     auto body = std::static_pointer_cast<FakeBody>(box->physics);
     util::log::Capture cap;
-    state(LOW, 1, {80});  // before any ping: nobody's word moves shared objects
+    state(LOW, 1, {80}, 111);  // before any ping: nobody's word moves shared objects yet
     EXPECT_TRUE(body->states.empty());
     deliver(LOW, PeerMsg::HOST_PING, nullptr);
     EXPECT_EQ(host()->believedHost, std::string(LOW));
+    // The host's first state, which came before its ping, moves them now.
+    ASSERT_EQ(body->states.size(), 1u);
+    EXPECT_EQ(body->states[0].x, 111);
     deliver(HIGH, PeerMsg::HOST_PING, nullptr);
     EXPECT_EQ(host()->believedHost, std::string(LOW));
     EXPECT_TRUE(cap.contains("HOST ERROR: ping from 'uz' while 'u0' hosts this level, ignored"));
-    state(HIGH, 2, {80}, 111);
-    EXPECT_TRUE(body->states.empty());
+    state(HIGH, 2, {80}, 333);
+    EXPECT_EQ(body->states.size(), 1u);
     state(LOW, 3, {80}, 222);
-    ASSERT_EQ(body->states.size(), 1u);
-    EXPECT_EQ(body->states[0].x, 222);
+    ASSERT_EQ(body->states.size(), 2u);
+    EXPECT_EQ(body->states[1].x, 222);
 
     // HIGH's pings do not keep a silent host alive.
     for (int i = 0; i < 6; ++i) {
@@ -828,8 +832,8 @@ TEST_F(Hostile, SpawnsWaitingForTheLevelAreBoundedPerSender) {
 }
 
 // Messages that wait for the receiver are bounded per sender: one sender's
-// flood of states leaves the newest few of them held, and another's first
-// message in place.
+// flood of states of one object leaves only the newest held, and another's
+// first message in place.
 TEST_F(Hostile, MessagesWaitingForTheReceiverAreBoundedPerSender) {
     loadLevel();
     packageRtcReply(goodReply());
@@ -837,7 +841,7 @@ TEST_F(Hostile, MessagesWaitingForTheReceiverAreBoundedPerSender) {
     signal({{"type", "peers"}, {"peers", {{{"uuid", LOW}}, {{"uuid", HIGH}}}}});
     inLevel(LOW);
     for (int32_t i = 1; i <= 300; ++i) state(HIGH, i, {80});
-    EXPECT_EQ(mpc->peerController->pendingMessages.at(HIGH).messages.size(), server::PeerTables::MAX_HELD_UPDATES);
+    EXPECT_EQ(mpc->peerController->pendingMessages.at(HIGH).messages.size(), 1u);
     page->invoke("onPeerConnect", {LOW});
     EXPECT_EQ(mpc->levelPeers, (std::vector<std::string>{LOW}));
     EXPECT_TRUE(copyOf(LOW, 70));

@@ -366,14 +366,15 @@ TEST_F(Play, SharedSpawnsComeOnlyFromTheHostAndWaitForItsFirstPing) {
     deliver(HIGH, PeerMsg::EVENT, std::make_shared<PeerMsgEvent>(PeerMsgEvent::LEAVE_LVL, level->id));
     EXPECT_EQ(waiting(HIGH), 0u);
 
-    // While this player hosts, another's shared spawns are held, not made.
+    // While this player hosts, the shared spawns of another whose id sorts
+    // above it are refused at once: that one cannot win the election.
     deliver(HIGH, PeerMsg::EVENT, std::make_shared<PeerMsgEvent>(PeerMsgEvent::IN_LVL, level->id));
     page->invoke("onPeerDisconnect", {LOW});
     runFor(6.1);
     ASSERT_TRUE(mpc->isHost());
     deliver(HIGH, PeerMsg::SPAWN, crateAt(-9, 330));
     EXPECT_FALSE(copyOf(HIGH, -9));
-    EXPECT_EQ(spawnsWaiting(HIGH), 1u);
+    EXPECT_EQ(spawnsWaiting(HIGH), 0u);
 }
 
 // Two hosts meet: each held the other's shared spawns. The one that sorts
@@ -403,24 +404,34 @@ TEST_F(Play, TheHostThatStepsDownMakesWhatTheOtherSpawnedMeanwhile) {
     EXPECT_EQ(waiting(LOW), 0u);
 }
 
-// A shared spawn from a peer that never shows it hosts (the loser of two
-// hosts meeting) waits its time and goes unmade; what the peer sent after it
-// goes in then, though nothing more comes from it.
-TEST_F(Play, ASharedSpawnWhoseSenderNeverHostsGivesWayAfterItsTime) {
+// A shared spawn of a peer that may still win the election (its id sorts
+// below this host's) but never shows it hosts waits its time and goes unmade;
+// one of a peer that cannot win (its id sorts above) goes unmade at once. What
+// the peer sent after it goes in then, though nothing more comes from it.
+class HostWait : public Play, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(HostWait, ASharedSpawnWhoseSenderNeverHostsGivesWay) {
+    const bool mayWin = GetParam();
+    const std::string peer = mayWin ? LOW : HIGH;
     loadLevel();
-    connectTo({HIGH});
-    inLevel(HIGH);
+    connectTo({peer});
+    inLevel(peer);
     mpc->peerController->hostController->elect();
     mpc->peerController->hostController->makeHost();
     ASSERT_TRUE(mpc->isHost());
-    spawn(HIGH, 6, -11, false);
-    spawn(HIGH, 5, -12, true);
-    EXPECT_FALSE(copyOf(HIGH, -12));
+    ASSERT_EQ(peer < mpc->peerController->localUser(), mayWin);
+    spawn(peer, 6, -11, false);
+    spawn(peer, 5, -12, true);
+    EXPECT_EQ(copyOf(peer, -12) != nullptr, !mayWin);
     runFor(server::MultiplayerController::HOST_WAIT_MS / 1000.0 + 1);
-    EXPECT_FALSE(copyOf(HIGH, -11));
-    EXPECT_TRUE(copyOf(HIGH, -12));
-    EXPECT_EQ(waiting(HIGH), 0u);
+    EXPECT_FALSE(copyOf(peer, -11));
+    EXPECT_TRUE(copyOf(peer, -12));
+    EXPECT_EQ(waiting(peer), 0u);
 }
+
+INSTANTIATE_TEST_SUITE_P(Sender, HostWait, ::testing::Bool(), [](const ::testing::TestParamInfo<bool>& info) {
+    return info.param ? "MayStillWinWaitsItsTime" : "CannotWinGoesAtOnce";
+});
 
 TEST_F(Play, TwoHostsResolveToTheLowerId) {
     loadLevel();

@@ -102,4 +102,28 @@ TEST_F(CloudVarsTest, UnsetEndpointSendsNothingAndAnswersWithAnIOError) {
     EXPECT_EQ(responses.back(), (Json{{"msg", "IO Error"}, {"json", nullptr}}));
 }
 
+// The endpoint over https redirects to plain http: the request ends as a
+// security error, and neither the endpoint's token nor the redirect target's
+// reaches the log.
+TEST_F(CloudVarsTest, ARedirectIntoTheClearIsRefusedAndLogsNoToken) {
+    test::HttpServer tls(test::Transport::Tls);
+    display::NetEngine::instance().setTrustedCertificates(test::HttpServer::certificatePem());
+    CloudVarsClient::CLOUD_VARS_URL = tls.url("/vars?auth_token=endpoint-secret");
+    test::CannedReply moved;
+    moved.status = 307;
+    moved.location = http.url("/moved?auth_token=target-secret");
+    tls.reply("/vars", moved);
+    http.reply("/moved", 200, "41");
+    util::log::Capture cap;
+    run([&] { client->setCloudVar("k", 1); });
+    EXPECT_EQ(types.back(), "RESTClientFailure");
+    EXPECT_EQ(responses.back(), (Json{{"msg", "Security Error"}}));
+    EXPECT_EQ(http.requestCount(), 0u);
+    EXPECT_EQ(cap.count("redirect from https to plain http refused"), 1u);
+    for (const auto& line : cap.lines()) {
+        EXPECT_EQ(line.find("endpoint-secret"), std::string::npos) << line;
+        EXPECT_EQ(line.find("target-secret"), std::string::npos) << line;
+    }
+}
+
 }  // namespace

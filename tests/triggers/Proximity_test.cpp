@@ -2,6 +2,7 @@
 
 #include "Fixture.h"
 #include "core/NapePhysics.h"
+#include "events/SpawnEvent.h"
 #include "game/Library.h"
 #include "logic/triggers/Proximity.h"
 #include "logic/triggers/ProximityBase.h"
@@ -145,6 +146,35 @@ TEST_F(Near, AClassTargetTakesItsSubclassesAndATargetObjectStandsAlone) {
         cls->behaviorComponent->cleanup();
         cls->triggers.clear();
     }
+}
+
+// Objects spawned after the node started are found by their class: the
+// target class's own and its subclass's, not another class's.
+TEST_F(Near, ObjectsSpawnedLaterAreFoundWhenOfTheTargetClassOrASubclass) {
+    auto gold = makeClass(4, "Gold");
+    gold->updateParent(target);
+    auto rock = makeClass(5, "Rock");
+    auto library = game::World::get_instance()->library;
+    for (const auto& c : {cls, target, gold, rock}) library->insert(c);
+    put(cls, 1, "a", 100, 100);
+    proximity({{"targetClassId", 2}, {"threshold", 40}, {"once", false}, {"allObjects", true},
+               {"firstObject", false}});
+    Node::resetAll(false);  // play starts
+    step();
+    EXPECT_TRUE(take().empty());
+    struct Row {
+        std::shared_ptr<EntityClass> cls;
+        int32_t x;
+    } rows[] = {{target, 110}, {gold, 120}, {rock, 130}};
+    int32_t id = -1;
+    for (const auto& r : rows) {
+        auto made = place(r.cls, id--, "made", r.x, 100);
+        made->physics = std::make_shared<core::NapePhysics>(r.x, 100);
+        events::SpawnEvent spawned(made);
+        r.cls->dispatchEvent(spawned);
+    }
+    step();
+    EXPECT_EQ(take(), (Strings{"p:0=110@a", "p:1=100@a", "p:0=120@a", "p:1=100@a"}));
 }
 
 TEST_F(Near, ATargetWithoutABodyCountsAsReportedButSendsNothing) {

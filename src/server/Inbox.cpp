@@ -1,0 +1,69 @@
+#include "server/Inbox.h"
+
+#include <cstdint>
+
+#include "messages/PeerMsg.h"
+#include "messages/PeerMsgEvent.h"
+#include "messages/PeerMsgSpawn.h"
+#include "server/InboxWords.h"
+#include "server/PeerTables.h"
+#include "server/Work.h"
+
+namespace server {
+
+bool InboxItem::latestOnly() const {
+    if (!msg) return false;
+    return msg->msgType == PeerMsg::HOST_PING || msg->msgType == PeerMsg::MOUSE_MOVE ||
+           event == PeerMsgEvent::IN_LVL || event == PeerMsgEvent::LEAVE_LVL;
+}
+
+Inbox::~Inbox() {
+    if (sharedSpawns) setClaim(false);
+}
+
+void Inbox::setClaim(bool claims) { PeerTables::get().setClaim(owner, claims); }
+
+void Inbox::push(Item item) {
+    item.seq = nextSeq++;
+    messages.push_back(std::move(item));
+    auto it = std::prev(messages.end());
+    if (it->control()) controls.emplace(it->seq, it);
+    if (it->spawn) {
+        spawns.emplace(std::make_pair(it->spawn->entityId, it->seq), it);
+        ++spawnCount;
+        if (!it->spawn->pawn && sharedSpawns++ == 0) setClaim(true);
+    }
+    InboxWords::index(*this, it);
+}
+
+Inbox::Item Inbox::take(Items::iterator item) {
+    InboxWords::unindex(*this, item);
+    if (item->control()) controls.erase(item->seq);
+    if (item->spawn && spawns.erase({item->spawn->entityId, item->seq})) {
+        --spawnCount;
+        if (!item->spawn->pawn && --sharedSpawns == 0) setClaim(false);
+    }
+    Item out = std::move(*item);
+    messages.erase(item);
+    charges.give(out.cost);
+    return out;
+}
+
+bool Inbox::cancelSpawn(int32_t id) {
+    // The newest spawn of the id is the one the despawn followed.
+    auto after = spawns.upper_bound({id, UINT64_MAX});
+    if (after == spawns.begin()) return false;
+    auto last = std::prev(after);
+    work::look();
+    if (last->first.first != id) return false;
+    take(last->second);
+    return true;
+}
+
+Inbox::Items::iterator Inbox::firstControl() { return controls.empty() ? messages.end() : controls.begin()->second; }
+
+Inbox::Items::const_iterator Inbox::firstControl() const {
+    return controls.empty() ? messages.cend() : Items::const_iterator(controls.begin()->second);
+}
+
+}  // namespace server

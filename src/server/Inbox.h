@@ -1,0 +1,128 @@
+#pragma once
+// What one sender sent that is not handled yet, in the order sent. Every
+// message of a remote peer passes through its sender's inbox: its head waits
+// while the sender's link is not taken (or no receiver is installed) and
+// while the receiver's gate says it must (the level loads, a shared word's
+// sender does not host yet, the frame's spawns are made); what is behind it
+// waits too. Control messages (the election's, a sender's entering and
+// leaving the level) pass content that waits over a taken link: a held shared
+// spawn waits for its host's first ping, and a ping counts only from a peer
+// in the level.
+//
+// A wait holds words about objects, not a queue of envelopes: a newer word of
+// the sender replaces an older one that waits (InboxWords.h), so what a wait
+// holds follows the sender's objects and nodes, not the length of the wait.
+// What it charges is in InboxCosts.h, what it hands over in InboxRelease.h.
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <list>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "server/Charges.h"
+
+namespace server {
+
+class PeerMsg;
+class PeerMsgSpawn;
+class PeerMsgState;
+
+// A state's entries while it waits: read once as it came, the envelope's bytes
+// let go. An entry that a newer state of the same object took is marked gone.
+struct WaitingState {
+    std::shared_ptr<PeerMsgState> payload;
+    std::vector<uint8_t> gone;  // 1 where a newer state took the entry
+    size_t live = 0;
+};
+
+struct InboxItem {
+    enum class Kind : uint8_t {
+        Content,  // about the level's objects: waits behind what waits
+        Control,  // who plays and who hosts: passes content that waits
+    };
+    std::shared_ptr<PeerMsg> msg;
+    // A spawn's payload, read once when it came.
+    std::shared_ptr<PeerMsgSpawn> spawn;
+    // An object state's entries (the envelope keeps no bytes while it waits).
+    std::shared_ptr<WaitingState> state;
+    // A shared value's node and object, (entity, index) as sent.
+    std::optional<std::pair<int32_t, int32_t>> value;
+    // An event's code (EVENT messages), else -1.
+    int32_t event = -1;
+    size_t cost = 0;      // what it holds of memory (InboxCosts.h)
+    int64_t sinceMs = 0;  // clock time it came
+    uint64_t seq = 0;     // its place in the order sent
+    Kind kind = Kind::Content;
+    // The gate's word, worked out once while it is the head: whether it names
+    // a shared object (a host's word).
+    mutable std::optional<bool> hostWord;
+    bool control() const { return kind == Kind::Control; }
+    // A ping, a pointer move or an announcement: only the newest waits.
+    bool latestOnly() const;
+};
+
+// Whether the receiver takes a sender's next message now: one that must wait
+// stops its sender's inbox (control messages still pass it) until the inbox
+// is looked at again; one to drop goes unhandled.
+enum class Verdict : uint8_t { Go, Wait, Drop };
+
+class Inbox {
+public:
+    using Item = InboxItem;
+    using Kind = InboxItem::Kind;
+    using Items = std::list<Item>;
+    using Gate = std::function<Verdict(const Inbox&, const Item&, const std::string&)>;
+
+    Inbox() = default;
+    Inbox(const Inbox&) = delete;
+    Inbox& operator=(const Inbox&) = delete;
+    ~Inbox();
+
+    Items messages;
+    size_t spawnCount = 0;     // spawns waiting
+    size_t sharedSpawns = 0;   // of them, shared objects' (a claim to host)
+    int64_t since = 0;         // clock time of the first held while no link of its is open, in ms
+    bool backlog = false;      // came while the level loaded: its spawns are made a few a frame
+    Charges charges;           // of the inbox budget, the entry itself included
+    std::string owner;         // the sender
+
+    size_t size() const { return messages.size(); }
+    bool empty() const { return messages.empty(); }
+
+    // After `PeerTables::makeRoom` charged its cost: what it makes moot goes
+    // first (InboxWords), then it waits at the back.
+    void push(Item item);
+    // Takes the item out (handed over, superseded, cancelled or cut), giving its cost back.
+    Item take(Items::iterator item);
+    // The newest spawn of the id that still waits goes, unmade; false when none waits.
+    bool cancelSpawn(int32_t id);
+    // The oldest control message that waits; messages.end() when none does.
+    Items::iterator firstControl();
+    Items::const_iterator firstControl() const;
+    bool hasControl() const { return !controls.empty(); }
+
+private:
+    friend struct InboxWords;
+    uint64_t nextSeq = 0;
+    // The control messages by their place in the order sent.
+    std::map<uint64_t, Items::iterator> controls;
+    // The spawns by the sender's id of the object, then the order sent: one
+    // leaves as the oldest of its id (handed over) or the newest (cut, or
+    // taken back by its despawn), whatever their number.
+    std::map<std::pair<int32_t, uint64_t>, Items::iterator> spawns;
+    // The newest waiting state entry of each object, by the id as sent.
+    std::map<int32_t, std::pair<Items::iterator, uint32_t>> stateOf;
+    // The waiting value of each node and object.
+    std::map<std::pair<int32_t, int32_t>, Items::iterator> valueOf;
+    // The one waiting ping, pointer move and announcement, when one waits.
+    std::optional<Items::iterator> ping, pointer, announcement;
+    void setClaim(bool claims);
+};
+
+}  // namespace server

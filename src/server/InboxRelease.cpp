@@ -1,0 +1,97 @@
+#include "server/InboxRelease.h"
+
+#include "messages/PeerMsg.h"
+#include "messages/PeerMsgEvent.h"
+#include "messages/PeerMsgSharedVal.h"
+#include "messages/PeerMsgSpawn.h"
+#include "messages/PeerMsgState.h"
+#include "messages/PeerWire.h"
+#include "serial/Serializer.h"
+#include "server/InboxWords.h"
+
+namespace server {
+
+namespace {
+
+// Who plays the level and who hosts it, not its objects.
+bool isControl(const PeerMsg& msg, int32_t event) {
+    if (msg.msgType == PeerMsg::HOST_PING || msg.msgType == PeerMsg::HOST_ELECT || msg.msgType == PeerMsg::ELECT_OK)
+        return true;
+    return event == PeerMsgEvent::IN_LVL || event == PeerMsgEvent::LEAVE_LVL;
+}
+
+// The five lists made whole: an entry beyond the end of a list reads as 0,
+// as the receiver reads it.
+void padLists(PeerMsgState& state) {
+    if (!state.eid) state.eid.emplace();
+    const size_t n = state.eid->size();
+    auto fit = [n](auto& list) {
+        if (!list) list.emplace();
+        list->resize(n);
+        list->shrink_to_fit();
+    };
+    fit(state.x);
+    fit(state.y);
+    fit(state.av);
+    fit(state.r);
+}
+
+}  // namespace
+
+InboxItem InboxRelease::read(serial::Serializer& s, std::shared_ptr<PeerMsg> msg) {
+    InboxItem item;
+    item.msg = std::move(msg);
+    const auto& m = *item.msg;
+    switch (m.msgType) {
+        case PeerMsg::EVENT:
+            if (auto e = wire::readPayload<PeerMsgEvent>(s, m, nullptr)) item.event = e->event;
+            break;
+        case PeerMsg::SPAWN:
+            if (auto spawn = wire::readPayload<PeerMsgSpawn>(s, m, nullptr))
+                item.spawn = std::make_shared<PeerMsgSpawn>(std::move(*spawn));
+            break;
+        case PeerMsg::ENTITY_STATE:
+            if (auto state = wire::readPayload<PeerMsgState>(s, m, nullptr)) {
+                auto waiting = std::make_shared<WaitingState>();
+                waiting->payload = std::make_shared<PeerMsgState>(std::move(*state));
+                padLists(*waiting->payload);
+                waiting->live = waiting->payload->eid->size();
+                waiting->gone.assign(waiting->live, 0);
+                item.state = std::move(waiting);
+            }
+            break;
+        case PeerMsg::SHARED_VAL:
+            if (auto v = wire::readPayload<PeerMsgSharedVal>(s, m, nullptr)) item.value = {{v->entity, v->index}};
+            break;
+        default:
+            break;
+    }
+    if (isControl(m, item.event)) item.kind = InboxItem::Kind::Control;
+    return item;
+}
+
+std::optional<std::pair<Inbox::Items::iterator, Verdict>> InboxRelease::next(Inbox& box, const Inbox::Gate& gate,
+                                                                             const std::string& peer) {
+    if (box.empty()) return std::nullopt;
+    auto head = box.messages.begin();
+    auto verdict = gate ? gate(box, *head, peer) : Verdict::Go;
+    if (verdict != Verdict::Wait) return std::make_pair(head, verdict);
+    // What waits is content; who plays and who hosts is not held up by it.
+    if (!box.hasControl()) return std::nullopt;
+    return std::make_pair(box.firstControl(), Verdict::Go);
+}
+
+InboxItem InboxRelease::handOut(Inbox& box, Inbox::Items::iterator item, serial::Serializer& s) {
+    auto out = box.take(item);
+    if (!out.state) return out;
+    // The envelope let its bytes go while it waited: they are the entries
+    // still standing now.
+    auto msg = std::make_shared<PeerMsg>(serial::Blank{});
+    msg->msgType = out.msg->msgType;
+    msg->levelId = out.msg->levelId;
+    msg->data = s.serialize(InboxWords::liveEntries(*out.state));
+    out.msg = std::move(msg);
+    return out;
+}
+
+}  // namespace server

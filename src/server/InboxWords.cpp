@@ -1,0 +1,137 @@
+#include "server/InboxWords.h"
+
+#include "messages/PeerMsg.h"
+#include "messages/PeerMsgEvent.h"
+#include "messages/PeerMsgState.h"
+#include "server/InboxCosts.h"
+#include "server/Work.h"
+
+namespace server {
+
+namespace {
+
+std::optional<Inbox::Items::iterator>* slotOf(std::optional<Inbox::Items::iterator>& ping,
+                                              std::optional<Inbox::Items::iterator>& pointer,
+                                              std::optional<Inbox::Items::iterator>& announcement,
+                                              const InboxItem& item) {
+    if (!item.latestOnly()) return nullptr;
+    if (item.msg->msgType == PeerMsg::HOST_PING) return &ping;
+    if (item.msg->msgType == PeerMsg::MOUSE_MOVE) return &pointer;
+    return &announcement;
+}
+
+int32_t entityOf(const WaitingState& s, size_t i) { return (*s.payload->eid)[i]; }
+
+}  // namespace
+
+size_t InboxWords::supersede(Inbox& box, const InboxItem& incoming) {
+    const size_t before = box.size();
+    if (incoming.state) {
+        const auto& ids = *incoming.state->payload->eid;
+        work::look(ids.size());
+        for (int32_t id : ids)
+            if (auto older = box.stateOf.find(id); older != box.stateOf.end())
+                takeEntry(box, older->second.first, older->second.second);
+    }
+    if (incoming.value)
+        if (auto older = box.valueOf.find(*incoming.value); older != box.valueOf.end()) box.take(older->second);
+    if (auto* slot = slotOf(box.ping, box.pointer, box.announcement, incoming); slot && *slot) {
+        auto older = **slot;
+        // A leave drops, as it is handled, what its sender sent of the level
+        // before it: so does the announcement that takes its place.
+        if (older->event == PeerMsgEvent::LEAVE_LVL)
+            for (auto it = box.messages.begin(); it != older;) {
+                work::look();
+                auto next = std::next(it);
+                if (!it->control()) box.take(it);
+                it = next;
+            }
+        box.take(older);
+    }
+    return before - box.size();
+}
+
+void InboxWords::index(Inbox& box, Inbox::Items::iterator item) {
+    if (item->state) {
+        auto& s = *item->state;
+        work::look(s.gone.size());
+        for (uint32_t i = 0; i < s.gone.size(); ++i) {
+            if (s.gone[i]) continue;
+            auto [at, fresh] = box.stateOf.try_emplace(entityOf(s, i), item, i);
+            // One state naming an object twice: the later entry is its word.
+            if (!fresh) {
+                if (at->second.first == item) {
+                    s.gone[at->second.second] = 1;
+                    --s.live;
+                }
+                at->second = {item, i};
+            }
+        }
+    }
+    if (item->value) box.valueOf[*item->value] = item;
+    if (auto* slot = slotOf(box.ping, box.pointer, box.announcement, *item)) *slot = item;
+}
+
+void InboxWords::unindex(Inbox& box, Inbox::Items::iterator item) {
+    if (item->state) {
+        const auto& s = *item->state;
+        work::look(s.gone.size());
+        for (uint32_t i = 0; i < s.gone.size(); ++i) {
+            if (s.gone[i]) continue;
+            if (auto at = box.stateOf.find(entityOf(s, i)); at != box.stateOf.end() && at->second.first == item)
+                box.stateOf.erase(at);
+        }
+    }
+    if (item->value)
+        if (auto at = box.valueOf.find(*item->value); at != box.valueOf.end() && at->second == item)
+            box.valueOf.erase(at);
+    if (auto* slot = slotOf(box.ping, box.pointer, box.announcement, *item); slot && *slot == item) slot->reset();
+}
+
+void InboxWords::takeEntry(Inbox& box, Inbox::Items::iterator item, uint32_t entry) {
+    auto& s = *item->state;
+    if (entry >= s.gone.size() || s.gone[entry]) return;
+    s.gone[entry] = 1;
+    --s.live;
+    if (auto at = box.stateOf.find(entityOf(s, entry)); at != box.stateOf.end() && at->second.first == item)
+        box.stateOf.erase(at);
+    if (s.live == 0) {
+        box.take(item);
+        return;
+    }
+    // Packed anew once most of it is gone: a state keeps only what it still
+    // says, and each entry is moved a bounded number of times.
+    if (s.live * 2 >= s.gone.size()) return;
+    auto packed = std::make_shared<WaitingState>();
+    packed->payload = liveEntries(s);
+    packed->live = packed->payload->eid->size();
+    packed->gone.assign(packed->live, 0);
+    work::look(packed->live);
+    item->state = packed;
+    for (uint32_t i = 0; i < packed->live; ++i) box.stateOf[entityOf(*packed, i)] = {item, i};
+    const size_t was = item->cost;
+    item->cost = InboxCosts::of(*item);
+    box.charges.change(was, item->cost);
+}
+
+std::shared_ptr<PeerMsgState> InboxWords::liveEntries(const WaitingState& s) {
+    if (s.live == s.gone.size()) return s.payload;
+    auto out = std::make_shared<PeerMsgState>(serial::Blank{});
+    out->unserializeInit();
+    // Its id within the bytes it is written to: 0 would name no object.
+    out->uid_ = 1;
+    out->f = s.payload->f;
+    for (auto* list : {&*out->eid, &*out->x, &*out->y, &*out->r}) list->reserve(s.live);
+    out->av->reserve(s.live);
+    for (size_t i = 0; i < s.gone.size(); ++i) {
+        if (s.gone[i]) continue;
+        out->eid->push_back((*s.payload->eid)[i]);
+        out->x->push_back((*s.payload->x)[i]);
+        out->y->push_back((*s.payload->y)[i]);
+        out->av->push_back((*s.payload->av)[i]);
+        out->r->push_back((*s.payload->r)[i]);
+    }
+    return out;
+}
+
+}  // namespace server

@@ -1,0 +1,36 @@
+#pragma once
+// How a newer word of a sender replaces an older one that still waits in its
+// inbox. A state names only what moved, so each of its entries is the newest
+// word of one object: it takes that object out of any older waiting state
+// (a state left with nothing goes). A shared value takes the place of the
+// older value of the same node and object. A ping, a pointer move and an
+// announcement keep only their newest; a newer announcement over a waiting
+// leave first drops what the leave would have dropped, the content sent
+// before it. A despawn takes out the newest waiting spawn of its id.
+// Nothing else is superseded: spawns, keys, clicks, spawn requests and
+// despawns wait in the order sent.
+
+#include "server/Inbox.h"
+
+namespace server {
+
+struct InboxWords {
+    // What the incoming item makes moot leaves the inbox before it waits;
+    // returns how many waiting items went whole.
+    static size_t supersede(Inbox& box, const InboxItem& incoming);
+    // The item, now at the back of the inbox, holds the newest words of what it names.
+    static void index(Inbox& box, Inbox::Items::iterator item);
+    // The item leaves the inbox: its words leave the indexes.
+    static void unindex(Inbox& box, Inbox::Items::iterator item);
+    // The entries of a waiting state that are still its newest words, packed
+    // into the state the receiver is handed.
+    static std::shared_ptr<PeerMsgState> liveEntries(const WaitingState& state);
+
+private:
+    // Marks one entry of a waiting state gone; the state goes once none is
+    // left, and is packed anew once most are gone, so what it holds follows
+    // what it still says.
+    static void takeEntry(Inbox& box, Inbox::Items::iterator item, uint32_t entry);
+};
+
+}  // namespace server

@@ -1,0 +1,243 @@
+// Who may host: a sender's shared spawns and what it sent after them wait
+// for it to show that it hosts only while it still may, a wait that ended is
+// forgotten, and when the inboxes are full the host (known, or before one is
+// known the lowest id that claims the duty) keeps what it sent while others
+// give way.
+
+#include "ScriptedPeers.h"
+
+#include <cstdio>
+
+#include "logic/triggers/KeyHandler.h"
+#include "messages/PeerMsgKeypress.h"
+#include "messages/PeerMsgSpawn.h"
+#include "server/PeerController.h"
+#include "server/PeerTables.h"
+
+namespace mptest {
+namespace {
+
+using server::MultiplayerController;
+using server::PeerMsg;
+using server::PeerTables;
+
+constexpr int64_t FRAME_MS = 16;
+constexpr int32_t HOSTS_CRATES = static_cast<int32_t>(MultiplayerController::MAX_PEER_OBJECTS);
+
+class Claimants : public Play {
+public:
+    using Play::LOW;
+
+protected:
+    static std::vector<std::string> idsOf(const char* prefix, int n) {
+        std::vector<std::string> ids;
+        char id[32];
+        for (int i = 0; i < n; ++i) {
+            std::snprintf(id, sizeof id, "%s%04d", prefix, i);
+            ids.emplace_back(id);
+        }
+        return ids;
+    }
+    // The text of a spawn envelope as the page hands it over.
+    std::string spawnText(int32_t classId, int32_t id, bool pawn) {
+        auto msg = std::make_shared<PeerMsg>(PeerMsg::SPAWN, level->id);
+        msg->data = remote().serialize(std::make_shared<server::PeerMsgSpawn>(classId, id, pawn, 10, 20));
+        return util::base64Encode(remote().serialize(msg));
+    }
+    // A message of about `chars` characters of text (and not more), which
+    // this player reads as nothing.
+    std::string textOf(size_t chars) {
+        std::string best;
+        for (size_t n = chars * 3 / 4 - 16;; ++n) {
+            auto msg = std::make_shared<PeerMsg>(PeerMsg::EVENT, level->id);
+            msg->data = serial::Bytes(n, 0x41);
+            auto text = util::base64Encode(remote().serialize(msg));
+            if (text.size() > chars) return best;
+            best = std::move(text);
+        }
+    }
+    void key(const std::string& from, int32_t code, bool down) {
+        deliver(from, PeerMsg::KEYBOARD, std::make_shared<server::PeerMsgKeypress>(code, 0, down));
+    }
+    bool keyDown(const std::string& from, int32_t code) {
+        auto& states = ui::KeyHandler::remoteKeyStates;
+        auto it = states.find(from);
+        if (it == states.end()) return false;
+        auto k = it->second.find(code);
+        return k != it->second.end() && k->second.down;
+    }
+    // Crates -1 to -n of the peer made here.
+    size_t cratesOf(const std::string& peer, int32_t n) {
+        size_t made = 0;
+        for (int32_t i = 1; i <= n; ++i) made += copyOf(peer, -i) ? 1 : 0;
+        return made;
+    }
+    // This player leaves the level, as the world does on a level change, and
+    // its next one (here the same) starts loading.
+    void leaveTheLevel() {
+        mpc->leaveLevel(level->id);
+        mpc->resetLevelData();
+    }
+    // The level that loads after a change: its placed player object's spec again.
+    void nextLevelLoaded() {
+        mpc->addPawnSpec(nlohmann::ordered_json{
+            {"entityClass", 5}, {"x", 64}, {"y", 32}, {"id", 70}, {"levelId", level->id}, {"name", "me"}});
+        mpc->onLevelLoaded();
+    }
+};
+
+// --- two hosts meet ---
+
+// This player hosts when another host's links open to it, whose id sorts
+// above: the other cannot win the election. Its full state (its crates, its
+// player object) and its ping come; then a key. The key is handled within a
+// frame or two of its arrival, its player object is made at once, and its
+// crates are never made.
+TEST_F(Claimants, TheWinnerOfTwoHostsHandlesTheLosersKeyAtOnce) {
+    loadLevel();
+    connectTo({HIGH});
+    host()->elect();  // nobody below: this player hosts
+    ASSERT_TRUE(mpc->isHost());
+    inLevel(HIGH);
+    for (int32_t i = 1; i <= 3; ++i) spawn(HIGH, 6, -i, false);
+    spawn(HIGH, 5, -10, true);
+    ping(HIGH);
+    tick(FRAME_MS);
+    EXPECT_TRUE(copyOf(HIGH, -10)) << "the loser's player object waits";
+    key(HIGH, 39, true);
+    int frames = 0;
+    for (; frames < 2 && !keyDown(HIGH, 39); ++frames) tick(FRAME_MS);
+    EXPECT_TRUE(keyDown(HIGH, 39)) << "the loser's key waits";
+    EXPECT_TRUE(mpc->isHost());
+    runFor(12);
+    EXPECT_EQ(cratesOf(HIGH, 3), 0u);
+    EXPECT_EQ(waiting(HIGH), 0u);
+}
+
+// Two hosts below this player's id meet: the one below keeps the duty, and
+// the other's crate is dropped. 70 s later the host leaves and the other
+// takes over: its next crate, sent just before its first ping as host, waits
+// for that ping and is made. The control: a peer that never lost a meeting.
+class ALaterHost : public Claimants, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(ALaterHost, HasItsCrateMadeAtItsPing) {
+    const bool lostAMeeting = GetParam();
+    const std::string first = "u0a", second = "u0b";  // both below this player's id
+    loadLevel();
+    connectTo({first, second});
+    ASSERT_LT(second, localUser());
+    inLevel(first);
+    inLevel(second);
+    ping(first);
+    if (lostAMeeting) {
+        // Its crate and ping as the host it was; the known host sorts below.
+        spawn(second, 6, -1, false);
+        ping(second);
+    }
+    for (int s = 0; s < 70; s += 2) {
+        runFor(2, 500);
+        ping(first);
+    }
+    EXPECT_FALSE(copyOf(second, -1));
+    leaveLevel(first);
+    spawn(second, 6, -2, false);
+    runFor(0.5);
+    ping(second);
+    tick(FRAME_MS);
+    EXPECT_EQ(host()->believedHost, second);
+    EXPECT_TRUE(copyOf(second, -2)) << "the new host's crate was not made at its ping";
+}
+
+INSTANTIATE_TEST_SUITE_P(Claimants, ALaterHost, ::testing::Bool(),
+                         [](const auto& info) { return std::string(info.param ? "ThatLostAMeeting" : "Control"); });
+
+// --- the host keeps its crates against attackers ---
+
+// Attackers, linked and in the level, whose ids sort above the host's: each
+// sends a shared spawn (claiming the duty) and then its flood, of spawns or
+// of long messages, half of them before the host's thousand crates and half
+// after. Whether this player has just changed level (the host, answering its
+// announcement at once, announces itself only on its 4-s cycle), loads the
+// level for the first time, or has it loaded with no host known yet, all of
+// the host's crates are made once it pings.
+struct Attack {
+    const char* name;
+    int attackers;
+    int spawnsEach;  // shared spawns of distinct ids
+    int largeEach;   // messages of the longest text
+    bool fill;       // then smaller ones up to the attacker's own bound
+    bool levelChange;
+    bool loading;
+    friend void PrintTo(const Attack& row, std::ostream* os) { *os << row.name; }
+};
+
+class AttackedHost : public Claimants, public ::testing::WithParamInterface<Attack> {};
+
+TEST_P(AttackedHost, KeepsAllOfItsCrates) {
+    const auto& row = GetParam();
+    game::World::get_instance()->_maxPlayers = row.attackers + 2;
+    auto attackers = idsOf("uz_", row.attackers);
+    auto all = attackers;
+    all.push_back(LOW);
+    if (row.levelChange) {
+        loadLevel();
+        connectTo(all);
+        inLevel(LOW);
+        ping(LOW);
+        tick(FRAME_MS);
+        leaveTheLevel();
+    } else {
+        if (!row.loading) loadLevel();
+        connectTo(all);
+        inLevel(LOW);
+    }
+    std::vector<std::string> spawns;
+    for (int32_t i = 1; i <= std::max(row.spawnsEach, 1); ++i) spawns.push_back(spawnText(6, -i, false));
+    const auto large = textOf(server::PeerController::MAX_MESSAGE_TEXT), small = textOf(4096);
+    auto attack = [&](size_t from, size_t to) {
+        for (size_t a = from; a < to; ++a) {
+            inLevel(attackers[a]);
+            for (const auto& text : spawns) deliverText(attackers[a], text);
+            for (int m = 0; m < row.largeEach; ++m) deliverText(attackers[a], large);
+            // Up to its own bound, by smaller messages.
+            if (row.fill)
+                for (size_t before = 0; before != waiting(attackers[a]);) {
+                    before = waiting(attackers[a]);
+                    deliverText(attackers[a], small);
+                }
+        }
+    };
+    attack(0, attackers.size() / 2);
+    for (int32_t i = 1; i <= HOSTS_CRATES; ++i) spawn(LOW, 6, -i, false);
+    attack(attackers.size() / 2, attackers.size());
+    EXPECT_GT(PeerTables::get().inboxBytes(), PeerTables::MAX_INBOX_ALL - PeerTables::MAX_INBOX);
+    const bool loading = row.levelChange || row.loading;
+    if (loading) {
+        for (int f = 0; f < 1000 / FRAME_MS; ++f) tick(FRAME_MS);
+        if (row.levelChange)
+            nextLevelLoaded();
+        else
+            loadLevel();
+    }
+    for (int f = 0; f < 1500 / FRAME_MS; ++f) tick(FRAME_MS);
+    if (row.levelChange) inLevel(LOW);
+    ping(LOW);
+    for (int f = 0; f < 200 && cratesOf(LOW, HOSTS_CRATES) < static_cast<size_t>(HOSTS_CRATES); ++f) tick(FRAME_MS);
+    EXPECT_EQ(cratesOf(LOW, HOSTS_CRATES), static_cast<size_t>(HOSTS_CRATES));
+}
+
+// Long messages of nearly an attacker's own bound.
+constexpr int FILLS = static_cast<int>(PeerTables::MAX_INBOX / (server::PeerController::MAX_MESSAGE_TEXT * 3 / 4)) - 1;
+
+INSTANTIATE_TEST_SUITE_P(
+    Claimants, AttackedHost,
+    ::testing::Values(Attack{"EightAfterALevelChange", 8, 1, FILLS, true, true, false},
+                      Attack{"TwelveAfterALevelChange", 12, 1, FILLS, true, true, false},
+                      Attack{"TwelveOnAFirstVisitLoad", 12, 1, FILLS, true, false, true},
+                      Attack{"TwoHundredWithLongMessagesBeforeTheFirstPing", 200, 1, 2, false, false, false},
+                      Attack{"ThreeHundredHolding380SpawnsBeforeTheFirstPing", 300, 380, 0, false, false, false},
+                      Attack{"ThreeHundredHolding380SpawnsDuringALoad", 300, 380, 0, false, false, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace mptest
