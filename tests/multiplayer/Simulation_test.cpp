@@ -75,6 +75,14 @@ void runSeeds(const Plan& plan, bool hostile, const std::function<void(sim::Conf
 // its successor, this player's level loading late and once again.
 TEST(Simulation, HonestPeersAloneEndLinkedWithEachObjectOnce) { runSeeds(planFromEnv(6, 1500, 0), false); }
 
+// Two hosts meet in every run: the one whose id sorts above loses, its
+// shared objects never made here and the rest of what it sends handled at
+// once; the host leaves later and the loser takes over, its first crate made
+// at its first ping.
+TEST(Simulation, TheLoserOfTwoHostsTakesOverLater) {
+    runSeeds(planFromEnv(4, 1500, 0), false, [](sim::Config& cfg) { cfg.loserTakesOver = true; });
+}
+
 // The same with the attacker mixed in: floods of joins, lists, leaves, link
 // reports and messages for any id.
 TEST(Simulation, HostileFloodsCostHonestPeersNothing) { runSeeds(planFromEnv(8, 500, 200), true); }

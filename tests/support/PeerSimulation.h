@@ -237,6 +237,9 @@ struct Config {
     bool rival = true;
     // Crates placed in the level, which the host moves like its own.
     size_t placedCrates = 12;
+    // Two hosts meet every run, and the host leaves a while after: the one
+    // that lost the meeting takes over, and makes a crate at once.
+    bool loserTakesOver = false;
     // Honest peers change level now and then, each with a load of its own.
     bool honestLevelChanges = true;
     // Percent of the steps the attacker takes (of the 62 not ticks).
@@ -541,7 +544,7 @@ private:
         // hosts. Now and then all sort above it: this player hosts.
         const char* low[] = {"u0a", "u0b", "u0c", "u0d"};
         const char* high[] = {"uza", "uzb", "uzc", "uzd"};
-        bool allHigh = cfg.rival && cfg.honest >= 2 && rnd.oneIn(4);
+        bool allHigh = cfg.rival && cfg.honest >= 2 && !cfg.loserTakesOver && rnd.oneIn(4);
         for (size_t i = 0; i < cfg.honest; ++i) {
             Honest h;
             h.id = i % 2 == 0 && !allHigh ? low[(i / 2) % 4] : high[(allHigh ? i : i / 2) % 4];
@@ -570,13 +573,15 @@ private:
         }
         // Two hosts meet: the next peer believes it hosts too until it meets
         // the one whose id sorts lower (the host, or this player hosting).
-        if (cfg.rival && honest.size() >= 2 && (allHigh || rnd.oneIn(2))) {
+        if (cfg.rival && honest.size() >= 2 && (allHigh || cfg.loserTakesOver || rnd.oneIn(2))) {
             auto& r = honest[allHigh ? 0 : 1];
             r.rival = r.host = true;
             r.leaveAt.reset();
+            if (cfg.loserTakesOver) r.joinAt = honest[0].joinAt = rnd.between(0, 1000);
             // Now and then the host leaves later on, and the one that lost takes over.
-            if (!allHigh && honest[0].host && !cfg.hostStays && rnd.oneIn(2))
-                honest[0].leaveAt = std::max(honest[0].joinAt, r.joinAt) + rnd.between(20000, 40000);
+            if (!allHigh && honest[0].host && !cfg.hostStays && (cfg.loserTakesOver || rnd.oneIn(2)))
+                honest[0].leaveAt = std::max(honest[0].joinAt, r.joinAt) +
+                                    (cfg.loserTakesOver ? rnd.between(25000, 35000) : rnd.between(20000, 40000));
             for (int n = 1 + static_cast<int>(rnd.below(6)); n > 0; --n) r.crates.push_back(newObject(r));
         }
         for (auto& h : honest) honestById[h.id] = &h;
@@ -965,6 +970,8 @@ private:
         if (sent.type) {
             sent.deliveredAt = now();
             if (sent.type == server::PeerMsg::ENTITY_STATE) {
+                // Each object a state names is a word of its own.
+                stepEvents += sent.ids.size();
                 for (int32_t id : sent.ids) h.newestStateOf[id] = sent.seq;
                 if (h.lastStateCame) sent.gapFrames = static_cast<int64_t>(game::World::frame - *h.lastStateCame);
                 h.lastStateCame = game::World::frame;
@@ -1066,6 +1073,13 @@ private:
             h.hostFrom.reset();
             h.host = true;
             h.nextPing = t + rnd.between(0, 1999);
+            // A host that takes over makes a shared object of its own before its first ping.
+            if (cfg.loserTakesOver && h.countsMe) {
+                int32_t id = newObject(h);
+                h.crates.push_back(id);
+                sendSpawn(h, id, true);
+                sendValue(h, id);
+            }
         }
         if (h.rival && h.meetAt && t >= *h.meetAt) loseMeeting(h);
         if (h.quietUntil) {
@@ -1403,8 +1417,26 @@ private:
         actor = "time";
         hostileStep = false;
         snapshot();
-        if (cfg.directFills && cfg.hostile && fill(step * 5 / std::max<int64_t>(1, cfg.steps), step * 5 % std::max<int64_t>(1, cfg.steps) == 0))
-            return;
+        const int64_t fifth = step * 5 / std::max<int64_t>(1, cfg.steps);
+        if (cfg.directFills && cfg.hostile) {
+            if (fill(fifth, step * 5 % std::max<int64_t>(1, cfg.steps) == 0)) return;
+            // Until the third fifth the attacker's links join the level as
+            // places free, the honest ones taking theirs as they come: the game
+            // stays full. One whose join went nowhere (its inbox full) gives
+            // its place up to a link that waits.
+            if (fifth == 2) {
+                std::vector<std::string> stuck;
+                for (const auto& id : links->p2pPeers)
+                    if (!honestById.count(id) && !mpc->isLevelPeer(id)) {
+                        if (!askedIn.insert(id).second) stuck.push_back(id);
+                        else deliverText(id, event(server::PeerMsgEvent::IN_LVL, LEVEL_ID));
+                    }
+                for (const auto& id : stuck) {
+                    closed(id);
+                    hostileLinks.erase(id);
+                }
+            }
+        }
         uint32_t roll = rnd.below(100);
         if (roll < 35) {
             tick(rnd.between(16, 200));
@@ -1545,12 +1577,20 @@ private:
                             std::to_string(stepHandled) + " handled, " + std::to_string(gone) + " gone, tables " +
                             std::to_string(size) + ")";
         }
-        if (ratio > static_cast<double>(cfg.workPerEvent))
+        // What an event may leave for later (a line's entries that went
+        // meanwhile, looked at when the line comes to them) is paid from
+        // what events before it did not use, up to a few hundred events' worth.
+        const double log = 1 + std::log2(static_cast<double>(size) + 2);
+        const double most = static_cast<double>(cfg.workPerEvent) * log * 256;
+        workBank = std::min(workBank, most) + static_cast<double>(cfg.workPerEvent) * per - static_cast<double>(work);
+        if (workBank < 0) {
             fail(Rule::StepWithinWork, who,
                  "looked at " + std::to_string(work) + " entries for " + std::to_string(stepEvents) + " events and " +
                      std::to_string(stepHandled) + " messages handled, " + std::to_string(gone) + " entries gone, tables of " +
-                     std::to_string(size) + ": " +
-                     std::to_string(ratio) + " per event and log, above " + std::to_string(cfg.workPerEvent));
+                     std::to_string(size) + ": " + std::to_string(ratio) + " per event and log, past " +
+                     std::to_string(cfg.workPerEvent) + " and what the steps before it left unused");
+            workBank = 0;
+        }
     }
 
     // --- the checks ---
@@ -1643,6 +1683,11 @@ private:
         auto& ledger = h.ledger;
         size_t at = 0;
         while (at < ledger.size() && (ledger[at].handled || !(Key{ledger[at].type, ledger[at].a, ledger[at].b} == *key))) ++at;
+        // A ping or an announcement waits only as its newest: the one handed
+        // over is the newest come of those alike.
+        if (latestKind(key->type, key->a) >= 0 && at < ledger.size())
+            for (size_t i = at + 1; i < ledger.size(); ++i)
+                if (!ledger[i].handled && Key{ledger[i].type, ledger[i].a, ledger[i].b} == *key) at = i;
         if (at == ledger.size()) {
             Sent what;
             what.type = key->type;
@@ -1982,9 +2027,11 @@ private:
             if (!links->linkedPeer(p) && !t.waitingLinks.count(p) &&
                 now() - box.since > (server::PeerController::HOLD_SECONDS + 2) * 1000)
                 fail(Rule::TablesAgree, p, "messages held past their time for a user without an open link");
-        // Over a taken link with the receiver installed, only a spawn holds an inbox up.
+        // Over a taken link with the receiver installed and the level loaded,
+        // only a spawn or a state (of shared objects, for their host) holds an inbox up.
         for (const auto& [p, box] : t.inboxes)
-            if (links->linkedPeer(p) && links->peerMsgHandler && !box.empty() && !box.messages.front().spawn)
+            if (links->linkedPeer(p) && links->peerMsgHandler && mpc->levelDataLoaded && !box.empty() &&
+                !box.messages.front().spawn && !box.messages.front().state)
                 fail(Rule::TablesAgree, p, "messages held though its link is open and the receiver installed");
     }
 
@@ -2017,6 +2064,32 @@ private:
         for (const auto& [p, map] : t.netIdMap)
             if (map.size() > MC::MAX_PEER_OBJECTS + mpc->pawnSpecs.size())
                 fail(Rule::BudgetsHold, p, "more objects than a peer may have");
+        // What an honest sender has waiting follows its objects and nodes, not
+        // the length of the wait: a word per object and node, its spawns, and
+        // what no newer word replaces (clicks, keys, despawns).
+        for (const auto& h : honest) {
+            auto box = t.inboxes.find(h.id);
+            if (h.left || box == t.inboxes.end()) continue;
+            std::set<int32_t> named;
+            std::set<std::pair<int32_t, int32_t>> valued;
+            size_t others = 0;
+            for (const auto& x : h.ledger) {
+                if (x.handled) continue;
+                if (x.type == server::PeerMsg::ENTITY_STATE)
+                    named.insert(x.ids.begin(), x.ids.end());
+                else if (x.type == server::PeerMsg::SHARED_VAL)
+                    valued.insert({x.b, x.object});
+                else if (x.type != server::PeerMsg::SPAWN && latestKind(x.type, x.a) < 0)
+                    ++others;
+            }
+            size_t most = box->second.spawnCount + named.size() + valued.size() + others + 3;
+            if (box->second.size() > most)
+                fail(Rule::BudgetsHold, "honest " + h.id,
+                     "its inbox holds " + std::to_string(box->second.size()) + " messages, above a word for each of its " +
+                         std::to_string(named.size()) + " moved objects and " + std::to_string(valued.size()) +
+                         " values, its " + std::to_string(box->second.spawnCount) + " spawns and " + std::to_string(others) +
+                         " clicks, keys and despawns");
+        }
     }
 
 public:
@@ -2192,6 +2265,7 @@ private:
     std::vector<Honest> honest;
     std::vector<std::string> fullIds;
     std::set<std::string> hostileLinks;
+    std::set<std::string> askedIn;  // the attacker's links told to join the level while it fills the game
     // Made after the class list is fixed (the first serializer fixes it).
     std::unique_ptr<serial::Serializer> writerPtr, readerPtr;
     int64_t loadAt = 0;
@@ -2214,6 +2288,7 @@ private:
     uint64_t stepEvents = 0, stepHandled = 0;
     size_t lastTablesSize = 0;
     double heaviest = 0;
+    double workBank = 0;  // work the steps so far were due and did not use
     size_t filtered = 0;  // honest states the controller's filter passed over
     std::string heaviestActor;
     std::unordered_map<std::string, Honest*> honestById;
