@@ -2039,10 +2039,12 @@ private:
         using PT = server::PeerTables;
         using MC = server::MultiplayerController;
         const auto& t = PT::get();
-        // What waits, by why: over no taken link, spawns held for a host, spawns queued for the level.
+        // What waits, by why: over no taken link, spawns held for a host,
+        // spawns queued for the level; a hand run's profile only (each item, every step).
         size_t text = 0, held = 0, queued = 0;
         for (const auto& [p, box] : t.inboxes)
             for (const auto& item : box.messages) {
+                if (!onStep) break;
                 if (!links->linkedPeer(p))
                     text += item.cost;
                 else if (item.spawn && (!mpc->levelDataLoaded || box.backlog))
