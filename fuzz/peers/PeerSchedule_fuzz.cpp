@@ -30,6 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     cfg.settleTickMs = 2000;
     cfg.loadMs = 3000;
     cfg.hostObjects = 4;
+    cfg.placedCrates = 3;
     cfg.settleEarly = true;
     cfg.slowLinks = false;
     sim::ByteChoices choices(data + 1, size - 1);

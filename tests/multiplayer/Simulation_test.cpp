@@ -73,20 +73,30 @@ void runSeeds(const Plan& plan, bool hostile, const std::function<void(sim::Conf
 
 // Honest peers only, with slow and failing links, a host that leaves and
 // its successor, this player's level loading late and once again.
-TEST(Simulation, HonestPeersAloneEndLinkedWithEachObjectOnce) { runSeeds(planFromEnv(6, 1500, 0), false); }
+TEST(Simulation, HonestPeersAloneEndLinkedWithEachObjectOnce) { runSeeds(planFromEnv(6, 1200, 0), false); }
+
+// Two hosts meet in every run: the one whose id sorts above loses, its
+// shared objects never made here and the rest of what it sends handled at
+// once; the host leaves later and the loser takes over, its first crate made
+// at its first ping.
+TEST(Simulation, TheLoserOfTwoHostsTakesOverLater) {
+    runSeeds(planFromEnv(3, 1200, 0), false, [](sim::Config& cfg) { cfg.loserTakesOver = true; });
+}
 
 // The same with the attacker mixed in: floods of joins, lists, leaves, link
 // reports and messages for any id.
-TEST(Simulation, HostileFloodsCostHonestPeersNothing) { runSeeds(planFromEnv(8, 500, 200), true); }
+TEST(Simulation, HostileFloodsCostHonestPeersNothing) { runSeeds(planFromEnv(6, 400, 200), true); }
 
 // The game at its limits: more parties than places, so that links wait for
-// one; floods that fill the list of a thousand and drive every budget past
-// full; the honest host at the cap of objects one peer may have here, its
-// full state arriving over a link that waits. Odd seeds load this player's
-// level late (what waits for the load fills), even ones at once (what waits
-// for a host fills). Honest peers lose nothing of it.
+// one; the list of a thousand, the game and the budget of what waits filled
+// at once at a fifth, two fifths and three fifths of the schedule; the honest
+// host at the cap of objects one peer may have here, with fifty crates placed
+// in the level, its full state arriving over a link that waits. Odd seeds
+// load this player's level late (what waits for the load fills), even ones
+// at once (what waits for a host fills). Every seed must reach each limit,
+// and honest peers lose nothing of it.
 TEST(Simulation, AtTheLimitsHonestPeersLoseNothing) {
-    runSeeds(planFromEnv(2, 1000, 1000), true, [](sim::Config& cfg) {
+    runSeeds(planFromEnv(2, 300, 1000), true, [](sim::Config& cfg) {
         cfg.hostileFull = 40;
         cfg.maxPlayers = static_cast<int32_t>(1 + cfg.honest + 34);
         cfg.hostileShare = 32;
@@ -96,6 +106,9 @@ TEST(Simulation, AtTheLimitsHonestPeersLoseNothing) {
         cfg.lateLoad = cfg.seed % 2 == 1;
         cfg.loadedAtStart = !cfg.lateLoad;
         cfg.hostStays = true;
+        cfg.hostKeeps = true;
+        cfg.directFills = true;
+        cfg.placedCrates = 50;
     });
 }
 

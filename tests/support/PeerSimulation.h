@@ -159,7 +159,10 @@ enum class Rule {
     HandledTakesEffect,  // a message handled is made, set or stored where it belongs
     HonestLastHeld,     // every honest object ends with its sender's last state and values
     SharedByHost,       // a shared object is made only by the word of the host this player believes
+    LoadedFirst,        // nothing about the level's objects is handled while this player's level loads
+    NoNeedlessWait,     // nothing honest waits here but for its link, the load, its turn or a host that may win
     StepWithinWork,     // no step looks at more of the tables than a log of their size per event
+    LimitsReached,      // the limits plan reaches every limit it sets out to
 };
 
 inline const char* ruleName(Rule r) {
@@ -176,7 +179,10 @@ inline const char* ruleName(Rule r) {
         case Rule::HandledTakesEffect: return "what is handled takes effect";
         case Rule::HonestLastHeld: return "every honest object holds its last state and values";
         case Rule::SharedByHost: return "a shared object is made only by the host's word";
+        case Rule::LoadedFirst: return "nothing of the level is handled before it has loaded";
+        case Rule::NoNeedlessWait: return "nothing honest waits here without cause";
         case Rule::StepWithinWork: return "every step's work is a log of the tables per event";
+        case Rule::LimitsReached: return "the run reaches the game's limits";
     }
     return "?";
 }
@@ -220,12 +226,20 @@ struct Config {
     bool slowLinks = true;
     // The honest host stays to the end, and this player's level loads late.
     bool hostStays = false;
+    // The attacker fills the list, the game and the inbox budget at once,
+    // one of them at each fifth of the schedule, and the run must have
+    // reached them all: the list, the game, a peer at the object cap and the
+    // inbox budget past full.
+    bool directFills = false;
     // The honest host despawns none of its crates: it stays at its count.
     bool hostKeeps = false;
     // Two hosts meet now and then.
     bool rival = true;
     // Crates placed in the level, which the host moves like its own.
     size_t placedCrates = 12;
+    // Two hosts meet every run, and the host leaves a while after: the one
+    // that lost the meeting takes over, and makes a crate at once.
+    bool loserTakesOver = false;
     // Honest peers change level now and then, each with a load of its own.
     bool honestLevelChanges = true;
     // Percent of the steps the attacker takes (of the 62 not ticks).
@@ -236,7 +250,7 @@ struct Config {
     // step (a page call, a frame), each message handled in it and each entry
     // that went from the tables, times
     // 1 + log2 of the tables' size: a walk over a table per message is far above.
-    uint64_t workPerEvent = 24;
+    uint64_t workPerEvent = 8;
     // The quiet spell ends as soon as everything honest has settled (a
     // fuzzer's many short runs); otherwise it lasts settleMs.
     bool settleEarly = false;
@@ -392,6 +406,9 @@ private:
         };
         std::map<int32_t, Word> lastWord;
         std::optional<uint64_t> lastStateCame;  // the local frame its last state reached the page
+        std::optional<int64_t> takenSince;      // its link taken here since then
+        // Silent for a while (a stalled page), from a lost meeting on.
+        std::optional<int64_t> quietUntil;
     };
 
     // --- set-up ---
@@ -464,7 +481,12 @@ private:
             util::NetworkRegistry::get_instance()->unregisterEntity(ownPawn);
             ownPawn.reset();
         }
-        for (auto& crate : placed) util::NetworkRegistry::get_instance()->unregisterEntity(crate);
+        for (auto& crate : placed) {
+            // Its state ghost sits on the process-wide panel.
+            if (crate->netSprite) util::NetworkDebugDraw::get_instance()->removeChild(crate->netSprite);
+            crate->netSprite.reset();
+            util::NetworkRegistry::get_instance()->unregisterEntity(crate);
+        }
         placed.clear();
         if (world->multiplayer == mpc) world->multiplayer.reset();
         links.reset();
@@ -522,7 +544,7 @@ private:
         // hosts. Now and then all sort above it: this player hosts.
         const char* low[] = {"u0a", "u0b", "u0c", "u0d"};
         const char* high[] = {"uza", "uzb", "uzc", "uzd"};
-        bool allHigh = cfg.rival && cfg.honest >= 2 && rnd.oneIn(4);
+        bool allHigh = cfg.rival && cfg.honest >= 2 && !cfg.loserTakesOver && rnd.oneIn(4);
         for (size_t i = 0; i < cfg.honest; ++i) {
             Honest h;
             h.id = i % 2 == 0 && !allHigh ? low[(i / 2) % 4] : high[(allHigh ? i : i / 2) % 4];
@@ -551,10 +573,15 @@ private:
         }
         // Two hosts meet: the next peer believes it hosts too until it meets
         // the one whose id sorts lower (the host, or this player hosting).
-        if (cfg.rival && honest.size() >= 2 && (allHigh || rnd.oneIn(2))) {
+        if (cfg.rival && honest.size() >= 2 && (allHigh || cfg.loserTakesOver || rnd.oneIn(2))) {
             auto& r = honest[allHigh ? 0 : 1];
             r.rival = r.host = true;
             r.leaveAt.reset();
+            if (cfg.loserTakesOver) r.joinAt = honest[0].joinAt = rnd.between(0, 1000);
+            // Now and then the host leaves later on, and the one that lost takes over.
+            if (!allHigh && honest[0].host && !cfg.hostStays && (cfg.loserTakesOver || rnd.oneIn(2)))
+                honest[0].leaveAt = std::max(honest[0].joinAt, r.joinAt) +
+                                    (cfg.loserTakesOver ? rnd.between(25000, 35000) : rnd.between(20000, 40000));
             for (int n = 1 + static_cast<int>(rnd.below(6)); n > 0; --n) r.crates.push_back(newObject(r));
         }
         for (auto& h : honest) honestById[h.id] = &h;
@@ -907,6 +934,8 @@ private:
     void loseMeeting(Honest& h) {
         h.rival = h.host = false;
         h.meetAt.reset();
+        // Half the time its page stalls for longer than a host's wait.
+        if (rnd.oneIn(2)) h.quietUntil = now() + rnd.between(11000, 14000);
         for (int32_t id : h.crates) {
             h.pos.erase(id);
             h.moving.erase(id);
@@ -941,6 +970,8 @@ private:
         if (sent.type) {
             sent.deliveredAt = now();
             if (sent.type == server::PeerMsg::ENTITY_STATE) {
+                // Each object a state names is a word of its own.
+                stepEvents += sent.ids.size();
                 for (int32_t id : sent.ids) h.newestStateOf[id] = sent.seq;
                 if (h.lastStateCame) sent.gapFrames = static_cast<int64_t>(game::World::frame - *h.lastStateCame);
                 h.lastStateCame = game::World::frame;
@@ -970,7 +1001,7 @@ private:
 
     // The honest peer reads one message this player sent it.
     void readOne(Honest& h) {
-        if (h.fromMe.empty()) return;
+        if (h.fromMe.empty() || h.quietUntil) return;
         auto text = util::urlDecode(h.fromMe.front().text);
         h.fromMe.pop_front();
         auto bytes = server::wire::decodeText(text);
@@ -1042,8 +1073,19 @@ private:
             h.hostFrom.reset();
             h.host = true;
             h.nextPing = t + rnd.between(0, 1999);
+            // A host that takes over makes a shared object of its own before its first ping.
+            if (cfg.loserTakesOver && h.countsMe) {
+                int32_t id = newObject(h);
+                h.crates.push_back(id);
+                sendSpawn(h, id, true);
+                sendValue(h, id);
+            }
         }
         if (h.rival && h.meetAt && t >= *h.meetAt) loseMeeting(h);
+        if (h.quietUntil) {
+            if (t < *h.quietUntil) return;
+            h.quietUntil.reset();
+        }
         if (h.awayUntil) {
             if (t < *h.awayUntil) return;
             // Its own load over, it is in the level again.
@@ -1051,8 +1093,8 @@ private:
             sendEvent(h, server::PeerMsgEvent::IN_LVL, LEVEL_ID);
             h.nextAnnounce = t + 4000;
         }
-        // A player walks now and then.
-        if (h.countsMe && rnd.oneIn(4)) {
+        // A player walks now and then; in the quiet spell everything comes to rest.
+        if (h.countsMe && !quiet && rnd.oneIn(4)) {
             uint32_t n = static_cast<uint32_t>(h.pawns.size()) + 1;
             uint32_t i = rnd.below(n);
             int32_t id = i == 0 ? PLACED_PAWN : h.pawns[i - 1];
@@ -1095,7 +1137,7 @@ private:
     // one of its player objects, a key, a push that sets a few of its
     // objects moving for a few frames, now and then a level of its own.
     void honestActs(Honest& h) {
-        if (!h.joined || h.left || h.awayUntil) return;
+        if (!h.joined || h.left || h.awayUntil || h.quietUntil) return;
         uint32_t what = rnd.below(10);
         if (what < 3 || !h.countsMe) {
             auto& list = h.host && rnd.oneIn(2) ? h.crates : h.pawns;
@@ -1280,6 +1322,45 @@ private:
         }
     }
 
+    // At each fifth of the schedule one of the limits at once: the list, the
+    // game, the budget of what waits.
+    bool fill(int64_t fifth, bool now) {
+        if (!now || fifth < 1 || fifth > 3) return false;
+        actor = "hostile";
+        hostileStep = true;
+        lastKind = 100 + static_cast<int>(fifth);
+        if (fifth == 1) {
+            for (size_t i = 0; i < server::PeerController::MAX_SIGNAL_PEERS; ++i)
+                signal({{"type", "join"}, {"from", invented('j', i)}});
+        } else if (fifth == 2) {
+            for (const auto& id : fullIds) {
+                if (hostileLinks.insert(id).second) report(id);
+                signal({{"type", "join"}, {"from", id}});
+            }
+            // Every link of the attacker that is taken joins the level: it fills what places are left.
+            for (const auto& id : hostileLinks)
+                if (links->linkedPeer(id)) deliverText(id, event(server::PeerMsgEvent::IN_LVL, LEVEL_ID));
+        } else {
+            // Long envelopes from ids without a link, more than all may hold.
+            auto msg = std::make_shared<server::PeerMsg>(server::PeerMsg::EVENT, LEVEL_ID);
+            msg->data = serial::Bytes(2900, 3);
+            auto text = util::base64Encode(writer().serialize(msg));
+            const size_t senders = 1000, each = server::PeerTables::MAX_INBOX_ALL / 2900 / senders + 2;
+            size_t before = server::PeerTables::get().inboxBytes();
+            for (size_t i = 0; i < senders; ++i) {
+                auto id = invented('b', i);
+                signal({{"type", "join"}, {"from", id}});
+                for (size_t k = 0; k < each; ++k) deliverText(id, text);
+            }
+            size_t after = server::PeerTables::get().inboxBytes();
+            // It offered more than the budget, which is as full as its largest message allows.
+            reach.pastFull = reach.pastFull || (after + 2 * text.size() >= server::PeerTables::MAX_INBOX_ALL &&
+                                                after < before + senders * each * 2900);
+        }
+        readPage();
+        return true;
+    }
+
     // The full party whose link is taken with the fewest spawns waiting here,
     // if any: what it sends is handled, and it has room to wait in.
     std::string takenParty() {
@@ -1324,7 +1405,7 @@ private:
         for (auto& h : honest) honestTick(h);
         for (auto& h : honest) {
             while (!h.toMe.empty() && h.toMe.front().due <= now()) deliverOne(h);
-            while (!h.fromMe.empty() && h.fromMe.front().due <= now()) readOne(h);
+            while (!h.fromMe.empty() && !h.quietUntil && h.fromMe.front().due <= now()) readOne(h);
         }
         readPage();
         mpc->think();
@@ -1336,6 +1417,26 @@ private:
         actor = "time";
         hostileStep = false;
         snapshot();
+        const int64_t fifth = step * 5 / std::max<int64_t>(1, cfg.steps);
+        if (cfg.directFills && cfg.hostile) {
+            if (fill(fifth, step * 5 % std::max<int64_t>(1, cfg.steps) == 0)) return;
+            // Until the third fifth the attacker's links join the level as
+            // places free, the honest ones taking theirs as they come: the game
+            // stays full. One whose join went nowhere (its inbox full) gives
+            // its place up to a link that waits.
+            if (fifth == 2) {
+                std::vector<std::string> stuck;
+                for (const auto& id : links->p2pPeers)
+                    if (!honestById.count(id) && !mpc->isLevelPeer(id)) {
+                        if (!askedIn.insert(id).second) stuck.push_back(id);
+                        else deliverText(id, event(server::PeerMsgEvent::IN_LVL, LEVEL_ID));
+                    }
+                for (const auto& id : stuck) {
+                    closed(id);
+                    hostileLinks.erase(id);
+                }
+            }
+        }
         uint32_t roll = rnd.below(100);
         if (roll < 35) {
             tick(rnd.between(16, 200));
@@ -1424,7 +1525,7 @@ private:
                 return false;
             if (!h.toMe.empty() || !h.fromMe.empty() || !h.ledger.empty() || h.effect) return false;
             // Its objects at rest, back in the level, the meeting of two hosts over.
-            if (!h.moving.empty() || !h.dirty.empty() || h.awayUntil || h.meetAt) return false;
+            if (!h.moving.empty() || !h.dirty.empty() || h.awayUntil || h.meetAt || h.quietUntil) return false;
             if (!links->linkedPeer(h.id) || !mpc->isLevelPeer(h.id)) return false;
             if (t.inboxes.count(h.id)) return false;
             if (h.host && believed != h.id) return false;
@@ -1435,7 +1536,7 @@ private:
         tick(ms);
         for (auto& h : honest) {
             while (!h.toMe.empty()) deliverOne(h);
-            while (!h.fromMe.empty()) readOne(h);
+            while (!h.fromMe.empty() && !h.quietUntil) readOne(h);
         }
         readPage();
     }
@@ -1476,12 +1577,20 @@ private:
                             std::to_string(stepHandled) + " handled, " + std::to_string(gone) + " gone, tables " +
                             std::to_string(size) + ")";
         }
-        if (ratio > static_cast<double>(cfg.workPerEvent))
+        // What an event may leave for later (a line's entries that went
+        // meanwhile, looked at when the line comes to them) is paid from
+        // what events before it did not use, up to a few hundred events' worth.
+        const double log = 1 + std::log2(static_cast<double>(size) + 2);
+        const double most = static_cast<double>(cfg.workPerEvent) * log * 256;
+        workBank = std::min(workBank, most) + static_cast<double>(cfg.workPerEvent) * per - static_cast<double>(work);
+        if (workBank < 0) {
             fail(Rule::StepWithinWork, who,
                  "looked at " + std::to_string(work) + " entries for " + std::to_string(stepEvents) + " events and " +
                      std::to_string(stepHandled) + " messages handled, " + std::to_string(gone) + " entries gone, tables of " +
-                     std::to_string(size) + ": " +
-                     std::to_string(ratio) + " per event and log, above " + std::to_string(cfg.workPerEvent));
+                     std::to_string(size) + ": " + std::to_string(ratio) + " per event and log, past " +
+                     std::to_string(cfg.workPerEvent) + " and what the steps before it left unused");
+            workBank = 0;
+        }
     }
 
     // --- the checks ---
@@ -1518,6 +1627,7 @@ private:
 
     void checkStep() {
         for (auto& h : honest) checkEffect(h);
+        checkWaits();
         checkTables();
         checkBudgets();
         checkReach();
@@ -1535,6 +1645,9 @@ private:
 
     void handled(const server::PeerMsg& msg, const std::string& peer) {
         ++stepHandled;
+        if (auto k = keyOf(msg); k && !isControl(*k) && !mpc->levelDataLoaded)
+            fail(Rule::LoadedFirst, (honestById.count(peer) ? "honest " : "hostile ") + peer,
+                 describe(sentOf(k->type, k->a, k->b, k->object)) + " was handled while this player's level loaded");
         std::optional<server::PeerMsgSpawn> spawned;
         if (msg.msgType == server::PeerMsg::SPAWN) {
             std::string error;
@@ -1570,6 +1683,11 @@ private:
         auto& ledger = h.ledger;
         size_t at = 0;
         while (at < ledger.size() && (ledger[at].handled || !(Key{ledger[at].type, ledger[at].a, ledger[at].b} == *key))) ++at;
+        // A ping or an announcement waits only as its newest: the one handed
+        // over is the newest come of those alike.
+        if (latestKind(key->type, key->a) >= 0 && at < ledger.size())
+            for (size_t i = at + 1; i < ledger.size(); ++i)
+                if (!ledger[i].handled && Key{ledger[i].type, ledger[i].a, ledger[i].b} == *key) at = i;
         if (at == ledger.size()) {
             Sent what;
             what.type = key->type;
@@ -1594,14 +1712,10 @@ private:
             x.handled = true;
         }
         e.handled = true;
-        if (e.type == server::PeerMsg::SPAWN)
-            // Made after all: its despawn must come too.
-            for (size_t i = at + 1; i < ledger.size(); ++i)
-                if (ledger[i].type == server::PeerMsg::EVENT && ledger[i].a == server::PeerMsgEvent::DESPAWN &&
-                    ledger[i].b == e.object) {
-                    ledger[i].cancellable = false;
-                    break;
-                }
+        // Its despawn came while it waited here: that took it out.
+        if (e.type == server::PeerMsg::SPAWN && e.cancellable && !e.stale)
+            fail(Rule::SenderOrder, party,
+                 "the spawn of " + std::to_string(e.object) + " was handled though its despawn came while it waited");
         if (!e.stale) h.effect = Effect{e.type, e.a, e.b, e.object, !mpc->isLevelPeer(h.id)};
         while (!ledger.empty() && ledger.front().handled) ledger.pop_front();
     }
@@ -1742,10 +1856,60 @@ private:
         }
     }
 
+    // Whether the sender may still win an election: it is not the known host,
+    // but no host that sorts below it is known (this player hosting or another).
+    bool mayWin(const Honest& h) const {
+        auto host = links ? links->hostController : nullptr;
+        if (!host) return false;
+        if (host->get_isHost()) return h.id < me;
+        return !host->believedHost || *host->believedHost == h.id || h.id < *host->believedHost ||
+               host->believedHostSilent();
+    }
+    static bool hostWord(const Honest& h, const Sent& x, const PeerSimulation& s) {
+        if (x.type == server::PeerMsg::SPAWN) return s.isShared(h, x.object) || h.claimed.count(x.object);
+        if (x.type == server::PeerMsg::ENTITY_STATE)
+            return std::any_of(x.ids.begin(), x.ids.end(), [&](int32_t id) { return s.isShared(h, id) || h.claimed.count(id); });
+        return false;
+    }
+    // The oldest honest word still to come waits only for its link, this
+    // player's load, its turn among what came during the load, or a host
+    // that may still win (as long as a host's wait lasts); otherwise it goes
+    // within a frame or two.
+    void checkWaits() {
+        if (!links || !links->peerMsgHandler) return;
+        auto& t = server::PeerTables::get();
+        const int64_t at = now();
+        if (!mpc->levelDataLoaded) loadedSince.reset();
+        else if (!loadedSince) loadedSince = at;
+        for (auto& h : honest) {
+            bool taken = !h.left && links->linkedPeer(h.id);
+            if (!taken) h.takenSince.reset();
+            else if (!h.takenSince) h.takenSince = at;
+            if (!taken || !loadedSince) continue;
+            if (auto box = t.inboxes.find(h.id); box != t.inboxes.end() && box->second.backlog) continue;
+            // Behind a host's word that may wait, everything waits.
+            bool host = false;
+            for (const auto& x : h.ledger) {
+                if (x.handled || x.deliveredAt < 0) continue;
+                host = host || (hostWord(h, x, *this) && mayWin(h));
+                if (x.cancellable || x.droppable || superseded(h, x)) continue;
+                int64_t since = std::max({x.deliveredAt, *h.takenSince, *loadedSince});
+                int64_t most = host ? server::MultiplayerController::HOST_WAIT_MS + 2000 : 1500;
+                if (at - since > most)
+                    fail(Rule::NoNeedlessWait, "honest " + h.id,
+                         describe(x) + " waited " + std::to_string(at - since) + " ms" +
+                             (host ? " for it to show it hosts" : ", though nothing holds it") + " (believed host " +
+                             links->hostController->believedHost.value_or("none") + (mpc->isHost() ? ", this player hosts" : "") + ")");
+                break;
+            }
+        }
+    }
+
     // What the run has reached of the game's limits.
     void checkReach() {
         if (!links) return;
         reach.list = std::max(reach.list, links->signalPeers.size());
+        reach.inbox = std::max(reach.inbox, server::PeerTables::get().inboxBytes());
         reach.players = std::max(reach.players, mpc->levelPeers.size() + 1);
         for (const auto& h : honest) {
             auto& maps = server::PeerTables::get().netIdMap;
@@ -1863,9 +2027,11 @@ private:
             if (!links->linkedPeer(p) && !t.waitingLinks.count(p) &&
                 now() - box.since > (server::PeerController::HOLD_SECONDS + 2) * 1000)
                 fail(Rule::TablesAgree, p, "messages held past their time for a user without an open link");
-        // Over a taken link with the receiver installed, only a spawn holds an inbox up.
+        // Over a taken link with the receiver installed and the level loaded,
+        // only a spawn or a state (of shared objects, for their host) holds an inbox up.
         for (const auto& [p, box] : t.inboxes)
-            if (links->linkedPeer(p) && links->peerMsgHandler && !box.empty() && !box.messages.front().spawn)
+            if (links->linkedPeer(p) && links->peerMsgHandler && mpc->levelDataLoaded && !box.empty() &&
+                !box.messages.front().spawn && !box.messages.front().state)
                 fail(Rule::TablesAgree, p, "messages held though its link is open and the receiver installed");
     }
 
@@ -1873,10 +2039,12 @@ private:
         using PT = server::PeerTables;
         using MC = server::MultiplayerController;
         const auto& t = PT::get();
-        // What waits, by why: over no taken link, spawns held for a host, spawns queued for the level.
+        // What waits, by why: over no taken link, spawns held for a host,
+        // spawns queued for the level; a hand run's profile only (each item, every step).
         size_t text = 0, held = 0, queued = 0;
         for (const auto& [p, box] : t.inboxes)
             for (const auto& item : box.messages) {
+                if (!onStep) break;
                 if (!links->linkedPeer(p))
                     text += item.cost;
                 else if (item.spawn && (!mpc->levelDataLoaded || box.backlog))
@@ -1898,6 +2066,32 @@ private:
         for (const auto& [p, map] : t.netIdMap)
             if (map.size() > MC::MAX_PEER_OBJECTS + mpc->pawnSpecs.size())
                 fail(Rule::BudgetsHold, p, "more objects than a peer may have");
+        // What an honest sender has waiting follows its objects and nodes, not
+        // the length of the wait: a word per object and node, its spawns, and
+        // what no newer word replaces (clicks, keys, despawns).
+        for (const auto& h : honest) {
+            auto box = t.inboxes.find(h.id);
+            if (h.left || box == t.inboxes.end()) continue;
+            std::set<int32_t> named;
+            std::set<std::pair<int32_t, int32_t>> valued;
+            size_t others = 0;
+            for (const auto& x : h.ledger) {
+                if (x.handled) continue;
+                if (x.type == server::PeerMsg::ENTITY_STATE)
+                    named.insert(x.ids.begin(), x.ids.end());
+                else if (x.type == server::PeerMsg::SHARED_VAL)
+                    valued.insert({x.b, x.object});
+                else if (x.type != server::PeerMsg::SPAWN && latestKind(x.type, x.a) < 0)
+                    ++others;
+            }
+            size_t most = box->second.spawnCount + named.size() + valued.size() + others + 3;
+            if (box->second.size() > most)
+                fail(Rule::BudgetsHold, "honest " + h.id,
+                     "its inbox holds " + std::to_string(box->second.size()) + " messages, above a word for each of its " +
+                         std::to_string(named.size()) + " moved objects and " + std::to_string(valued.size()) +
+                         " values, its " + std::to_string(box->second.spawnCount) + " spawns and " + std::to_string(others) +
+                         " clicks, keys and despawns");
+        }
     }
 
 public:
@@ -1919,9 +2113,12 @@ public:
         out += "limits reached: list " + std::to_string(reach.list) + " of " +
                std::to_string(server::PeerController::MAX_SIGNAL_PEERS) + ", players " + std::to_string(reach.players) +
                " of " + std::to_string(game::World::get_instance()->get_maxPlayers()) + ", objects " +
-               std::to_string(reach.objects) + " of " + std::to_string(server::MultiplayerController::MAX_PEER_OBJECTS) + "\n";
+               std::to_string(reach.objects) + " of " + std::to_string(server::MultiplayerController::MAX_PEER_OBJECTS) +
+               ", inboxes " + std::to_string(reach.inbox) + " of " + std::to_string(server::PeerTables::MAX_INBOX_ALL) +
+               (reach.pastFull ? " and past full" : "") + "\n";
         out += "sent: shared values " + std::to_string(sentCount.values) + ", clicks " + std::to_string(sentCount.clicks) +
-               ", keys " + std::to_string(sentCount.keys) + "\n";
+               ", keys " + std::to_string(sentCount.keys) + ", level changes " + std::to_string(sentCount.levelChanges) + "\n";
+        out += "states the controller's filter passed over: " + std::to_string(filtered) + "\n";
         out += "heaviest step: " + std::to_string(heaviest) + " entries per event and log (" + heaviestActor + ")\n";
         return out;
     }
@@ -1981,6 +2178,22 @@ private:
                 fail(Rule::NothingDespawnedLeft, party,
                      std::to_string(ghosts.size()) + " despawned objects still here (" + list(ghosts) + ")");
             checkLastHeld(h, want);
+        }
+        if (cfg.directFills && cfg.hostile) {
+            auto world = game::World::get_instance();
+            auto players = static_cast<size_t>(world->get_maxPlayers());
+            auto need = [&](bool ok, const std::string& what) {
+                if (!ok) fail(Rule::LimitsReached, "the limits plan", what);
+            };
+            need(reach.players >= players, "players " + std::to_string(reach.players) + " of " + std::to_string(players));
+            need(reach.list >= server::PeerController::MAX_SIGNAL_PEERS,
+                 "the list " + std::to_string(reach.list) + " of " + std::to_string(server::PeerController::MAX_SIGNAL_PEERS));
+            need(cfg.hostObjects < server::MultiplayerController::MAX_PEER_OBJECTS ||
+                     reach.objects >= server::MultiplayerController::MAX_PEER_OBJECTS,
+                 "objects of the host " + std::to_string(reach.objects) + " of " +
+                     std::to_string(server::MultiplayerController::MAX_PEER_OBJECTS));
+            need(reach.pastFull, "the inbox budget not past full (at most " + std::to_string(reach.inbox) + " of " +
+                                     std::to_string(server::PeerTables::MAX_INBOX_ALL) + " bytes)");
         }
     }
 
@@ -2054,9 +2267,11 @@ private:
     std::vector<Honest> honest;
     std::vector<std::string> fullIds;
     std::set<std::string> hostileLinks;
+    std::set<std::string> askedIn;  // the attacker's links told to join the level while it fills the game
     // Made after the class list is fixed (the first serializer fixes it).
     std::unique_ptr<serial::Serializer> writerPtr, readerPtr;
     int64_t loadAt = 0;
+    std::optional<int64_t> loadedSince;  // this player's level loaded since then
     bool reloaded = false, quiet = false, hostileStep = false;
     int64_t step = 0;
     int lastKind = -1;
@@ -2065,7 +2280,8 @@ private:
     bool receiverBefore = false;
     size_t peak[3] = {0, 0, 0};  // the most of each budget used, in percent
     struct Reach {
-        size_t list = 0, players = 0, objects = 0;
+        size_t list = 0, players = 0, objects = 0, inbox = 0;
+        bool pastFull = false;
     } reach;
     struct SentCount {
         size_t values = 0, clicks = 0, keys = 0, levelChanges = 0;
@@ -2074,6 +2290,7 @@ private:
     uint64_t stepEvents = 0, stepHandled = 0;
     size_t lastTablesSize = 0;
     double heaviest = 0;
+    double workBank = 0;  // work the steps so far were due and did not use
     size_t filtered = 0;  // honest states the controller's filter passed over
     std::string heaviestActor;
     std::unordered_map<std::string, Honest*> honestById;
