@@ -107,7 +107,7 @@ std::optional<std::string> PeerController::linkedPeer(const std::string& id) con
     return *it;
 }
 
-bool PeerController::listedPeer(const std::string& id) const { return listingNumber.count(id) > 0; }
+bool PeerController::listedPeer(const std::string& id) const { return signalPeers.contains(id); }
 
 bool PeerController::validPeerId(const std::string& id) {
     if (id.empty() || id.size() > MAX_PEER_ID) return false;
@@ -199,7 +199,6 @@ bool PeerController::addSignalPeer(const std::string& peer, bool list) {
 
 void PeerController::listPeer(const std::string& peer, bool list) {
     signalPeers.push_back(peer);
-    indexListing(peer);
     LOG("added peer to signal peers list:", peer);
     if (list) dumpPeers();
     auto& tables = PeerTables::get();
@@ -219,25 +218,12 @@ void PeerController::listPeer(const std::string& peer, bool list) {
     takeIfRoom(peer);
 }
 
-void PeerController::indexListing(const std::string& peer) { listingNumber[peer] = nextListingNumber++; }
-
 void PeerController::unindexListings(const std::vector<std::string>& peers) {
-    if (peers.empty()) return;
-    if (peers.size() == 1) {
-        // One id: found by halving, as the numbers rise along the list.
-        auto n = listingNumber.find(peers.front());
-        if (n == listingNumber.end()) return;
-        auto it = std::lower_bound(signalPeers.begin(), signalPeers.end(), n->second,
-                                   [&](const std::string& id, uint64_t number) { return listingNumber.at(id) < number; });
-        work::look(static_cast<uint64_t>(signalPeers.end() - it));
-        if (it != signalPeers.end() && *it == n->first) signalPeers.erase(it);
-        listingNumber.erase(n);
-        return;
+    // Each by its number: a log of the list's size, whatever its place.
+    for (const auto& id : peers) {
+        work::look();
+        signalPeers.erase(id);
     }
-    // Many at once: one pass, each id found by its hash.
-    for (const auto& id : peers) listingNumber.erase(id);
-    work::look(peers.size() + signalPeers.size());
-    std::erase_if(signalPeers, [&](const std::string& id) { return !listingNumber.count(id); });
 }
 
 void PeerController::connectPeer(const std::string& peer) {
@@ -826,9 +812,9 @@ void PeerController::think(double dt) {
 void PeerController::dumpPeers() {
     // A few ids of each list: a list of a thousand, logged whole on every
     // join and leave, would cost more than the join itself.
-    auto some = [](const std::vector<std::string>& list) {
-        size_t n = std::min(list.size(), PEERS_LOGGED);
-        for (size_t i = 0; i < n; ++i) LOG(list[i]);
+    auto some = [](const auto& list) {
+        size_t n = 0;
+        for (auto it = list.begin(); it != list.end() && n < PEERS_LOGGED; ++it, ++n) LOG(*it);
         if (list.size() > n) LOG("... and ", list.size() - n, " more");
     };
     LOG(" ------ SIGNAL PEERS ------ ");

@@ -74,6 +74,7 @@
 #include "display/EventDispatcher.h"
 #include "serial/Serializer.h"
 #include "server/HostController.h"
+#include "server/Listings.h"
 #include "server/PeerTables.h"
 #include "messages/PeerMsg.h"
 
@@ -166,7 +167,7 @@ public:
     // Open links, in id order.
     std::vector<std::string> p2pPeers;
     // Users known from signalling, in the order learned.
-    std::vector<std::string> signalPeers;
+    Listings signalPeers;
     std::shared_ptr<SignalServer> signalServer;
     std::shared_ptr<RtcConnectionInfo> rtcConnectionInfo;
     std::shared_ptr<serial::Serializer> serializer;
@@ -301,7 +302,6 @@ private:
     // The oldest link that waits unlisted with no record makes way while
     // more than `keep` of them wait.
     void boundStrangers(size_t keep);
-    void indexListing(const std::string& peer);
     void unindexListings(const std::vector<std::string>& peers);
     // Runs expire a second from now while anything may expire.
     void scheduleExpiry();
@@ -309,10 +309,6 @@ private:
     bool closed = false;
     // admitStrays is running: what it lists does not run it again.
     bool admitting = false;
-    // signalPeers in the order learned: each id's number, rising along it,
-    // so that an id is found by halving.
-    std::unordered_map<std::string, uint64_t> listingNumber;
-    uint64_t nextListingNumber = 0;
     std::unordered_map<std::string, Filing> filed;
     uint64_t nextFiling = 0;
     Queue alone, turns, strays, strangers;
