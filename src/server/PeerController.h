@@ -52,9 +52,9 @@
 //   sender overtakes what it sent before.
 // Every event costs at most a logarithm of the tables' sizes: the tables
 // have ordered or hashed indexes (by time, by id), and nothing is sorted or
-// searched entry by entry; only the two lists themselves, kept as vectors in
-// their order, shift their entries on a removal (a move, no comparisons), and
-// a batch (ids lapsing together) takes them out in one pass. Lines that tie
+// searched entry by entry; the signalling list takes a user out by its number
+// (Listings.h), and only the open links, at most the game's players and kept
+// as a vector in id order, shift their entries on a removal. Lines that tie
 // on time keep the order they were filed in, so that a batch of ids filed in
 // one millisecond costs no comparisons of the ids.
 
