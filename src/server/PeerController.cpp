@@ -359,7 +359,7 @@ bool PeerController::hold(Inbox::Item item, const std::string& from, bool linked
                 despawn && box.cancelSpawn(despawn->value))
                 LOG("despawn of ", despawn->value, " from ", from, " meets its spawn still waiting: not made");
         // A newer word takes the place of the older one that waits.
-        InboxWords::supersede(box, item);
+        if (!InboxWords::supersede(box, item)) return true;
     }
     item.cost = InboxCosts::of(item);
     const size_t bound = PeerTables::MAX_INBOX;
