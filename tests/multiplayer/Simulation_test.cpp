@@ -72,7 +72,9 @@ void runSeeds(const Plan& plan, bool hostile, const std::function<void(sim::Conf
 }
 
 // Honest peers only, with slow and failing links, a host that leaves and
-// its successor, this player's level loading late and once again.
+// its successor, two hosts that meet, peers that change level, this player's
+// level loading late and once again. At the end, with no last refresh, each
+// honest object stands where its sender has it and holds its last value.
 TEST(Simulation, HonestPeersAloneEndLinkedWithEachObjectOnce) { runSeeds(planFromEnv(6, 1200, 0), false); }
 
 // Two hosts meet in every run: the one whose id sorts above loses, its

@@ -1,33 +1,45 @@
 #pragma once
 // A seeded simulation of one player's multiplayer layer, played through the
 // scripted page: the real controller of this player, a few honest peers that
-// follow the protocol (they join the channel, link, announce themselves, send
-// their full state, states, spawns and despawns, shared values of every
-// object, clicks on their player objects, keys and pointer moves, ping while
-// they host, leave, take over when the host leaves; some links are slow or
-// fail a few times), and a hostile channel and page mixed in (floods of joins,
-// leaves, lists, link reports for invented ids, and messages over the
-// attacker's own links: joins of the level, spawns and despawns for any id,
-// states, long text). Everything happens in an order the page allows: a link
-// is reported open only to a peer that answered, a link report may come
+// play as real ones do (they join the channel, link, announce themselves on
+// their own 4-s cycle, send their full state, states that name only what
+// moved, so that objects come to rest and are named no more, spawns and
+// despawns, every shared value again every 4 s, clicks on their player
+// objects, keys and pointer moves; the host pings on its own 2-s cycle at a
+// phase of its own and moves the level's placed crates; a second peer may
+// believe it hosts until it meets the host; peers change level with a load of
+// their own length, leave, take over when the host leaves; some links are
+// slow or fail a few times), and a hostile channel and page mixed in (floods
+// of joins, leaves, lists, link reports for invented ids, and messages over
+// the attacker's own links: joins of the level, spawns and despawns for any
+// id, states, long text). Everything happens in an order the page allows: a
+// link is reported open only to a peer that answered, a link report may come
 // before or after its user's listing, and what comes over one link comes in
-// the order it was sent.
+// the order it was sent, after the link's own latency give or take a little.
 //
 // After every step the tables must agree and the budgets hold. Every message
 // of an honest peer is followed from the page to its handling (the
 // controller's onHandled): what a sender sent is handled in the order sent,
-// less updates a newer one of the same kind superseded and spawns a later
-// despawn took back, with pings, votes and level joins and leaves free to
-// pass what waits; each one handled takes effect (its object made, its value,
-// click or key where it belongs). A step whose work (the entries of the peer
+// less the words a newer one made moot while they waited (a state's objects
+// named again, a value of the same node and object, a newer ping, pointer
+// move or announcement), spawns a later despawn took back (which must not be
+// made) and shared objects of a peer that lost a meeting of hosts, with
+// pings, votes and level joins and leaves free to pass what waits; each one
+// handled takes effect (its object made, its value, click or key where it
+// belongs); nothing about the level is handled while this player's level
+// loads; a shared object is made only by the word of the believed host; the
+// oldest word of an honest peer waits only for its link, the load, its turn
+// or a host that may still win. A step whose work (the entries of the peer
 // tables looked at, server::work::looked) is above a few times a log of the
-// tables' size for each event of the step and message handled in it fails
-// too: a walk over a table per message. After a quiet spell at
-// the end (the attacker stopped and gone) every honest peer that stayed must
-// be linked and in the level, with each of its objects here exactly once
-// holding its last state and its last shared value, and nothing despawned or
-// departed left. Each broken rule is a Violation naming the rule, the party,
-// the step and the seed.
+// tables' size for each event of the step, word it came with and message
+// handled in it fails too, what earlier steps left unused paying for a line's
+// cleanup: a walk over a table per message. After a quiet spell at the end
+// (the attacker stopped and gone, every object at rest), with no last
+// refresh, every honest peer that stayed must be linked and in the level,
+// with each of its objects here exactly once, standing where its sender has
+// it and holding its last shared value, and nothing despawned or departed
+// left. Each broken rule is a Violation naming the rule, the party, the step
+// and the seed.
 //
 // Where the choices come from is the caller's: a seeded generator (the test)
 // or a fuzzer's bytes. No test framework: the fuzzer builds it too.
@@ -306,6 +318,7 @@ private:
         std::vector<int32_t> ids;  // the objects a state names
         int64_t deliveredAt = -1;  // when it reached the page
         int64_t gapFrames = -1;    // a state: local frames since its sender's state before it reached the page
+        bool couldWin = false;     // its sender might still win an election when it came
         bool control = false;  // may pass what waits over a taken link
         // Sent before the sender knew this player left its level: what it
         // names is gone here, so it takes no effect and may be dropped.
@@ -409,6 +422,8 @@ private:
         std::optional<int64_t> takenSince;      // its link taken here since then
         // Silent for a while (a stalled page), from a lost meeting on.
         std::optional<int64_t> quietUntil;
+        bool stalled = false;
+        std::optional<int64_t> changeAt;  // it changes level then
     };
 
     // --- set-up ---
@@ -565,8 +580,8 @@ private:
             auto& host = honest.front();
             host.host = true;
             if (cfg.hostStays) host.leaveAt.reset();
-            // A third of the runs it has only the level's crates, moved before this player came.
-            size_t runtime = cfg.hostObjects > 100 || !rnd.oneIn(3) ? cfg.hostObjects : 0;
+            // Half the runs it has only the level's crates, moved before this player came.
+            size_t runtime = cfg.hostObjects > 100 || rnd.oneIn(2) ? cfg.hostObjects : 0;
             while (host.crates.size() + host.pawns.size() < runtime) host.crates.push_back(newObject(host));
             for (size_t i = 0; i < cfg.placedCrates; ++i)
                 if (!rnd.oneIn(4)) host.pos[PLACED_CRATE + static_cast<int32_t>(i)] = 100 + static_cast<int32_t>(rnd.below(500));
@@ -577,7 +592,11 @@ private:
             auto& r = honest[allHigh ? 0 : 1];
             r.rival = r.host = true;
             r.leaveAt.reset();
-            if (cfg.loserTakesOver) r.joinAt = honest[0].joinAt = rnd.between(0, 1000);
+            // The loser comes first and claims the level; the host a few seconds later.
+            if (cfg.loserTakesOver) {
+                r.joinAt = rnd.between(0, 500);
+                honest[0].joinAt = r.joinAt + rnd.between(2500, 4500);
+            }
             // Now and then the host leaves later on, and the one that lost takes over.
             if (!allHigh && honest[0].host && !cfg.hostStays && (cfg.loserTakesOver || rnd.oneIn(2)))
                 honest[0].leaveAt = std::max(honest[0].joinAt, r.joinAt) +
@@ -878,7 +897,7 @@ private:
         if (h.id > me && !h.attemptAt) h.attemptAt = now() + linkDelay(h);
         // A rival meets the host a while after it joins.
         if (h.rival && !honest.empty() && honest.front().host && !honest.front().rival)
-            h.meetAt = now() + rnd.between(500, 8000);
+            h.meetAt = std::max(now(), honest.front().joinAt) + rnd.between(500, cfg.loserTakesOver ? 4000 : 8000);
     }
 
     void openLink(Honest& h) {
@@ -969,6 +988,7 @@ private:
         auto& sent = w.sent;
         if (sent.type) {
             sent.deliveredAt = now();
+            sent.couldWin = mayWin(h);
             if (sent.type == server::PeerMsg::ENTITY_STATE) {
                 // Each object a state names is a word of its own.
                 stepEvents += sent.ids.size();
@@ -1039,6 +1059,14 @@ private:
                     sendValue(h, id);
                     h.dirty.insert(id);
                 }
+            // A claimant's page stalls after its full state for longer than a
+            // host's wait: what it claimed gives way when the wait is over.
+            if (h.rival && cfg.loserTakesOver && !h.stalled) {
+                h.stalled = true;
+                h.quietUntil = now() + rnd.between(13000, 16000);
+            }
+            // Now and then it goes to a level of its own while this player's level loads.
+            if (cfg.honestLevelChanges && loadAt > 0 && !h.host && rnd.oneIn(2)) h.changeAt = now() + rnd.between(50, 500);
         } else if (ev->event == server::PeerMsgEvent::LEAVE_LVL) {
             h.countsMe = false;
             h.stale = false;
@@ -1085,6 +1113,10 @@ private:
         if (h.quietUntil) {
             if (t < *h.quietUntil) return;
             h.quietUntil.reset();
+        }
+        if (h.changeAt && t >= *h.changeAt && !quiet) {
+            h.changeAt.reset();
+            if (h.countsMe && !h.host && !h.hostFrom && !h.awayUntil) changeLevel(h);
         }
         if (h.awayUntil) {
             if (t < *h.awayUntil) return;
@@ -1173,7 +1205,7 @@ private:
         } else if (what == 7) {
             int32_t code = KEYS[rnd.below(4)];
             sendKey(h, code, !h.keys[code]);
-        } else if (what == 9 && cfg.honestLevelChanges && !h.host && !h.hostFrom && h.countsMe && rnd.oneIn(4)) {
+        } else if (what == 9 && cfg.honestLevelChanges && !h.host && !h.hostFrom && h.countsMe && rnd.oneIn(2)) {
             changeLevel(h);
         } else {
             // A body moves for a few frames and comes to rest.
@@ -1887,13 +1919,15 @@ private:
             else if (!h.takenSince) h.takenSince = at;
             if (!taken || !loadedSince) continue;
             if (auto box = t.inboxes.find(h.id); box != t.inboxes.end() && box->second.backlog) continue;
-            // Behind a host's word that may wait, everything waits.
-            bool host = false;
+            // Behind a host's word that came while its sender might still win,
+            // everything waits, as long as a host's wait lasts from when that came.
+            std::optional<int64_t> held;
             for (const auto& x : h.ledger) {
                 if (x.handled || x.deliveredAt < 0) continue;
-                host = host || (hostWord(h, x, *this) && mayWin(h));
+                if (!held && hostWord(h, x, *this) && x.couldWin) held = x.deliveredAt;
                 if (x.cancellable || x.droppable || superseded(h, x)) continue;
-                int64_t since = std::max({x.deliveredAt, *h.takenSince, *loadedSince});
+                bool host = held.has_value();
+                int64_t since = std::max({host ? *held : x.deliveredAt, *h.takenSince, *loadedSince});
                 int64_t most = host ? server::MultiplayerController::HOST_WAIT_MS + 2000 : 1500;
                 if (at - since > most)
                     fail(Rule::NoNeedlessWait, "honest " + h.id,
