@@ -1716,10 +1716,15 @@ private:
         size_t at = 0;
         while (at < ledger.size() && (ledger[at].handled || !(Key{ledger[at].type, ledger[at].a, ledger[at].b} == *key))) ++at;
         // A ping or an announcement waits only as its newest: the one handed
-        // over is the newest come of those alike.
-        if (latestKind(key->type, key->a) >= 0 && at < ledger.size())
+        // over is the newest come of those alike. The same announcement again
+        // is moot where one waits, and that one keeps its place: what came
+        // between the two is not passed.
+        size_t place = ledger.size();
+        if (latestKind(key->type, key->a) >= 0 && at < ledger.size()) {
+            if (latestKind(key->type, key->a) == 2) place = at;
             for (size_t i = at + 1; i < ledger.size(); ++i)
                 if (!ledger[i].handled && Key{ledger[i].type, ledger[i].a, ledger[i].b} == *key) at = i;
+        }
         if (at == ledger.size()) {
             Sent what;
             what.type = key->type;
@@ -1735,6 +1740,10 @@ private:
         for (size_t i = 0; i < at; ++i) {
             auto& x = ledger[i];
             if (x.handled) continue;
+            if (i >= place) {
+                if (Key{x.type, x.a, x.b} == *key) x.handled = true;
+                continue;
+            }
             // Content that waits may be passed by its control messages; nothing else passes.
             if (e.control && !x.control) continue;
             if (!superseded(h, x) && !x.cancellable && !x.droppable)
@@ -1763,12 +1772,12 @@ private:
         auto f = mpc->lastPeerFrame.find(h.id);
         auto t = mpc->lastPeerTime.find(h.id);
         int64_t d = static_cast<int64_t>(game::World::frame) - (t == mpc->lastPeerTime.end() ? 0 : t->second);
+        // A state late after a pause is applied all the same: only one older
+        // than the last applied is passed over.
+        (void)d;
+        (void)came;
         if (f != mpc->lastPeerFrame.end() && f->second > p->f)
             skipped = "older than frame " + std::to_string(f->second) + ", applied before";
-        else if (d > server::MultiplayerController::MAX_STATE_FRAME_SKIP && d < server::MultiplayerController::NEEDS_UPDATE_AFTER)
-            skipped = "handled " + std::to_string(d) + " local frames after the one before it, " +
-                      (came && *came >= 0 ? "come over the link " + std::to_string(*came) + " frames after the one before it"
-                                          : std::string("the first of its link"));
         for (int32_t id : *p->eid) h.lastWord[id] = {p->f, skipped};
         if (!skipped.empty()) ++filtered;
     }
