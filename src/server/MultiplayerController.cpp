@@ -259,15 +259,16 @@ void MultiplayerController::recieve(const std::shared_ptr<PeerMsg>& msg, const s
     case PeerMsg::SHARED_VAL: {
         auto p = readPayload<PeerMsgSharedVal>(*msg);
         if (!p) break;
-        if (!netIdMap.count(peer)) {
-            LOG("ERROR - no id mapping for for shared value update");
-            break;
-        }
         auto local = lookup(netIdMap, peer, p->entity);
         // A run-time id is the sender's own: unmapped, it names no object of
-        // the sender here, and read as a local id it would name another's.
+        // the sender here, and read as a local id it would name another's. A
+        // placed object's id is the same everywhere: its value needs no map,
+        // or a host that has made nothing here yet would lose its values.
         if (!local && p->entity < 0) {
-            LOG("ERROR - shared value from ", peer, " for ", p->entity, ", which names none of its objects here, dropped");
+            if (!netIdMap.count(peer))
+                LOG("ERROR - no id mapping for for shared value update");
+            else
+                LOG("ERROR - shared value from ", peer, " for ", p->entity, ", which names none of its objects here, dropped");
             break;
         }
         util::NetworkRegistry::get_instance()->handleSharedValueUpdate(*p, local, peer);

@@ -2,6 +2,8 @@
 // place of the older one that waits, whatever else either state names.
 
 #include "ScriptedPeers.h"
+#include "messages/PeerMsgSharedVal.h"
+#include "server/NetworkRegistry.h"
 
 namespace mptest {
 
@@ -75,6 +77,26 @@ TEST_F(Play, AnAnnouncementAgainKeepsTheFirstOnesPlace) {
     ASSERT_TRUE(copy);
     ASSERT_TRUE(copy->netSprite);
     EXPECT_EQ(copy->netSprite->get_x(), 444 - 16);
+}
+
+}  // namespace mptest
+
+namespace mptest {
+
+// A placed object's id is the same on every peer: a value for it lands
+// though its sender has made nothing here yet, as a host that has no player
+// object in this player's view may have.
+TEST_F(Play, AValueOfAPlacedObjectNeedsNoIdMapOfItsSender) {
+    loadLevel();
+    auto registry = util::NetworkRegistry::get_instance();
+    registry->registerNode("00000000000000b1", nullptr);
+    connectTo({LOW});
+    ASSERT_FALSE(mpc->netIdMap.count(LOW));
+    deliver(LOW, PeerMsg::SHARED_VAL, std::make_shared<server::PeerMsgSharedVal>(80, 0, 7));
+    const auto& values = registry->nodes.at("00000000000000b1").values;
+    auto v = values.find(80);
+    ASSERT_NE(v, values.end());
+    EXPECT_EQ(v->second, 7);
 }
 
 }  // namespace mptest
