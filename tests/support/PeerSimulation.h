@@ -1501,6 +1501,7 @@ private:
         } else if (rnd.oneIn(8) && !reloaded && loadAt == 0) {
             actor = "this player's level load";
             reloaded = true;
+            reloadedAt = now();
             // What waits of the left level may go, and what the peers send
             // until they read that this player left names objects gone here.
             for (auto& h : honest) {
@@ -1941,10 +1942,12 @@ private:
         const int64_t at = now();
         for (auto& h : honest) {
             if (!h.fullStateAt || at < *h.fullStateAt + 4000 + 2 * h.lag) continue;
+            auto sentAt = *h.fullStateAt;
             h.fullStateAt.reset();
             auto& t = server::PeerTables::get();
-            if (h.left || !h.host || h.rival || !believedHost(h.id) || !mpc->levelDataLoaded || h.stale || reloaded ||
-                t.inboxes.count(h.id) || !h.toMe.empty())
+            if (h.left || !h.host || h.rival || !believedHost(h.id) || !mpc->levelDataLoaded || h.stale ||
+                (reloadedAt && *reloadedAt >= sentAt - 4000) ||
+                t.inboxes.count(h.id))
                 continue;
             std::vector<int32_t> off;
             for (int32_t id : objectsOf(h)) {
@@ -2330,6 +2333,7 @@ private:
     std::unique_ptr<serial::Serializer> writerPtr, readerPtr;
     int64_t loadAt = 0;
     std::optional<int64_t> loadedSince;  // this player's level loaded since then
+    std::optional<int64_t> reloadedAt;   // this player left its level and loaded it again then
     bool reloaded = false, quiet = false, hostileStep = false;
     int64_t step = 0;
     int lastKind = -1;
