@@ -259,6 +259,8 @@ void MultiplayerController::recieve(const std::shared_ptr<PeerMsg>& msg, const s
     case PeerMsg::SHARED_VAL: {
         auto p = readPayload<PeerMsgSharedVal>(*msg);
         if (!p) break;
+        if (levelDataLoaded && !isLevelPeer(peer) && namesPlacedPlayerObject(p->entity))
+            standsForAnnouncement(peer, "shared value of its player object");
         auto local = lookup(netIdMap, peer, p->entity);
         // A run-time id is the sender's own: unmapped, it names no object of
         // the sender here, and read as a local id it would name another's. A
@@ -484,6 +486,16 @@ void MultiplayerController::applyState(const std::string& peer, const PeerMsgSta
     // the host: never while this player hosts, never before a host is known.
     bool fromHost = !host || hostsLevel(peer);
     size_t n = state.eid ? state.eid->size() : 0;
+    // When this player enters a level again, a peer answers with its full
+    // state before its next announcement: a state of its placed player
+    // object, of this level by its stamp, stands for that announcement, as
+    // a spawn of a player object does, or its object would stand still here.
+    if (levelDataLoaded && !isLevelPeer(peer))
+        for (size_t i = 0; i < n; ++i)
+            if (namesPlacedPlayerObject((*state.eid)[i])) {
+                standsForAnnouncement(peer, "state of its player object");
+                break;
+            }
     auto at = [](const auto& list, size_t i) {
         using V = typename std::remove_cvref_t<decltype(*list)>::value_type;
         return list && i < list->size() ? (*list)[i] : V{};
@@ -549,6 +561,17 @@ void MultiplayerController::applyState(const std::string& peer, const PeerMsgSta
     }
     if (dropped == 1) LOG(firstDrop);
     if (dropped > 1) LOG(firstDrop, " (and ", dropped - 1, " more entries of this state dropped)");
+}
+
+bool MultiplayerController::namesPlacedPlayerObject(int32_t id) const {
+    if (id <= 0) return false;
+    auto o = entityFor(id);
+    return o && o->entityClass && o->entityClass->get_replicationPolicy() == ReplicationPolicy::Pawn;
+}
+
+void MultiplayerController::standsForAnnouncement(const std::string& peer, const char* what) {
+    LOG(what, " from ", peer, ", not yet announced in this level: taken as its announcement");
+    handleInLevelEvent(peer, 0);
 }
 
 void MultiplayerController::handleRemoteEvent(const PeerMsgEvent& ev, const std::string& peer) {

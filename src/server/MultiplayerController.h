@@ -248,6 +248,11 @@ private:
     bool mayStillHost(const std::string& peer) const;
     // A shared object's spawn, or a state that names shared objects.
     bool isHostsWord(const PeerTables::Inbox::Item& item, const std::string& peer) const;
+    // The id names a player object placed in the level (the same on every peer).
+    bool namesPlacedPlayerObject(int32_t id) const;
+    // A peer's word of this level that comes before its announcement, as its
+    // answer to this player's entering the level again does, stands for it.
+    void standsForAnnouncement(const std::string& peer, const char* what);
     // The sender's wait for it to host ended: a later wait begins anew.
     void endHostWait(const std::string& peer);
     // Hands over what waited for a host whose time is over.

@@ -100,3 +100,29 @@ TEST_F(Play, AValueOfAPlacedObjectNeedsNoIdMapOfItsSender) {
 }
 
 }  // namespace mptest
+
+namespace mptest {
+
+// When this player enters a level again, a peer answers with its full state
+// before its next announcement: the state and value of its placed player
+// object stand for the announcement and land on its copy.
+TEST_F(Play, AStateOfAPlacedPlayerObjectBeforeTheAnnouncementLandsOnItsCopy) {
+    loadLevel();
+    auto registry = util::NetworkRegistry::get_instance();
+    registry->registerNode("00000000000000c1", nullptr);
+    connectTo({LOW});
+    ASSERT_FALSE(inTheLevel(LOW));
+    state(LOW, 1, {70}, 444);
+    EXPECT_TRUE(inTheLevel(LOW));
+    auto copy = copyOf(LOW, 70);
+    ASSERT_TRUE(copy);
+    ASSERT_TRUE(copy->netSprite);
+    EXPECT_EQ(copy->netSprite->get_x(), 444 - 16);
+    deliver(LOW, PeerMsg::SHARED_VAL, std::make_shared<server::PeerMsgSharedVal>(70, 0, 9));
+    const auto& values = registry->nodes.at("00000000000000c1").values;
+    auto v = values.find(copy->get_id());
+    ASSERT_NE(v, values.end());
+    EXPECT_EQ(v->second, 9);
+}
+
+}  // namespace mptest

@@ -317,7 +317,6 @@ private:
         int64_t seq = 0;       // its place in what the sender sent
         std::vector<int32_t> ids;  // the objects a state names
         int64_t deliveredAt = -1;  // when it reached the page
-        int64_t gapFrames = -1;    // a state: local frames since its sender's state before it reached the page
         bool couldWin = false;     // its sender might still win an election when it came
         bool control = false;  // may pass what waits over a taken link
         // Sent before the sender knew this player left its level: what it
@@ -418,11 +417,15 @@ private:
             std::string skipped;
         };
         std::map<int32_t, Word> lastWord;
-        std::optional<uint64_t> lastStateCame;  // the local frame its last state reached the page
         std::optional<int64_t> takenSince;      // its link taken here since then
         // Silent for a while (a stalled page), from a lost meeting on.
         std::optional<int64_t> quietUntil;
         bool stalled = false;
+        bool fastLink = false;  // its link opens at once, the first time
+        // Where and when it last named each object in a state, and when it
+        // sent its full state: a few seconds on, what it hosts stands here where it has it.
+        std::map<int32_t, int64_t> namedAt;
+        std::optional<int64_t> fullStateAt;
         std::optional<int64_t> changeAt;  // it changes level then
     };
 
@@ -594,6 +597,9 @@ private:
             r.leaveAt.reset();
             // The loser comes first and claims the level; the host a few seconds later.
             if (cfg.loserTakesOver) {
+                r.fastLink = true;
+                r.failures = 0;
+                r.lag = rnd.between(10, 100);
                 r.joinAt = rnd.between(0, 500);
                 honest[0].joinAt = r.joinAt + rnd.between(2500, 4500);
             }
@@ -795,7 +801,10 @@ private:
         auto sent = sentOf(server::PeerMsg::ENTITY_STATE, h.frame);
         sent.ids = ids;
         std::map<int32_t, int32_t> at;
-        for (int32_t id : ids) at[id] = posOf(h, id);
+        for (int32_t id : ids) {
+            at[id] = posOf(h, id);
+            h.namedAt[id] = now();
+        }
         honestSends(h, state(h.frame, ids, 0, &at), sent);
     }
     void sendClick(Honest& h, int32_t pawn, int32_t ev) {
@@ -866,7 +875,8 @@ private:
     int64_t now() const { return display::Clock::getTimer(); }
     // Slow links take up to twenty seconds; most take a fraction of one.
     // A few take longer than a listing waits for its link.
-    int64_t linkDelay(const Honest&) {
+    int64_t linkDelay(const Honest& h) {
+        if (h.fastLink) return rnd.between(20, 300);
         if (cfg.slowLinks && rnd.oneIn(12)) return rnd.between(30000, 45000);
         return rnd.oneIn(4) ? rnd.between(1000, cfg.slowLinks ? 20000 : 5000) : rnd.between(20, 600);
     }
@@ -993,8 +1003,6 @@ private:
                 // Each object a state names is a word of its own.
                 stepEvents += sent.ids.size();
                 for (int32_t id : sent.ids) h.newestStateOf[id] = sent.seq;
-                if (h.lastStateCame) sent.gapFrames = static_cast<int64_t>(game::World::frame - *h.lastStateCame);
-                h.lastStateCame = game::World::frame;
             }
             if (sent.type == server::PeerMsg::SHARED_VAL) h.newestValueOf[{sent.b, sent.object}] = sent.seq;
             if (int kind = latestKind(sent.type, sent.a); kind >= 0) h.newestOfKind[kind] = sent.seq;
@@ -1048,6 +1056,7 @@ private:
             // object in its next state.
             h.countsMe = true;
             h.stale = false;
+            if (h.host && !h.rival) h.fullStateAt = now();
             for (int32_t id : h.pawns) sendSpawn(h, id, false);
             if (h.host)
                 for (int32_t id : h.crates) sendSpawn(h, id, true);
@@ -1492,6 +1501,7 @@ private:
         } else if (rnd.oneIn(8) && !reloaded && loadAt == 0) {
             actor = "this player's level load";
             reloaded = true;
+            reloadedAt = now();
             // What waits of the left level may go, and what the peers send
             // until they read that this player left names objects gone here.
             for (auto& h : honest) {
@@ -1660,6 +1670,7 @@ private:
     void checkStep() {
         for (auto& h : honest) checkEffect(h);
         checkWaits();
+        checkJoined();
         checkTables();
         checkBudgets();
         checkReach();
@@ -1694,16 +1705,7 @@ private:
         if (found == honestById.end() || found->second->left) return;
         auto& h = *found->second;
         if (spawned && !spawned->pawn && believedHost(peer)) h.madeAsHost.insert(spawned->entityId);
-        std::optional<int64_t> gap;
-        if (msg.msgType == server::PeerMsg::ENTITY_STATE) {
-            auto k = keyOf(msg);
-            for (const auto& x : h.ledger)
-                if (k && !x.handled && x.type == k->type && x.a == k->a) {
-                    gap = x.gapFrames;
-                    break;
-                }
-            noteState(h, msg, gap);
-        }
+        if (msg.msgType == server::PeerMsg::ENTITY_STATE) noteState(h, msg);
         // The one before it has had all its handling.
         checkEffect(h);
         auto key = keyOf(msg);
@@ -1762,20 +1764,14 @@ private:
     }
 
     // Which objects the state handed over names, and whether the
-    // controller's filter of states will let it by: older than one applied,
-    // or come 5 to 29 local frames after the sender's last.
-    void noteState(Honest& h, const server::PeerMsg& msg, std::optional<int64_t> came) {
+    // controller's filter of states will let it by: not when it is older than
+    // one applied.
+    void noteState(Honest& h, const server::PeerMsg& msg) {
         std::string error;
         auto p = server::wire::readPayload<server::PeerMsgState>(probe(), msg, &error);
         if (!p || !p->eid) return;
         std::string skipped;
         auto f = mpc->lastPeerFrame.find(h.id);
-        auto t = mpc->lastPeerTime.find(h.id);
-        int64_t d = static_cast<int64_t>(game::World::frame) - (t == mpc->lastPeerTime.end() ? 0 : t->second);
-        // A state late after a pause is applied all the same: only one older
-        // than the last applied is passed over.
-        (void)d;
-        (void)came;
         if (f != mpc->lastPeerFrame.end() && f->second > p->f)
             skipped = "older than frame " + std::to_string(f->second) + ", applied before";
         for (int32_t id : *p->eid) h.lastWord[id] = {p->f, skipped};
@@ -1945,6 +1941,37 @@ private:
                              links->hostController->believedHost.value_or("none") + (mpc->isHost() ? ", this player hosts" : "") + ")");
                 break;
             }
+        }
+    }
+
+    // A few seconds after the host's full state, whatever the phase of its
+    // ping, each object it hosts that came to rest stands here where it has
+    // it (judged once, while nothing of it waits and it is the believed host).
+    void checkJoined() {
+        const int64_t at = now();
+        for (auto& h : honest) {
+            if (!h.fullStateAt || at < *h.fullStateAt + 4000 + 2 * h.lag) continue;
+            auto sentAt = *h.fullStateAt;
+            h.fullStateAt.reset();
+            auto& t = server::PeerTables::get();
+            if (h.left || !h.host || h.rival || !believedHost(h.id) || !mpc->levelDataLoaded || h.stale ||
+                (reloadedAt && *reloadedAt >= sentAt - 4000) ||
+                t.inboxes.count(h.id))
+                continue;
+            std::vector<int32_t> off;
+            for (int32_t id : objectsOf(h)) {
+                if (!isShared(h, id) || h.moving.count(id)) continue;
+                if (auto named = h.namedAt.find(id); named != h.namedAt.end() && named->second > at - h.lag - JITTER_MS - 1000)
+                    continue;
+                auto local = localOf(h, id);
+                auto o = local ? entityOf(*local) : nullptr;
+                if (!o) continue;  // not made yet: its spawn's own checks tell
+                int32_t x = posOf(h, id), made = isPlacedCrate(id) ? PLACED_X : SPAWN_X;
+                if (o->netSprite ? o->netSprite->get_x() != x - 16 : x != made) off.push_back(id);
+            }
+            if (!off.empty())
+                fail(Rule::HonestLastHeld, "honest " + h.id + " (host) after its full state",
+                     std::to_string(off.size()) + " of its objects at rest not where it has them (" + list(off) + ")");
         }
     }
 
@@ -2161,7 +2188,7 @@ public:
                (reach.pastFull ? " and past full" : "") + "\n";
         out += "sent: shared values " + std::to_string(sentCount.values) + ", clicks " + std::to_string(sentCount.clicks) +
                ", keys " + std::to_string(sentCount.keys) + ", level changes " + std::to_string(sentCount.levelChanges) + "\n";
-        out += "states the controller's filter passed over: " + std::to_string(filtered) + "\n";
+        out += "states older than one applied: " + std::to_string(filtered) + "\n";
         out += "heaviest step: " + std::to_string(heaviest) + " entries per event and log (" + heaviestActor + ")\n";
         return out;
     }
@@ -2281,7 +2308,7 @@ private:
                  std::to_string(unmoved.size()) + " of " + std::to_string(want.size()) +
                      " objects not where it has them (" + list(unmoved) + "): " + std::to_string(neverNamed) +
                      " with no state of it handled here, " + std::to_string(passedOver) +
-                     " whose last one the controller's filter of states passed over" + why);
+                     " whose last one came older than one applied" + why);
         if (!wrongValue.empty() || !noValue.empty())
             fail(Rule::HonestLastHeld, party + " values",
                  std::to_string(wrongValue.size()) + " objects hold another value than the last it sent (" +
@@ -2315,6 +2342,7 @@ private:
     std::unique_ptr<serial::Serializer> writerPtr, readerPtr;
     int64_t loadAt = 0;
     std::optional<int64_t> loadedSince;  // this player's level loaded since then
+    std::optional<int64_t> reloadedAt;   // this player left its level and loaded it again then
     bool reloaded = false, quiet = false, hostileStep = false;
     int64_t step = 0;
     int lastKind = -1;
@@ -2334,7 +2362,7 @@ private:
     size_t lastTablesSize = 0;
     double heaviest = 0;
     double workBank = 0;  // work the steps so far were due and did not use
-    size_t filtered = 0;  // honest states the controller's filter passed over
+    size_t filtered = 0;  // honest states older than one applied, which the controller passes over
     std::string heaviestActor;
     std::unordered_map<std::string, Honest*> honestById;
     // The table check's scratch, kept between steps: a step allocates nothing for it.
