@@ -4,12 +4,14 @@
 // same work with 10 senders and with many in one run, and reports the
 // medians and their ratio, many against 10:
 //   - a frame of the backlog after the load, with 499 senders' backlogs, and
-//     with 10 senders' among 489 more whose shared object waits for a host;
-//   - the frame in which the level has loaded, with 999 peers in the level,
-//     the most a game of 1,000 players holds, each with spawns queued.
-// Each frame makes as many player objects with many senders as with 10.
-// The level has no placed player object: its copies, one per peer, would be
-// work that grows with the peers by right.
+//     with 10 senders' among 489 whose shared object waits for a host;
+//   - the frame in which the level has loaded, with 999 senders' spawns
+//     queued, the most a game of 1,000 players holds; and the load's copies
+//     of placed player objects, 999 of them, for 999 peers against 9.
+// Each frame makes as many player objects with many senders as with 10, and
+// has as many peers in the level: what the level and the network panel do
+// for each peer, every frame, is the same on both sides of a ratio. The
+// copies are timed as the load alone, as many on both sides.
 
 #include <benchmark/benchmark.h>
 
@@ -42,13 +44,15 @@ constexpr int32_t HERO = 5;
 constexpr int32_t CRATE = 6;
 constexpr size_t PER_FRAME = server::MultiplayerController::SPAWNS_PER_FRAME;
 
-// A level still loading, linked to `senders` peers that are all in it, each
-// of which has sent `spawns` player objects meanwhile, and to `claimants`
-// more, each of which has sent a shared object, waiting for it to show that
-// it hosts (no host is known).
+// A level still loading, linked to `peers` peers that are all in it. The
+// first `senders` of them have each sent `spawns` player objects meanwhile;
+// the next `claimants` have each sent a shared object, which waits for its
+// sender to show that it hosts (no host is known); the rest sent nothing.
+// The level places `placed` player objects of this player's, of which each
+// peer gets a copy as the load ends.
 class Loading {
 public:
-    Loading(int senders, int spawns, int claimants = 0) {
+    Loading(int peers, int senders, int spawns, int claimants = 0, int placed = 0) {
         auto world = game::World::get_instance();
         level = std::make_shared<game::Level>(LEVEL_ID);
         level->_loaded = true;
@@ -60,28 +64,30 @@ public:
         crate = bench::networkedClass(CRATE, "Crate", 1);
         net = std::make_unique<bench::PeerSession>();
         world->_maxPlayers = server::MultiplayerController::MAX_PLAYERS;
+        for (int i = 0; i < placed; ++i)
+            net->mpc->addPawnSpec(nlohmann::ordered_json{{"entityClass", HERO},
+                                                         {"x", 20 + 40 * (i % 40)},
+                                                         {"y", 20 + 40 * (i / 40)},
+                                                         {"id", 1000 + i},
+                                                         {"levelId", LEVEL_ID},
+                                                         {"name", "me"}});
         char id[16];
-        for (int i = 0; i < senders; ++i) {
+        for (int i = 0; i < peers; ++i) {
             std::snprintf(id, sizeof id, "u0_%04d", i);
             ids.emplace_back(id);
         }
-        std::vector<std::string> all = ids;
-        for (int i = 0; i < claimants; ++i) {
-            std::snprintf(id, sizeof id, "u0_c%04d", i);
-            all.emplace_back(id);
-        }
-        net->connectTo(all);
-        for (const auto& p : all)
+        net->connectTo(ids);
+        for (const auto& p : ids)
             net->deliver(p, server::PeerMsg::EVENT,
                          std::make_shared<server::PeerMsgEvent>(server::PeerMsgEvent::IN_LVL, LEVEL_ID));
         // In turns, as the senders' messages come.
         for (int32_t i = 1; i <= spawns; ++i)
-            for (const auto& p : ids)
-                net->deliver(p, server::PeerMsg::SPAWN, std::make_shared<server::PeerMsgSpawn>(
-                                                            HERO, -i, true, 20 + 40 * (i % 40), 20 + 40 * (i / 40),
-                                                            0, 0, 0, 0, 0));
-        for (size_t c = ids.size(); c < all.size(); ++c)
-            net->deliver(all[c], server::PeerMsg::SPAWN,
+            for (int p = 0; p < senders; ++p)
+                net->deliver(ids[static_cast<size_t>(p)], server::PeerMsg::SPAWN,
+                             std::make_shared<server::PeerMsgSpawn>(HERO, -i, true, 20 + 40 * (i % 40),
+                                                                    20 + 40 * (i / 40), 0, 0, 0, 0, 0));
+        for (int c = senders; c < senders + claimants; ++c)
+            net->deliver(ids[static_cast<size_t>(c)], server::PeerMsg::SPAWN,
                          std::make_shared<server::PeerMsgSpawn>(CRATE, -1, false, 20, 20, 0, 0, 0, 0, 0));
         settle();
     }
@@ -96,6 +102,15 @@ public:
 
     Loading(const Loading&) = delete;
     Loading& operator=(const Loading&) = delete;
+
+    // Seconds of the load's own work, as the level has loaded.
+    double load() {
+        auto t0 = std::chrono::steady_clock::now();
+        net->mpc->onLevelLoaded();
+        auto t1 = std::chrono::steady_clock::now();
+        settle();
+        return std::chrono::duration<double>(t1 - t0).count();
+    }
 
     // One processed frame as the world runs it, the level loading at its
     // start when `loads`: the level, then the multiplayer tick. Its seconds.
@@ -152,15 +167,17 @@ void end() {
 }
 
 // Median of 50 frames of the backlog after the load frame, each making its
-// spawns: 499 senders' backlogs (4 spawns each) against 10 senders' (110
-// each); and the 10 senders' again among 489 senders whose shared object
-// waits for them to host.
+// spawns, 499 peers in the level: 499 senders' backlogs (4 spawns each)
+// against 10 senders' (110 each), the others having sent nothing; and the
+// 10 senders' again, the other 489 each with a shared object waiting for it
+// to host.
 void BM_ABacklogFrameCostsAsWithTenSenders(benchmark::State& state) {
     begin();
     constexpr int FRAMES = 50;
     std::string error;
+    constexpr int PEERS = 499;
     auto backlogFrame = [&](int senders, int spawns, int claimants) {
-        Loading game(senders, spawns, claimants);
+        Loading game(PEERS, senders, spawns, claimants);
         game.frame(true);
         std::vector<double> took;
         for (int f = 0; f < FRAMES; ++f) {
@@ -193,41 +210,58 @@ void BM_ABacklogFrameCostsAsWithTenSenders(benchmark::State& state) {
 }
 BENCHMARK(BM_ABacklogFrameCostsAsWithTenSenders)->Iterations(1)->Unit(benchmark::kSecond);
 
-// Median of 5 loads of the frame in which the level has loaded: 999 peers in
-// the level with 2 spawns queued each, against 10 peers with 10 each. Both
-// make as many of them in the frame.
+// Median of 7 loads of the frame in which the level has loaded, 999 peers in
+// the level: each of them with 2 spawns queued, against 10 of them with 10
+// each, the others having sent nothing. Both make as many in the frame. And
+// the load's own work where it makes 999 copies of placed player objects:
+// for 999 peers of one placed object, against 9 peers of 111.
 void BM_TheLoadFrameCostsAsWithTenSenders(benchmark::State& state) {
     begin();
-    constexpr int LOADS = 5;
+    constexpr int LOADS = 7;
     const int crowd = server::MultiplayerController::MAX_PLAYERS - 1;
     std::string error;
     size_t madeFew = 0, madeMany = 0;
     auto loadFrame = [&](int senders, int spawns, size_t& made) {
         std::vector<double> took;
         for (int l = 0; l < LOADS; ++l) {
-            Loading game(senders, spawns);
-            if (game.levelPeers() != static_cast<size_t>(senders)) error = "a peer is not in the level";
+            Loading game(crowd, senders, spawns);
+            if (game.levelPeers() != static_cast<size_t>(crowd)) error = "a peer is not in the level";
             took.push_back(game.frame(true));
             made = game.made();
         }
         return median(took);
     };
-    double few = 0, many = 0;
+    auto copying = [&](int peers, int placed) {
+        std::vector<double> took;
+        for (int l = 0; l < LOADS; ++l) {
+            Loading game(peers, 0, 0, 0, placed);
+            took.push_back(game.load());
+            if (game.made() != static_cast<size_t>(crowd)) error = "the load did not make every copy";
+        }
+        return median(took);
+    };
+    double few = 0, many = 0, copiesFew = 0, copiesMany = 0;
     for (auto _ : state) {
         few = loadFrame(10, 10, madeFew);
         many = loadFrame(crowd, 2, madeMany);
         few = std::min(few, loadFrame(10, 10, madeFew));
+        copiesFew = copying(9, 111);
+        copiesMany = copying(crowd, 1);
+        copiesFew = std::min(copiesFew, copying(9, 111));
     }
     if (error.empty() && (madeFew == 0 || madeFew != madeMany)) error = "the load frames made unlike work";
-    if (!error.empty() || few <= 0) {
+    if (!error.empty() || few <= 0 || copiesFew <= 0) {
         state.SkipWithError(error.empty() ? "nothing timed" : error.c_str());
         end();
         return;
     }
-    state.counters["load_frame_us_10_peers"] = few * 1e6;
-    state.counters["load_frame_us_999_peers"] = many * 1e6;
+    state.counters["load_frame_us_10_senders"] = few * 1e6;
+    state.counters["load_frame_us_999_senders"] = many * 1e6;
     state.counters["spawns_made"] = static_cast<double>(madeFew);
     state.counters["ratio_999"] = many / few;
+    state.counters["copies_us_9_peers"] = copiesFew * 1e6;
+    state.counters["copies_us_999_peers"] = copiesMany * 1e6;
+    state.counters["ratio_copies_999"] = copiesMany / copiesFew;
     end();
 }
 BENCHMARK(BM_TheLoadFrameCostsAsWithTenSenders)->Iterations(1)->Unit(benchmark::kSecond);

@@ -49,11 +49,10 @@ public:
         auto msg = std::make_shared<server::PeerMsg>(server::PeerMsg::EVENT, game::World::currentLevelId);
         msg->data = serial::Bytes(TEXT * 3 / 4, 0x41);
         text = util::base64Encode(remote.serialize(msg));
-        send(ids.front());
-        const size_t cost = server::PeerTables::get().inboxBytes();
-        const size_t each = server::PeerTables::MAX_INBOX_ALL / (cost * ids.size()) + 1;
-        for (const auto& p : ids)
-            for (size_t i = 0; i < each; ++i) send(p);
+        // In turns until the budget is full: each sender's first message
+        // costs its entry too, so the count is not known beforehand.
+        const size_t most = 2 * (server::PeerTables::MAX_INBOX_ALL / TEXT + ids.size());
+        for (size_t n = 0; n < most && !full(); ++n) send(ids[n % ids.size()]);
     }
 
     ~Holders() {

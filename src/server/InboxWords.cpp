@@ -24,8 +24,7 @@ int32_t entityOf(const WaitingState& s, size_t i) { return (*s.payload->eid)[i];
 
 }  // namespace
 
-size_t InboxWords::supersede(Inbox& box, const InboxItem& incoming) {
-    const size_t before = box.size();
+bool InboxWords::supersede(Inbox& box, const InboxItem& incoming) {
     if (incoming.state) {
         const auto& ids = *incoming.state->payload->eid;
         work::look(ids.size());
@@ -37,6 +36,9 @@ size_t InboxWords::supersede(Inbox& box, const InboxItem& incoming) {
         if (auto older = box.valueOf.find(*incoming.value); older != box.valueOf.end()) box.take(older->second);
     if (auto* slot = slotOf(box.ping, box.pointer, box.announcement, incoming); slot && *slot) {
         auto older = **slot;
+        // The same announcement again says nothing new, and the older one's
+        // place matters: what the sender sent after it was sent in the level.
+        if (incoming.event >= 0 && older->event == incoming.event) return false;
         // A leave drops, as it is handled, what its sender sent of the level
         // before it: so does the announcement that takes its place.
         if (older->event == PeerMsgEvent::LEAVE_LVL)
@@ -48,7 +50,7 @@ size_t InboxWords::supersede(Inbox& box, const InboxItem& incoming) {
             }
         box.take(older);
     }
-    return before - box.size();
+    return true;
 }
 
 void InboxWords::index(Inbox& box, Inbox::Items::iterator item) {

@@ -4,9 +4,9 @@
 // word of one object: it takes that object out of any older waiting state
 // (a state left with nothing goes). A shared value takes the place of the
 // older value of the same node and object. A ping, a pointer move and an
-// announcement keep only their newest; a newer announcement over a waiting
-// leave first drops what the leave would have dropped, the content sent
-// before it. A despawn takes out the newest waiting spawn of its id.
+// announcement keep only their newest; the same announcement again is moot,
+// the older keeping its place, and a newer announcement over a waiting leave
+// first drops what the leave would have dropped, the content sent before it. A despawn takes out the newest waiting spawn of its id.
 // Nothing else is superseded: spawns, keys, clicks, spawn requests and
 // despawns wait in the order sent.
 
@@ -16,8 +16,8 @@ namespace server {
 
 struct InboxWords {
     // What the incoming item makes moot leaves the inbox before it waits;
-    // returns how many waiting items went whole.
-    static size_t supersede(Inbox& box, const InboxItem& incoming);
+    // false when the incoming item itself says nothing new and is to go.
+    static bool supersede(Inbox& box, const InboxItem& incoming);
     // The item, now at the back of the inbox, holds the newest words of what it names.
     static void index(Inbox& box, Inbox::Items::iterator item);
     // The item leaves the inbox: its words leave the indexes.

@@ -1092,14 +1092,17 @@ void MultiplayerController::cleanupNetworking(const EntityPtr& o) {
 void MultiplayerController::onLevelLoaded() {
     auto self = shared_from_this();
     levelDataLoaded = true;
-    // A line or two per queued peer, a thousand peers in a game: their lines
-    // are bounded as one source's, the rest counted.
-    util::log::SourceScope scope("queued player objects", display::Clock::getTimer());
-    while (!pawnSpawnQueue.empty()) {
+    // One line for the queue, not one per queued peer: a game holds a
+    // thousand peers, and a line costs more than a peer without copies.
+    if (!pawnSpawnQueue.empty()) {
         LOG("queued spawn triggering.");
+        LOG("copies of the placed player objects made for ", pawnSpawnQueue.size(), " peers that came meanwhile");
+    }
+    const auto specs = pawnSpecs;  // a spawn's behaviour may change the level
+    while (!pawnSpawnQueue.empty()) {
         auto peer = pawnSpawnQueue.front();
         pawnSpawnQueue.pop_front();
-        spawnPawns(peer);
+        for (const auto& spec : specs) spawnPawn(peer, spec.entityClass, spec.id, spec.x, spec.y, 0);
     }
     // What came meanwhile is made a few spawns a frame, from now on:
     // thousands of them in one frame would stall it for seconds. A sender

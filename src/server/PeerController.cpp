@@ -107,7 +107,7 @@ std::optional<std::string> PeerController::linkedPeer(const std::string& id) con
     return *it;
 }
 
-bool PeerController::listedPeer(const std::string& id) const { return listingNumber.count(id) > 0; }
+bool PeerController::listedPeer(const std::string& id) const { return signalPeers.contains(id); }
 
 bool PeerController::validPeerId(const std::string& id) {
     if (id.empty() || id.size() > MAX_PEER_ID) return false;
@@ -199,7 +199,6 @@ bool PeerController::addSignalPeer(const std::string& peer, bool list) {
 
 void PeerController::listPeer(const std::string& peer, bool list) {
     signalPeers.push_back(peer);
-    indexListing(peer);
     LOG("added peer to signal peers list:", peer);
     if (list) dumpPeers();
     auto& tables = PeerTables::get();
@@ -219,23 +218,12 @@ void PeerController::listPeer(const std::string& peer, bool list) {
     takeIfRoom(peer);
 }
 
-void PeerController::indexListing(const std::string& peer) { listingNumber[peer] = nextListingNumber++; }
-
 void PeerController::unindexListings(const std::vector<std::string>& peers) {
-    if (peers.empty()) return;
-    if (peers.size() == 1) {
-        // One id: found by halving, as the numbers rise along the list.
-        auto n = listingNumber.find(peers.front());
-        if (n == listingNumber.end()) return;
-        auto it = std::lower_bound(signalPeers.begin(), signalPeers.end(), n->second,
-                                   [&](const std::string& id, uint64_t number) { return listingNumber.at(id) < number; });
-        if (it != signalPeers.end() && *it == n->first) signalPeers.erase(it);
-        listingNumber.erase(n);
-        return;
+    // Each by its number: a log of the list's size, whatever its place.
+    for (const auto& id : peers) {
+        work::look();
+        signalPeers.erase(id);
     }
-    // Many at once: one pass, each id found by its hash.
-    for (const auto& id : peers) listingNumber.erase(id);
-    std::erase_if(signalPeers, [&](const std::string& id) { return !listingNumber.count(id); });
 }
 
 void PeerController::connectPeer(const std::string& peer) {
@@ -371,7 +359,7 @@ bool PeerController::hold(Inbox::Item item, const std::string& from, bool linked
                 despawn && box.cancelSpawn(despawn->value))
                 LOG("despawn of ", despawn->value, " from ", from, " meets its spawn still waiting: not made");
         // A newer word takes the place of the older one that waits.
-        InboxWords::supersede(box, item);
+        if (!InboxWords::supersede(box, item)) return true;
     }
     item.cost = InboxCosts::of(item);
     const size_t bound = PeerTables::MAX_INBOX;
@@ -824,9 +812,9 @@ void PeerController::think(double dt) {
 void PeerController::dumpPeers() {
     // A few ids of each list: a list of a thousand, logged whole on every
     // join and leave, would cost more than the join itself.
-    auto some = [](const std::vector<std::string>& list) {
-        size_t n = std::min(list.size(), PEERS_LOGGED);
-        for (size_t i = 0; i < n; ++i) LOG(list[i]);
+    auto some = [](const auto& list) {
+        size_t n = 0;
+        for (auto it = list.begin(); it != list.end() && n < PEERS_LOGGED; ++it, ++n) LOG(*it);
         if (list.size() > n) LOG("... and ", list.size() - n, " more");
     };
     LOG(" ------ SIGNAL PEERS ------ ");
@@ -910,6 +898,7 @@ void PeerController::unlist(const std::vector<std::string>& peers, const char* w
     std::vector<std::string> leaving;
     leaving.reserve(peers.size());
     for (const auto& peer : peers) {
+        work::look();
         if (!listedPeer(peer)) continue;
         // A few by name: a line for each of a thousand lapsing together
         // would cost more than their lapse.
@@ -921,6 +910,7 @@ void PeerController::unlist(const std::vector<std::string>& peers, const char* w
     unindexListings(leaving);
     const auto me = localUser();
     for (const auto& peer : leaving) {
+        work::look();
         if (linkedPeer(peer)) {
             // The link stays; only what the listing kept goes.
         } else if (tables.waitingLinks.count(peer)) {
@@ -960,6 +950,7 @@ void PeerController::keepLapsed(const std::string& peer, Lapse::Rank rank, bool 
     Lapse entry{display::Clock::getTimer(), rank, rank, nextLapse++};
     decltype(tables.lapsedListings)::node_type reused;
     while (lapsed.size() >= PeerTables::MAX_LAPSED && !lapsedLine.empty()) {
+        work::look();
         // The lowest rank makes way, the oldest first; never a higher one.
         auto first = lapsedLine.begin();
         auto gone = lapsed.find(first->second);
@@ -1055,6 +1046,7 @@ void PeerController::admitStrays() {
     // one swap an event, so that no event costs more than a few steps.
     bool swapped = false;
     while (!closed) {
+        work::look();
         const bool room = signalPeers.size() < MAX_SIGNAL_PEERS;
         // With room, the links of lapsed or refused listings; with the list
         // full, also those of users not known at all, each in place of a
@@ -1147,6 +1139,7 @@ void PeerController::refile(const std::string& peer) {
 std::optional<std::pair<int64_t, std::string>> PeerController::firstOf(Standing standing) {
     auto* line = lineOf(standing);
     while (line && !line->empty()) {
+        work::look();
         auto first = line->begin();
         const auto [key, order] = first->first;
         std::string peer = first->second;

@@ -52,9 +52,9 @@
 //   sender overtakes what it sent before.
 // Every event costs at most a logarithm of the tables' sizes: the tables
 // have ordered or hashed indexes (by time, by id), and nothing is sorted or
-// searched entry by entry; only the two lists themselves, kept as vectors in
-// their order, shift their entries on a removal (a move, no comparisons), and
-// a batch (ids lapsing together) takes them out in one pass. Lines that tie
+// searched entry by entry; the signalling list takes a user out by its number
+// (Listings.h), and only the open links, at most the game's players and kept
+// as a vector in id order, shift their entries on a removal. Lines that tie
 // on time keep the order they were filed in, so that a batch of ids filed in
 // one millisecond costs no comparisons of the ids.
 
@@ -74,6 +74,7 @@
 #include "display/EventDispatcher.h"
 #include "serial/Serializer.h"
 #include "server/HostController.h"
+#include "server/Listings.h"
 #include "server/PeerTables.h"
 #include "messages/PeerMsg.h"
 
@@ -166,7 +167,7 @@ public:
     // Open links, in id order.
     std::vector<std::string> p2pPeers;
     // Users known from signalling, in the order learned.
-    std::vector<std::string> signalPeers;
+    Listings signalPeers;
     std::shared_ptr<SignalServer> signalServer;
     std::shared_ptr<RtcConnectionInfo> rtcConnectionInfo;
     std::shared_ptr<serial::Serializer> serializer;
@@ -301,7 +302,6 @@ private:
     // The oldest link that waits unlisted with no record makes way while
     // more than `keep` of them wait.
     void boundStrangers(size_t keep);
-    void indexListing(const std::string& peer);
     void unindexListings(const std::vector<std::string>& peers);
     // Runs expire a second from now while anything may expire.
     void scheduleExpiry();
@@ -309,10 +309,6 @@ private:
     bool closed = false;
     // admitStrays is running: what it lists does not run it again.
     bool admitting = false;
-    // signalPeers in the order learned: each id's number, rising along it,
-    // so that an id is found by halving.
-    std::unordered_map<std::string, uint64_t> listingNumber;
-    uint64_t nextListingNumber = 0;
     std::unordered_map<std::string, Filing> filed;
     uint64_t nextFiling = 0;
     Queue alone, turns, strays, strangers;

@@ -25,6 +25,13 @@ bool pumpUntil(const std::function<bool()>& done) {
     return done();
 }
 
+// Drives the network until no transfer is on its way (or a few seconds have
+// passed): what was sent has been answered and handled, so what has not
+// arrived by then will not.
+bool settle() {
+    return pumpUntil([] { return display::NetEngine::instance().inFlight() == 0; });
+}
+
 bool seen(const test::HttpServer& http, const std::string& path) {
     for (const auto& r : http.requests())
         if (r.path == path) return true;
@@ -77,7 +84,7 @@ TEST_F(Teams, FailuresAndBadRepliesLeaveNoTeamsAndStillCallBack) {
         model::User::teams = nlohmann::ordered_json::array();
         calls = 0;
         load();
-        pumpUntil([] { return false; });  // nothing more arrives
+        ASSERT_TRUE(settle());  // nothing more arrives
         EXPECT_EQ(calls, 1) << c.status << " " << c.body;
         EXPECT_TRUE(model::User::teams.is_null()) << c.status << " " << c.body;
     }

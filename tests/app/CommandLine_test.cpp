@@ -288,9 +288,10 @@ TEST(CommandLine, AHeadlessRunKeepsTheTerminalQuietAndTheLogInItsFile) {
     EXPECT_NE(logOf(state.path).find("Vantrel app startup"), std::string::npos);
 }
 
-// A paced run stopped by SIGTERM ends at the next frame, reports 128 + 15 and
-// writes local storage on the way out.
-TEST_F(Program, ASignalEndsThePacedRunWithinAFrameAndLocalStorageIsWritten) {
+// A paced run stopped by SIGTERM ends, reports 128 + 15 and writes local
+// storage on the way out. (That it ends at the next frame is counted in frames
+// by Platform.AStopSignalEndsTheLoopAtTheNextFrame.)
+TEST_F(Program, ASignalEndsThePacedRunAndLocalStorageIsWritten) {
     auto data = pebbletest::fs::temp_directory_path() / ("pebble-signal-" + std::to_string(getpid()));
     pebbletest::fs::remove_all(data);
     setenv("XDG_DATA_HOME", data.c_str(), 1);
@@ -311,8 +312,9 @@ TEST_F(Program, ASignalEndsThePacedRunWithinAFrameAndLocalStorageIsWritten) {
     auto stopped = std::chrono::steady_clock::now();
     signaller.join();
     EXPECT_EQ(code, 128 + SIGTERM);
-    // A frame is 1/60 s; the world may be busy with a processed frame too.
-    EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(stopped - sent).count(), 250);
+    // A paced run without a frame count never ends by itself: a bound of
+    // seconds tells a stop from a run that went on, on a loaded machine too.
+    EXPECT_LT(std::chrono::duration_cast<std::chrono::seconds>(stopped - sent).count(), 10);
 
     std::ifstream file(data / "pebblestorm" / "signal-test.json");
     std::string text((std::istreambuf_iterator<char>(file)), {});

@@ -22,8 +22,12 @@ using pebbletest::Program;
 
 // The shared libraries an ELF program names in its dynamic section.
 std::vector<std::string> neededLibraries(const std::string& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::string bytes((std::istreambuf_iterator<char>(in)), {});
+    // Read in one piece: the program is large, and a character at a time
+    // takes seconds under the sanitizers.
+    std::ifstream in(file, std::ios::binary | std::ios::ate);
+    std::string bytes(in ? static_cast<size_t>(in.tellg()) : 0, '\0');
+    in.seekg(0);
+    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     std::vector<std::string> needed;
     Elf64_Ehdr header;
     if (bytes.size() < sizeof header) return needed;

@@ -107,7 +107,7 @@ TEST_F(ImageSaveTest, RefusalsSendNothing) {
     image->save();
     EXPECT_TRUE(cap.contains("[ERROR] unable to save animations yet - no entity class id. mark dirty"));
     EXPECT_TRUE(image->dirty);  // kept for the next save
-    pumpFor(30);
+    settle();
     EXPECT_EQ(http.requestCount(), 0u);
     EXPECT_TRUE(ui::ConnectionAlert::shown().empty());
 }

@@ -215,14 +215,14 @@ TEST_F(SoundTest, SoundListIsAskedUntilItArrives) {
     auto lib = std::make_shared<SoundLibrary>();
     lib->init();
     pumpUntil([&] { return http.requestCount() == 1; });
-    pumpFor(50);
+    settle();
     EXPECT_TRUE(lib->available.empty());
     http.reply("/api/asset_sound/list", 200, R"(["a.ogg", 7])");
     lib->init();
     pumpUntil([&] { return lib->available.size() == 2; });
     EXPECT_EQ(lib->available, (std::vector<std::string>{"a.ogg", "7"}));
     lib->init();
-    pumpFor(50);
+    settle();
     EXPECT_EQ(http.requestCount(), 2u);
 }
 

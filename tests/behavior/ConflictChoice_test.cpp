@@ -107,7 +107,7 @@ TEST_F(ConflictChoice, KeepTheirChangesDropsTheLocalEditsAndLoadsTheBackEndsVers
     EXPECT_FALSE(openAlert());
     EXPECT_TRUE(cap.contains("reverting behavior changes..."));
     ASSERT_TRUE(pumpUntil([&] { return nodeIds(cls) == theirIds; })) << nodeIds(cls).size() << " nodes";
-    pumpFor(200);
+    settle();
     // Their graph, their edit, and the local node gone; nothing was sent.
     EXPECT_EQ(nodeIds(cls), theirIds);
     EXPECT_EQ(linkCount(cls), theirLinks);

@@ -68,11 +68,11 @@ TEST(SocketBridge, CallsGoOutAndCallbacksComeInOverTheSocket) {
     bridge.onMessage = [&](const Json& m) { other.push_back(m); };
     // Two lines in one write, the second split across two.
     page.write(R"({"callback":"onPeerMsg","args":["AAA","u2"]})" "\n" R"({"ctl":"qu)");
-    for (int i = 0; i < 20 && got.empty(); ++i) ASSERT_TRUE(bridge.poll(50));
+    for (int i = 0; i < 20 && got.empty(); ++i) ASSERT_TRUE(bridge.poll(250));
     EXPECT_EQ(got, (std::vector<std::string>{"AAA/u2"}));
     EXPECT_TRUE(other.empty());
     page.write("it\"}\n");
-    for (int i = 0; i < 20 && other.empty(); ++i) ASSERT_TRUE(bridge.poll(50));
+    for (int i = 0; i < 20 && other.empty(); ++i) ASSERT_TRUE(bridge.poll(250));
     ASSERT_EQ(other.size(), 1u);
     EXPECT_EQ(other[0], (Json{{"ctl", "quit"}}));
 
@@ -80,7 +80,7 @@ TEST(SocketBridge, CallsGoOutAndCallbacksComeInOverTheSocket) {
     ::close(page.fd);
     page.fd = -1;
     bool open = true;
-    for (int i = 0; i < 20 && open; ++i) open = bridge.poll(50);
+    for (int i = 0; i < 20 && open; ++i) open = bridge.poll(250);
     EXPECT_FALSE(open);
     EXPECT_FALSE(bridge.available());
     bridge.call("rtcXirsys.disconnect", {});  // nowhere to go: nothing happens

@@ -117,7 +117,7 @@ TEST_F(BackEndTest, WithoutRightsNothingReachesTheServer) {
     util::log::Capture cap;
     e->save();
     e->destroy();
-    pumpFor(50);
+    settle();
     EXPECT_EQ(http.requestCount(), 0u);
     EXPECT_TRUE(relayed.empty());
     EXPECT_EQ(cap.count("[WARN] no permission to update entity, skipping..."), 2u);
@@ -187,7 +187,7 @@ TEST_F(BackEndTest, BehaviourStepEndsOnEveryReply) {
         util::log::Capture cap;
         int completes = 0;
         auto fresh = loadBehaviours(c.status, c.body, cap, completes);
-        pumpFor(20);
+        settle();
         EXPECT_EQ(completes, 1) << c.body;
         if (c.logLine) {
             EXPECT_TRUE(cap.contains(c.logLine)) << c.body;

@@ -97,20 +97,23 @@ TEST_F(URLLoaderTest, FailuresEndInExactlyOneErrorEvent) {
     test::HttpServer closed;
     std::string refused = closed.url("/x");
     closed.stop();
-    NetEngine::instance().setTimeouts(2000, 300);
 
     struct Case {
         std::string url;
         std::string last;
         int status;
         std::string body;
+        bool held = false;
     } cases[] = {
         {server.url("/missing"), "ioError", 404, R"({"msg":"nope"})"},
         {refused, "ioError", 0, ""},
-        {server.url("/slow"), "ioError", 0, ""},
+        {server.url("/slow"), "ioError", 0, "", true},
         {"file:///etc/hosts", "securityError", 0, ""},
     };
     for (const auto& c : cases) {
+        // Only the held reply has a short time: the others must not end by
+        // a timeout, however loaded the machine.
+        NetEngine::instance().setTimeouts(2000, c.held ? 300 : 30000);
         auto loader = std::make_shared<URLLoader>();
         Recorder rec;
         rec.attach(loader);

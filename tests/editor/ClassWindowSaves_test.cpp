@@ -128,7 +128,7 @@ TEST_F(ClassWindowSaves, ANewObjectJoinsTheLevelOnceThoughTheWindowSavesThriceBe
     // The class arrives: one "new", one update after it.
     http.release("/api/entity_class/new", {200, R"({"id":80,"version":1})", "application/json"});
     ASSERT_TRUE(pumpUntil([&] { return !requestsTo("/api/entity_class/80/update").empty(); }));
-    pumpFor(200);
+    settle();
     EXPECT_EQ(requestsTo("/api/entity_class/new").size(), 1u);
     EXPECT_EQ(requestsTo("/api/entity_class/80/update").size(), 1u);
     EXPECT_EQ(requestsTo("/api/entity/new").size(), 1u);
@@ -151,7 +151,7 @@ TEST_F(ClassWindowSaves, OkClickedTwiceSavesOnce) {
     // "new" is on its way: a second save would be sent as an update after it.
     http.release("/api/entity_class/new", {200, R"({"id":81,"version":1})", "application/json"});
     ASSERT_TRUE(pumpUntil([&] { return !requestsTo("/api/entity/new").empty(); }));
-    pumpFor(300);
+    settle();
     EXPECT_EQ(requestsTo("/api/entity_class/new").size(), 1u);
     EXPECT_TRUE(requestsTo("/api/entity_class/81/update").empty()) << "OK saved twice";
     EXPECT_EQ(requestsTo("/api/entity/new").size(), 1u);

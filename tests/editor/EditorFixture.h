@@ -221,12 +221,23 @@ protected:
         }
         return done();
     }
-    void pumpFor(int ms) {
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-        while (std::chrono::steady_clock::now() < deadline) {
-            display::NetEngine::instance().poll();
+    // Drives frames until no transfer is on its way and `frames` frames in a
+    // row (a second of the program's clock) began none: what the session would
+    // still send has been sent and answered, so what has not arrived by then
+    // will not. The wait on the loopback server is bounded by seconds.
+    void settle(int frames = 60) {
+        auto& net = display::NetEngine::instance();
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        uint64_t started = net.startedCount();
+        int quiet = 0;
+        while (quiet < frames && std::chrono::steady_clock::now() < deadline) {
+            net.poll();
             app->step();
+            const bool busy = net.inFlight() > 0 || net.startedCount() != started;
+            started = net.startedCount();
+            quiet = busy ? 0 : quiet + 1;
         }
+        ASSERT_GE(quiet, frames) << "transfers still on their way";
     }
     std::vector<test::RecordedRequest> requestsTo(const std::string& path) const {
         std::vector<test::RecordedRequest> out;

@@ -118,7 +118,7 @@ TEST_F(Editor, CreatingAnObjectSendsTheClassThenTheObjectAndItsSprite) {
     clickOn(window->okButton);
     EXPECT_FALSE(window->get_parent());
     ASSERT_TRUE(pumpUntil([&] { return !requestsTo("/api/entity/new").empty(); }));
-    pumpFor(200);
+    settle();
     auto classes = requestsTo("/api/entity_class/new");
     ASSERT_EQ(classes.size(), 1u);
     const std::string& q = classes[0].query;
@@ -149,7 +149,7 @@ TEST_F(Editor, ASecondSaveWhileTheClassIsBeingCreatedWaitsAndGoesOutAsOneUpdate)
     window->set_entityClassDirty(true);
     window->saveChanges();  // it closes before the reply
     ASSERT_TRUE(pumpUntil([&] { return !requestsTo("/api/entity_class/78/update").empty(); }));
-    pumpFor(200);
+    settle();
     EXPECT_EQ(requestsTo("/api/entity_class/new").size(), 1u);
     EXPECT_EQ(requestsTo("/api/entity_class/78/update").size(), 1u);
     auto level = game::World::get_instance()->get_level();

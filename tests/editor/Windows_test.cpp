@@ -253,8 +253,7 @@ TEST_F(Windows, TheSettingsColumnsHoldTheirTextsForEveryKindOfUser) {
         for (const auto& fault : widgettest::textOutsideItsBox(*settings)) ADD_FAILURE() << fault;
         auto e = event();
         settings->toggleSettings(e);
-        pumpFor(500);
-        steps(2);
+        steps(32);  // the 0.3 s slide, then frames to draw it
         if (std::string(c.who) == "team member") screenshot("settings-advanced-team-member");
         for (const auto& fault : widgettest::textOutsideItsBox(*settings)) ADD_FAILURE() << fault;
         settings->PopUp::close(nullptr);
@@ -293,7 +292,7 @@ TEST_F(Windows, NoChangeOrNoRightSendsNothingAndClosesAtOnce) {
     settings->updateName(e);
     settings->onClose(e);
     EXPECT_FALSE(settings->get_parent());
-    pumpFor(100);
+    settle();
     EXPECT_EQ(http.requestCount(), 0u);
 }
 
@@ -338,7 +337,7 @@ TEST_F(Windows, LevelsWindowSavesEditedLevelsOnceOnCloseAndAddsANewLevel) {
     bar()->activateButton(nullptr);
     EXPECT_FALSE(levels->get_parent());
     ASSERT_TRUE(pumpUntil([&] { return !requestsTo("/api/level/4242/update").empty(); }));
-    pumpFor(100);
+    settle();
     EXPECT_EQ(requestsTo("/api/level/4242/update").size(), 1u);
 }
 
@@ -669,7 +668,7 @@ TEST_F(Windows, EditingAClassByPointerSendsOneUpdateWithItsNewPhysics) {
     clickOn(window->okButton);
     EXPECT_FALSE(window->get_parent());
     ASSERT_TRUE(pumpUntil([&] { return cls->version == 5; }));
-    pumpFor(100);
+    settle();
     auto sent = requestsTo(path);
     ASSERT_EQ(sent.size(), 1u);
     const std::string& q = sent[0].query;
@@ -754,7 +753,7 @@ TEST_F(Windows, ReorderAndLevelDeleteAskTheRightFirstAndADeleteRebuildsTheRows) 
     clickBin(2);
     ASSERT_TRUE(levels->confirmPop);
     clickOn(levels->confirmPop->deleteButton);
-    pumpFor(100);
+    settle();
     EXPECT_EQ(http.requestCount(), 0u);
     EXPECT_EQ(world->levels.size(), count);
     // With the right: "delete" for the level, then the rows without it.

@@ -107,7 +107,7 @@ TEST_F(AuthTest, CredentialsGoOnlyToHttpsOrThisMachine) {
     screen->regPass->set_text("x");
     screen->regConfirm->set_text("x");
     screen->registerUser();
-    backend.pumpFor(50);
+    backend.settle();
     EXPECT_EQ(backend.http.requestCount(), 0u);
     EXPECT_EQ(screen->loginError->get_text(), "Login attempt failed.");
     EXPECT_EQ(screen->regError->get_text(), "Register attempt failed.");
@@ -145,7 +145,7 @@ TEST_F(AuthTest, MismatchedPasswordsSendNothing) {
     screen->registerUser();  // "password" against "confirm password"
     EXPECT_EQ(screen->regError->get_text(), "Passwords do not match");
     EXPECT_TRUE(screen->regSubmit->get_enabled());
-    backend.pumpFor(30);
+    backend.settle();
     EXPECT_EQ(backend.http.requestCount(), 0u);
 }
 

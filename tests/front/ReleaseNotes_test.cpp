@@ -87,7 +87,7 @@ TEST_F(ReleaseNotesTest, PagingSendsOneRequestAtATime) {
     EXPECT_TRUE(cap.contains("Already fetching release notes, please wait.."));
     notes->onPrev();  // prev 0: nothing to fetch
     EXPECT_TRUE(cap.contains("No prev version"));
-    backend.pumpFor(100);
+    backend.settle();
     EXPECT_EQ(requestsTo("/api/release_notes/3150.json"), 1u);
     EXPECT_EQ(backend.http.requestCount(), 2u);
 }

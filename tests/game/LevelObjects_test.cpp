@@ -295,7 +295,7 @@ TEST_F(LevelSaving, AFailedSaveAlertsAndARefusedOneSendsNothing) {
     core::Perms::setCanSave(false);
     util::log::Capture cap;
     level->save();
-    pumpFor(50);
+    settle();
     EXPECT_TRUE(cap.contains("no permission to update levels, skipping..."));
     EXPECT_EQ(http.requestCount(), 1u);
 }

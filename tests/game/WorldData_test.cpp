@@ -225,7 +225,7 @@ TEST_F(WorldScreenshot, IsSkippedWithoutRightsInEditModeOrWithoutALevel) {
         EXPECT_TRUE(cap.contains(c.line)) << c.line;
         EXPECT_FALSE(game::World::pngClient);
     }
-    pumpFor(50);
+    settle();
     EXPECT_EQ(http.requestCount(), 0u);
 }
 

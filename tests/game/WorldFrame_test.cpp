@@ -181,7 +181,7 @@ TEST_F(WorldFrame, DeletingALevelOnTheBackEndDropsItOnlyOnSuccess) {
     auto last = world->levels[1];
     world->deleteLevel(last, [&] { ++called; });
     pumpUntil([&] { return http.requestCount() == 2; });
-    pumpFor(100);
+    settle();
     EXPECT_EQ(called, 1);
     EXPECT_EQ(world->levels.size(), 2u);
     auto requests = http.requests();

@@ -72,7 +72,7 @@ TEST_F(LibraryTest, InitOffersBuiltInsAndAsksForTheUsersLibraryOnce) {
 
     NodeGroupLibrary::init();
     NodeGroupLibrary::cleanup();
-    pumpFor(50);
+    settle();
     EXPECT_EQ(http.requestCount(), 1u);
     EXPECT_EQ(http.requests()[0].path, "/api/behavior_library/for_user");
     // After a clean-up only the built-ins are left, and nobody asks again.
@@ -128,7 +128,7 @@ TEST_F(LibraryTest, DeleteSendsTheIdAsOnePathSegment) {
         EXPECT_FALSE(NodeGroupLibrary::contains(id));
         EXPECT_TRUE(cap.contains("ERROR - refused to delete behavior lib item:" + id)) << id;
     }
-    pumpFor(50);
+    settle();
     EXPECT_EQ(http.requestCount(), 1u);
 }
 
@@ -141,7 +141,7 @@ TEST_F(LibraryTest, WithoutPermissionEntriesChangeOnlyHere) {
     NodeGroupLibrary::remove(g->get_id());
     EXPECT_TRUE(cap.contains("[WARN] no permission to delete behavior lib item, skipping..."));
     EXPECT_FALSE(NodeGroupLibrary::contains(g->get_id()));
-    pumpFor(50);
+    settle();
     EXPECT_EQ(http.requestCount(), 0u);
 }
 

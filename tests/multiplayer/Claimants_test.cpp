@@ -29,21 +29,6 @@ public:
     using Play::LOW;
 
 protected:
-    static std::vector<std::string> idsOf(const char* prefix, int n) {
-        std::vector<std::string> ids;
-        char id[32];
-        for (int i = 0; i < n; ++i) {
-            std::snprintf(id, sizeof id, "%s%04d", prefix, i);
-            ids.emplace_back(id);
-        }
-        return ids;
-    }
-    // The text of a spawn envelope as the page hands it over.
-    std::string spawnText(int32_t classId, int32_t id, bool pawn) {
-        auto msg = std::make_shared<PeerMsg>(PeerMsg::SPAWN, level->id);
-        msg->data = remote().serialize(std::make_shared<server::PeerMsgSpawn>(classId, id, pawn, 10, 20));
-        return util::base64Encode(remote().serialize(msg));
-    }
     // A message of about `chars` characters of text (and not more), which
     // this player reads as nothing.
     std::string textOf(size_t chars) {
@@ -78,7 +63,7 @@ protected:
         mpc->leaveLevel(level->id);
         mpc->resetLevelData();
     }
-    // The level that loads after a change: its placed player object's spec again.
+    // The level that loads after a change, its placed player object listed again.
     void nextLevelLoaded() {
         mpc->addPawnSpec(nlohmann::ordered_json{
             {"entityClass", 5}, {"x", 64}, {"y", 32}, {"id", 70}, {"levelId", level->id}, {"name", "me"}});
@@ -114,42 +99,63 @@ TEST_F(Claimants, TheWinnerOfTwoHostsHandlesTheLosersKeyAtOnce) {
     EXPECT_EQ(waiting(HIGH), 0u);
 }
 
-// Two hosts below this player's id meet: the one below keeps the duty, and
-// the other's crate is dropped. 70 s later the host leaves and the other
-// takes over: its next crate, sent just before its first ping as host, waits
-// for that ping and is made. The control: a peer that never lost a meeting.
-class ALaterHost : public Claimants, public ::testing::WithParamInterface<bool> {};
+// A peer below this player's id whose crate went unmade once takes over as
+// host later: 70 s after, the host leaves and it takes over, and its next
+// crate, sent just before its first ping as host, waits for that ping and is
+// made. It lost a meeting of two hosts (the known host sorts below it: its
+// crate is dropped), or its crate waited in vain for it to show it hosts
+// while nobody pinged; the control never lost its crate.
+enum class FirstCrate { Made, LostAMeeting, WaitedInVain };
+
+const char* nameOf(FirstCrate first) {
+    switch (first) {
+    case FirstCrate::Made: return "Control";
+    case FirstCrate::LostAMeeting: return "ThatLostAMeeting";
+    case FirstCrate::WaitedInVain: return "ThatWaitedInVain";
+    }
+    return "";
+}
+void PrintTo(FirstCrate first, std::ostream* os) { *os << nameOf(first); }
+
+class ALaterHost : public Claimants, public ::testing::WithParamInterface<FirstCrate> {};
 
 TEST_P(ALaterHost, HasItsCrateMadeAtItsPing) {
-    const bool lostAMeeting = GetParam();
-    const std::string first = "u0a", second = "u0b";  // both below this player's id
+    const auto first = GetParam();
+    const std::string known = "u0a", later = "u0b";  // both below this player's id
     loadLevel();
-    connectTo({first, second});
-    ASSERT_LT(second, localUser());
-    inLevel(first);
-    inLevel(second);
-    ping(first);
-    if (lostAMeeting) {
-        // Its crate and ping as the host it was; the known host sorts below.
-        spawn(second, 6, -1, false);
-        ping(second);
+    connectTo({known, later});
+    ASSERT_LT(later, localUser());
+    inLevel(known);
+    inLevel(later);
+    if (first == FirstCrate::WaitedInVain) {
+        spawn(later, 6, -1, false);
+        runFor(static_cast<double>(MultiplayerController::HOST_WAIT_MS) / 1000 + 1);
+        EXPECT_EQ(waiting(later), 0u);
+    }
+    ping(known);
+    if (first == FirstCrate::LostAMeeting) {
+        // Its crate and ping as the host it was.
+        spawn(later, 6, -1, false);
+        ping(later);
     }
     for (int s = 0; s < 70; s += 2) {
         runFor(2, 500);
-        ping(first);
+        ping(known);
     }
-    EXPECT_FALSE(copyOf(second, -1));
-    leaveLevel(first);
-    spawn(second, 6, -2, false);
+    EXPECT_EQ(host()->believedHost, known);
+    EXPECT_FALSE(copyOf(later, -1));
+    leaveLevel(known);
+    spawn(later, 6, -2, false);
     runFor(0.5);
-    ping(second);
+    ping(later);
     tick(FRAME_MS);
-    EXPECT_EQ(host()->believedHost, second);
-    EXPECT_TRUE(copyOf(second, -2)) << "the new host's crate was not made at its ping";
+    EXPECT_EQ(host()->believedHost, later);
+    EXPECT_TRUE(copyOf(later, -2)) << "the new host's crate was not made at its ping";
 }
 
-INSTANTIATE_TEST_SUITE_P(Claimants, ALaterHost, ::testing::Bool(),
-                         [](const auto& info) { return std::string(info.param ? "ThatLostAMeeting" : "Control"); });
+INSTANTIATE_TEST_SUITE_P(Claimants, ALaterHost,
+                         ::testing::Values(FirstCrate::Made, FirstCrate::LostAMeeting, FirstCrate::WaitedInVain),
+                         [](const auto& info) { return std::string(nameOf(info.param)); });
 
 // --- the host keeps its crates against attackers ---
 

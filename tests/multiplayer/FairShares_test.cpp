@@ -28,21 +28,6 @@ protected:
         box->updateNetworking();
         mpc->onLevelLoaded();
     }
-    static std::vector<std::string> idsOf(const char* prefix, int n) {
-        std::vector<std::string> ids;
-        char id[32];
-        for (int i = 0; i < n; ++i) {
-            std::snprintf(id, sizeof id, "%s%04d", prefix, i);
-            ids.emplace_back(id);
-        }
-        return ids;
-    }
-    // The text of a spawn envelope as the page hands it over, made once for a flood.
-    std::string spawnText(int32_t classId, int32_t id, bool pawn) {
-        auto msg = std::make_shared<PeerMsg>(PeerMsg::SPAWN, level->id);
-        msg->data = remote().serialize(std::make_shared<PeerMsgSpawn>(classId, id, pawn, 10, 20));
-        return util::base64Encode(remote().serialize(msg));
-    }
     // Spawns ids -1 to -n of the class.
     void spawnMany(const std::string& from, int32_t classId, bool pawn, int32_t n, int32_t first = 1) {
         for (int32_t i = first; i < first + n; ++i) deliverText(from, spawnText(classId, -i, pawn));

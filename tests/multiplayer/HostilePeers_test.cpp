@@ -472,7 +472,8 @@ TEST_F(Hostile, EmptyPeerIdsAreRefused) {
     util::log::Capture cap;
     auto& links = *mpc->peerController;
     auto kept = [&] {
-        for (const auto* list : {&links.signalPeers, &links.p2pPeers, &mpc->levelPeers})
+        if (links.signalPeers.contains("")) return true;
+        for (const auto* list : {&links.p2pPeers, &mpc->levelPeers})
             if (std::count(list->begin(), list->end(), "")) return true;
         return host()->believedHost.has_value();
     };

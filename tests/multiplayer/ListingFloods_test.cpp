@@ -10,11 +10,10 @@
 #include "ScriptedPeers.h"
 
 #include <algorithm>
-#include <chrono>
-#include <limits>
 
 #include "server/PeerController.h"
 #include "server/PeerTables.h"
+#include "server/Work.h"
 #include "util/Log.h"
 
 namespace mptest {
@@ -336,8 +335,10 @@ TEST_F(Floods, AFullStateIntervalThatIsOverDoesNotEndTheNextOne) {
 }
 
 // The tick in which 999 listings lapse together, with 10,000 records kept
-// (each lapse takes the place of the oldest), takes at most 20 ms, also
-// under AddressSanitizer: the best of three rounds, each a fresh full list.
+// (each lapse takes the place of the oldest), looks at a few entries of the
+// tables for each listing, not at the list or the records: a lapse that walked
+// every listing would look at half a million. Each round is a fresh full list.
+// (How long the tick takes is measured in bench/server.)
 TEST_F(Floods, AThousandListingsLapsingTogetherTakeOneShortTick) {
     loadLevel();
     connectTo({LOW});
@@ -345,25 +346,25 @@ TEST_F(Floods, AThousandListingsLapsingTogetherTakeOneShortTick) {
     quiet();
     joinsAbove(FILL_RECORDS, "r");
     tick(34);
-    double best = std::numeric_limits<double>::infinity();
+    const uint64_t lapsing = PeerController::MAX_SIGNAL_PEERS - 1;
     for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
         // A fresh full list, listed after the records' flood has lapsed.
         runFor(static_cast<double>(PeerController::LINK_WAIT_SECONDS) + 1, 1000);
-        joinsAbove(static_cast<int>(PeerController::MAX_SIGNAL_PEERS) - 1, "l" + std::to_string(round) + "_");
+        joinsAbove(static_cast<int>(lapsing), "l" + std::to_string(round) + "_");
         ASSERT_EQ(links().signalPeers.size(), PeerController::MAX_SIGNAL_PEERS);
         ASSERT_EQ(tables().lapsedListings.size(), PeerTables::MAX_LAPSED);
         tick(34);
         display::Clock::advance(PeerController::LINK_WAIT_SECONDS * 1000);
-        util::log::setSink(nullptr);
-        auto t0 = std::chrono::steady_clock::now();
+        const uint64_t before = server::work::looked;
         tick(34);
-        best = std::min(best, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
-        quiet();
+        const uint64_t looked = server::work::looked - before;
         ASSERT_EQ(links().signalPeers.size(), 1u);  // LOW, whose link is taken
+        EXPECT_LE(looked, 12 * lapsing) << "entries looked at in the tick in which " << lapsing << " listings lapse";
+        std::printf("the tick in which %llu listings lapse looked at %llu entries\n",
+                    static_cast<unsigned long long>(lapsing), static_cast<unsigned long long>(looked));
     }
     util::log::setSink(nullptr);
-    EXPECT_LE(best, 20.0);
-    std::printf("the tick in which 999 listings lapse: %.2f ms at best\n", best);
 }
 
 }  // namespace

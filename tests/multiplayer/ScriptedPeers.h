@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -221,6 +222,22 @@ protected:
     void spawn(const std::string& from, int32_t classId, int32_t id, bool pawn, int32_t attach = 0) {
         deliver(from, server::PeerMsg::SPAWN,
                 std::make_shared<server::PeerMsgSpawn>(classId, id, pawn, 10, 20, 0, 0, 0, 0, attach));
+    }
+    // Ids of a flood: the prefix and a number of four digits.
+    static std::vector<std::string> idsOf(const char* prefix, int n) {
+        std::vector<std::string> ids;
+        char id[32];
+        for (int i = 0; i < n; ++i) {
+            std::snprintf(id, sizeof id, "%s%04d", prefix, i);
+            ids.emplace_back(id);
+        }
+        return ids;
+    }
+    // The text of a spawn envelope as the page hands it over, made once for a flood.
+    std::string spawnText(int32_t classId, int32_t id, bool pawn) {
+        auto msg = std::make_shared<server::PeerMsg>(server::PeerMsg::SPAWN, level->id);
+        msg->data = remote().serialize(std::make_shared<server::PeerMsgSpawn>(classId, id, pawn, 10, 20));
+        return util::base64Encode(remote().serialize(msg));
     }
     // The signalling channel lists the user.
     void listed(const std::string& peer) { signal({{"type", "join"}, {"from", peer}}); }

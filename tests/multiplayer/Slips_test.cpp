@@ -59,21 +59,6 @@ public:
         box->updateNetworking();
         mpc->onLevelLoaded();
     }
-    // The text of a spawn envelope as the page hands it over, made once for a flood.
-    std::string spawnText(int32_t classId, int32_t id, bool pawn) {
-        auto msg = std::make_shared<PeerMsg>(PeerMsg::SPAWN, level->id);
-        msg->data = remote().serialize(std::make_shared<PeerMsgSpawn>(classId, id, pawn, 10, 20));
-        return util::base64Encode(remote().serialize(msg));
-    }
-    static std::vector<std::string> idsOf(const char* prefix, int n) {
-        std::vector<std::string> ids;
-        char id[32];
-        for (int i = 0; i < n; ++i) {
-            std::snprintf(id, sizeof id, "%s%04d", prefix, i);
-            ids.emplace_back(id);
-        }
-        return ids;
-    }
     // Objects of the peer's, of ids -first to -last, that are here.
     size_t here(const std::string& peer, int32_t first, int32_t last) {
         size_t n = 0;

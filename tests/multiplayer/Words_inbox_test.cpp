@@ -56,3 +56,25 @@ TEST_F(Play, AStateAfterAPauseIsApplied) {
 }
 
 }  // namespace mptest
+
+namespace mptest {
+
+// A peer announces itself again and again: the announcement that waits keeps
+// its place, so what the peer sent after the first is handled in the level.
+TEST_F(Play, AnAnnouncementAgainKeepsTheFirstOnesPlace) {
+    loadLevel();
+    packageRtcReply(goodReply());
+    mpc->connect();
+    signal({{"type", "peers"}, {"peers", {{{"uuid", LOW}}}}});
+    inLevel(LOW);
+    state(LOW, 1, {70}, 444);  // its copy of its own player object
+    inLevel(LOW);
+    EXPECT_EQ(waiting(LOW), 2u);
+    opens(LOW);
+    auto copy = copyOf(LOW, 70);
+    ASSERT_TRUE(copy);
+    ASSERT_TRUE(copy->netSprite);
+    EXPECT_EQ(copy->netSprite->get_x(), 444 - 16);
+}
+
+}  // namespace mptest

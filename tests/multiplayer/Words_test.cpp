@@ -27,7 +27,8 @@ namespace {
 using server::MultiplayerController;
 using server::PeerMsg;
 
-// One frame of the game, and a host's state every third one.
+// One frame of the game, and a host's state every third one, as a host
+// sends them every 50 ms.
 constexpr int64_t FRAME_MS = 16;
 constexpr int STATE_FRAMES = 3;
 constexpr int64_t PING_MS = 2000;
@@ -166,6 +167,7 @@ INSTANTIATE_TEST_SUITE_P(
     Words, AJoiner,
     ::testing::Values(JoinRow{"FirstPingBeforeTheState", 0, 5}, JoinRow{"FirstPingAt912", 912, 5},
                       JoinRow{"FirstPingAt1008", 1008, 5}, JoinRow{"FirstPingAt1952", 1952, 5},
+                      JoinRow{"NoRunTimeCratesFirstPingAt912", 912, 0},
                       JoinRow{"NoRunTimeCratesFirstPingAt1952", 1952, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -57,11 +57,12 @@ protected:
         }
         return false;
     }
-    // Frames with a little real time between them, for GTK's work on other threads.
+    // Frames with real time between them, for the X server's and GTK's work
+    // elsewhere: a second for 50, enough on a loaded machine too.
     void frames(int n) {
         for (int i = 0; i < n; ++i) {
             hs.step();
-            usleep(2000);
+            usleep(20000);
         }
     }
     void framesUntilAnswered() {

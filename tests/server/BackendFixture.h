@@ -61,10 +61,14 @@ struct BackendFixture : ::testing::Test {
         while (!done() && std::chrono::steady_clock::now() < deadline) display::NetEngine::instance().poll();
         ASSERT_TRUE(done()) << "no result from the loopback server";
     }
-    // Drives the network for a while (to show that nothing more arrives).
-    void pumpFor(int ms) {
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-        while (std::chrono::steady_clock::now() < deadline) display::NetEngine::instance().poll();
+    // Drives the network until no transfer is on its way (or a few seconds
+    // pass): whatever was sent has reached the server and been answered and
+    // handled, so what has not arrived by then will not.
+    void settle() {
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (display::NetEngine::instance().inFlight() > 0 && std::chrono::steady_clock::now() < deadline)
+            display::NetEngine::instance().poll();
+        ASSERT_EQ(display::NetEngine::instance().inFlight(), 0u) << "a transfer still on its way";
     }
 
 private:

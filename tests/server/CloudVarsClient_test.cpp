@@ -94,7 +94,7 @@ TEST_F(CloudVarsTest, UnsetEndpointSendsNothingAndAnswersWithAnIOError) {
     CloudVarsClient::CLOUD_VARS_URL.clear();
     util::log::Capture cap;
     client->setCloudVar("k", 1);
-    pumpFor(30);
+    settle();
     EXPECT_TRUE(cap.contains("ERROR - cloud variables endpoint is not set"));
     EXPECT_EQ(http.requestCount(), 0u);
     ASSERT_EQ(types.size(), 1u);

@@ -49,7 +49,7 @@ TEST_F(RESTClientTest, PackagedReplyAnswersInsideInvokeWithoutTheNetwork) {
 
     Result late;
     late.listen(client);
-    pumpFor(50);
+    settle();
     EXPECT_TRUE(late.types.empty());
     EXPECT_EQ(http.requestCount(), 0u);
 }
@@ -232,7 +232,7 @@ TEST_F(RESTClientTest, CleanupSilencesAReplyInFlightAndDroppedClientsStillReport
         fire->invoke("fetch", nullptr);
     }
     pumpUntil([&] { return !dropped.types.empty(); });
-    pumpFor(20);
+    settle();
     EXPECT_TRUE(silenced.types.empty());
     EXPECT_EQ(dropped.types, (std::vector<std::string>{"RESTClientSuccess"}));
 }
@@ -245,7 +245,7 @@ TEST_F(RESTClientTest, PathKeyThatIsNotOneSegmentIsRefused) {
     client->invoke("delete/", "12/../../users");
     EXPECT_EQ(r.responses, (std::vector<Json>{Json{{"msg", "Security Error"}}}));
     EXPECT_TRUE(cap.contains("ERROR - refused request behavior_library/delete/"));
-    pumpFor(20);
+    settle();
     EXPECT_EQ(http.requestCount(), 0u);
 }
 

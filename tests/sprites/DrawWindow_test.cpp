@@ -604,7 +604,7 @@ TEST_F(DrawWindowTest, ClosingSavesTheExactRecordAndAtlas) {
     EXPECT_FALSE(w->deleteMenu->get_parent());  // no hidden menu left on the overlay
     EXPECT_TRUE(log->contains("No need to check sprite version before saving"));
     backend.pumpUntil([&] { return backend.http.requestCount() >= 2; });
-    backend.pumpFor(50);
+    backend.settle();
     bool png = false, data = false;
     auto requests = backend.http.requests();
     for (const auto& r : requests) {
@@ -656,7 +656,7 @@ TEST_F(DrawWindowTest, TeamGameChecksTheVersionBeforeSaving) {
         EXPECT_TRUE(log->contains("Team game, check sprite version before saving"));
         backend.pumpUntil([&] { return backend.http.requestCount() > before; });
         backend.pumpUntil([&] { return log->contains("Sprite version check complete"); });
-        backend.pumpFor(80);
+        backend.settle();
         bool savedNow = false;
         auto requests = backend.http.requests();
         for (size_t i = before; i < requests.size(); ++i)
@@ -669,7 +669,7 @@ TEST_F(DrawWindowTest, TeamGameChecksTheVersionBeforeSaving) {
             EXPECT_TRUE(log->contains("reverting sprite changes..."));
         }
         if (std::string(k.name) == "failed") EXPECT_TRUE(log->contains("sprite version check failed, sprite not saved"));
-        backend.pumpFor(150);  // the save or reload answers
+        backend.settle();  // the save or reload answers
         log->clear();
         game::World::get_instance()->set_devTeamId(0);
     }

@@ -1718,10 +1718,15 @@ private:
         size_t at = 0;
         while (at < ledger.size() && (ledger[at].handled || !(Key{ledger[at].type, ledger[at].a, ledger[at].b} == *key))) ++at;
         // A ping or an announcement waits only as its newest: the one handed
-        // over is the newest come of those alike.
-        if (latestKind(key->type, key->a) >= 0 && at < ledger.size())
+        // over is the newest come of those alike. The same announcement again
+        // is moot where one waits, and that one keeps its place: what came
+        // between the two is not passed.
+        size_t place = ledger.size();
+        if (latestKind(key->type, key->a) >= 0 && at < ledger.size()) {
+            if (latestKind(key->type, key->a) == 2) place = at;
             for (size_t i = at + 1; i < ledger.size(); ++i)
                 if (!ledger[i].handled && Key{ledger[i].type, ledger[i].a, ledger[i].b} == *key) at = i;
+        }
         if (at == ledger.size()) {
             Sent what;
             what.type = key->type;
@@ -1737,6 +1742,10 @@ private:
         for (size_t i = 0; i < at; ++i) {
             auto& x = ledger[i];
             if (x.handled) continue;
+            if (i >= place) {
+                if (Key{x.type, x.a, x.b} == *key) x.handled = true;
+                continue;
+            }
             // Content that waits may be passed by its control messages; nothing else passes.
             if (e.control && !x.control) continue;
             if (!superseded(h, x) && !x.cancellable && !x.droppable)
