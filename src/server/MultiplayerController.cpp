@@ -245,9 +245,19 @@ void MultiplayerController::recieve(const std::shared_ptr<PeerMsg>& msg, const s
     switch (msg->msgType) {
     case PeerMsg::HOST_PING:
         if (host) {
+            const auto before = host->believedHost;
             host->recievePing(peer);
             // Its shared spawns waited for this.
             if (hostsLevel(peer)) links->releaseHeld(peer);
+            // A new host: the others whose shared spawns wait may no longer
+            // win, and what they sent after them goes on now. Hosts change
+            // rarely; the claims are at most the senders.
+            if (host->believedHost != before) {
+                const auto claims = PeerTables::get().claimants;
+                work::look(claims.size());
+                for (const auto& other : claims)
+                    if (other != peer) links->releaseHeld(other);
+            }
         }
         break;
     case PeerMsg::HOST_ELECT:

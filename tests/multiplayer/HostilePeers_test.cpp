@@ -813,7 +813,9 @@ TEST_F(Hostile, HeldSharedSpawnsAreBoundedPerSender) {
     EXPECT_TRUE(cap.contains("messages from uz wait already, this one is dropped"));
     deliver(LOW, PeerMsg::HOST_PING, nullptr);
     EXPECT_TRUE(copyOf(LOW, -7));
-    EXPECT_EQ(heldSpawnsOf(HIGH), taken);
+    // HIGH sorts above the host now known: its claim is over, and what it held goes unmade.
+    EXPECT_EQ(heldSpawnsOf(HIGH), 0u);
+    EXPECT_EQ(inboxOf(HIGH), 0u);
 }
 
 // Spawns that come while the level loads wait per sender as well.

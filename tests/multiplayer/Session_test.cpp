@@ -350,7 +350,8 @@ TEST_F(Play, SharedSpawnsComeOnlyFromTheHostAndWaitForItsFirstPing) {
     EXPECT_FALSE(cap.contains("unknown entity"));
     EXPECT_FALSE(cap.contains("unmapped peer"));
 
-    // LOW's ping shows it hosts: its spawn goes in, then its state; HIGH's stays held.
+    // LOW's ping shows it hosts: its spawn goes in, then its state; HIGH's,
+    // whose id sorts above the host's, can no longer win: they go unmade.
     deliver(LOW, PeerMsg::HOST_PING, nullptr);
     auto made = copyOf(LOW, -7);
     ASSERT_TRUE(made);
@@ -358,8 +359,8 @@ TEST_F(Play, SharedSpawnsComeOnlyFromTheHostAndWaitForItsFirstPing) {
     EXPECT_EQ(waiting(LOW), 0u);
     EXPECT_FALSE(cap.contains("unknown entity"));
     EXPECT_FALSE(copyOf(HIGH, -5));
-    EXPECT_EQ(spawnsWaiting(HIGH), 2u);
-    // Once the host is known, another peer's shared spawn is held, not made.
+    EXPECT_EQ(spawnsWaiting(HIGH), 0u);
+    // Once the host is known, another peer's shared spawn is not made.
     deliver(HIGH, PeerMsg::SPAWN, crateAt(-8, 320));
     EXPECT_FALSE(copyOf(HIGH, -8));
     // A sender that leaves takes what waits of it with it.

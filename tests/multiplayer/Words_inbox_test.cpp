@@ -126,3 +126,24 @@ TEST_F(Play, AStateOfAPlacedPlayerObjectBeforeTheAnnouncementLandsOnItsCopy) {
 }
 
 }  // namespace mptest
+
+namespace mptest {
+
+// A sender whose shared spawn waits for it to host loses its chance when a
+// host that sorts below it shows itself: what it sent after goes on at once,
+// not at its next message or the end of its wait.
+TEST_F(Play, ANewHostReleasesWhatWaitedOnOthersClaims) {
+    loadLevel();
+    connectTo({LOW, HIGH});
+    inLevel(LOW);
+    inLevel(HIGH);
+    spawn(HIGH, 6, -11, false);
+    spawn(HIGH, 5, -12, true);
+    EXPECT_FALSE(copyOf(HIGH, -12));
+    ping(LOW);
+    EXPECT_FALSE(copyOf(HIGH, -11));
+    EXPECT_TRUE(copyOf(HIGH, -12));
+    EXPECT_EQ(waiting(HIGH), 0u);
+}
+
+}  // namespace mptest
