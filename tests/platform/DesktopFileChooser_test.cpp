@@ -95,11 +95,12 @@ TEST_F(DesktopChooserTest, ATypedPathIsTheAnswer) {
     std::ofstream(file) << "OggS";
     open();
     ASSERT_TRUE(framesUntilShown()) << "the dialog never appeared";
-    // A typed "/" opens the location field (once GTK has seen it); the rest of
-    // the path and Enter choose the file.
-    ASSERT_TRUE(run(dialog + " windowfocus --sync type /"));
+    // Ctrl+L opens the location field, the path and Enter choose the file. A
+    // typed "/" would open it only once GTK has seen the dialog: typed
+    // earlier, the path would start a search through the folder's tree.
+    ASSERT_TRUE(run(dialog + " windowfocus --sync key ctrl+l"));
     frames(50);
-    ASSERT_TRUE(run("timeout 20 xdotool type --delay 10 '" + file.string().substr(1) + "'"));
+    ASSERT_TRUE(run("timeout 20 xdotool type --delay 10 '" + file.string() + "'"));
     frames(50);
     ASSERT_TRUE(run("timeout 20 xdotool key Return"));
     framesUntilAnswered();
