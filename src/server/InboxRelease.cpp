@@ -44,7 +44,10 @@ InboxItem InboxRelease::read(serial::Serializer& s, std::shared_ptr<PeerMsg> msg
     const auto& m = *item.msg;
     switch (m.msgType) {
         case PeerMsg::EVENT:
-            if (auto e = wire::readPayload<PeerMsgEvent>(s, m, nullptr)) item.event = e->event;
+            if (auto e = wire::readPayload<PeerMsgEvent>(s, m, nullptr)) {
+                item.event = e->event;
+                item.eventValue = e->value;
+            }
             break;
         case PeerMsg::SPAWN:
             if (auto spawn = wire::readPayload<PeerMsgSpawn>(s, m, nullptr))

@@ -1132,11 +1132,11 @@ void MultiplayerController::onLevelLoaded() {
         LOG("queued spawn triggering.");
         LOG("copies of the placed player objects made for ", pawnSpawnQueue.size(), " peers that came meanwhile");
     }
-    const auto specs = pawnSpecs;  // a spawn's behaviour may change the level
+    const auto placed = pawnSpecs;  // a spawn's behaviour may change the level
     while (!pawnSpawnQueue.empty()) {
         auto peer = pawnSpawnQueue.front();
         pawnSpawnQueue.pop_front();
-        for (const auto& spec : specs) spawnPawn(peer, spec.entityClass, spec.id, spec.x, spec.y, 0);
+        for (const auto& p : placed) spawnPawn(peer, p.entityClass, p.id, p.x, p.y, 0);
     }
     // What came meanwhile is made a few spawns a frame, from now on:
     // thousands of them in one frame would stall it for seconds. A sender

@@ -354,10 +354,8 @@ bool PeerController::hold(Inbox::Item item, const std::string& from, bool linked
         auto& box = earlier->second;
         // A despawn meets the spawn it names still waiting: that is not made.
         // The despawn itself waits its turn, for an object of the id made before.
-        if (item.event == PeerMsgEvent::DESPAWN)
-            if (auto despawn = wire::readPayload<PeerMsgEvent>(*serializer, *item.msg, nullptr);
-                despawn && box.cancelSpawn(despawn->value))
-                LOG("despawn of ", despawn->value, " from ", from, " meets its spawn still waiting: not made");
+        if (item.event == PeerMsgEvent::DESPAWN && box.cancelSpawn(item.eventValue))
+            LOG("despawn of ", item.eventValue, " from ", from, " meets its spawn still waiting: not made");
         // A newer word takes the place of the older one that waits.
         if (!InboxWords::supersede(box, item)) return true;
     }
