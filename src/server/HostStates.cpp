@@ -69,8 +69,13 @@ void HostState::enter(model::FSMOwner o) {
     LOG("==============");
     if (auto mpc = this->mpc.lock()) {
         mpc->onBecomeHost();
+        auto registry = util::NetworkRegistry::get_instance();
         auto peers = mpc->levelPeers;
-        for (const auto& p : peers) util::NetworkRegistry::get_instance()->syncAllNodes(p);
+        for (const auto& p : peers) registry->syncAllNodes(p);
+        // A peer may never have heard the old host: objects at rest are named
+        // in no state, so the first one names every shared object.
+        if (!peers.empty())
+            for (const auto& e : registry->sharedEntities) e->netStateDirty = true;
     }
     hostLine("host");
 }

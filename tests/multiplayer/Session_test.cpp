@@ -270,6 +270,35 @@ TEST_F(Play, ASilentHostIsReplacedAndTheLowestIdWins) {
     EXPECT_EQ(countOf(sent(), PeerMsg::HOST_PING), 2u);
 }
 
+// A peer that never linked to the old host has the level's shared objects
+// where they were placed; those at rest are named in no state. The new host's
+// first state names every shared object once, so each peer sees them where
+// the host has them.
+TEST_F(Play, ANewHostsFirstStateNamesEverySharedObjectOnce) {
+    loadLevel();
+    connectTo({LOW, HIGH});
+    inLevel(LOW);
+    inLevel(HIGH);
+    ping(LOW);
+    runFor(1);
+    EXPECT_FALSE(mpc->isHost());
+    box->netStateDirty = false;  // at rest: the crate goes out in no state
+    closes(LOW);
+    runFor(6.1);
+    ASSERT_TRUE(mpc->isHost());
+    auto named = [&](const std::vector<Sent>& out) {
+        size_t n = 0;
+        for (const auto& s : out)
+            if (s.type == PeerMsg::ENTITY_STATE)
+                if (auto state = std::dynamic_pointer_cast<server::PeerMsgState>(s.payload))
+                    n += static_cast<size_t>(std::count(state->eid->begin(), state->eid->end(), 80));
+        return n;
+    };
+    EXPECT_EQ(named(sent()), 1u);
+    runFor(1);
+    EXPECT_EQ(named(sent()), 0u);
+}
+
 TEST_F(Play, AnUnansweredVoteTakesOverAfterTheElectionTimeout) {
     loadLevel();
     connectTo({LOW});
