@@ -63,22 +63,22 @@ CTypePtr CTNamed(std::string name, CTypePtr type) {
 
 namespace {
 // Set once the release queue itself is gone (at exit); later trees release recursively.
-bool releaseQueueGone = false;
-struct ReleaseQueue {
+bool treeReleaseQueueGone = false;
+struct TreeReleaseQueue {
     std::vector<ExprPtr> items;
     bool draining = false;
-    ~ReleaseQueue() { releaseQueueGone = true; }
+    ~TreeReleaseQueue() { treeReleaseQueueGone = true; }
 };
-ReleaseQueue& releaseQueue() {
-    static ReleaseQueue q;
+TreeReleaseQueue& treeReleaseQueue() {
+    static TreeReleaseQueue q;
     return q;
 }
 }  // namespace
 
 Expr::~Expr() {
-    if (releaseQueueGone) return;
+    if (treeReleaseQueueGone) return;
     if (!e1 && !e2 && !e3 && list.empty() && args.empty() && fields.empty() && cases.empty()) return;
-    ReleaseQueue& q = releaseQueue();
+    TreeReleaseQueue& q = treeReleaseQueue();
     auto put = [&q](ExprPtr& p) {
         if (p) q.items.push_back(std::move(p));
     };

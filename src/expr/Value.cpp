@@ -73,19 +73,19 @@ Budget::Pause::~Pause() { currentBudget = _saved; }
 namespace {
 uint64_t nextSerial = 1;
 // Set once the release queue itself is gone (at exit); later objects release recursively.
-bool releaseQueueGone = false;
-struct ReleaseQueue {
+bool heapReleaseQueueGone = false;
+struct HeapReleaseQueue {
     std::vector<std::shared_ptr<HeapObject>> items;
     bool draining = false;
-    ~ReleaseQueue() { releaseQueueGone = true; }
+    ~HeapReleaseQueue() { heapReleaseQueueGone = true; }
 };
-ReleaseQueue& releaseQueue() {
-    static ReleaseQueue q;
+HeapReleaseQueue& heapReleaseQueue() {
+    static HeapReleaseQueue q;
     return q;
 }
 
 void drain() {
-    ReleaseQueue& q = releaseQueue();
+    HeapReleaseQueue& q = heapReleaseQueue();
     if (q.draining) return;
     q.draining = true;
     while (!q.items.empty()) {
@@ -97,7 +97,7 @@ void drain() {
 }
 
 void queue(Value& v) {
-    if (v.isRef() && v.shared()) releaseQueue().items.push_back(v.shared());
+    if (v.isRef() && v.shared()) heapReleaseQueue().items.push_back(v.shared());
     v = Value();
 }
 }  // namespace
@@ -105,18 +105,18 @@ void queue(Value& v) {
 HeapObject::HeapObject() : serial(nextSerial++) {}
 
 void HeapObject::release(std::vector<std::shared_ptr<HeapObject>>& refs) {
-    if (releaseQueueGone) {
+    if (heapReleaseQueueGone) {
         refs.clear();
         return;
     }
     for (auto& r : refs)
-        if (r) releaseQueue().items.push_back(std::move(r));
+        if (r) heapReleaseQueue().items.push_back(std::move(r));
     refs.clear();
     drain();
 }
 
 void HeapObject::release(std::vector<Value>& values) {
-    if (releaseQueueGone) {
+    if (heapReleaseQueueGone) {
         values.clear();
         return;
     }
@@ -126,7 +126,7 @@ void HeapObject::release(std::vector<Value>& values) {
 }
 
 void HeapObject::release(Value& v) {
-    if (releaseQueueGone) {
+    if (heapReleaseQueueGone) {
         v = Value();
         return;
     }

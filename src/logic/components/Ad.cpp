@@ -31,7 +31,7 @@ constexpr Node::Setting sharedRow(const char* name) {
 Node::Json getTest(const Node&) { return Ad::testMode; }
 void setTest(Node&, const Node::Json& v) { Ad::testMode = v.is_boolean() ? v.get<bool>() : util::loose::toInt(v) != 0; }
 
-const Node::Setting settings[] = {sharedRow<&Ad::bannerIdIos>("bannerIdIos"),
+const Node::Setting adSettings[] = {sharedRow<&Ad::bannerIdIos>("bannerIdIos"),
                                   sharedRow<&Ad::bannerIdAndroid>("bannerIdAndroid"),
                                   sharedRow<&Ad::interstitialIdIos>("interstitialIdIos"),
                                   sharedRow<&Ad::interstitialIdAndroid>("interstitialIdAndroid"),
@@ -40,7 +40,7 @@ const Node::Setting settings[] = {sharedRow<&Ad::bannerIdIos>("bannerIdIos"),
                                   sharedRow<&Ad::appIdIos>("appIdIos"),
                                   sharedRow<&Ad::appIdAndroid>("appIdAndroid")};
 
-std::string text(const std::optional<std::string>& t) { return t ? *t : std::string("null"); }
+std::string idText(const std::optional<std::string>& t) { return t ? *t : std::string("null"); }
 
 }  // namespace
 
@@ -77,7 +77,7 @@ std::shared_ptr<Ad> Ad::create(const std::weak_ptr<core::EntityClass>& cls, cons
     n->outputNames = {"out", "close", "out"};
     n->passIndices = {true, true, true};
     n->setup(record, 3, 3);
-    n->serializable(record, settings);
+    n->serializable(record, adSettings);
     admobInit();
     return n;
 }
@@ -98,10 +98,10 @@ void Ad::admobInit() {
         gravityMode = "TOP";
     }
     LOG("testMode:", testMode);
-    LOG("bannerIdAndroid:", text(bannerIdAndroid));
-    LOG("bannerIdIos:", text(bannerIdIos));
-    LOG("interstitialIdAndroid:", text(interstitialIdAndroid));
-    LOG("interstitialIdIos:", text(interstitialIdIos));
+    LOG("bannerIdAndroid:", idText(bannerIdAndroid));
+    LOG("bannerIdIos:", idText(bannerIdIos));
+    LOG("interstitialIdAndroid:", idText(interstitialIdAndroid));
+    LOG("interstitialIdIos:", idText(interstitialIdIos));
     service.onInterstitialEvent = &Ad::onInterstitialEvent;
     admobInitialized = true;
 }
@@ -113,15 +113,15 @@ void Ad::evaluate(const EntityPtr& entity, int32_t index, Value value, const Tex
     LOG(STARS);
     LOG("admobInitialized:", admobInitialized);
     LOG("testMode:", testMode);
-    LOG("bannerIdAndroid:", text(bannerIdAndroid));
-    LOG("bannerIdIos:", text(bannerIdIos));
-    LOG("interstitialIdAndroid:", text(interstitialIdAndroid));
-    LOG("interstitialIdIos:", text(interstitialIdIos));
+    LOG("bannerIdAndroid:", idText(bannerIdAndroid));
+    LOG("bannerIdIos:", idText(bannerIdIos));
+    LOG("interstitialIdAndroid:", idText(interstitialIdAndroid));
+    LOG("interstitialIdIos:", idText(interstitialIdIos));
     auto& service = AdPlatform::get();
     switch (index) {
         case 0:
             LOG("show banner");
-            service.showBanner(text(bannerIdAndroid), text(gravityMode));
+            service.showBanner(idText(bannerIdAndroid), idText(gravityMode));
             evaluateOutputs(entity, 0, value, txt, list);
             break;
         case 1:
@@ -133,7 +133,7 @@ void Ad::evaluate(const EntityPtr& entity, int32_t index, Value value, const Tex
             pending.push_back({entity, util::toInt32Checked(value.value_or(0.0)),
                                std::static_pointer_cast<Ad>(shared_from_this())});
             endProfile();
-            service.showInterstitial(text(interstitialIdAndroid));
+            service.showInterstitial(idText(interstitialIdAndroid));
             break;
         case 2:
             LOG("hide banner");

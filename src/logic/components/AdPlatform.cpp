@@ -5,16 +5,16 @@
 namespace logic::components {
 
 namespace {
-std::shared_ptr<AdPlatform>& slot() {
+std::shared_ptr<AdPlatform>& adSlot() {
     static std::shared_ptr<AdPlatform> s = std::make_shared<AdPlatform>();
     return s;
 }
 }  // namespace
 
-AdPlatform& AdPlatform::get() { return *slot(); }
+AdPlatform& AdPlatform::get() { return *adSlot(); }
 
 void AdPlatform::install(std::shared_ptr<AdPlatform> service) {
-    slot() = service ? std::move(service) : std::make_shared<AdPlatform>();
+    adSlot() = service ? std::move(service) : std::make_shared<AdPlatform>();
 }
 
 void AdPlatform::enableTestingAds() { LOG("ads not available on this platform: test ads not enabled"); }

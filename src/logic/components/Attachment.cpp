@@ -17,9 +17,9 @@ namespace logic::components {
 
 namespace {
 using A = Attachment;
-Node::Json getClass(const Node& n) { return static_cast<const A&>(n).get_entityClassId(); }
-void setClass(Node& n, const Node::Json& v) { static_cast<A&>(n).set_entityClassId(util::loose::toInt(v)); }
-const Node::Setting settings[] = {{"entityClassId", &getClass, &setClass}, flagRow<A, &A::rotate>("rotate")};
+Node::Json getAttachmentClass(const Node& n) { return static_cast<const A&>(n).get_entityClassId(); }
+void setAttachmentClass(Node& n, const Node::Json& v) { static_cast<A&>(n).set_entityClassId(util::loose::toInt(v)); }
+const Node::Setting attachmentSettings[] = {{"entityClassId", &getAttachmentClass, &setAttachmentClass}, flagRow<A, &A::rotate>("rotate")};
 
 std::string classText(const std::shared_ptr<core::EntityClass>& c) { return c ? c->toString() : "null"; }
 }  // namespace
@@ -33,7 +33,7 @@ std::shared_ptr<Attachment> Attachment::create(const std::weak_ptr<core::EntityC
     n->inputNames = {"on", "off"};
     n->outputNames = {"out", "out"};
     n->setup(record, 2, 2);
-    n->serializable(record, settings);
+    n->serializable(record, attachmentSettings);
     resetOnToggleMode[n] = true;
     return n;
 }

@@ -15,7 +15,7 @@ namespace logic::components {
 
 namespace {
 using E = Emitter;
-const Node::Setting settings[] = {intRow<E, &E::entityClassId>("entityClassId"), intRow<E, &E::maxAge>("maxAge"),
+const Node::Setting emitterSettings[] = {intRow<E, &E::entityClassId>("entityClassId"), intRow<E, &E::maxAge>("maxAge"),
                                   realRow<E, &E::force>("force"),                flagRow<E, &E::rotate>("rotate"),
                                   intRow<E, &E::angle>("angle"),                 flagRow<E, &E::independent>("independent")};
 }  // namespace
@@ -31,7 +31,7 @@ std::shared_ptr<Emitter> Emitter::create(const std::weak_ptr<core::EntityClass>&
     n->inputNames = {"emit", "angle"};
     n->outputNames = {"out"};
     n->setup(record, 2, 1);
-    n->serializable(record, settings);
+    n->serializable(record, emitterSettings);
     resetOnToggleMode[n] = true;
     emitterNodes.insert(n);
     if (auto found = n->particleClass()) n->set_status(found->get_name().value_or(""));

@@ -10,7 +10,7 @@
 namespace logic::components {
 
 namespace {
-const Node::Setting settings[] = {realRow<FullScreen, &FullScreen::smIdx>("smIdx")};
+const Node::Setting fullScreenSettings[] = {realRow<FullScreen, &FullScreen::smIdx>("smIdx")};
 }  // namespace
 
 const std::map<int32_t, ScaleMode> FullScreen::scaleModes = {{0, ScaleMode::None_},
@@ -29,7 +29,7 @@ std::shared_ptr<FullScreen> FullScreen::create(const std::weak_ptr<core::EntityC
     n->inputNames = {"on", "off", "toggle"};
     n->outputNames = {"out", "out", "out"};
     n->setup(record, 3, 3);
-    n->serializable(record, settings);
+    n->serializable(record, fullScreenSettings);
     LOG("smIdx decoded:", util::numberToText(n->smIdx));
     n->smIdx = util::toInt32Checked(n->smIdx);
     LOG("smIdx validated:", util::numberToText(n->smIdx));

@@ -8,7 +8,7 @@
 namespace logic::components {
 
 namespace {
-const Node::Setting settings[] = {stringRow<GameCenter, &GameCenter::leaderboardID>("leaderboardID")};
+const Node::Setting gameCenterSettings[] = {stringRow<GameCenter, &GameCenter::leaderboardID>("leaderboardID")};
 }  // namespace
 
 bool GameCenter::gcInitialized = false;
@@ -22,7 +22,7 @@ std::shared_ptr<GameCenter> GameCenter::create(const std::weak_ptr<core::EntityC
     n->outputNames = {"out", "out"};
     n->passIndices = {true, true};
     n->setup(record, 2, 2);
-    n->serializable(record, settings);
+    n->serializable(record, gameCenterSettings);
     if (!gcInitialized) {
         GameCenterPlatform::get().initialize();
         gcInitialized = true;

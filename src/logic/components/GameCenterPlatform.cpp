@@ -5,16 +5,16 @@
 namespace logic::components {
 
 namespace {
-std::shared_ptr<GameCenterPlatform>& slot() {
+std::shared_ptr<GameCenterPlatform>& gameCenterSlot() {
     static std::shared_ptr<GameCenterPlatform> s = std::make_shared<GameCenterPlatform>();
     return s;
 }
 }  // namespace
 
-GameCenterPlatform& GameCenterPlatform::get() { return *slot(); }
+GameCenterPlatform& GameCenterPlatform::get() { return *gameCenterSlot(); }
 
 void GameCenterPlatform::install(std::shared_ptr<GameCenterPlatform> service) {
-    slot() = service ? std::move(service) : std::make_shared<GameCenterPlatform>();
+    gameCenterSlot() = service ? std::move(service) : std::make_shared<GameCenterPlatform>();
 }
 
 void GameCenterPlatform::initialize() { LOG("game centre not available on this platform"); }

@@ -7,7 +7,7 @@
 namespace logic::components {
 
 namespace {
-const Node::Setting settings[] = {stringRow<Mailbox, &Mailbox::msg>("msg")};
+const Node::Setting mailboxSettings[] = {stringRow<Mailbox, &Mailbox::msg>("msg")};
 }  // namespace
 
 std::shared_ptr<Mailbox> Mailbox::create(const std::weak_ptr<core::EntityClass>& cls, const Json* record) {
@@ -17,7 +17,7 @@ std::shared_ptr<Mailbox> Mailbox::create(const std::weak_ptr<core::EntityClass>&
     n->behaviorType = PATH;
     n->outputNames = {"out"};
     n->setup(record, 0, 1);
-    n->serializable(record, settings);
+    n->serializable(record, mailboxSettings);
     n->enter();
     return n;
 }

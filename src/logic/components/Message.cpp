@@ -12,7 +12,7 @@ namespace logic::components {
 
 namespace {
 using M = Message;
-const Node::Setting settings[] = {stringRow<M, &M::msg>("msg"),
+const Node::Setting messageSettings[] = {stringRow<M, &M::msg>("msg"),
                                   intRow<M, &M::targetEntityId>("targetEntityId"),
                                   intRow<M, &M::targetClassId>("targetClassId"),
                                   flagRow<M, &M::sendToLastContacted>("sendToLastContacted"),
@@ -29,7 +29,7 @@ std::shared_ptr<Message> Message::create(const std::weak_ptr<core::EntityClass>&
     n->behaviorType = PATH;
     n->inputNames = {"send"};
     n->setup(record, 1, 0);
-    n->serializable(record, settings);
+    n->serializable(record, messageSettings);
     n->set_status(n->msg);
     return n;
 }

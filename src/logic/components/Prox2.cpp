@@ -23,12 +23,12 @@ namespace {
 using P = Prox2;
 Node::Json getEntity(const Node& n) { return static_cast<const P&>(n).get_targetEntityId(); }
 void setEntity(Node& n, const Node::Json& v) { static_cast<P&>(n).set_targetEntityId(util::loose::toInt(v)); }
-Node::Json getClass(const Node& n) { return static_cast<const P&>(n).get_targetClassId(); }
-void setClass(Node& n, const Node::Json& v) { static_cast<P&>(n).set_targetClassId(util::loose::toInt(v)); }
+Node::Json getProx2Class(const Node& n) { return static_cast<const P&>(n).get_targetClassId(); }
+void setProx2Class(Node& n, const Node::Json& v) { static_cast<P&>(n).set_targetClassId(util::loose::toInt(v)); }
 
-const Node::Setting settings[] = {{"targetEntityId", &getEntity, &setEntity},
+const Node::Setting prox2Settings[] = {{"targetEntityId", &getEntity, &setEntity},
                                   intRow<P, &P::threshold>("threshold"),
-                                  {"targetClassId", &getClass, &setClass},
+                                  {"targetClassId", &getProx2Class, &setProx2Class},
                                   flagRow<P, &P::nearestOnly>("nearestOnly"),
                                   flagRow<P, &P::firstObject>("firstObject"),
                                   flagRow<P, &P::allObjects>("allObjects"),
@@ -56,7 +56,7 @@ std::shared_ptr<Prox2> Prox2::create(const std::weak_ptr<core::EntityClass>& cls
     n->inputNames = {"dist", "check"};
     n->outputNames = {"x", "y"};
     n->setup(record, 2, 2);
-    n->serializable(record, settings);
+    n->serializable(record, prox2Settings);
     resetOnToggleMode[n] = true;
     n->updateStatus();
     if (!n->firstObject && !n->nearestOnly && !n->allObjects) {

@@ -13,7 +13,7 @@ namespace logic::components {
 
 namespace {
 using R = RayCast;
-const Node::Setting settings[] = {intRow<R, &R::targetClassId>("targetClassId"), intRow<R, &R::direction>("direction"),
+const Node::Setting rayCastSettings[] = {intRow<R, &R::targetClassId>("targetClassId"), intRow<R, &R::direction>("direction"),
                                   intRow<R, &R::length>("length"), flagRow<R, &R::earlyOut>("earlyOut")};
 }  // namespace
 
@@ -26,7 +26,7 @@ std::shared_ptr<RayCast> RayCast::create(const std::weak_ptr<core::EntityClass>&
     n->outputNames = {"hit", "miss"};
     n->passIndices = {false, false, true};
     n->setup(record, 3, 2);
-    n->serializable(record, settings);
+    n->serializable(record, rayCastSettings);
     resetOnToggleMode[n] = true;
     return n;
 }

@@ -15,22 +15,21 @@ namespace logic::components {
 
 namespace {
 
-using S = SoundEffect;
 using OptText = std::optional<std::string>;
-Node::Json text(const OptText& t) { return t ? Node::Json(*t) : Node::Json(); }
+Node::Json soundText(const OptText& t) { return t ? Node::Json(*t) : Node::Json(); }
 
-const Node::Setting settings[] = {
-    {"sound", [](const Node& n) { return text(static_cast<const S&>(n).get_sound()); },
-     [](Node& n, const Node::Json& v) { static_cast<S&>(n).set_sound(util::loose::toText(v)); }},
-    flagRow<S, &S::loop>("loop"),
-    {"volume", [](const Node& n) { return Node::Json(static_cast<const S&>(n).get_volume()); },
-     [](Node& n, const Node::Json& v) { static_cast<S&>(n).set_volume(util::loose::toInt(v)); }},
-    {"url", [](const Node& n) { return text(static_cast<const S&>(n).get_url()); },
-     [](Node& n, const Node::Json& v) { static_cast<S&>(n).set_url(util::loose::toText(v)); }},
-    {"soundName", [](const Node& n) { return text(static_cast<const S&>(n).get_soundName()); },
-     [](Node& n, const Node::Json& v) { static_cast<S&>(n).set_soundName(util::loose::toText(v)); }},
-    {"soundURL", [](const Node& n) { return text(static_cast<const S&>(n).get_soundURL()); },
-     [](Node& n, const Node::Json& v) { static_cast<S&>(n).set_soundURL(util::loose::toText(v)); }}};
+const Node::Setting soundEffectSettings[] = {
+    {"sound", [](const Node& n) { return soundText(static_cast<const SoundEffect&>(n).get_sound()); },
+     [](Node& n, const Node::Json& v) { static_cast<SoundEffect&>(n).set_sound(util::loose::toText(v)); }},
+    flagRow<SoundEffect, &SoundEffect::loop>("loop"),
+    {"volume", [](const Node& n) { return Node::Json(static_cast<const SoundEffect&>(n).get_volume()); },
+     [](Node& n, const Node::Json& v) { static_cast<SoundEffect&>(n).set_volume(util::loose::toInt(v)); }},
+    {"url", [](const Node& n) { return soundText(static_cast<const SoundEffect&>(n).get_url()); },
+     [](Node& n, const Node::Json& v) { static_cast<SoundEffect&>(n).set_url(util::loose::toText(v)); }},
+    {"soundName", [](const Node& n) { return soundText(static_cast<const SoundEffect&>(n).get_soundName()); },
+     [](Node& n, const Node::Json& v) { static_cast<SoundEffect&>(n).set_soundName(util::loose::toText(v)); }},
+    {"soundURL", [](const Node& n) { return soundText(static_cast<const SoundEffect&>(n).get_soundURL()); },
+     [](Node& n, const Node::Json& v) { static_cast<SoundEffect&>(n).set_soundURL(util::loose::toText(v)); }}};
 
 std::string orNull(const OptText& t) { return t ? *t : std::string("null"); }
 
@@ -64,7 +63,7 @@ std::shared_ptr<SoundEffect> SoundEffect::create(const std::weak_ptr<core::Entit
     n->outputNames = {"play", "stop", "vol.", "done"};
     n->setup(record, 3, 3);
     resetOnToggleMode[n] = true;
-    n->serializable(record, settings);
+    n->serializable(record, soundEffectSettings);
     return n;
 }
 

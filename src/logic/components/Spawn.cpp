@@ -16,9 +16,9 @@
 namespace logic::components {
 
 namespace {
-Node::Json getClass(const Node& n) { return static_cast<const Spawn&>(n).get_entityClassId(); }
-void setClass(Node& n, const Node::Json& v) { static_cast<Spawn&>(n).set_entityClassId(util::loose::toInt(v)); }
-const Node::Setting settings[] = {{"entityClassId", &getClass, &setClass},
+Node::Json getSpawnClass(const Node& n) { return static_cast<const Spawn&>(n).get_entityClassId(); }
+void setSpawnClass(Node& n, const Node::Json& v) { static_cast<Spawn&>(n).set_entityClassId(util::loose::toInt(v)); }
+const Node::Setting spawnSettings[] = {{"entityClassId", &getSpawnClass, &setSpawnClass},
                                   intRow<Spawn2, &Spawn2::spawnX>("spawnX"),
                                   intRow<Spawn2, &Spawn2::spawnY>("spawnY")};
 }  // namespace
@@ -32,7 +32,7 @@ std::shared_ptr<Spawn> Spawn::create(const std::weak_ptr<core::EntityClass>& cls
     n->inputNames = {"spawn", "x", "y"};
     n->outputNames = {"out"};
     n->setup(record, 3, 1);
-    n->serializable(record, settings);
+    n->serializable(record, spawnSettings);
     n->spawnPosition = {double(n->spawnX), double(n->spawnY)};
     resetOnToggleMode[n] = true;
     return n;

@@ -18,13 +18,12 @@
 namespace logic::components {
 
 namespace {
-using S = Spawn2;
-Node::Json getClass(const Node& n) { return static_cast<const S&>(n).get_entityClassId(); }
-void setClass(Node& n, const Node::Json& v) { static_cast<S&>(n).set_entityClassId(util::loose::toInt(v)); }
-const Node::Setting settings[] = {
-    {"entityClassId", &getClass, &setClass}, intRow<S, &S::spawnX>("spawnX"), intRow<S, &S::spawnY>("spawnY")};
+Node::Json getSpawn2Class(const Node& n) { return static_cast<const Spawn2&>(n).get_entityClassId(); }
+void setSpawn2Class(Node& n, const Node::Json& v) { static_cast<Spawn2&>(n).set_entityClassId(util::loose::toInt(v)); }
+const Node::Setting spawn2Settings[] = {
+    {"entityClassId", &getSpawn2Class, &setSpawn2Class}, intRow<Spawn2, &Spawn2::spawnX>("spawnX"), intRow<Spawn2, &Spawn2::spawnY>("spawnY")};
 
-std::string classText(const std::shared_ptr<core::EntityClass>& c) { return c ? c->toString() : "null"; }
+std::string spawnClassText(const std::shared_ptr<core::EntityClass>& c) { return c ? c->toString() : "null"; }
 }  // namespace
 
 std::shared_ptr<Spawn2> Spawn2::create(const std::weak_ptr<core::EntityClass>& cls, const Json* record) {
@@ -36,7 +35,7 @@ std::shared_ptr<Spawn2> Spawn2::create(const std::weak_ptr<core::EntityClass>& c
     n->inputNames = {"x", "y", "spawn"};
     n->outputNames = {"out"};
     n->setup(record, 3, 1);
-    n->serializable(record, settings);
+    n->serializable(record, spawn2Settings);
     resetOnToggleMode[n] = true;
     return n;
 }
@@ -119,13 +118,13 @@ void Spawn2::evaluate(const EntityPtr& entity, int32_t index, Value value, const
             break;
         case 2:
             if (!entity->get_isPawn()) {
-                LOG("ERROR: pawn class", classText(cls), " cannot be spawned by non-pawn entity:",
+                LOG("ERROR: pawn class", spawnClassText(cls), " cannot be spawned by non-pawn entity:",
                     entity->toString());
                 endProfile();
                 return;
             }
             if (!entity->isMine) {
-                LOG("NOTICE: pawn class", classText(cls), " won't be spawned by non-local pawn:",
+                LOG("NOTICE: pawn class", spawnClassText(cls), " won't be spawned by non-local pawn:",
                     entity->toString());
                 endProfile();
                 return;

@@ -16,7 +16,7 @@ namespace logic::components {
 
 namespace {
 using V = View;
-const Node::Setting settings[] = {intRow<V, &V::parallax>("parallax"), flagRow<V, &V::scrollX>("scrollX"),
+const Node::Setting viewSettings[] = {intRow<V, &V::parallax>("parallax"), flagRow<V, &V::scrollX>("scrollX"),
                                   flagRow<V, &V::scrollY>("scrollY"),  intRow<V, &V::minLeft>("minLeft"),
                                   intRow<V, &V::maxRight>("maxRight"), intRow<V, &V::top>("top"),
                                   intRow<V, &V::bottom>("bottom"),     flagRow<V, &V::repeatBG>("repeatBG")};
@@ -47,7 +47,7 @@ std::shared_ptr<View> View::create(const std::weak_ptr<core::EntityClass>& cls, 
     resetOnToggleMode[n] = true;
     n->isTrigger = true;
     n->_active = true;
-    n->serializable(record, settings);
+    n->serializable(record, viewSettings);
     n->initialized = false;
     return n;
 }

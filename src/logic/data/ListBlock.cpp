@@ -12,7 +12,7 @@ namespace logic::data {
 
 namespace {
 
-Node::Json getStart(const Node& n) {
+Node::Json getListBlockStart(const Node& n) {
     Node::Json out = Node::Json::array();
     if (const auto& l = static_cast<const ListBlock&>(n).get_startVal())
         for (const auto& item : *l) {
@@ -24,20 +24,20 @@ Node::Json getStart(const Node& n) {
     return out;
 }
 // A record without a start list starts from an empty one.
-void setStart(Node& n, const Node::Json& v) {
+void setListBlockStart(Node& n, const Node::Json& v) {
     auto& node = static_cast<ListBlock&>(n);
     node.set_startVal(node.listFromJson(v));
 }
-Node::Json getTag(const Node& n) {
+Node::Json getListBlockTag(const Node& n) {
     const auto& t = n.get_tag();
     return t ? Node::Json(*t) : Node::Json();
 }
-void setTag(Node& n, const Node::Json& v) { n.set_tag(util::loose::toText(v)); }
+void setListBlockTag(Node& n, const Node::Json& v) { n.set_tag(util::loose::toText(v)); }
 
-const Node::Setting settings[] = {{"startVal", &getStart, &setStart}, {"tag", &getTag, &setTag}};
+const Node::Setting listBlockSettings[] = {{"startVal", &getListBlockStart, &setListBlockStart}, {"tag", &getListBlockTag, &setListBlockTag}};
 
 // An item read as a number: a text gives the number it begins with, NaN when none.
-double numberOf(const ListItem& item) {
+double listBlockNumberOf(const ListItem& item) {
     if (const double* d = std::get_if<double>(&item)) return *d;
     bool found = false;
     double x = expr::leadingFloat(std::get<std::string>(item), &found);
@@ -61,12 +61,12 @@ void ListBlock::build(const char* path, const char* display, bool textItems, con
     const std::vector<int32_t> outs = {list, one, one, Port::TEXT, Port::NUMBER};
     setup(record, 7, 5, &ins, &outs);
     resetOnToggleMode[shared_from_this()] = true;
-    serializable(record, settings);
+    serializable(record, listBlockSettings);
 }
 
 ListItem ListBlock::item(const ListItem& from) const {
     if (texts) return itemText(from);
-    return numberOf(from);
+    return listBlockNumberOf(from);
 }
 
 List ListBlock::listFromJson(const Json& value) const {
@@ -77,7 +77,7 @@ List ListBlock::listFromJson(const Json& value) const {
         if (texts)
             out->emplace_back(util::loose::toText(v).value_or("null"));
         else if (v.is_string())
-            out->emplace_back(numberOf(v.get<std::string>()));
+            out->emplace_back(listBlockNumberOf(v.get<std::string>()));
         else
             out->emplace_back(v.is_number() || v.is_boolean() ? util::loose::toNumber(v)
                                                               : std::numeric_limits<double>::quiet_NaN());
@@ -160,7 +160,7 @@ void ListBlock::evaluate(const EntityPtr& entity, int32_t index, Value value, co
             if (texts)
                 evaluateOutputs(entity, 1, std::nullopt, found ? Text(itemText(*found)) : std::nullopt, nullptr);
             else
-                evaluateOutputs(entity, 1, found ? Value(numberOf(*found)) : Value(0), std::nullopt, nullptr);
+                evaluateOutputs(entity, 1, found ? Value(listBlockNumberOf(*found)) : Value(0), std::nullopt, nullptr);
             break;
         }
         case POP: {
@@ -173,7 +173,7 @@ void ListBlock::evaluate(const EntityPtr& entity, int32_t index, Value value, co
             if (texts)
                 evaluateOutputs(entity, 2, std::nullopt, itemText(last), nullptr);
             else
-                evaluateOutputs(entity, 2, numberOf(last), std::nullopt, nullptr);
+                evaluateOutputs(entity, 2, listBlockNumberOf(last), std::nullopt, nullptr);
             break;
         }
         case JOIN: {
@@ -199,7 +199,7 @@ void ListBlock::evaluate(const EntityPtr& entity, int32_t index, Value value, co
             } else {
                 const double x = value.value_or(0);
                 for (size_t i = 0; i < own->size(); ++i)
-                    if (numberOf((*own)[i]) == x) {
+                    if (listBlockNumberOf((*own)[i]) == x) {
                         at = static_cast<int32_t>(i) + 1;
                         break;
                     }

@@ -14,7 +14,7 @@ namespace {
 
 Node::Json getDelay(const Node& n) { return static_cast<const ListEach&>(n).delay; }
 void setDelay(Node& n, const Node::Json& v) { static_cast<ListEach&>(n).delay = util::loose::toNumber(v); }
-const Node::Setting settings[] = {{"delay", &getDelay, &setDelay}};
+const Node::Setting listEachSettings[] = {{"delay", &getDelay, &setDelay}};
 
 }  // namespace
 
@@ -29,7 +29,7 @@ std::shared_ptr<ListEach> ListEach::create(const std::weak_ptr<core::EntityClass
     n->iconName = "category.png";
     const std::vector<int32_t> ins = {Port::ANY_LIST, Port::NUMBER};
     n->setup(record, 1, 2, &ins);
-    n->serializable(record, settings);
+    n->serializable(record, listEachSettings);
     // Ticked every frame while it works, but drawn as the data node it is.
     n->isTrigger = true;
     n->skipTriggerRender = true;

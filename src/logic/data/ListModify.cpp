@@ -9,11 +9,11 @@ namespace logic::data {
 
 namespace {
 
-Node::Json getMode(const Node& n) { return static_cast<const ListModify&>(n).get_mode(); }
-void setMode(Node& n, const Node::Json& v) { static_cast<ListModify&>(n).set_mode(util::loose::toInt(v)); }
-Node::Json getCopy(const Node& n) { return static_cast<const ListModify&>(n).copy; }
-void setCopy(Node& n, const Node::Json& v) { static_cast<ListModify&>(n).copy = util::loose::toInt(v) != 0; }
-const Node::Setting settings[] = {{"mode", &getMode, &setMode}, {"copy", &getCopy, &setCopy}};
+Node::Json getListModifyMode(const Node& n) { return static_cast<const ListModify&>(n).get_mode(); }
+void setListModifyMode(Node& n, const Node::Json& v) { static_cast<ListModify&>(n).set_mode(util::loose::toInt(v)); }
+Node::Json getListModifyCopy(const Node& n) { return static_cast<const ListModify&>(n).copy; }
+void setListModifyCopy(Node& n, const Node::Json& v) { static_cast<ListModify&>(n).copy = util::loose::toInt(v) != 0; }
+const Node::Setting listModifySettings[] = {{"mode", &getListModifyMode, &setListModifyMode}, {"copy", &getListModifyCopy, &setListModifyCopy}};
 
 std::string listText(const List& list) { return list ? "[" + joinList(list, ",") + "]" : std::string("null"); }
 
@@ -31,7 +31,7 @@ std::shared_ptr<ListModify> ListModify::create(const std::weak_ptr<core::EntityC
     const std::vector<int32_t> ins = {Port::ANY_LIST, Port::NUMBER, Port::NUMBER}, outs = {Port::ANY_LIST};
     n->setup(record, 3, 1, &ins, &outs);
     resetOnToggleMode[n] = true;
-    n->serializable(record, settings);
+    n->serializable(record, listModifySettings);
     n->setStatus();
     return n;
 }

@@ -14,14 +14,14 @@ namespace logic::data {
 
 namespace {
 
-Node::Json getMode(const Node& n) { return static_cast<const ListOrder&>(n).get_mode(); }
-void setMode(Node& n, const Node::Json& v) { static_cast<ListOrder&>(n).set_mode(util::loose::toInt(v)); }
-Node::Json getCopy(const Node& n) { return static_cast<const ListOrder&>(n).copy; }
-void setCopy(Node& n, const Node::Json& v) { static_cast<ListOrder&>(n).copy = util::loose::toInt(v) != 0; }
+Node::Json getListOrderMode(const Node& n) { return static_cast<const ListOrder&>(n).get_mode(); }
+void setListOrderMode(Node& n, const Node::Json& v) { static_cast<ListOrder&>(n).set_mode(util::loose::toInt(v)); }
+Node::Json getListOrderCopy(const Node& n) { return static_cast<const ListOrder&>(n).copy; }
+void setListOrderCopy(Node& n, const Node::Json& v) { static_cast<ListOrder&>(n).copy = util::loose::toInt(v) != 0; }
 Node::Json getNumSort(const Node& n) { return static_cast<const ListOrder&>(n).numSort; }
 void setNumSort(Node& n, const Node::Json& v) { static_cast<ListOrder&>(n).numSort = util::loose::toInt(v) != 0; }
-const Node::Setting settings[] = {
-    {"mode", &getMode, &setMode}, {"copy", &getCopy, &setCopy}, {"numSort", &getNumSort, &setNumSort}};
+const Node::Setting listOrderSettings[] = {
+    {"mode", &getListOrderMode, &setListOrderMode}, {"copy", &getListOrderCopy, &setListOrderCopy}, {"numSort", &getNumSort, &setNumSort}};
 
 // An item as a whole number: a number truncated, a text the integer it begins with.
 int64_t wholeOf(const ListItem& item) {
@@ -30,7 +30,7 @@ int64_t wholeOf(const ListItem& item) {
 }
 
 // An item as a number: a text the number it begins with, NaN when none.
-double numberOf(const ListItem& item) {
+double listOrderNumberOf(const ListItem& item) {
     if (const double* d = std::get_if<double>(&item)) return *d;
     bool found = false;
     const double x = expr::leadingFloat(std::get<std::string>(item), &found);
@@ -74,7 +74,7 @@ std::shared_ptr<ListOrder> ListOrder::create(const std::weak_ptr<core::EntityCla
     n->iconName = "category.png";
     const std::vector<int32_t> ins = {Port::ANY_LIST}, outs = {Port::ANY_LIST};
     n->setup(record, 1, 1, &ins, &outs);
-    n->serializable(record, settings);
+    n->serializable(record, listOrderSettings);
     n->setStatus();
     return n;
 }
@@ -105,7 +105,7 @@ void ListOrder::evaluate(const EntityPtr& entity, int32_t index, Value value, co
                     LOG("Force numeric sorting");
                     std::vector<double> keys;
                     keys.reserve(items.size());
-                    for (const auto& i : items) keys.push_back(numberOf(i));
+                    for (const auto& i : items) keys.push_back(listOrderNumberOf(i));
                     stableSort(items, keys, [](double a, double b) {
                         LOG("Compare ", util::numberToText(a), "/", util::numberToText(b));
                         return a > b;

@@ -9,18 +9,18 @@ namespace logic::data {
 
 namespace {
 
-Node::Json getStart(const Node& n) { return static_cast<const TextBlock&>(n).get_startVal(); }
+Node::Json getTextBlockStart(const Node& n) { return static_cast<const TextBlock&>(n).get_startVal(); }
 // A record without a start text starts from the empty text.
-void setStart(Node& n, const Node::Json& v) {
+void setTextBlockStart(Node& n, const Node::Json& v) {
     static_cast<TextBlock&>(n).set_startVal(util::loose::toText(v).value_or(""));
 }
-Node::Json getTag(const Node& n) {
+Node::Json getTextBlockTag(const Node& n) {
     const auto& t = n.get_tag();
     return t ? Node::Json(*t) : Node::Json();
 }
-void setTag(Node& n, const Node::Json& v) { n.set_tag(util::loose::toText(v)); }
+void setTextBlockTag(Node& n, const Node::Json& v) { n.set_tag(util::loose::toText(v)); }
 
-const Node::Setting settings[] = {{"startVal", &getStart, &setStart}, {"tag", &getTag, &setTag}};
+const Node::Setting textBlockSettings[] = {{"startVal", &getTextBlockStart, &setTextBlockStart}, {"tag", &getTextBlockTag, &setTextBlockTag}};
 
 // The text a signal brings: its text, else its value's text form ("null"
 // when it has neither).
@@ -39,7 +39,7 @@ std::shared_ptr<TextBlock> TextBlock::create(const std::weak_ptr<core::EntityCla
     const std::vector<int32_t> ins(5, Port::TEXT), outs = {Port::TEXT, Port::TEXT_LIST};
     n->setup(record, 5, 2, &ins, &outs);
     resetOnToggleMode[n] = true;
-    n->serializable(record, settings);
+    n->serializable(record, textBlockSettings);
     return n;
 }
 

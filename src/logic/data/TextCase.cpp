@@ -10,10 +10,10 @@ namespace {
 char upper(char c) { return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c; }
 char lower(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
 
-Node::Json getMode(const Node& n) { return static_cast<const TextCase&>(n).mode; }
-void setMode(Node& n, const Node::Json& v) { static_cast<TextCase&>(n).mode = util::loose::toInt(v); }
+Node::Json getTextCaseMode(const Node& n) { return static_cast<const TextCase&>(n).mode; }
+void setTextCaseMode(Node& n, const Node::Json& v) { static_cast<TextCase&>(n).mode = util::loose::toInt(v); }
 
-const Node::Setting settings[] = {{"mode", &getMode, &setMode}};
+const Node::Setting textCaseSettings[] = {{"mode", &getTextCaseMode, &setTextCaseMode}};
 
 }  // namespace
 
@@ -27,7 +27,7 @@ std::shared_ptr<TextCase> TextCase::create(const std::weak_ptr<core::EntityClass
     n->outputNames = {"out"};
     const std::vector<int32_t> types = {Port::TEXT};
     n->setup(record, 1, 1, &types, &types);
-    n->serializable(record, settings);
+    n->serializable(record, textCaseSettings);
     return n;
 }
 

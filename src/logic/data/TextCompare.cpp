@@ -13,10 +13,10 @@ namespace {
 
 Node::Json getHsv(const Node& n) { return static_cast<const TextCompare&>(n).hsv; }
 void setHsv(Node& n, const Node::Json& v) { static_cast<TextCompare&>(n).hsv = util::loose::toText(v).value_or(""); }
-Node::Json getMode(const Node& n) { return static_cast<const TextCompare&>(n).mode; }
-void setMode(Node& n, const Node::Json& v) { static_cast<TextCompare&>(n).mode = util::loose::toInt(v); }
+Node::Json getTextCompareMode(const Node& n) { return static_cast<const TextCompare&>(n).mode; }
+void setTextCompareMode(Node& n, const Node::Json& v) { static_cast<TextCompare&>(n).mode = util::loose::toInt(v); }
 
-const Node::Setting settings[] = {{"hsv", &getHsv, &setHsv}, {"mode", &getMode, &setMode}};
+const Node::Setting textCompareSettings[] = {{"hsv", &getHsv, &setHsv}, {"mode", &getTextCompareMode, &setTextCompareMode}};
 
 }  // namespace
 
@@ -31,7 +31,7 @@ std::shared_ptr<TextCompare> TextCompare::create(const std::weak_ptr<core::Entit
     const std::vector<int32_t> types = {Port::TEXT, Port::TEXT};
     n->setup(record, 2, 2, &types, &types);
     resetOnToggleMode[n] = true;
-    n->serializable(record, settings);
+    n->serializable(record, textCompareSettings);
     return n;
 }
 

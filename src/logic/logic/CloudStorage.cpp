@@ -22,12 +22,12 @@ namespace logic::logic {
 
 namespace {
 
-Node::Json getKey(const Node& n) { return static_cast<const CloudStorage&>(n).get_storageKey(); }
-void setKey(Node& n, const Node::Json& v) { static_cast<CloudStorage&>(n).set_storageKey(util::loose::toText(v)); }
-Node::Json getType(const Node& n) { return static_cast<const CloudStorage&>(n).get_dataType(); }
-void setType(Node& n, const Node::Json& v) { static_cast<CloudStorage&>(n).set_dataType(util::loose::toInt(v)); }
+Node::Json getCloudStorageKey(const Node& n) { return static_cast<const CloudStorage&>(n).get_storageKey(); }
+void setCloudStorageKey(Node& n, const Node::Json& v) { static_cast<CloudStorage&>(n).set_storageKey(util::loose::toText(v)); }
+Node::Json getCloudStorageType(const Node& n) { return static_cast<const CloudStorage&>(n).get_dataType(); }
+void setCloudStorageType(Node& n, const Node::Json& v) { static_cast<CloudStorage&>(n).set_dataType(util::loose::toInt(v)); }
 
-const Node::Setting settings[] = {{"storageKey", &getKey, &setKey}, {"dataType", &getType, &setType}};
+const Node::Setting cloudStorageSettings[] = {{"storageKey", &getCloudStorageKey, &setCloudStorageKey}, {"dataType", &getCloudStorageType, &setCloudStorageType}};
 
 double nowSeconds() {
     const int64_t ms = display::Clock::getTimer();
@@ -93,7 +93,7 @@ std::shared_ptr<CloudStorage> CloudStorage::create(const std::weak_ptr<core::Ent
     const std::vector<int32_t> out = {Port::NUMBER, Port::NUMBER, Port::NUMBER, Port::NUMBER};
     n->setup(record, 4, 4, &in, &out);
     resetOnToggleMode[n] = true;
-    n->serializable(record, settings);
+    n->serializable(record, cloudStorageSettings);
     n->isTrigger = true;
     n->_active = true;
     n->set_status(n->_storageKey);

@@ -22,7 +22,7 @@ void setEasing(Node& n, const Node::Json& v) {
     static_cast<Ease&>(n).set_easing(util::loose::toText(v).value_or("null"));
 }
 
-const Node::Setting settings[] = {{"duration", &getDuration, &setDuration}, {"easing", &getEasing, &setEasing}};
+const Node::Setting easeSettings[] = {{"duration", &getDuration, &setDuration}, {"easing", &getEasing, &setEasing}};
 
 double bounceOut(double u) {
     constexpr double k = 7.5625, w = 2.75;
@@ -61,7 +61,7 @@ std::shared_ptr<Ease> Ease::create(const std::weak_ptr<core::EntityClass>& cls, 
     resetOnToggleMode[n] = true;
     n->isTrigger = true;
     n->_active = true;
-    n->serializable(record, settings);
+    n->serializable(record, easeSettings);
     return n;
 }
 

@@ -5,11 +5,11 @@
 namespace logic::logic {
 
 namespace {
-Node::Json getLoop(const Node& n) { return static_cast<const FlipFlop&>(n).loop; }
-void setLoop(Node& n, const Node::Json& v) { static_cast<FlipFlop&>(n).loop = util::loose::toInt(v) != 0; }
+Node::Json getFlipFlopLoop(const Node& n) { return static_cast<const FlipFlop&>(n).loop; }
+void setFlipFlopLoop(Node& n, const Node::Json& v) { static_cast<FlipFlop&>(n).loop = util::loose::toInt(v) != 0; }
 Node::Json getInitial(const Node& n) { return static_cast<const FlipFlop&>(n).initialState; }
 void setInitial(Node& n, const Node::Json& v) { static_cast<FlipFlop&>(n).initialState = util::loose::toInt(v); }
-const Node::Setting settings[] = {{"loop", &getLoop, &setLoop}, {"initialState", &getInitial, &setInitial}};
+const Node::Setting flipFlopSettings[] = {{"loop", &getFlipFlopLoop, &setFlipFlopLoop}, {"initialState", &getInitial, &setInitial}};
 }  // namespace
 
 std::shared_ptr<FlipFlop> FlipFlop::create(const std::weak_ptr<core::EntityClass>& cls, const Json* record) {
@@ -21,7 +21,7 @@ std::shared_ptr<FlipFlop> FlipFlop::create(const std::weak_ptr<core::EntityClass
     n->outputNames = {"out1", "out2"};
     n->iconName = "toggle.png";
     n->setup(record, 2, 2);
-    n->serializable(record, settings);
+    n->serializable(record, flipFlopSettings);
     resetOnToggleMode[n] = true;
     return n;
 }

@@ -14,12 +14,12 @@ namespace {
 // The degree factor games were tuned with; not the exact pi / 180.
 constexpr double DEGREE = 0.0174533;
 
-Node::Json getMode(const Node& n) { return static_cast<const Function&>(n).get_mode(); }
-void setMode(Node& n, const Node::Json& v) {
+Node::Json getFunctionMode(const Node& n) { return static_cast<const Function&>(n).get_mode(); }
+void setFunctionMode(Node& n, const Node::Json& v) {
     static_cast<Function&>(n).set_mode(util::loose::toText(v).value_or("null"));
 }
 
-const Node::Setting settings[] = {{"mode", &getMode, &setMode}};
+const Node::Setting functionSettings[] = {{"mode", &getFunctionMode, &setFunctionMode}};
 
 }  // namespace
 
@@ -35,7 +35,7 @@ std::shared_ptr<Function> Function::create(const std::weak_ptr<core::EntityClass
     n->inputNames = {"input"};
     n->outputNames = {"result"};
     n->setup(record, 1, 1);
-    n->serializable(record, settings);
+    n->serializable(record, functionSettings);
     n->syncState();
     return n;
 }

@@ -42,21 +42,21 @@ void forgetNode(Global::Entry& entry, const Global* node) {
     });
 }
 
-Node::Json getTag(const Node& n) {
+Node::Json getGlobalTag(const Node& n) {
     const auto& t = n.get_tag();
     return t ? Node::Json(*t) : Node::Json();
 }
-void setTag(Node& n, const Node::Json& v) { n.set_tag(util::loose::toText(v)); }
+void setGlobalTag(Node& n, const Node::Json& v) { n.set_tag(util::loose::toText(v)); }
 Node::Json getVersion(const Node& n) { return static_cast<const Global&>(n).version; }
 void setVersion(Node& n, const Node::Json& v) { static_cast<Global&>(n).version = util::loose::toInt(v); }
-Node::Json getType(const Node& n) { return static_cast<const Global&>(n).get_dataType(); }
+Node::Json getGlobalType(const Node& n) { return static_cast<const Global&>(n).get_dataType(); }
 // A record without a type keeps the one its tag gave.
-void setType(Node& n, const Node::Json& v) {
+void setGlobalType(Node& n, const Node::Json& v) {
     if (!v.is_null()) static_cast<Global&>(n).set_dataType(util::loose::toInt(v));
 }
 
-const Node::Setting settings[] = {
-    {"tag", &getTag, &setTag}, {"version", &getVersion, &setVersion}, {"dataType", &getType, &setType}};
+const Node::Setting globalSettings[] = {
+    {"tag", &getGlobalTag, &setGlobalTag}, {"version", &getVersion, &setVersion}, {"dataType", &getGlobalType, &setGlobalType}};
 
 // The held value as a signal's number: nothing reads as the integer 0, a text
 // as the number it begins with.
@@ -109,7 +109,7 @@ std::shared_ptr<Global> Global::create(const std::weak_ptr<core::EntityClass>& c
     n->_tag = "";
     n->setup(record, 3, 1);
     resetOnToggleMode[n] = true;
-    n->serializable(record, settings);
+    n->serializable(record, globalSettings);
     return n;
 }
 

@@ -20,7 +20,7 @@ void setMin(Node& n, const Node::Json& v) { static_cast<Random&>(n).min = util::
 Node::Json getMax(const Node& n) { return static_cast<const Random&>(n).max; }
 void setMax(Node& n, const Node::Json& v) { static_cast<Random&>(n).max = util::loose::toInt(v); }
 
-const Node::Setting settings[] = {{"min", &getMin, &setMin}, {"max", &getMax, &setMax}};
+const Node::Setting randomSettings[] = {{"min", &getMin, &setMin}, {"max", &getMax, &setMax}};
 
 }  // namespace
 
@@ -38,7 +38,7 @@ std::shared_ptr<Random> Random::create(const std::weak_ptr<core::EntityClass>& c
     n->outputNames = {"out"};
     n->setup(record, 3, 1);
     resetOnToggleMode[n] = true;
-    n->serializable(record, settings);
+    n->serializable(record, randomSettings);
     n->showRange(n->min, n->max);
     return n;
 }

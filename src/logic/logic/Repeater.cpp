@@ -13,7 +13,7 @@ namespace {
 Node::Json getCount(const Node& n) { return static_cast<const Repeater&>(n).repeatCount; }
 void setCount(Node& n, const Node::Json& v) { static_cast<Repeater&>(n).repeatCount = util::loose::toInt(v); }
 
-const Node::Setting settings[] = {{"repeatCount", &getCount, &setCount}};
+const Node::Setting repeaterSettings[] = {{"repeatCount", &getCount, &setCount}};
 
 }  // namespace
 
@@ -26,7 +26,7 @@ std::shared_ptr<Repeater> Repeater::create(const std::weak_ptr<core::EntityClass
     n->inputNames = {"count", "in"};
     n->outputNames = {"out", "done"};
     n->setup(record, 2, 2);
-    n->serializable(record, settings);
+    n->serializable(record, repeaterSettings);
     resetOnToggleMode[n] = true;
     return n;
 }

@@ -11,18 +11,18 @@
 namespace logic::logic {
 
 namespace {
-Node::Json getLoop(const Node& n) { return static_cast<const Router&>(n).loop; }
-void setLoop(Node& n, const Node::Json& v) { static_cast<Router&>(n).loop = util::loose::toInt(v) != 0; }
+Node::Json getRouterLoop(const Node& n) { return static_cast<const Router&>(n).loop; }
+void setRouterLoop(Node& n, const Node::Json& v) { static_cast<Router&>(n).loop = util::loose::toInt(v) != 0; }
 Node::Json getRoutes(const Node& n) { return static_cast<const Router&>(n).get_routes(); }
 // A record without routes keeps the outputs it was saved with.
 void setRoutes(Node& n, const Node::Json& v) {
     auto& r = static_cast<Router&>(n);
     r.set_routes(v.is_null() ? static_cast<int32_t>(r.outputs.size()) : util::loose::toInt(v));
 }
-Node::Json getMode(const Node& n) { return static_cast<const Router&>(n).mode; }
-void setMode(Node& n, const Node::Json& v) { static_cast<Router&>(n).mode = util::loose::toInt(v); }
-const Node::Setting settings[] = {
-    {"loop", &getLoop, &setLoop}, {"routes", &getRoutes, &setRoutes}, {"mode", &getMode, &setMode}};
+Node::Json getRouterMode(const Node& n) { return static_cast<const Router&>(n).mode; }
+void setRouterMode(Node& n, const Node::Json& v) { static_cast<Router&>(n).mode = util::loose::toInt(v); }
+const Node::Setting routerSettings[] = {
+    {"loop", &getRouterLoop, &setRouterLoop}, {"routes", &getRoutes, &setRoutes}, {"mode", &getRouterMode, &setRouterMode}};
 }  // namespace
 
 std::shared_ptr<Router> Router::create(const std::weak_ptr<core::EntityClass>& cls, const Json* record) {
@@ -34,7 +34,7 @@ std::shared_ptr<Router> Router::create(const std::weak_ptr<core::EntityClass>& c
     n->outputNames = {"out1", "out2", "out3", "out4", "out5", "out6", "out7", "out8"};
     n->iconName = "routing_turn_arround_right.png";
     n->setup(record, 2, 2);
-    n->serializable(record, settings);
+    n->serializable(record, routerSettings);
     resetOnToggleMode[n] = true;
     return n;
 }

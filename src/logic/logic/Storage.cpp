@@ -15,15 +15,15 @@ namespace logic::logic {
 
 namespace {
 
-Node::Json getKey(const Node& n) {
+Node::Json getStorageKey(const Node& n) {
     const auto& k = static_cast<const Storage&>(n).get_storageKey();
     return k ? Node::Json(*k) : Node::Json();
 }
-void setKey(Node& n, const Node::Json& v) { static_cast<Storage&>(n).set_storageKey(util::loose::toText(v)); }
-Node::Json getType(const Node& n) { return static_cast<const Storage&>(n).get_dataType(); }
-void setType(Node& n, const Node::Json& v) { static_cast<Storage&>(n).set_dataType(util::loose::toInt(v)); }
+void setStorageKey(Node& n, const Node::Json& v) { static_cast<Storage&>(n).set_storageKey(util::loose::toText(v)); }
+Node::Json getStorageType(const Node& n) { return static_cast<const Storage&>(n).get_dataType(); }
+void setStorageType(Node& n, const Node::Json& v) { static_cast<Storage&>(n).set_dataType(util::loose::toInt(v)); }
 
-const Node::Setting settings[] = {{"storageKey", &getKey, &setKey}, {"dataType", &getType, &setType}};
+const Node::Setting storageSettings[] = {{"storageKey", &getStorageKey, &setStorageKey}, {"dataType", &getStorageType, &setStorageType}};
 
 // Equal for the save skip: numbers by value, texts by characters, lists only
 // when they are the same list object.
@@ -71,7 +71,7 @@ std::shared_ptr<Storage> Storage::create(const std::weak_ptr<core::EntityClass>&
     n->inputNames = {"save", "read"};
     n->outputNames = {"done"};
     n->setup(record, 2, 1);
-    n->serializable(record, settings);
+    n->serializable(record, storageSettings);
     n->syncState();
     return n;
 }

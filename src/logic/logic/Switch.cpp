@@ -11,11 +11,11 @@
 namespace logic::logic {
 
 namespace {
-Node::Json getStart(const Node& n) { return static_cast<const Switch&>(n)._startVal; }
-void setStart(Node& n, const Node::Json& v) { static_cast<Switch&>(n)._startVal = util::loose::toInt(v); }
-Node::Json getType(const Node& n) { return static_cast<const Switch&>(n).get_dataType(); }
-void setType(Node& n, const Node::Json& v) { static_cast<Switch&>(n).set_dataType(util::loose::toInt(v)); }
-const Node::Setting settings[] = {{"_startVal", &getStart, &setStart}, {"dataType", &getType, &setType}};
+Node::Json getSwitchStart(const Node& n) { return static_cast<const Switch&>(n)._startVal; }
+void setSwitchStart(Node& n, const Node::Json& v) { static_cast<Switch&>(n)._startVal = util::loose::toInt(v); }
+Node::Json getSwitchType(const Node& n) { return static_cast<const Switch&>(n).get_dataType(); }
+void setSwitchType(Node& n, const Node::Json& v) { static_cast<Switch&>(n).set_dataType(util::loose::toInt(v)); }
+const Node::Setting switchSettings[] = {{"_startVal", &getSwitchStart, &setSwitchStart}, {"dataType", &getSwitchType, &setSwitchType}};
 }  // namespace
 
 std::shared_ptr<Switch> Switch::create(const std::weak_ptr<core::EntityClass>& cls, const Json* record) {
@@ -27,7 +27,7 @@ std::shared_ptr<Switch> Switch::create(const std::weak_ptr<core::EntityClass>& c
     n->outputNames = {"out"};
     n->iconName = "switch.png";
     n->setup(record, 3, 1);
-    n->serializable(record, settings);
+    n->serializable(record, switchSettings);
     resetOnToggleMode[n] = true;
     return n;
 }

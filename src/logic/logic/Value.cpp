@@ -16,20 +16,20 @@ namespace logic::logic {
 
 namespace {
 
-Node::Json getStart(const Node& n) { return static_cast<const Value&>(n).get_startVal(); }
-void setStart(Node& n, const Node::Json& v) {
+Node::Json getValueStart(const Node& n) { return static_cast<const Value&>(n).get_startVal(); }
+void setValueStart(Node& n, const Node::Json& v) {
     auto& node = static_cast<Value&>(n);
     node.set_startVal(v.is_number() ? v.get<double>() : 0.0);
 }
-Node::Json getTag(const Node& n) {
+Node::Json getValueTag(const Node& n) {
     const auto& t = n.get_tag();
     return t ? Node::Json(*t) : Node::Json();
 }
-void setTag(Node& n, const Node::Json& v) { n.set_tag(util::loose::toText(v)); }
+void setValueTag(Node& n, const Node::Json& v) { n.set_tag(util::loose::toText(v)); }
 Node::Json getRound(const Node& n) { return static_cast<const Value&>(n).roundMode; }
 void setRound(Node& n, const Node::Json& v) { static_cast<Value&>(n).roundMode = util::loose::toInt(v); }
 
-const Node::Setting valueSettings[] = {{"startVal", &getStart, &setStart}, {"tag", &getTag, &setTag},
+const Node::Setting valueSettings[] = {{"startVal", &getValueStart, &setValueStart}, {"tag", &getValueTag, &setValueTag},
                                   {"roundMode", &getRound, &setRound}};
 
 // A rounded result is a 32-bit integer: truncated, wrapping outside the range.
