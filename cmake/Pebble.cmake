@@ -69,9 +69,9 @@ function(pebble_test name)
       target_precompile_headers(${name} REUSE_FROM pebble_test_pch_base)
     endif()
   endif()
-  # Test files are many, small and written in parallel; their file-private helpers
-  # often share names, so they are compiled one by one even in a unity build.
-  set_property(TARGET ${name} PROPERTY UNITY_BUILD OFF)
+  # In a unity build a folder's test files compile in batches: each file parsed
+  # the same fixtures and test macros again, most of the tests' build. Their
+  # file-private names must then be unique in the folder.
   add_test(NAME ${name} COMMAND ${name} --gtest_brief=1 WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
   set_tests_properties(${name} PROPERTIES ENVIRONMENT
     "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy;PEBBLE_SOURCE_DIR=${CMAKE_SOURCE_DIR};PEBBLE_BINARY_DIR=${CMAKE_BINARY_DIR}")

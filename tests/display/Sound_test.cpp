@@ -14,7 +14,7 @@ namespace {
 
 using namespace display;
 
-std::string readFile(const std::string& path) {
+std::string soundReadFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     std::stringstream s;
     s << in.rdbuf();
@@ -38,7 +38,7 @@ protected:
 
 TEST_F(SoundTest, OggPlaysAndCompletesOnTheFrameLoop) {
     std::string error;
-    auto sound = Sound::fromBytes(readFile("tests/display/data/tone.ogg"), error);
+    auto sound = Sound::fromBytes(soundReadFile("tests/display/data/tone.ogg"), error);
     ASSERT_TRUE(sound) << error;
     EXPECT_NEAR(sound->get_length(), 150, 15);
     int completes = 0;
@@ -56,7 +56,7 @@ TEST_F(SoundTest, OggPlaysAndCompletesOnTheFrameLoop) {
 
 TEST_F(SoundTest, StaleChannelCannotStopANewerSound) {
     std::string error;
-    auto sound = Sound::fromBytes(readFile("tests/display/data/long.ogg"), error);
+    auto sound = Sound::fromBytes(soundReadFile("tests/display/data/long.ogg"), error);
     ASSERT_TRUE(sound) << error;
     auto old = sound->play();
     ASSERT_TRUE(old);
@@ -78,7 +78,7 @@ TEST_F(SoundTest, StaleChannelCannotStopANewerSound) {
 
 TEST_F(SoundTest, LoadsByUrlAndReportsBadData) {
     test::HttpServer server;
-    server.reply("/a.ogg", 200, readFile("tests/display/data/tone.ogg"), "audio/ogg");
+    server.reply("/a.ogg", 200, soundReadFile("tests/display/data/tone.ogg"), "audio/ogg");
     server.reply("/bad.ogg", 200, "not audio", "audio/ogg");
     auto good = std::make_shared<Sound>();
     auto bad = std::make_shared<Sound>();
@@ -99,7 +99,7 @@ TEST_F(SoundTest, LoadsByUrlAndReportsBadData) {
 
 TEST_F(SoundTest, EveryChannelBusyGivesNull) {
     std::string error;
-    auto sound = Sound::fromBytes(readFile("tests/display/data/long.ogg"), error);
+    auto sound = Sound::fromBytes(soundReadFile("tests/display/data/long.ogg"), error);
     ASSERT_TRUE(sound);
     std::vector<std::shared_ptr<SoundChannel>> channels;
     for (int i = 0; i < SoundMixer::CHANNELS; ++i) channels.push_back(sound->play(0, 999999));

@@ -38,7 +38,7 @@ std::shared_ptr<Sprite> box(const std::string& name, double x, double y, double 
 }
 
 // Records "type@name(phase)" for the given types on the given objects.
-struct Log {
+struct StageInputLog {
     std::vector<std::string> lines;
     void watch(const std::shared_ptr<DisplayObject>& o, std::initializer_list<const char*> types) {
         for (const char* t : types)
@@ -63,7 +63,7 @@ TEST(StageInput, ClickTargetsTopmostAndBubblesWithMouseUpFirst) {
     parent->addChild(child);
     child->addChild(over);
     hs.stage().addChild(parent);
-    Log log;
+    StageInputLog log;
     log.watch(parent, {"mouseDown", "mouseUp", "click"});
     hs.click(27, 27);
     EXPECT_EQ(log.lines, (Lines{"mouseDown@parent<over>", "mouseUp@parent<over>", "click@parent<over>"}));
@@ -75,7 +75,7 @@ TEST(StageInput, ClickTargetsTopmostAndBubblesWithMouseUpFirst) {
     EXPECT_EQ(log.lines, (Lines{"mouseDown@parent<over>", "mouseUp@parent<parent>"}));
 
     // Outside everything: the stage is the target; the stage still hears it.
-    Log stageLog;
+    StageInputLog stageLog;
     hs.stagePtr()->set_name("stage");
     stageLog.watch(hs.stagePtr(), {"mouseUp"});
     hs.click(90, 90);
@@ -117,7 +117,7 @@ TEST(StageInput, RollOverAndOutFollowEnteringAndLeavingSubtrees) {
     auto b = box("b", 60, 0, 20, 20);
     hs.stage().addChild(a);
     hs.stage().addChild(b);
-    Log log;
+    StageInputLog log;
     for (auto& o : {std::shared_ptr<DisplayObject>(a), std::shared_ptr<DisplayObject>(a1), std::shared_ptr<DisplayObject>(b)})
         log.watch(o, {"rollOver", "rollOut"});
     hs.moveTo(30, 30);  // into a
@@ -167,7 +167,7 @@ TEST(StageInput, KeysGoToTheFocusAndBubbleToTheStage) {
     field->get_graphics().beginFill(0);
     field->get_graphics().drawRect(0, 0, 20, 20);
     hs.stage().addChild(field);
-    Log log;
+    StageInputLog log;
     log.watch(field, {FocusEvent::FOCUS_IN, FocusEvent::FOCUS_OUT, "keyDown", TextEvent::TEXT_INPUT});
     log.watch(hs.stagePtr(), {"keyDown"});
     uint32_t code = 0, ch = 0;
@@ -221,7 +221,7 @@ TEST(StageInput, TouchesHaveTheirOwnTargetsTapsAndRollEvents) {
     auto b = box("b", 50, 0, 40, 40);
     hs.stage().addChild(a);
     hs.stage().addChild(b);
-    Log log;
+    StageInputLog log;
     log.watch(a, {TouchEvent::TOUCH_BEGIN, TouchEvent::TOUCH_END, TouchEvent::TOUCH_TAP, TouchEvent::TOUCH_ROLL_OUT});
     log.watch(b, {TouchEvent::TOUCH_ROLL_OVER, TouchEvent::TOUCH_END});
     std::vector<int> ids;
@@ -247,7 +247,7 @@ TEST(StageInput, RightButtonWheelAndLeavingTheWindow) {
     hs.stagePtr()->set_name("stage");
     auto a = box("a", 0, 0, 50, 50);
     hs.stage().addChild(a);
-    Log log;
+    StageInputLog log;
     log.watch(a, {"rightMouseDown", "rightMouseUp", "rightClick", "click", "mouseWheel"});
     log.watch(hs.stagePtr(), {"mouseLeave"});
     int delta = 0;
@@ -302,7 +302,7 @@ struct PointerScene {
     std::shared_ptr<Tile> tile = std::make_shared<Tile>(0, 70, 70);
     std::shared_ptr<TextField> text = std::make_shared<TextField>();
     std::shared_ptr<Bitmap> bitmap = std::make_shared<Bitmap>();
-    Log log;
+    StageInputLog log;
     int64_t now = 0;
 
     PointerScene() {

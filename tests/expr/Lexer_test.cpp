@@ -16,13 +16,13 @@ std::string lexOrThrow(const std::string& text, bool json = false) {
     }
 }
 
-struct Case {
+struct LexerCase {
     const char* text;
     const char* tokens;
 };
 
 TEST(Lexer, TokenTable) {
-    const Case cases[] = {
+    const LexerCase cases[] = {
         {"1.5", "f1.5"},
         {"1.", "f1"},
         {".5", "f0.5"},
@@ -66,7 +66,7 @@ TEST(Lexer, TokenTable) {
 }
 
 TEST(Lexer, ErrorTable) {
-    const Case cases[] = {
+    const LexerCase cases[] = {
         {"1..3", "!EInvalidChar(46)"},
         {"1.2.3", "!EInvalidChar(46)"},
         {"..a", "!EInvalidChar(97)"},
@@ -103,7 +103,7 @@ TEST(Lexer, JsonEscapes) {
 }
 
 TEST(Lexer, Directives) {
-    const Case cases[] = {
+    const LexerCase cases[] = {
         {"#if x 1 #else 2 #end", "i2"},
         {"#if (a || !b) 1 #end", "i1"},
         {"#if !x 1 #end 3", "i1 i3"},

@@ -6,13 +6,13 @@ using exprtest::parse;
 
 namespace {
 
-struct Case {
+struct ParserCase {
     const char* text;
     const char* tree;
 };
 
 TEST(Parser, ExpressionTable) {
-    const Case cases[] = {
+    const ParserCase cases[] = {
         {"", "{}"},
         {"1", "1"},
         {"1; 2", "{1; 2}"},
@@ -88,7 +88,7 @@ TEST(Parser, ExpressionTable) {
 }
 
 TEST(Parser, ErrorTable) {
-    const Case cases[] = {
+    const ParserCase cases[] = {
         {"(a)++", "!EUnexpected(++)"},
         {"f(1,)", "!EUnexpected())"},
         {"a, b", "!EUnexpected(,)"},
@@ -134,7 +134,7 @@ TEST(Parser, TypesAndMetadata) {
     expr::Parser p;
     p.allowTypes = true;
     p.allowMetadata = true;
-    const Case cases[] = {
+    const ParserCase cases[] = {
         {"var x : a -> b -> c", "(var x:(a,b)->c)"},
         {"var x : (a -> b) -> c", "(var x:(((a)->b))->c)"},
         {"var x : Map<String, Array<Int>>", "(var x:Map<String,Array<Int>>)"},

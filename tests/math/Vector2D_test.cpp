@@ -12,7 +12,7 @@
 namespace {
 
 using math::Vector2D;
-const double NaN = std::numeric_limits<double>::quiet_NaN();
+const double Vector2DNaN = std::numeric_limits<double>::quiet_NaN();
 
 TEST(Vector2D, NormalizeLeavesZeroAloneAndScalesOthers) {
     Vector2D z;
@@ -52,7 +52,7 @@ TEST(Vector2D, RotateUsesUnsnappedSinAndCos) {
 TEST(Vector2D, ValidateLogsEachNaNComponentInOrder) {
     {
         util::log::Capture cap;
-        Vector2D v{NaN, 5};
+        Vector2D v{Vector2DNaN, 5};
         EXPECT_FALSE(v.validate());
         EXPECT_EQ(v.toString(), "[0, 5]");
         ASSERT_EQ(cap.lines().size(), 1u);
@@ -60,7 +60,7 @@ TEST(Vector2D, ValidateLogsEachNaNComponentInOrder) {
     }
     {
         util::log::Capture cap;
-        Vector2D v{NaN, NaN};
+        Vector2D v{Vector2DNaN, Vector2DNaN};
         EXPECT_FALSE(v.validate());
         EXPECT_EQ(v.toString(), "[0, 0]");
         ASSERT_EQ(cap.lines().size(), 2u);
@@ -86,7 +86,7 @@ TEST(Vector2D, DistanceWithOffsetAndMissingVector) {
 }
 
 TEST(Vector2D, EqualsIsExactAndNaNNeverEqual) {
-    Vector2D n{NaN, 0};
+    Vector2D n{Vector2DNaN, 0};
     EXPECT_FALSE(n.equals(n));
     EXPECT_TRUE((Vector2D{-0.0, 1}).equals(Vector2D{0, 1}));
     EXPECT_FALSE((Vector2D{0.1 + 0.2, 1}).equals(Vector2D{0.3, 1}));

@@ -73,15 +73,15 @@ public:
 // player's level, in the backlog after the load) behind its spawn of id 4,
 // the despawn event's code, and a despawn of -7 follows: -7 is never made,
 // so no behaviour of its class starts, and the object of id 4 is made.
-struct Waiting {
+struct SlipsWaiting {
     const char* name;
     bool shared;                         // the host's objects, or player objects
     std::function<void(PeerObjects&)> before;  // up to the spawns
     std::function<void(PeerObjects&)> after;   // what lets them be made
-    friend void PrintTo(const Waiting& row, std::ostream* os) { *os << row.name; }
+    friend void PrintTo(const SlipsWaiting& row, std::ostream* os) { *os << row.name; }
 };
 
-class DespawnMeetsItsWaitingSpawn : public PeerObjects, public ::testing::WithParamInterface<Waiting> {};
+class DespawnMeetsItsWaitingSpawn : public PeerObjects, public ::testing::WithParamInterface<SlipsWaiting> {};
 
 TEST_P(DespawnMeetsItsWaitingSpawn, NothingIsMade) {
     const auto& row = GetParam();
@@ -101,14 +101,14 @@ TEST_P(DespawnMeetsItsWaitingSpawn, NothingIsMade) {
 INSTANTIATE_TEST_SUITE_P(
     PeerObjects, DespawnMeetsItsWaitingSpawn,
     ::testing::Values(
-        Waiting{"HeldForTheHostsFirstPing", true,
+        SlipsWaiting{"HeldForTheHostsFirstPing", true,
                 [](PeerObjects& t) {
                     t.loadLevel();
                     t.connectTo({PeerObjects::LOW});
                     t.inLevel(PeerObjects::LOW);
                 },
                 [](PeerObjects& t) { t.ping(PeerObjects::LOW); }},
-        Waiting{"QueuedWhileThisPlayerLoads", false,
+        SlipsWaiting{"QueuedWhileThisPlayerLoads", false,
                 [](PeerObjects& t) {
                     t.connectTo({PeerObjects::LOW});
                     t.inLevel(PeerObjects::LOW);
@@ -117,7 +117,7 @@ INSTANTIATE_TEST_SUITE_P(
                     t.loadLevel();
                     for (int frame = 0; frame < 3; ++frame) t.tick(16);
                 }},
-        Waiting{"InTheBacklogAfterTheLoad", false,
+        SlipsWaiting{"InTheBacklogAfterTheLoad", false,
                 [](PeerObjects& t) {
                     t.connectTo({PeerObjects::LOW});
                     t.inLevel(PeerObjects::LOW);

@@ -29,7 +29,7 @@ using server::PeerMsg;
 
 // One frame of the game, and a host's state every third one, as a host
 // sends them every 50 ms.
-constexpr int64_t FRAME_MS = 16;
+constexpr int64_t WORDS_FRAME_MS = 16;
 constexpr int STATE_FRAMES = 3;
 constexpr int64_t PING_MS = 2000;
 constexpr int64_t VALUES_MS = 4000;
@@ -133,8 +133,8 @@ TEST_P(AJoiner, SeesEachCrateWhereTheHostHasIt3sAfterTheJoin) {
     auto runTimeX = [](int32_t i, int frame) { return 700 + 10 * i + frame; };
     constexpr int MOVING = 3 * STATE_FRAMES;  // the run-time crates' last state is before this frame
     int lastMove = 0;
-    for (int f = 0; f * FRAME_MS <= 3000; ++f) {
-        const int64_t t = f * FRAME_MS;
+    for (int f = 0; f * WORDS_FRAME_MS <= 3000; ++f) {
+        const int64_t t = f * WORDS_FRAME_MS;
         if (t >= row.firstPingMs && (t - row.firstPingMs) % PING_MS == 0) ping(LOW);
         if (f % STATE_FRAMES == 1) {
             std::vector<std::pair<int32_t, int32_t>> moved;
@@ -147,7 +147,7 @@ TEST_P(AJoiner, SeesEachCrateWhereTheHostHasIt3sAfterTheJoin) {
             moved.emplace_back(70, 100 + f);
             stateOf(LOW, moved);
         }
-        tick(FRAME_MS);
+        tick(WORDS_FRAME_MS);
     }
     size_t right = 0;
     std::string wrong;
@@ -204,12 +204,12 @@ TEST_P(CratesComingToRest, EachEndsWhereItsLastStatePutIt) {
     inLevel(LOW);
     for (int32_t i = 1; i <= CRATES; ++i) spawn(LOW, 6, -i, false);
     auto lastX = [](int32_t i) { return 1000 + 11 * i; };
-    const int64_t end = std::max({int64_t{CRATES} * STATE_FRAMES * FRAME_MS, row.linkWaitsMs, row.loadMs}) + 3000;
+    const int64_t end = std::max({int64_t{CRATES} * STATE_FRAMES * WORDS_FRAME_MS, row.linkWaitsMs, row.loadMs}) + 3000;
     int k = 0;
-    for (int f = 0; f * FRAME_MS <= end; ++f) {
-        const int64_t t = f * FRAME_MS;
-        if (row.loadMs && t == row.loadMs / FRAME_MS * FRAME_MS) loadLevel();
-        if (row.linkWaitsMs && t == row.linkWaitsMs / FRAME_MS * FRAME_MS) placeFrees(LOW);
+    for (int f = 0; f * WORDS_FRAME_MS <= end; ++f) {
+        const int64_t t = f * WORDS_FRAME_MS;
+        if (row.loadMs && t == row.loadMs / WORDS_FRAME_MS * WORDS_FRAME_MS) loadLevel();
+        if (row.linkWaitsMs && t == row.linkWaitsMs / WORDS_FRAME_MS * WORDS_FRAME_MS) placeFrees(LOW);
         if (t >= row.firstPingMs && (t - row.firstPingMs) % PING_MS == 0) ping(LOW);
         if (f % STATE_FRAMES == 1 && k < CRATES) {
             ++k;
@@ -217,7 +217,7 @@ TEST_P(CratesComingToRest, EachEndsWhereItsLastStatePutIt) {
             for (int32_t i = k; i <= CRATES; ++i) moving.emplace_back(-i, 1000 + 10 * k + i);
             stateOf(LOW, moving);
         }
-        tick(FRAME_MS);
+        tick(WORDS_FRAME_MS);
     }
     ASSERT_TRUE(linked(LOW));
     size_t right = 0;
@@ -279,9 +279,9 @@ TEST_P(ACappedHost, KeepsEveryCrateAndEveryLastValueOverTheWait) {
     // comes on its cycle, and the check is before its next round.
     display::Clock::advance(500);
     placeFrees(LOW);
-    for (int64_t t = waitMs + 500; t < waitMs + 2500; t += FRAME_MS) {
-        if (t % PING_MS < FRAME_MS) ping(LOW);
-        tick(FRAME_MS);
+    for (int64_t t = waitMs + 500; t < waitMs + 2500; t += WORDS_FRAME_MS) {
+        if (t % PING_MS < WORDS_FRAME_MS) ping(LOW);
+        tick(WORDS_FRAME_MS);
     }
     size_t made = 0, right = 0;
     std::string wrong;
@@ -321,14 +321,14 @@ TEST_F(Words, WordsForACopyOfAPlacedPlayerObjectDuringALoadLandOnIt) {
     connectTo({LOW});
     inLevel(LOW);
     ping(LOW);
-    for (int f = 0; f < 10; ++f) tick(FRAME_MS);
+    for (int f = 0; f < 10; ++f) tick(WORDS_FRAME_MS);
     value(LOW, 70, 0, 7);
     deliver(LOW, PeerMsg::MOUSE_CLICK, std::make_shared<server::PeerMsgMouseClick>(1, false, 70));
     stateOf(LOW, {{70, 333}});
     deliver(LOW, PeerMsg::KEYBOARD, std::make_shared<server::PeerMsgKeypress>(39, 0, true));
-    for (int f = 0; f < 1000 / FRAME_MS; ++f) tick(FRAME_MS);
+    for (int f = 0; f < 1000 / WORDS_FRAME_MS; ++f) tick(WORDS_FRAME_MS);
     loadLevel();
-    tick(FRAME_MS);
+    tick(WORDS_FRAME_MS);
     auto copy = copyOf(LOW, 70);
     ASSERT_TRUE(copy);
     const auto& values = registry->nodes.at(node).values;

@@ -21,7 +21,7 @@
 
 namespace {
 
-constexpr uint32_t KEY_SHIFT = 16, KEY_LEFT = 37, KEY_RIGHT = 39, KEY_SPACE = 32;
+constexpr uint32_t KEY_SHIFT = 16, KEY_LEFT = 37, PLAY_KEY_RIGHT = 39, PLAY_KEY_SPACE = 32;
 
 class Play : public pebbletest::Program {
 protected:
@@ -91,7 +91,7 @@ TEST_F(Play, RightRunsJumpLeapsAndThePlayerLandsAgain) {
     EXPECT_EQ(animation(), "Idle");
     EXPECT_GT(orangeNear(standing), 20);
 
-    down(KEY_RIGHT);
+    down(PLAY_KEY_RIGHT);
     steps(40);
     auto ran = where();
     EXPECT_GT(ran.x - standing.x, 60);
@@ -103,9 +103,9 @@ TEST_F(Play, RightRunsJumpLeapsAndThePlayerLandsAgain) {
 
     // Held for a few frames: a press and release between two game frames is
     // only a release.
-    down(KEY_SPACE);
+    down(PLAY_KEY_SPACE);
     steps(4);
-    up(KEY_SPACE);
+    up(PLAY_KEY_SPACE);
     double top = ran.y;
     int airborne = 0;
     for (int i = 0; i < 90; ++i) {
@@ -124,7 +124,7 @@ TEST_F(Play, RightRunsJumpLeapsAndThePlayerLandsAgain) {
     EXPECT_EQ(animation(), "walk");   // the landing ended the jump
     EXPECT_GT(orangeNear(landed), 20);
 
-    up(KEY_RIGHT);
+    up(PLAY_KEY_RIGHT);
     steps(20);
     auto stopped = where();
     steps(20);
@@ -148,7 +148,7 @@ TEST_F(Play, ThePlayerReachingTheGoalLoadsTheQuarry) {
     ASSERT_NE(find("Goal"), nullptr);
 
     util::log::Capture cap;
-    down(KEY_RIGHT);
+    down(PLAY_KEY_RIGHT);
     int frames = 0;
     double lastX = where().x;
     // Pebbles the player bumps into turn red: green and blue all but gone.
@@ -173,11 +173,11 @@ TEST_F(Play, ThePlayerReachingTheGoalLoadsTheQuarry) {
         if (frames % 20 == 19) {
             bool stuck = where().x - lastX < 10;
             lastX = where().x;
-            if (stuck) down(KEY_SPACE);
+            if (stuck) down(PLAY_KEY_SPACE);
         }
-        if (frames % 20 == 3) up(KEY_SPACE);
+        if (frames % 20 == 3) up(PLAY_KEY_SPACE);
     }
-    up(KEY_RIGHT);
+    up(PLAY_KEY_RIGHT);
     EXPECT_GT(blushed, 0);
     ASSERT_EQ(world->get_level()->id, quarry->id) << "after " << frames << " frames the player is at " << where().x;
     for (int i = 0; i < 120 && !quarry->get_loaded(); ++i) steps(1);

@@ -22,7 +22,7 @@
 
 namespace {
 
-constexpr uint32_t KEY_LEFT = 37, KEY_RIGHT = 39, KEY_SPACE = 32;
+constexpr uint32_t RIDGE_KEY_LEFT = 37, RIDGE_KEY_RIGHT = 39, RIDGE_KEY_SPACE = 32;
 
 class Ridge : public pebbletest::Program {
 protected:
@@ -61,7 +61,7 @@ protected:
     // Holds right until `done` or the frames run out, hopping when stuck.
     int runRight(const std::function<bool()>& done, int maxFrames) {
         auto player = find("Player");
-        down(KEY_RIGHT);
+        down(RIDGE_KEY_RIGHT);
         double lastX = player->get_fastOrigin().x;
         int frames = 0;
         for (; frames < maxFrames && !done(); ++frames) {
@@ -70,12 +70,12 @@ protected:
             if (frames % 20 == 19) {
                 bool stuck = player->get_fastOrigin().x - lastX < 10;
                 lastX = player->get_fastOrigin().x;
-                if (stuck) down(KEY_SPACE);
+                if (stuck) down(RIDGE_KEY_SPACE);
             }
-            if (frames % 20 == 3) up(KEY_SPACE);
+            if (frames % 20 == 3) up(RIDGE_KEY_SPACE);
         }
-        up(KEY_RIGHT);
-        up(KEY_SPACE);
+        up(RIDGE_KEY_RIGHT);
+        up(RIDGE_KEY_SPACE);
         return frames;
     }
 };
@@ -167,7 +167,7 @@ TEST_F(Ridge, ThePortalLeadsToTheRidgeWhereCoinsBeetlesAndTheCameraWork) {
     EXPECT_EQ(cap.count("Spawn class fixup SUCCESS!") + cap.count("no entity class to spawn"), 0u);
     EXPECT_FALSE(cap.contains("REST CACHE MISS"));
     EXPECT_EQ(requestsSent(), 0u);
-    (void)KEY_LEFT;
+    (void)RIDGE_KEY_LEFT;
 }
 
 }  // namespace
