@@ -15,6 +15,7 @@
 
 namespace {
 // A choice takes two bytes, a step one to four choices: some sixty steps.
+// The folder's max_len is the same, so that libFuzzer mutates no byte past it.
 constexpr size_t MOST_INPUT = 200;
 }  // namespace
 
