@@ -39,6 +39,10 @@ Sink& observer() {
     static Sink watcher;
     return watcher;
 }
+bool& mutedFlag() {
+    static bool on = false;
+    return on;
+}
 
 spdlog::level::level_enum spdLevel(Level level) {
     switch (level) {
@@ -254,6 +258,7 @@ void writeCounts(const std::vector<Limiter::Count>& due) {
 }
 
 void writeLine(const char* file, int line, std::string_view message, bool banner) {
+    if (mutedFlag()) return;
     if (const auto* scope = currentScope; scope && !banner) {
         std::vector<Limiter::Count> due;
         bool admitted = limiter().admit(*scope, file, line, message, due);
@@ -327,6 +332,8 @@ bool debugEnabled() { return debugFlag(); }
 void setDebugEnabled(bool on) { debugFlag() = on; }
 
 void setObserver(Sink watcher) { observer() = std::move(watcher); }
+
+void setMuted(bool on) { mutedFlag() = on; }
 
 std::string stateFolder() {
     const char* state = std::getenv("XDG_STATE_HOME");

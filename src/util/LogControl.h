@@ -22,6 +22,11 @@ namespace util::log {
 bool debugEnabled();
 void setDebugEnabled(bool on);
 
+// While muted no line is written, counted or watched: a process that would
+// drop every line anyway (a fuzzer playing thousands of sessions) pays only
+// for building each message, not for the limiter, the redaction and the sink.
+void setMuted(bool on);
+
 // Sees every line as it is written, whatever the sink and before any folding
 // (a check over a whole run); an empty function removes it.
 void setObserver(Sink observer);

@@ -16,6 +16,14 @@
 
 namespace test {
 
+// Registers a reply written under `root` before as the packaged library, the
+// only one: a run that plays against the same reply as the last need not
+// write it again.
+inline void registerRtcReply(const std::filesystem::path& root) {
+    display::Assets::reset();
+    display::Assets::registerLibrary("default", "manifest/default.json", root.string() + "/");
+}
+
 // Writes the reply under `root` and registers it as the packaged library;
 // false when the request has no address.
 inline bool packageRtcReply(const nlohmann::json& reply, const std::filesystem::path& root) {
@@ -30,8 +38,7 @@ inline bool packageRtcReply(const nlohmann::json& reply, const std::filesystem::
         {"name", "default"},
         {"assets", {{{"id", server::packagedReplyId(*url)}, {"path", "files/rtc"}, {"type", "TEXT"}}}}};
     std::ofstream(root / "manifest" / "default.json") << manifest.dump();
-    display::Assets::reset();
-    display::Assets::registerLibrary("default", "manifest/default.json", root.string() + "/");
+    registerRtcReply(root);
     return true;
 }
 

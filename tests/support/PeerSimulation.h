@@ -535,8 +535,6 @@ private:
         util::log::flushAllHeld();
         util::UUID::resetForTests();
         display::Clock::useSystem();
-        std::error_code ignored;
-        std::filesystem::remove_all(packageRoot(), ignored);
         util::log::setSink(nullptr);
     }
 
@@ -544,12 +542,28 @@ private:
         return std::filesystem::temp_directory_path() / ("pebble_sim_pkg_" + std::to_string(::getpid()));
     }
 
-    // The back end's connection info, answered from a package.
+    // The back end's connection info, answered from a package. Every run has
+    // the same reply: a process writes it once and removes it as it ends (a
+    // fuzzer plays thousands of runs, and the files cost more than a run's setup).
+    struct ReplyFiles {
+        std::filesystem::path root = packageRoot();
+        pid_t owner = ::getpid();
+        ~ReplyFiles() {
+            std::error_code ignored;
+            if (::getpid() == owner) std::filesystem::remove_all(root, ignored);
+        }
+    };
     void packageReply() {
+        static std::optional<ReplyFiles> files;
+        if (files && files->owner == ::getpid()) {
+            test::registerRtcReply(files->root);
+            return;
+        }
+        files.emplace();
         nlohmann::json reply = {{"signal_token", "sim-token"},
                                 {"signal_host", "loopback"},
                                 {"turn_hosts", {{"s", "ok"}, {"v", {{"iceServers", nlohmann::json::array()}}}}}};
-        test::packageRtcReply(reply, packageRoot());
+        test::packageRtcReply(reply, files->root);
     }
 
     void addSpec() {

@@ -245,3 +245,31 @@ TEST(LogLimit, SourcesBeyondTheTrackedOnesShareOneAllowance) {
 }
 
 }  // namespace
+
+namespace {
+
+// Muted, a line is neither written, watched nor counted against its source's
+// allowance; unmuted, lines are written again with the whole allowance.
+TEST(LogLimit, MutedLinesAreNeitherWrittenNorCounted) {
+    using util::log::LINES_PER_SECOND;
+    util::log::flushAllHeld();
+    util::log::Capture cap;
+    size_t watched = 0;
+    util::log::setObserver([&](const std::string&) { ++watched; });
+    {
+        util::log::SourceScope scope("peer", 7000);
+        util::log::setMuted(true);
+        for (int i = 0; i < 10; ++i) LOG("muted ", i);
+        util::log::setMuted(false);
+        for (int i = 0; i < 10; ++i) LOG("heard ", i);
+    }
+    util::log::flushHeld(8000);
+    util::log::setObserver(nullptr);
+    EXPECT_EQ(cap.count("muted"), 0u);
+    EXPECT_EQ(cap.count("heard"), static_cast<size_t>(LINES_PER_SECOND));
+    // One count line, of the lines heard: none of the muted ones was held.
+    EXPECT_EQ(cap.count("more lines from 'peer'"), 1u);
+    EXPECT_EQ(watched, static_cast<size_t>(LINES_PER_SECOND) + 1);
+}
+
+}  // namespace

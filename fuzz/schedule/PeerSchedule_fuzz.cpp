@@ -10,13 +10,27 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <string_view>
 
 #include "support/PeerSimulation.h"
+#include "util/LogControl.h"
 
 namespace {
 // A choice takes two bytes, a step one to four choices: some sixty steps.
+// The folder's max_len is the same, so that libFuzzer mutates no byte past it.
 constexpr size_t MOST_INPUT = 200;
 }  // namespace
+
+// The simulation drops every line it logs, unless PEBBLE_SIM_LOG=1 asks for
+// them: muted, the lines are still built from what peers send, but the
+// limiter and the sink, a fifth of a run, are left out (the session and
+// signalling fuzzers keep them).
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    const char* logged = std::getenv("PEBBLE_SIM_LOG");
+    util::log::setMuted(!logged || std::string_view(logged) != "1");
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 1) return 0;
