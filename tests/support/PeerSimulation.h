@@ -1101,8 +1101,12 @@ private:
                     sendValue(h, id);
                     h.dirty.insert(id);
                 }
-            // One that finds no host claims the level once its full state is out.
-            if (h.claimsLater && !h.stalled) h.claimAt = now();
+            // One that finds no host claims the level once its full state is
+            // out. Its player has stepped away: its objects come to rest first.
+            if (h.claimsLater && !h.stalled) {
+                h.claimAt = now();
+                h.away = true;
+            }
             // Now and then it goes to a level of its own while this player's level loads.
             if (cfg.honestLevelChanges && loadAt > 0 && !h.host && rnd.oneIn(2)) h.changeAt = now() + rnd.between(50, 500);
         } else if (ev->event == server::PeerMsgEvent::LEAVE_LVL) {
@@ -1185,19 +1189,18 @@ private:
             h.dirty.clear();
             sendState(h, ids);
         }
-        if (h.claimAt && h.rival) {
+        if (h.claimAt && h.rival && h.moving.empty()) {
             h.claimAt.reset();
             h.stalled = true;
             // It takes the duty: its level's spawner makes a crate, and it
-            // pings 2 s on. Its player has stepped away, and its page stalls
-            // for longer than a host's wait: what it claimed gives way when
-            // the host it meets shows itself here, or when the wait is over.
+            // pings 2 s on. Its page stalls for longer than a host's wait:
+            // what it claimed gives way when the host it meets shows itself
+            // here, or when the wait is over.
             int32_t id = newObject(h);
             h.crates.push_back(id);
             sendSpawn(h, id, true);
             sendValue(h, id);
             h.nextPing = t + 2000;
-            h.away = true;
             h.quietUntil = t + rnd.between(13000, 16000);
             return;
         }
@@ -1548,7 +1551,7 @@ private:
             hostileStep = true;
             hostileActs();
         } else if (rnd.oneIn(8) && !reloaded && loadAt == 0 && !cfg.loserTakesOver) {
-            // (The loser's takeover is timed by its meeting: this player stays in its level.)
+            // (The loser's takeover is timed by its meeting: this player stays in its level then.)
             actor = "this player's level load";
             reloaded = true;
             reloadedAt = now();
