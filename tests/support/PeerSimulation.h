@@ -429,8 +429,8 @@ private:
         bool stalled = false;
         bool fastLink = false;  // its link opens at once, the first time
         std::optional<int64_t> lateLink;  // its first link to this player takes that long
-        // It claims the level only once it has sent this player its full
-        // state, as it finds no host there: on its next frame.
+        // It claims the level, as it finds no host there, only once it has
+        // sent this player its full state and its objects have come to rest.
         bool claimsLater = false;
         std::optional<int64_t> claimAt;
         bool away = false;       // its player stepped away: it walks, clicks, types and points no more
