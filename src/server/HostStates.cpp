@@ -70,7 +70,11 @@ void HostState::enter(model::FSMOwner o) {
     if (auto mpc = this->mpc.lock()) {
         mpc->onBecomeHost();
         auto peers = mpc->levelPeers;
-        for (const auto& p : peers) util::NetworkRegistry::get_instance()->syncAllNodes(p);
+        auto registry = util::NetworkRegistry::get_instance();
+        for (const auto& p : peers) registry->syncAllNodes(p);
+        // Its first state names every shared object, as a full state does: a
+        // peer that missed the old host's word has those at rest where placed.
+        for (const auto& e : registry->sharedEntities) e->netStateDirty = true;
     }
     hostLine("host");
 }

@@ -434,6 +434,27 @@ INSTANTIATE_TEST_SUITE_P(Sender, HostWait, ::testing::Bool(), [](const ::testing
     return info.param ? "MayStillWinWaitsItsTime" : "CannotWinGoesAtOnce";
 });
 
+// This player becomes host while the level's crate rests: a peer that never
+// heard the old host (its link to it never opened) has the crate where it was
+// placed, and the new host's first state names it, as a full state does.
+TEST_F(Play, ANewHostsFirstStateNamesTheSharedObjectsAtRest) {
+    loadLevel();
+    connectTo({HIGH});
+    inLevel(HIGH);
+    tick(100);
+    sent();
+    mpc->peerController->hostController->elect();  // nobody below: this player hosts
+    ASSERT_TRUE(mpc->isHost());
+    tick(100);
+    auto out = sent();
+    bool named = false;
+    for (const auto& s : out)
+        if (s.type == PeerMsg::ENTITY_STATE)
+            if (auto state = std::dynamic_pointer_cast<server::PeerMsgState>(s.payload))
+                named = named || std::count(state->eid->begin(), state->eid->end(), 80) > 0;
+    EXPECT_TRUE(named) << "the crate at rest is not in the new host's first state";
+}
+
 TEST_F(Play, TwoHostsResolveToTheLowerId) {
     loadLevel();
     connectTo({LOW, HIGH});
