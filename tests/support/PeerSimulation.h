@@ -1147,6 +1147,9 @@ private:
             h.hostFrom.reset();
             h.host = true;
             h.nextPing = t + rnd.between(0, 1999);
+            // Its first state names every shared object, at rest or not.
+            for (int32_t id : objectsOf(h))
+                if (isShared(h, id)) h.dirty.insert(id);
             // A host that takes over makes a shared object of its own before its first ping.
             if (cfg.loserTakesOver && h.countsMe) {
                 int32_t id = newObject(h);
