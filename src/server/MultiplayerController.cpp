@@ -183,6 +183,7 @@ void MultiplayerController::releasePeer(const std::string& peer, const char* why
     // of no link is a claim: what its user sent before its link waits on.
     if (auto links = peerController; links && links->linkedPeer(peer)) links->dropLevelContent(peer, why);
     hostWaitSince.erase(peer);
+    hostWaitRanOut.erase(peer);
     // Every other table's entry for it goes without more ado: its counters,
     // queues, votes, key states (also those of a peer that has no player
     // object here), pointer and click.
@@ -379,6 +380,16 @@ PeerController::Verdict MultiplayerController::admits(const PeerTables::Inbox& i
             // The state's entries of shared objects are refused as it is applied.
             return item.spawn ? V::Drop : V::Go;
         }
+        // One that came while an earlier one waited has waited with it: a
+        // claim's crates and what came behind them wait one wait in all.
+        const int64_t came = inbox.empty() ? now : item.sinceMs;
+        if (auto out = hostWaitRanOut.find(peer); out != hostWaitRanOut.end()) {
+            if (came <= out->second) {
+                LOG("ERROR - ", what, " from ", peer, " came while its wait for it to host ran, dropped");
+                return item.spawn ? V::Drop : V::Go;
+            }
+            hostWaitRanOut.erase(out);
+        }
         auto [since, fresh] = hostWaitSince.try_emplace(peer, now);
         if (fresh) {
             hostWaits.emplace(now, peer);
@@ -386,6 +397,7 @@ PeerController::Verdict MultiplayerController::admits(const PeerTables::Inbox& i
         }
         if (now - since->second >= HOST_WAIT_MS) {
             endHostWait(peer);
+            hostWaitRanOut[peer] = now;
             LOG("ERROR - ", what, " from ", peer, " waited ", HOST_WAIT_MS, " ms for it to host, dropped");
             return item.spawn ? V::Drop : V::Go;
         }
@@ -1175,6 +1187,7 @@ void MultiplayerController::resetLevelData() {
     lastServed.clear();
     hostWaits.clear();
     hostWaitSince.clear();
+    hostWaitRanOut.clear();
     if (auto links = peerController) links->dropLevelContent(std::nullopt, "the level is left");
     // The host is a level's: the next level's shows itself by its pings.
     if (peerController && peerController->hostController) peerController->hostController->believedHost.reset();
@@ -1226,6 +1239,7 @@ void MultiplayerController::disconnect() {
     backlogged.clear();
     hostWaits.clear();
     hostWaitSince.clear();
+    hostWaitRanOut.clear();
     fsm.send(MPStateEvents::DISCONNECT);
 }
 

@@ -243,6 +243,9 @@ private:
     size_t turnAllowance = 0;
     // Senders whose inbox waits for them to host, since when, and by that time.
     std::map<std::string, int64_t> hostWaitSince;
+    // When a sender's wait ran out: its host's words that came before then
+    // have waited their time.
+    std::map<std::string, int64_t> hostWaitRanOut;
     std::set<std::pair<int64_t, std::string>> hostWaits;
     // The peer may still win the election: no host that sorts below it is known.
     bool mayStillHost(const std::string& peer) const;

@@ -99,6 +99,23 @@ TEST_F(Claimants, TheWinnerOfTwoHostsHandlesTheLosersKeyAtOnce) {
     EXPECT_EQ(waiting(HIGH), 0u);
 }
 
+// A claimant below this player's id that never shows it hosts: the crates
+// of its full state, and the key behind them, wait one host's wait in all,
+// not one for each crate in turn.
+TEST_F(Claimants, WhatFollowsAClaimantsCratesWaitsOneHostsWait) {
+    const std::string claimant = "u0b";
+    loadLevel();
+    connectTo({claimant});
+    ASSERT_LT(claimant, localUser());
+    inLevel(claimant);
+    for (int32_t i = 1; i <= 3; ++i) spawn(claimant, 6, -i, false);
+    key(claimant, 39, true);
+    runFor(static_cast<double>(MultiplayerController::HOST_WAIT_MS) / 1000 + 1);
+    EXPECT_TRUE(keyDown(claimant, 39)) << "the key waited a host's wait for each crate before it";
+    EXPECT_EQ(cratesOf(claimant, 3), 0u);
+    EXPECT_EQ(waiting(claimant), 0u);
+}
+
 // A peer below this player's id whose crate went unmade once takes over as
 // host later: 70 s after, the host leaves and it takes over, and its next
 // crate, sent just before its first ping as host, waits for that ping and is

@@ -80,9 +80,19 @@ TEST(Simulation, HonestPeersAloneEndLinkedWithEachObjectOnce) { runSeeds(planFro
 // Two hosts meet in every run: the one whose id sorts above loses, its
 // shared objects never made here and the rest of what it sends handled at
 // once; the host leaves later and the loser takes over, its first crate made
-// at its first ping.
+// at its first ping. This player's level has loaded, and it stays in it;
+// the loser claims the level first, and its player steps away as it does.
+// Odd seeds: this player sees the host only later, so what the loser claimed
+// waits out a host's wait, with its value behind it. Even ones: the loser's
+// objects hold no values, and from its claim to its takeover it sends
+// nothing of its own.
 TEST(Simulation, TheLoserOfTwoHostsTakesOverLater) {
-    runSeeds(planFromEnv(3, 1200, 0), false, [](sim::Config& cfg) { cfg.loserTakesOver = true; });
+    runSeeds(planFromEnv(3, 1200, 0), false, [](sim::Config& cfg) {
+        cfg.loserTakesOver = true;
+        cfg.loadedAtStart = true;
+        cfg.hostSeenLate = cfg.seed % 2 == 1;
+        cfg.loserHoldsNoValues = !cfg.hostSeenLate;
+    });
 }
 
 // The same with the attacker mixed in: floods of joins, lists, leaves, link

@@ -252,6 +252,12 @@ struct Config {
     // Two hosts meet every run, and the host leaves a while after: the one
     // that lost the meeting takes over, and makes a crate at once.
     bool loserTakesOver = false;
+    // Of that meeting: the host's link to this player opens late, so that the
+    // loser meets a host this player cannot see yet; the loser's objects hold
+    // no values, so that once its player has stepped away it sends nothing
+    // of its own until it takes over.
+    bool hostSeenLate = false;
+    bool loserHoldsNoValues = false;
     // Honest peers change level now and then, each with a load of its own.
     bool honestLevelChanges = true;
     // Percent of the steps the attacker takes (of the 62 not ticks).
@@ -422,11 +428,19 @@ private:
         std::optional<int64_t> quietUntil;
         bool stalled = false;
         bool fastLink = false;  // its link opens at once, the first time
+        std::optional<int64_t> lateLink;  // its first link to this player takes that long
+        // It claims the level, as it finds no host there, only once it has
+        // sent this player its full state and its objects have come to rest.
+        bool claimsLater = false;
+        std::optional<int64_t> claimAt;
+        bool away = false;       // its player stepped away: it walks, clicks, types and points no more
+        bool valueless = false;  // none of its objects holds a value
         // Where and when it last named each object in a state, and when it
         // sent its full state: a few seconds on, what it hosts stands here where it has it.
         std::map<int32_t, int64_t> namedAt;
         std::optional<int64_t> fullStateAt;
         std::optional<int64_t> changeAt;  // it changes level then
+        bool cratesAfterJoin = false;     // a host that spawns crates only once it counts this player
     };
 
     // --- set-up ---
@@ -599,6 +613,9 @@ private:
             if (cfg.hostStays) host.leaveAt.reset();
             // Half the runs it has only the level's crates, moved before this player came.
             size_t runtime = cfg.hostObjects > 100 || rnd.oneIn(2) ? cfg.hostObjects : 0;
+            // Those runs it spawns crates only once this player is in its game:
+            // its full state names the placed crates and no spawn of its own.
+            host.cratesAfterJoin = runtime == 0;
             while (host.crates.size() + host.pawns.size() < runtime) host.crates.push_back(newObject(host));
             for (size_t i = 0; i < cfg.placedCrates; ++i)
                 if (!rnd.oneIn(4)) host.pos[PLACED_CRATE + static_cast<int32_t>(i)] = 100 + static_cast<int32_t>(rnd.below(500));
@@ -615,13 +632,23 @@ private:
                 r.failures = 0;
                 r.lag = rnd.between(10, 100);
                 r.joinAt = rnd.between(0, 500);
-                honest[0].joinAt = r.joinAt + rnd.between(2500, 4500);
+                r.claimsLater = true;
+                r.nextPing = INT64_MAX / 2;  // from its claim on
+                r.valueless = cfg.loserHoldsNoValues;
+                auto& first = honest[0];
+                first.joinAt = r.joinAt + rnd.between(2500, 4500);
+                first.failures = 0;
+                if (cfg.hostSeenLate)
+                    first.lateLink = rnd.between(18000, 22000);
+                else
+                    first.fastLink = true;
             }
             // Now and then the host leaves later on, and the one that lost takes over.
             if (!allHigh && honest[0].host && !cfg.hostStays && (cfg.loserTakesOver || rnd.oneIn(2)))
                 honest[0].leaveAt = std::max(honest[0].joinAt, r.joinAt) +
                                     (cfg.loserTakesOver ? rnd.between(25000, 35000) : rnd.between(20000, 40000));
-            for (int n = 1 + static_cast<int>(rnd.below(6)); n > 0; --n) r.crates.push_back(newObject(r));
+            if (!r.claimsLater)
+                for (int n = 1 + static_cast<int>(rnd.below(6)); n > 0; --n) r.crates.push_back(newObject(r));
         }
         for (auto& h : honest) honestById[h.id] = &h;
         for (size_t i = 0; i < cfg.hostileFull; ++i) fullIds.push_back("u!f" + std::to_string(i));
@@ -802,6 +829,7 @@ private:
         honestSends(h, spawn(crate ? CRATE : HERO, id, !crate, tag), sent);
     }
     void sendValue(Honest& h, int32_t id) {
+        if (h.valueless) return;
         auto v = static_cast<int32_t>(h.nextValue++);
         int32_t cls = isShared(h, id) ? CRATE : HERO;
         honestSends(h, envelope(server::PeerMsg::SHARED_VAL, std::make_shared<server::PeerMsgSharedVal>(id, nodeIndex[cls], v)),
@@ -889,7 +917,12 @@ private:
     int64_t now() const { return display::Clock::getTimer(); }
     // Slow links take up to twenty seconds; most take a fraction of one.
     // A few take longer than a listing waits for its link.
-    int64_t linkDelay(const Honest& h) {
+    int64_t linkDelay(Honest& h) {
+        if (h.lateLink) {
+            auto late = *h.lateLink;
+            h.lateLink.reset();
+            return late;
+        }
         if (h.fastLink) return rnd.between(20, 300);
         if (cfg.slowLinks && rnd.oneIn(12)) return rnd.between(30000, 45000);
         return rnd.oneIn(4) ? rnd.between(1000, cfg.slowLinks ? 20000 : 5000) : rnd.between(20, 600);
@@ -1082,11 +1115,11 @@ private:
                     sendValue(h, id);
                     h.dirty.insert(id);
                 }
-            // A claimant's page stalls after its full state for longer than a
-            // host's wait: what it claimed gives way when the wait is over.
-            if (h.rival && cfg.loserTakesOver && !h.stalled) {
-                h.stalled = true;
-                h.quietUntil = now() + rnd.between(13000, 16000);
+            // One that finds no host claims the level once its full state is
+            // out. Its player has stepped away: its objects come to rest first.
+            if (h.claimsLater && !h.stalled) {
+                h.claimAt = now();
+                h.away = true;
             }
             // Now and then it goes to a level of its own while this player's level loads.
             if (cfg.honestLevelChanges && loadAt > 0 && !h.host && rnd.oneIn(2)) h.changeAt = now() + rnd.between(50, 500);
@@ -1114,7 +1147,11 @@ private:
             return;
         }
         if (h.attemptAt && t >= *h.attemptAt) openLink(h);
-        if (!h.pageOpen) return;
+        if (!h.pageOpen) {
+            // Its cycles run on without the link: the first ping over it comes at their phase.
+            while (h.nextPing <= t) h.nextPing += 2000;
+            return;
+        }
         if (h.reportAt && t >= *h.reportAt) {
             h.reportAt.reset();
             h.reported = true;
@@ -1124,6 +1161,9 @@ private:
             h.hostFrom.reset();
             h.host = true;
             h.nextPing = t + rnd.between(0, 1999);
+            // Its first state names every shared object, at rest or not.
+            for (int32_t id : objectsOf(h))
+                if (isShared(h, id)) h.dirty.insert(id);
             // A host that takes over makes a shared object of its own before its first ping.
             if (cfg.loserTakesOver && h.countsMe) {
                 int32_t id = newObject(h);
@@ -1149,7 +1189,7 @@ private:
             h.nextAnnounce = t + 4000;
         }
         // A player walks now and then; in the quiet spell everything comes to rest.
-        if (h.countsMe && !quiet && rnd.oneIn(4)) {
+        if (h.countsMe && !quiet && !h.away && rnd.oneIn(4)) {
             uint32_t n = static_cast<uint32_t>(h.pawns.size()) + 1;
             uint32_t i = rnd.below(n);
             int32_t id = i == 0 ? PLACED_PAWN : h.pawns[i - 1];
@@ -1166,6 +1206,21 @@ private:
             h.dirty.clear();
             sendState(h, ids);
         }
+        if (h.claimAt && h.rival && h.moving.empty()) {
+            h.claimAt.reset();
+            h.stalled = true;
+            // It takes the duty: its level's spawner makes a crate, and it
+            // pings 2 s on. Its page stalls for longer than a host's wait:
+            // what it claimed gives way when the host it meets shows itself
+            // here, or when the wait is over.
+            int32_t id = newObject(h);
+            h.crates.push_back(id);
+            sendSpawn(h, id, true);
+            sendValue(h, id);
+            h.nextPing = t + 2000;
+            h.quietUntil = t + rnd.between(13000, 16000);
+            return;
+        }
         if (h.host && t >= h.nextPing) {
             sendPlain(h, server::PeerMsg::HOST_PING);
             while (h.nextPing <= t) h.nextPing += 2000;
@@ -1181,7 +1236,7 @@ private:
                     if (h.values.count(id)) sendValue(h, id);
             while (h.nextSync <= t) h.nextSync += 4000;
         }
-        if (h.countsMe && t >= h.nextMouse) {
+        if (h.countsMe && !h.away && t >= h.nextMouse) {
             sendMouse(h);
             h.nextMouse = t + rnd.between(50, 600);
         }
@@ -1192,10 +1247,10 @@ private:
     // one of its player objects, a key, a push that sets a few of its
     // objects moving for a few frames, now and then a level of its own.
     void honestActs(Honest& h) {
-        if (!h.joined || h.left || h.awayUntil || h.quietUntil) return;
+        if (!h.joined || h.left || h.awayUntil || h.quietUntil || h.away) return;
         uint32_t what = rnd.below(10);
         if (what < 3 || !h.countsMe) {
-            auto& list = h.host && rnd.oneIn(2) ? h.crates : h.pawns;
+            auto& list = h.host && rnd.oneIn(2) && (h.countsMe || !h.cratesAfterJoin) ? h.crates : h.pawns;
             bool crate = &list == &h.crates;
             bool room = h.crates.size() + h.pawns.size() < mostObjects(h) && (crate || h.pawns.size() < 5);
             if (room && (list.empty() || rnd.oneIn(2))) {
@@ -1512,7 +1567,8 @@ private:
             actor = "hostile";
             hostileStep = true;
             hostileActs();
-        } else if (rnd.oneIn(8) && !reloaded && loadAt == 0) {
+        } else if (rnd.oneIn(8) && !reloaded && loadAt == 0 && !cfg.loserTakesOver) {
+            // (The loser's takeover is timed by its meeting: this player stays in its level then.)
             actor = "this player's level load";
             reloaded = true;
             reloadedAt = now();
@@ -1939,11 +1995,15 @@ private:
             if (!taken || !loadedSince) continue;
             if (auto box = t.inboxes.find(h.id); box != t.inboxes.end() && box->second.backlog) continue;
             // Behind a host's word that came while its sender might still win,
-            // everything waits, as long as a host's wait lasts from when that came.
+            // everything waits, as long as a host's wait lasts from when that
+            // came. One that came after that wait was over waits anew: the
+            // older was dropped by then, if it was not handled.
             std::optional<int64_t> held;
             for (const auto& x : h.ledger) {
                 if (x.handled || x.deliveredAt < 0) continue;
-                if (!held && hostWord(h, x, *this) && x.couldWin) held = x.deliveredAt;
+                if (hostWord(h, x, *this) && x.couldWin &&
+                    (!held || x.deliveredAt - *held > server::MultiplayerController::HOST_WAIT_MS))
+                    held = x.deliveredAt;
                 if (x.cancellable || x.droppable || superseded(h, x)) continue;
                 bool host = held.has_value();
                 int64_t since = std::max({host ? *held : x.deliveredAt, *h.takenSince, *loadedSince});
