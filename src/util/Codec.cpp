@@ -2,6 +2,7 @@
 
 #include <md5.h>
 
+#include <array>
 #include <cstdint>
 
 namespace util {
@@ -49,14 +50,22 @@ std::string encode(const unsigned char* p, size_t n) {
     return out;
 }
 
-int b64Value(char c) {
-    if (c >= 'A' && c <= 'Z') return c - 'A';
-    if (c >= 'a' && c <= 'z') return c - 'a' + 26;
-    if (c >= '0' && c <= '9') return c - '0' + 52;
-    if (c == '+') return 62;
-    if (c == '/') return 63;
-    return -1;
-}
+// Each byte's value as a Base64 digit, -1 for a byte that is none: one lookup
+// a character, where the peers' messages are decoded by the thousand.
+constexpr std::array<int8_t, 256> B64_VALUES = [] {
+    std::array<int8_t, 256> t{};
+    t.fill(-1);
+    for (int i = 0; i < 26; ++i) {
+        t['A' + i] = static_cast<int8_t>(i);
+        t['a' + i] = static_cast<int8_t>(26 + i);
+    }
+    for (int i = 0; i < 10; ++i) t['0' + i] = static_cast<int8_t>(52 + i);
+    t['+'] = 62;
+    t['/'] = 63;
+    return t;
+}();
+
+int b64Value(char c) { return B64_VALUES[static_cast<unsigned char>(c)]; }
 
 int hexValue(char c) {
     if (c >= '0' && c <= '9') return c - '0';
