@@ -26,6 +26,11 @@ constexpr size_t MOST_INPUT = 200;
 // them: muted, the lines are still built from what peers send, but the
 // limiter and the sink, a fifth of a run, are left out (the session and
 // signalling fuzzers keep them).
+// A run allocates by the thousand, and the sanitizer records a stack for
+// each: eight frames name the caller well enough, at a fraction of the cost
+// of thirty. ASAN_OPTIONS still overrides it.
+extern "C" const char* __asan_default_options() { return "malloc_context_size=8"; }
+
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     const char* logged = std::getenv("PEBBLE_SIM_LOG");
     util::log::setMuted(!logged || std::string_view(logged) != "1");
