@@ -5,6 +5,7 @@
 
 #include "expr/Value.h"
 #include "logic/Port.h"
+#include "logic/triggers/SettingRows.h"
 #include "util/Log.h"
 #include "util/LooseJson.h"
 
@@ -28,13 +29,8 @@ void setListBlockStart(Node& n, const Node::Json& v) {
     auto& node = static_cast<ListBlock&>(n);
     node.set_startVal(node.listFromJson(v));
 }
-Node::Json getListBlockTag(const Node& n) {
-    const auto& t = n.get_tag();
-    return t ? Node::Json(*t) : Node::Json();
-}
-void setListBlockTag(Node& n, const Node::Json& v) { n.set_tag(util::loose::toText(v)); }
 
-const Node::Setting listBlockSettings[] = {{"startVal", &getListBlockStart, &setListBlockStart}, {"tag", &getListBlockTag, &setListBlockTag}};
+const Node::Setting listBlockSettings[] = {{"startVal", &getListBlockStart, &setListBlockStart}, triggers::tagRow()};
 
 // An item read as a number: a text gives the number it begins with, NaN when none.
 double listBlockNumberOf(const ListItem& item) {

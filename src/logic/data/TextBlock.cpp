@@ -2,6 +2,7 @@
 
 #include "expr/Value.h"
 #include "logic/Port.h"
+#include "logic/triggers/SettingRows.h"
 #include "util/Log.h"
 #include "util/LooseJson.h"
 
@@ -14,13 +15,8 @@ Node::Json getTextBlockStart(const Node& n) { return static_cast<const TextBlock
 void setTextBlockStart(Node& n, const Node::Json& v) {
     static_cast<TextBlock&>(n).set_startVal(util::loose::toText(v).value_or(""));
 }
-Node::Json getTextBlockTag(const Node& n) {
-    const auto& t = n.get_tag();
-    return t ? Node::Json(*t) : Node::Json();
-}
-void setTextBlockTag(Node& n, const Node::Json& v) { n.set_tag(util::loose::toText(v)); }
 
-const Node::Setting textBlockSettings[] = {{"startVal", &getTextBlockStart, &setTextBlockStart}, {"tag", &getTextBlockTag, &setTextBlockTag}};
+const Node::Setting textBlockSettings[] = {{"startVal", &getTextBlockStart, &setTextBlockStart}, triggers::tagRow()};
 
 // The text a signal brings: its text, else its value's text form ("null"
 // when it has neither).

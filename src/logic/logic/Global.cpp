@@ -8,6 +8,7 @@
 #include "expr/Value.h"
 #include "logic/Link.h"
 #include "logic/Port.h"
+#include "logic/triggers/SettingRows.h"
 #include "model/BehaviorComponent.h"
 #include "util/Log.h"
 #include "util/LooseJson.h"
@@ -42,11 +43,6 @@ void forgetNode(Global::Entry& entry, const Global* node) {
     });
 }
 
-Node::Json getGlobalTag(const Node& n) {
-    const auto& t = n.get_tag();
-    return t ? Node::Json(*t) : Node::Json();
-}
-void setGlobalTag(Node& n, const Node::Json& v) { n.set_tag(util::loose::toText(v)); }
 Node::Json getVersion(const Node& n) { return static_cast<const Global&>(n).version; }
 void setVersion(Node& n, const Node::Json& v) { static_cast<Global&>(n).version = util::loose::toInt(v); }
 Node::Json getGlobalType(const Node& n) { return static_cast<const Global&>(n).get_dataType(); }
@@ -56,7 +52,7 @@ void setGlobalType(Node& n, const Node::Json& v) {
 }
 
 const Node::Setting globalSettings[] = {
-    {"tag", &getGlobalTag, &setGlobalTag}, {"version", &getVersion, &setVersion}, {"dataType", &getGlobalType, &setGlobalType}};
+    triggers::tagRow(), {"version", &getVersion, &setVersion}, {"dataType", &getGlobalType, &setGlobalType}};
 
 // The held value as a signal's number: nothing reads as the integer 0, a text
 // as the number it begins with.

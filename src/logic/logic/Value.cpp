@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/Entity.h"
+#include "logic/triggers/SettingRows.h"
 #include "util/LooseJson.h"
 #include "util/Log.h"
 #include "util/Numbers.h"
@@ -21,15 +22,10 @@ void setValueStart(Node& n, const Node::Json& v) {
     auto& node = static_cast<Value&>(n);
     node.set_startVal(v.is_number() ? v.get<double>() : 0.0);
 }
-Node::Json getValueTag(const Node& n) {
-    const auto& t = n.get_tag();
-    return t ? Node::Json(*t) : Node::Json();
-}
-void setValueTag(Node& n, const Node::Json& v) { n.set_tag(util::loose::toText(v)); }
 Node::Json getRound(const Node& n) { return static_cast<const Value&>(n).roundMode; }
 void setRound(Node& n, const Node::Json& v) { static_cast<Value&>(n).roundMode = util::loose::toInt(v); }
 
-const Node::Setting valueSettings[] = {{"startVal", &getValueStart, &setValueStart}, {"tag", &getValueTag, &setValueTag},
+const Node::Setting valueSettings[] = {{"startVal", &getValueStart, &setValueStart}, triggers::tagRow(),
                                   {"roundMode", &getRound, &setRound}};
 
 // A rounded result is a 32-bit integer: truncated, wrapping outside the range.

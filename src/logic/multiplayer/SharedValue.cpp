@@ -6,6 +6,7 @@
 #include "core/Entity.h"
 #include "core/EntityClass.h"
 #include "game/World.h"
+#include "logic/triggers/SettingRows.h"
 #include "server/MultiplayerController.h"
 #include "util/Log.h"
 #include "util/LooseJson.h"
@@ -21,12 +22,7 @@ const Node::Setting sharedValueSettings[] = {
      [](Node& n, const Node::Json& v) { static_cast<SharedValue&>(n).set_startVal(util::loose::toInt(v)); }},
     {"uuid", [](const Node& n) { return Node::Json(static_cast<const SharedValue&>(n).uuid); },
      [](Node& n, const Node::Json& v) { static_cast<SharedValue&>(n).uuid = util::loose::toText(v).value_or(""); }},
-    {"tag",
-     [](const Node& n) {
-         const auto& t = n.get_tag();
-         return t ? Node::Json(*t) : Node::Json();
-     },
-     [](Node& n, const Node::Json& v) { n.set_tag(util::loose::toText(v)); }},
+    triggers::tagRow(),
 };
 
 // The whole part of a signal's value, toward zero; no value counts as 0.

@@ -52,6 +52,14 @@ constexpr Node::Setting textRow(const char* name) {
     return {name, &getText<N, M>, &setText<N, M>};
 }
 
+// The node's own tag, which every kind may carry: no text reads as null.
+inline Node::Json getTag(const Node& n) {
+    const auto& t = n.get_tag();
+    return t ? Node::Json(*t) : Node::Json();
+}
+inline void setTag(Node& n, const Node::Json& v) { n.set_tag(util::loose::toText(v)); }
+constexpr Node::Setting tagRow() { return {"tag", &getTag, &setTag}; }
+
 // Applies a record's members to the settings in the given order, as
 // Node::serializable reads them (a missing member reads as null), without
 // registering them for writing.
