@@ -87,7 +87,7 @@ TEST(Simulation, HonestPeersAloneEndLinkedWithEachObjectOnce) { runSeeds(planFro
 // objects hold no values, and from its claim to its takeover it sends
 // nothing of its own.
 TEST(Simulation, TheLoserOfTwoHostsTakesOverLater) {
-    runSeeds(planFromEnv(3, 1200, 0), false, [](sim::Config& cfg) {
+    runSeeds(planFromEnv(5, 1200, 0), false, [](sim::Config& cfg) {
         cfg.loserTakesOver = true;
         cfg.loadedAtStart = true;
         cfg.hostSeenLate = cfg.seed % 2 == 1;
