@@ -243,7 +243,7 @@ struct Config {
     // reached them all: the list, the game, a peer at the object cap and the
     // inbox budget past full.
     bool directFills = false;
-    // The honest host despawns none of its crates: it stays at its count.
+    // The honest host despawns none of its objects: it stays at its count.
     bool hostKeeps = false;
     // Two hosts meet now and then.
     bool rival = true;
@@ -280,7 +280,7 @@ public:
     static constexpr int32_t HERO = 5, CRATE = 6;
     static constexpr int32_t PLACED_PAWN = 70;
     // Where the placed player object stands, and where a spawn puts an object.
-    static constexpr int32_t PLACED_X = 64, SPAWN_X = 10;
+    static constexpr int32_t PLACED_X = 64, SPAWN_X = 10, PLACED_Y = 32, SPAWN_Y = 20;
     // The level's placed shared objects (crates) from this id on: the host
     // moves them, and the same ids name them on every peer.
     static constexpr int32_t PLACED_CRATE = 100;
@@ -399,7 +399,7 @@ private:
         // how many frames yet, and which its next state names whether they
         // move or not (its full state marks them all). At rest, an object is
         // named no more.
-        std::map<int32_t, int32_t> pos;
+        std::map<int32_t, int32_t> pos, posY;  // x and y
         std::map<int32_t, int> moving;
         std::set<int32_t> dirty;
         int64_t nextSync = 0;  // every value again, on its own 4-s cycle
@@ -590,7 +590,9 @@ private:
         // hosts. Now and then all sort above it: this player hosts.
         const char* low[] = {"u0a", "u0b", "u0c", "u0d"};
         const char* high[] = {"uza", "uzb", "uzc", "uzd"};
-        bool allHigh = cfg.rival && cfg.honest >= 2 && !cfg.loserTakesOver && rnd.oneIn(4);
+        // A host at the cap is an honest peer's, in every run that asks for one.
+        const bool atCap = cfg.hostObjects >= server::MultiplayerController::MAX_PEER_OBJECTS;
+        bool allHigh = cfg.rival && cfg.honest >= 2 && !cfg.loserTakesOver && !atCap && rnd.oneIn(4);
         for (size_t i = 0; i < cfg.honest; ++i) {
             Honest h;
             h.id = i % 2 == 0 && !allHigh ? low[(i / 2) % 4] : high[(allHigh ? i : i / 2) % 4];
@@ -618,7 +620,10 @@ private:
             host.cratesAfterJoin = runtime == 0;
             while (host.crates.size() + host.pawns.size() < runtime) host.crates.push_back(newObject(host));
             for (size_t i = 0; i < cfg.placedCrates; ++i)
-                if (!rnd.oneIn(4)) host.pos[PLACED_CRATE + static_cast<int32_t>(i)] = 100 + static_cast<int32_t>(rnd.below(500));
+                if (!rnd.oneIn(4)) {
+                    host.pos[PLACED_CRATE + static_cast<int32_t>(i)] = 100 + static_cast<int32_t>(rnd.below(500));
+                    host.posY[PLACED_CRATE + static_cast<int32_t>(i)] = 40 + static_cast<int32_t>(rnd.below(300));
+                }
         }
         // Two hosts meet: the next peer believes it hosts too until it meets
         // the one whose id sorts lower (the host, or this player hosting).
@@ -651,13 +656,14 @@ private:
                 for (int n = 1 + static_cast<int>(rnd.below(6)); n > 0; --n) r.crates.push_back(newObject(r));
         }
         for (auto& h : honest) honestById[h.id] = &h;
-        for (size_t i = 0; i < cfg.hostileFull; ++i) fullIds.push_back("u!f" + std::to_string(i));
+        for (size_t i = 0; i < cfg.hostileFull; ++i) fullIds.push_back(attackerPrefix(i) + std::string("f") + std::to_string(i));
     }
 
     // A run-time object of its own, where it is spawned.
     static int32_t newObject(Honest& h) {
         int32_t id = h.nextId--;
         h.pos[id] = SPAWN_X;
+        h.posY[id] = SPAWN_Y;
         return id;
     }
 
@@ -704,12 +710,12 @@ private:
         return envelope(server::PeerMsg::SPAWN, std::make_shared<server::PeerMsgSpawn>(cls, id, pawn, 10, 20, 0, 0, 0, v));
     }
     std::string state(int32_t frame, const std::vector<int32_t>& ids, int32_t x = 100,
-                      const std::map<int32_t, int32_t>* at = nullptr) {
+                      const std::map<int32_t, std::pair<int32_t, int32_t>>* at = nullptr) {
         auto s = std::make_shared<server::PeerMsgState>(frame, nullptr, server::PeerMsgState::Sources{});
         for (int32_t id : ids) {
             s->eid->push_back(id);
-            s->x->push_back(at && at->count(id) ? at->at(id) : x);
-            s->y->push_back(10);
+            s->x->push_back(at && at->count(id) ? at->at(id).first : x);
+            s->y->push_back(at && at->count(id) ? at->at(id).second : 10);
             s->av->push_back(0);
             s->r->push_back(0);
         }
@@ -842,9 +848,9 @@ private:
         ++h.frame;
         auto sent = sentOf(server::PeerMsg::ENTITY_STATE, h.frame);
         sent.ids = ids;
-        std::map<int32_t, int32_t> at;
+        std::map<int32_t, std::pair<int32_t, int32_t>> at;
         for (int32_t id : ids) {
-            at[id] = posOf(h, id);
+            at[id] = {posOf(h, id), posYOf(h, id)};
             h.namedAt[id] = now();
         }
         honestSends(h, state(h.frame, ids, 0, &at), sent);
@@ -881,6 +887,10 @@ private:
     int32_t posOf(const Honest& h, int32_t id) const {
         auto at = h.pos.find(id);
         return at != h.pos.end() ? at->second : id == PLACED_PAWN || isPlacedCrate(id) ? PLACED_X : SPAWN_X;
+    }
+    int32_t posYOf(const Honest& h, int32_t id) const {
+        auto at = h.posY.find(id);
+        return at != h.posY.end() ? at->second : id == PLACED_PAWN || isPlacedCrate(id) ? PLACED_Y : SPAWN_Y;
     }
     bool isPlacedCrate(int32_t id) const {
         return id >= PLACED_CRATE && id < PLACED_CRATE + static_cast<int32_t>(cfg.placedCrates);
@@ -999,7 +1009,10 @@ private:
                     s.hostFrom = now() + 6000;
                     // The level's crates stand where the last host left them.
                     for (const auto& [id, x] : h.pos)
-                        if (isPlacedCrate(id)) s.pos[id] = x;
+                        if (isPlacedCrate(id)) {
+                            s.pos[id] = x;
+                            s.posY[id] = posYOf(h, id);
+                        }
                     break;
                 }
         }
@@ -1014,6 +1027,7 @@ private:
         if (rnd.oneIn(2)) h.quietUntil = now() + rnd.between(11000, 14000);
         for (int32_t id : h.crates) {
             h.pos.erase(id);
+            h.posY.erase(id);
             h.moving.erase(id);
             h.dirty.erase(id);
             h.values.erase(id);
@@ -1028,6 +1042,7 @@ private:
         h.countsMe = false;
         h.pawns.clear();
         h.pos.clear();
+        h.posY.clear();
         h.moving.clear();
         h.dirty.clear();
         h.values.clear();
@@ -1198,6 +1213,9 @@ private:
         for (auto it = h.moving.begin(); it != h.moving.end();) {
             h.pos[it->first] = 100 + static_cast<int32_t>((static_cast<uint32_t>(h.frame) * 7u +
                                                            static_cast<uint32_t>(it->first) * 13u) % 500u);
+            // Another walk in y, so that a y taken from x stands apart.
+            h.posY[it->first] = 40 + static_cast<int32_t>((static_cast<uint32_t>(h.frame) * 11u +
+                                                           static_cast<uint32_t>(it->first) * 5u) % 300u);
             h.dirty.insert(it->first);
             it = --it->second > 0 ? std::next(it) : h.moving.erase(it);
         }
@@ -1258,13 +1276,14 @@ private:
                 list.push_back(id);
                 sendSpawn(h, id, crate);
                 if (h.countsMe) sendValue(h, id);
-            } else if (!list.empty() && !(crate && cfg.hostKeeps)) {
+            } else if (!list.empty() && !(h.host && cfg.hostKeeps)) {
                 size_t i = rnd.below(static_cast<uint32_t>(list.size()));
                 int32_t id = list[i];
                 list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
                 h.despawned.insert(id);
                 h.values.erase(id);
                 h.pos.erase(id);
+                h.posY.erase(id);
                 h.moving.erase(id);
                 h.dirty.erase(id);
                 // Its player object gone, this player forgets its keys.
@@ -1296,9 +1315,15 @@ private:
     }
 
     // --- the attacker ---
+    // Ids are the sender's to choose: a third sort below every honest one,
+    // a third between the two lowest, a third above them all.
+    static const char* attackerPrefix(size_t i) {
+        static const char* const sides[] = {"u!", "u0a~", "u~"};
+        return sides[i % 3];
+    }
     std::string invented(char kind, size_t i) const {
-        char buf[32];
-        std::snprintf(buf, sizeof buf, "u!%c%05zu", kind, i);
+        char buf[40];
+        std::snprintf(buf, sizeof buf, "%s%c%05zu", attackerPrefix(i), kind, i);
         return buf;
     }
     size_t floodSize() {
@@ -2040,8 +2065,7 @@ private:
                 auto local = localOf(h, id);
                 auto o = local ? entityOf(*local) : nullptr;
                 if (!o) continue;  // not made yet: its spawn's own checks tell
-                int32_t x = posOf(h, id), made = isPlacedCrate(id) ? PLACED_X : SPAWN_X;
-                if (o->netSprite ? o->netSprite->get_x() != x - 16 : x != made) off.push_back(id);
+                if (!standsWhere(h, id, *o)) off.push_back(id);
             }
             if (!off.empty())
                 fail(Rule::HonestLastHeld, "honest " + h.id + " (host) after its full state",
@@ -2352,14 +2376,11 @@ private:
             auto local = localOf(h, id);
             if (!local) continue;  // missing: told above
             auto o = entityOf(*local);
-            // Its sender has it where it was made, or where its last state put it.
-            int32_t made = id == PLACED_PAWN || isPlacedCrate(id) ? PLACED_X : SPAWN_X;
-            int32_t x = posOf(h, id);
-            if (!o || (o->netSprite ? o->netSprite->get_x() != x - 16 : x != made)) {
+            if (!o || !standsWhere(h, id, *o)) {
                 if (unmoved.empty())
-                    why = "; " + std::to_string(id) + " stands at " +
-                          (o && o->netSprite ? std::to_string(static_cast<int>(o->netSprite->get_x()) + 16) : std::string("where it was made")) +
-                          ", its sender has it at " + std::to_string(x) + why;
+                    why = "; " + std::to_string(id) + " stands at " + (o ? standsAt(*o) : std::string("nowhere")) +
+                          ", its sender has it at (" + std::to_string(posOf(h, id)) + ", " + std::to_string(posYOf(h, id)) +
+                          ")" + why;
                 unmoved.push_back(id);
                 auto word = h.lastWord.find(id);
                 if (word == h.lastWord.end())
@@ -2392,6 +2413,21 @@ private:
             if (!k || k->down != down)
                 fail(Rule::HonestLastHeld, party + " keys", "key " + std::to_string(code) + " is not as it last sent it");
         }
+    }
+
+    // Its sender has it where it was made, or where its last state put it: in x and in y.
+    bool standsWhere(const Honest& h, int32_t id, const core::Entity& o) const {
+        int32_t x = posOf(h, id), y = posYOf(h, id);
+        if (!o.netSprite) {
+            bool placedHere = id == PLACED_PAWN || isPlacedCrate(id);
+            return x == (placedHere ? PLACED_X : SPAWN_X) && y == (placedHere ? PLACED_Y : SPAWN_Y);
+        }
+        return o.netSprite->get_x() == x - 16 && o.netSprite->get_y() == y - 16;
+    }
+    static std::string standsAt(const core::Entity& o) {
+        if (!o.netSprite) return "where it was made";
+        return "(" + std::to_string(static_cast<int>(o.netSprite->get_x()) + 16) + ", " +
+               std::to_string(static_cast<int>(o.netSprite->get_y()) + 16) + ")";
     }
 
     static std::string list(const std::vector<int32_t>& ids) {
