@@ -284,6 +284,10 @@ public:
     // The level's placed shared objects (crates) from this id on: the host
     // moves them, and the same ids name them on every peer.
     static constexpr int32_t PLACED_CRATE = 100;
+    // A host's particles, from this id down.
+    static constexpr int32_t FIRST_PARTICLE = -500000;
+    // About 15 particles a second.
+    static constexpr int64_t PARTICLE_MS = 66;
     // Long envelopes one hostile step sends at most.
     static constexpr size_t MOST_LONG_TEXTS = 1000;
     // Keys an honest player presses.
@@ -360,6 +364,15 @@ private:
         int64_t nextState = 0, nextPing = 0, nextAnnounce = 0;
         int32_t frame = 0, nextId = -1000;
         std::vector<int32_t> pawns, crates;  // live objects of its own
+        // Networked attachments of a crate class on its placed player object,
+        // sent as the attachment node sends them: player objects by the sender's word.
+        std::vector<int32_t> attachments;
+        // A host's networked particle emitter: each particle a spawn and,
+        // a moment later, its despawn (id, when it goes).
+        bool emitter = false;
+        int64_t nextParticle = 0;
+        int32_t nextParticleId = FIRST_PARTICLE;
+        std::deque<std::pair<int32_t, int64_t>> particles;
         std::set<int32_t> despawned;
         // Over the link, in order, each due after the link's latency.
         struct Wire {
@@ -618,6 +631,8 @@ private:
             // Those runs it spawns crates only once this player is in its game:
             // its full state names the placed crates and no spawn of its own.
             host.cratesAfterJoin = runtime == 0;
+            // Half the runs its level has a networked particle emitter (not at the cap: its particles count).
+            host.emitter = !atCap && rnd.oneIn(2);
             while (host.crates.size() + host.pawns.size() < runtime) host.crates.push_back(newObject(host));
             for (size_t i = 0; i < cfg.placedCrates; ++i)
                 if (!rnd.oneIn(4)) {
@@ -706,8 +721,9 @@ private:
         return util::base64Encode(writer().serialize(msg));
     }
     std::string event(int32_t e, int32_t v) { return envelope(server::PeerMsg::EVENT, std::make_shared<server::PeerMsgEvent>(e, v)); }
-    std::string spawn(int32_t cls, int32_t id, bool pawn, int32_t v = 0) {
-        return envelope(server::PeerMsg::SPAWN, std::make_shared<server::PeerMsgSpawn>(cls, id, pawn, 10, 20, 0, 0, 0, v));
+    std::string spawn(int32_t cls, int32_t id, bool pawn, int32_t v = 0, int32_t attach = 0) {
+        return envelope(server::PeerMsg::SPAWN,
+                        std::make_shared<server::PeerMsgSpawn>(cls, id, pawn, SPAWN_X, SPAWN_Y, 0, 0, 0, v, attach));
     }
     std::string state(int32_t frame, const std::vector<int32_t>& ids, int32_t x = 100,
                       const std::map<int32_t, std::pair<int32_t, int32_t>>* at = nullptr) {
@@ -834,10 +850,16 @@ private:
         }
         honestSends(h, spawn(crate ? CRATE : HERO, id, !crate, tag), sent);
     }
+    // An attachment of a crate class on its placed player object: a player
+    // object's spawn, as the attachment node sends one.
+    void sendAttachment(Honest& h, int32_t id) {
+        auto tag = static_cast<int32_t>(h.nextSeq + 1);
+        honestSends(h, spawn(CRATE, id, true, tag, PLACED_PAWN), sentOf(server::PeerMsg::SPAWN, tag, 0, id));
+    }
     void sendValue(Honest& h, int32_t id) {
         if (h.valueless) return;
         auto v = static_cast<int32_t>(h.nextValue++);
-        int32_t cls = isShared(h, id) ? CRATE : HERO;
+        int32_t cls = classOf(h, id);
         honestSends(h, envelope(server::PeerMsg::SHARED_VAL, std::make_shared<server::PeerMsgSharedVal>(id, nodeIndex[cls], v)),
                     sentOf(server::PeerMsg::SHARED_VAL, v, nodeIndex[cls], id));
         h.values[id] = v;
@@ -878,9 +900,11 @@ private:
     std::vector<int32_t> objectsOf(const Honest& h) const {
         std::vector<int32_t> ids{PLACED_PAWN};
         ids.insert(ids.end(), h.pawns.begin(), h.pawns.end());
+        ids.insert(ids.end(), h.attachments.begin(), h.attachments.end());
         ids.insert(ids.end(), h.crates.begin(), h.crates.end());
         if (h.host && !h.rival)
-            for (size_t i = 0; i < cfg.placedCrates; ++i) ids.push_back(PLACED_CRATE + static_cast<int32_t>(i));
+            for (size_t i = 0; i < cfg.placedCrates; ++i)
+                if (!placedGone.count(PLACED_CRATE + static_cast<int32_t>(i))) ids.push_back(PLACED_CRATE + static_cast<int32_t>(i));
         return ids;
     }
     // Where the peer has its object: where its last move left it, or where it was made.
@@ -896,7 +920,13 @@ private:
         return id >= PLACED_CRATE && id < PLACED_CRATE + static_cast<int32_t>(cfg.placedCrates);
     }
     // A shared object: one of its crates, or one placed in the level.
-    bool isShared(const Honest& h, int32_t id) const { return isPlacedCrate(id) || isCrate(h, id); }
+    bool isShared(const Honest& h, int32_t id) const { return isPlacedCrate(id) || isParticle(id) || isCrate(h, id); }
+    static bool isParticle(int32_t id) { return id <= FIRST_PARTICLE; }
+    static bool isAttachment(const Honest& h, int32_t id) {
+        return std::find(h.attachments.begin(), h.attachments.end(), id) != h.attachments.end();
+    }
+    // Its class: an attachment is of the crate class, though its sender's own.
+    int32_t classOf(const Honest& h, int32_t id) const { return isShared(h, id) || isAttachment(h, id) ? CRATE : HERO; }
 
     Honest* honestOf(const std::string& id) {
         for (auto& h : honest)
@@ -1041,6 +1071,7 @@ private:
         sendEvent(h, server::PeerMsgEvent::LEAVE_LVL, LEVEL_ID);
         h.countsMe = false;
         h.pawns.clear();
+        h.attachments.clear();
         h.pos.clear();
         h.posY.clear();
         h.moving.clear();
@@ -1120,6 +1151,7 @@ private:
             h.stale = false;
             if (h.host && !h.rival) h.fullStateAt = now();
             for (int32_t id : h.pawns) sendSpawn(h, id, false);
+            for (int32_t id : h.attachments) sendAttachment(h, id);
             if (h.host)
                 for (int32_t id : h.crates) sendSpawn(h, id, true);
             h.values.clear();
@@ -1208,7 +1240,11 @@ private:
             uint32_t n = static_cast<uint32_t>(h.pawns.size()) + 1;
             uint32_t i = rnd.below(n);
             int32_t id = i == 0 ? PLACED_PAWN : h.pawns[i - 1];
-            h.moving[id] = std::max(h.moving[id], 2 + static_cast<int>(rnd.below(5)));
+            int frames = 2 + static_cast<int>(rnd.below(5));
+            h.moving[id] = std::max(h.moving[id], frames);
+            // Its attachments move with it, and its states name them.
+            if (id == PLACED_PAWN)
+                for (int32_t a : h.attachments) h.moving[a] = std::max(h.moving[a], frames);
         }
         for (auto it = h.moving.begin(); it != h.moving.end();) {
             h.pos[it->first] = 100 + static_cast<int32_t>((static_cast<uint32_t>(h.frame) * 7u +
@@ -1224,6 +1260,7 @@ private:
             h.dirty.clear();
             sendState(h, ids);
         }
+        if (h.emitter) emit(h, t);
         if (h.claimAt && h.rival && h.moving.empty()) {
             h.claimAt.reset();
             h.stalled = true;
@@ -1268,13 +1305,21 @@ private:
         if (!h.joined || h.left || h.awayUntil || h.quietUntil || h.away) return;
         uint32_t what = rnd.below(10);
         if (what < 3 || !h.countsMe) {
-            auto& list = h.host && rnd.oneIn(2) && (h.countsMe || !h.cratesAfterJoin) ? h.crates : h.pawns;
-            bool crate = &list == &h.crates;
-            bool room = h.crates.size() + h.pawns.size() < mostObjects(h) && (crate || h.pawns.size() < 5);
+            // Now and then the host's game despawns one of the level's crates.
+            if (h.host && !h.rival && h.countsMe && rnd.oneIn(6) && despawnPlaced(h)) return;
+            bool crate = h.host && rnd.oneIn(2) && (h.countsMe || !h.cratesAfterJoin);
+            // An attachment on its placed player object, whose copy is here once it counts this player.
+            bool attached = !crate && h.countsMe && rnd.oneIn(3);
+            auto& list = crate ? h.crates : attached ? h.attachments : h.pawns;
+            size_t own = h.pawns.size() + h.attachments.size();
+            bool room = h.crates.size() + own < mostObjects(h) && (crate || own < 5);
             if (room && (list.empty() || rnd.oneIn(2))) {
                 int32_t id = newObject(h);
                 list.push_back(id);
-                sendSpawn(h, id, crate);
+                if (attached)
+                    sendAttachment(h, id);
+                else
+                    sendSpawn(h, id, crate);
                 if (h.countsMe) sendValue(h, id);
             } else if (!list.empty() && !(h.host && cfg.hostKeeps)) {
                 size_t i = rnd.below(static_cast<uint32_t>(list.size()));
@@ -1311,6 +1356,45 @@ private:
                 int32_t id = ids[rnd.below(static_cast<uint32_t>(ids.size()))];
                 if (h.host || !isShared(h, id)) h.moving[id] = std::max(h.moving[id], 2 + static_cast<int>(rnd.below(5)));
             }
+        }
+    }
+
+    // The host's game despawns one of the level's crates (by its placed id),
+    // as long as half of them stand.
+    bool despawnPlaced(Honest& h) {
+        std::vector<int32_t> standing;
+        for (size_t i = 0; i < cfg.placedCrates; ++i)
+            if (!placedGone.count(PLACED_CRATE + static_cast<int32_t>(i))) standing.push_back(PLACED_CRATE + static_cast<int32_t>(i));
+        if (standing.size() * 2 <= cfg.placedCrates) return false;
+        int32_t id = standing[rnd.below(static_cast<uint32_t>(standing.size()))];
+        placedGone[id] = h.id;
+        h.despawned.insert(id);
+        h.values.erase(id);
+        h.pos.erase(id);
+        h.posY.erase(id);
+        h.moving.erase(id);
+        h.dirty.erase(id);
+        sendEvent(h, server::PeerMsgEvent::DESPAWN, id);
+        return true;
+    }
+
+    // A networked particle emitter: about 15 particles a second, each a
+    // spawn and, a moment later, its despawn. In the quiet spell the last go.
+    void emit(Honest& h, int64_t t) {
+        while (!h.particles.empty() && (quiet || !h.host || h.particles.front().second <= t)) {
+            int32_t id = h.particles.front().first;
+            h.particles.pop_front();
+            h.despawned.insert(id);
+            sendEvent(h, server::PeerMsgEvent::DESPAWN, id);
+        }
+        // A pause of its page makes no burst after it.
+        h.nextParticle = std::max(h.nextParticle, t - 1000);
+        for (; h.nextParticle <= t; h.nextParticle += PARTICLE_MS) {
+            if (quiet || !h.host || h.rival) continue;
+            int32_t id = h.nextParticleId--;
+            h.particles.push_back({id, t + rnd.between(200, 1200)});
+            sendSpawn(h, id, true);
+            ++sentCount.particles;
         }
     }
 
@@ -1889,7 +1973,7 @@ private:
         return it == entities.end() ? nullptr : it->second;
     }
     std::optional<int32_t> valueHere(const Honest& h, int32_t remote, int32_t local) const {
-        return valueOfNode(test::sharedValueNode(isShared(h, remote) ? CRATE : HERO), local);
+        return valueOfNode(test::sharedValueNode(classOf(h, remote)), local);
     }
     std::optional<int32_t> valueOfNode(const std::string& uuid, int32_t local) const {
         auto registry = util::NetworkRegistry::get_instance();
@@ -2243,13 +2327,17 @@ private:
             std::set<int32_t> named;
             std::set<std::pair<int32_t, int32_t>> valued;
             size_t others = 0;
+            // A despawn that took its waiting spawn back takes all its object's
+            // words with it, itself too: what an object made and unmade while
+            // the link waits (a particle) leaves nothing.
             for (const auto& x : h.ledger) {
-                if (x.handled) continue;
-                if (x.type == server::PeerMsg::ENTITY_STATE)
-                    named.insert(x.ids.begin(), x.ids.end());
-                else if (x.type == server::PeerMsg::SHARED_VAL)
-                    valued.insert({x.b, x.object});
-                else if (x.type != server::PeerMsg::SPAWN && latestKind(x.type, x.a) < 0)
+                if (x.handled || x.cancellable) continue;
+                if (x.type == server::PeerMsg::ENTITY_STATE) {
+                    for (int32_t id : x.ids)
+                        if (!h.takenBack.count(id)) named.insert(id);
+                } else if (x.type == server::PeerMsg::SHARED_VAL) {
+                    if (!h.takenBack.count(x.object)) valued.insert({x.b, x.object});
+                } else if (x.type != server::PeerMsg::SPAWN && latestKind(x.type, x.a) < 0)
                     ++others;
             }
             size_t most = box->second.spawnCount + named.size() + valued.size() + others + 3;
@@ -2285,7 +2373,8 @@ public:
                ", inboxes " + std::to_string(reach.inbox) + " of " + std::to_string(server::PeerTables::MAX_INBOX_ALL) +
                (reach.pastFull ? " and past full" : "") + "\n";
         out += "sent: shared values " + std::to_string(sentCount.values) + ", clicks " + std::to_string(sentCount.clicks) +
-               ", keys " + std::to_string(sentCount.keys) + ", level changes " + std::to_string(sentCount.levelChanges) + "\n";
+               ", keys " + std::to_string(sentCount.keys) + ", level changes " + std::to_string(sentCount.levelChanges) +
+               ", particles " + std::to_string(sentCount.particles) + "\n";
         out += "states older than one applied: " + std::to_string(filtered) + "\n";
         out += "heaviest step: " + std::to_string(heaviest) + " entries per event and log (" + heaviestActor + ")\n";
         return out;
@@ -2320,6 +2409,7 @@ private:
                          (h.unlistedByLeave ? "; a hostile leave named it before its link was reported" : ""));
             std::set<int32_t> want{PLACED_PAWN};
             want.insert(h.pawns.begin(), h.pawns.end());
+            want.insert(h.attachments.begin(), h.attachments.end());
             if (h.host && believed == h.id)
                 for (int32_t id : objectsOf(h))
                     if (isShared(h, id)) want.insert(id);
@@ -2347,6 +2437,13 @@ private:
                      std::to_string(ghosts.size()) + " despawned objects still here (" + list(ghosts) + ")");
             checkLastHeld(h, want);
         }
+        // The level's crates a host despawned are gone here too.
+        std::map<std::string, std::vector<int32_t>> placedLeft;
+        for (const auto& [id, by] : placedGone)
+            if (entityOf(id)) placedLeft[by].push_back(id);
+        for (const auto& [by, ids] : placedLeft)
+            fail(Rule::NothingDespawnedLeft, "honest " + by + " (host)",
+                 std::to_string(ids.size()) + " of the level's crates it despawned still here (" + list(ids) + ")");
         if (cfg.directFills && cfg.hostile) {
             auto world = game::World::get_instance();
             auto players = static_cast<size_t>(world->get_maxPlayers());
@@ -2447,7 +2544,9 @@ private:
     std::vector<Honest> honest;
     std::vector<std::string> fullIds;
     std::set<std::string> hostileLinks;
-    std::set<std::string> askedIn;  // the attacker's links told to join the level while it fills the game
+    std::set<std::string> askedIn;
+    // The level's crates a host despawned, and which host.
+    std::map<int32_t, std::string> placedGone;  // the attacker's links told to join the level while it fills the game
     // Made after the class list is fixed (the first serializer fixes it).
     std::unique_ptr<serial::Serializer> writerPtr, readerPtr;
     int64_t loadAt = 0;
@@ -2465,7 +2564,7 @@ private:
         bool pastFull = false;
     } reach;
     struct SentCount {
-        size_t values = 0, clicks = 0, keys = 0, levelChanges = 0;
+        size_t values = 0, clicks = 0, keys = 0, levelChanges = 0, particles = 0;
     } sentCount;
     // The step's events and messages handled, and its most work per event and log.
     uint64_t stepEvents = 0, stepHandled = 0;
