@@ -71,10 +71,14 @@ void runSeeds(const Plan& plan, bool hostile, const std::function<void(sim::Conf
     }
 }
 
-// Honest peers only, with slow and failing links, a host that leaves and
-// its successor, two hosts that meet, peers that change level, this player's
-// level loading late and once again. At the end, with no last refresh, each
-// honest object stands where its sender has it and holds its last value.
+// Honest peers only, with slow and failing links, a host that leaves or
+// falls silent and its successor, players with networked attachments, a
+// host whose game despawns placed crates and runs a particle emitter, a
+// channel that reorders and loses states and pointer moves, two hosts that
+// meet, peers that change level, this player's level loading late and once
+// again. At the end, with no last refresh, each honest object stands where
+// its sender has it, in x and in y, and holds its last values, and nothing
+// its sender despawned is here.
 TEST(Simulation, HonestPeersAloneEndLinkedWithEachObjectOnce) { runSeeds(planFromEnv(6, 1200, 0), false); }
 
 // Two hosts meet in every run: the one whose id sorts above loses, its
@@ -85,13 +89,16 @@ TEST(Simulation, HonestPeersAloneEndLinkedWithEachObjectOnce) { runSeeds(planFro
 // Odd seeds: this player sees the host only later, so what the loser claimed
 // waits out a host's wait, with its value behind it. Even ones: the loser's
 // objects hold no values, and from its claim to its takeover it sends
-// nothing of its own.
+// nothing of its own. Seeds 2 and 3 of every 4: the host falls silent with
+// its link open instead of leaving, and the loser takes over up to two
+// seconds before this player counts the old host silent.
 TEST(Simulation, TheLoserOfTwoHostsTakesOverLater) {
     runSeeds(planFromEnv(5, 1200, 0), false, [](sim::Config& cfg) {
         cfg.loserTakesOver = true;
         cfg.loadedAtStart = true;
         cfg.hostSeenLate = cfg.seed % 2 == 1;
         cfg.loserHoldsNoValues = !cfg.hostSeenLate;
+        cfg.hostFallsSilent = cfg.seed % 4 >= 2;
     });
 }
 

@@ -258,6 +258,8 @@ struct Config {
     // of its own until it takes over.
     bool hostSeenLate = false;
     bool loserHoldsNoValues = false;
+    // The host falls silent with its link open, where it would leave.
+    bool hostFallsSilent = false;
     // Honest peers change level now and then, each with a load of its own.
     bool honestLevelChanges = true;
     // Percent of the steps the attacker takes (of the 62 not ticks).
@@ -454,6 +456,9 @@ private:
         std::optional<int64_t> fullStateAt;
         std::optional<int64_t> changeAt;  // it changes level then
         bool cratesAfterJoin = false;     // a host that spawns crates only once it counts this player
+        // At its leaveAt it falls silent with its link open instead, and stays so.
+        bool fallsSilent = false, silent = false;
+        int64_t lastPingAt = 0;
     };
 
     // --- set-up ---
@@ -670,6 +675,10 @@ private:
             if (!r.claimsLater)
                 for (int n = 1 + static_cast<int>(rnd.below(6)); n > 0; --n) r.crates.push_back(newObject(r));
         }
+        // A host that would leave falls silent instead: in half the honest runs,
+        // and in the takeover's runs that ask for it.
+        if (!honest.empty() && honest.front().host && !honest.front().rival && honest.front().leaveAt)
+            honest.front().fallsSilent = cfg.loserTakesOver ? cfg.hostFallsSilent : rnd.oneIn(2);
         for (auto& h : honest) honestById[h.id] = &h;
         for (size_t i = 0; i < cfg.hostileFull; ++i) fullIds.push_back(attackerPrefix(i) + std::string("f") + std::to_string(i));
     }
@@ -1029,23 +1038,39 @@ private:
         // Its link closed: what still waits of it goes, and nothing of it is looked for again.
         h.ledger.clear();
         h.effect.reset();
-        if ((h.host && !h.rival) || h.hostFrom) {
-            h.host = false;
-            h.hostFrom.reset();
-            // The lowest honest peer still here below this player takes over
-            // once it notices the silence.
-            for (auto& s : honest)
-                if (!s.left && s.joined && s.id < me && &s != &h && !s.rival) {
-                    s.hostFrom = now() + 6000;
-                    // The level's crates stand where the last host left them.
-                    for (const auto& [id, x] : h.pos)
-                        if (isPlacedCrate(id)) {
-                            s.pos[id] = x;
-                            s.posY[id] = posYOf(h, id);
-                        }
-                    break;
-                }
-        }
+        if ((h.host && !h.rival) || h.hostFrom) handOver(h, now() + 6000);
+    }
+
+    // The host is gone or silent: the lowest honest peer still here below
+    // this player takes over once it notices the silence.
+    void handOver(Honest& h, int64_t at) {
+        h.host = false;
+        h.hostFrom.reset();
+        for (auto& s : honest)
+            if (!s.left && s.joined && s.id < me && &s != &h && !s.rival && !s.silent) {
+                s.hostFrom = std::max(now(), at);
+                // The level's crates stand where the last host left them.
+                for (const auto& [id, x] : h.pos)
+                    if (isPlacedCrate(id)) {
+                        s.pos[id] = x;
+                        s.posY[id] = posYOf(h, id);
+                    }
+                break;
+            }
+    }
+
+    // Its page hangs with the link open: it pings, moves and sends nothing
+    // more. A peer hears it first (its link to it closed first, or it lost a
+    // ping) and takes over up to two seconds before this player counts the
+    // old host silent (6 s after the last ping it had of it).
+    void fallSilent(Honest& h) {
+        h.silent = true;
+        h.leaveAt.reset();
+        h.moving.clear();
+        h.dirty.clear();
+        h.changeAt.reset();
+        bool hosted = (h.host && !h.rival) || h.hostFrom;
+        if (hosted) handOver(h, h.lastPingAt + 6000 - rnd.between(100, 1900));
     }
 
     // Two hosts met, and this one sorts above: it hosts no more, and its
@@ -1123,6 +1148,11 @@ private:
     // The honest peer reads one message this player sent it.
     void readOne(Honest& h) {
         if (h.fromMe.empty() || h.quietUntil) return;
+        // A hung page reads nothing: what comes to it is lost.
+        if (h.silent) {
+            h.fromMe.pop_front();
+            return;
+        }
         auto text = util::urlDecode(h.fromMe.front().text);
         h.fromMe.pop_front();
         auto bytes = server::wire::decodeText(text);
@@ -1190,8 +1220,12 @@ private:
             signal({{"type", "join"}, {"from", h.id}});
         }
         if (h.leaveAt && t >= *h.leaveAt && !quiet) {
-            leave(h);
-            return;
+            if (h.fallsSilent)
+                fallSilent(h);
+            else {
+                leave(h);
+                return;
+            }
         }
         if (h.attemptAt && t >= *h.attemptAt) openLink(h);
         if (!h.pageOpen) {
@@ -1204,6 +1238,7 @@ private:
             h.reported = true;
             report(h.id);
         }
+        if (h.silent) return;
         if (h.hostFrom && t >= *h.hostFrom) {
             h.hostFrom.reset();
             h.host = true;
@@ -1278,6 +1313,7 @@ private:
         }
         if (h.host && t >= h.nextPing) {
             sendPlain(h, server::PeerMsg::HOST_PING);
+            h.lastPingAt = t;
             while (h.nextPing <= t) h.nextPing += 2000;
         }
         if (t >= h.nextAnnounce) {
@@ -1302,7 +1338,7 @@ private:
     // one of its player objects, a key, a push that sets a few of its
     // objects moving for a few frames, now and then a level of its own.
     void honestActs(Honest& h) {
-        if (!h.joined || h.left || h.awayUntil || h.quietUntil || h.away) return;
+        if (!h.joined || h.left || h.awayUntil || h.quietUntil || h.away || h.silent) return;
         uint32_t what = rnd.below(10);
         if (what < 3 || !h.countsMe) {
             // Now and then the host's game despawns one of the level's crates.
@@ -2072,14 +2108,15 @@ private:
         }
     }
 
-    // Whether the sender may still win an election: it is not the known host,
-    // but no host that sorts below it is known (this player hosting or another).
+    // Whether the sender may still win an election: a host's word of it may
+    // wait for it to show itself.
     bool mayWin(const Honest& h) const {
         auto host = links ? links->hostController : nullptr;
         if (!host) return false;
-        if (host->get_isHost()) return h.id < me;
-        return !host->believedHost || *host->believedHost == h.id || h.id < *host->believedHost ||
-               host->believedHostSilent();
+        // A belief of the moment may be stale (the believed host silent and not
+        // counted so yet, a peer that took over first): only a host that is
+        // this player knows a sender above it cannot win.
+        return !host->get_isHost() || h.id < me;
     }
     static bool hostWord(const Honest& h, const Sent& x, const PeerSimulation& s) {
         if (x.type == server::PeerMsg::SPAWN) return s.isShared(h, x.object) || h.claimed.count(x.object);
