@@ -337,6 +337,9 @@ private:
         bool droppable = false;  // a leave or a level reset may drop it
         bool cancellable = false;  // a spawn despawned while it waited, or that despawn
         bool handled = false;
+        // Over the page's unreliable channel (states and pointer moves, but
+        // the states that must name every object).
+        bool unreliable = false;
     };
     // What a handled message must have done, checked when its sender's next
     // message is handled or the step ends.
@@ -369,6 +372,9 @@ private:
         // Networked attachments of a crate class on its placed player object,
         // sent as the attachment node sends them: player objects by the sender's word.
         std::vector<int32_t> attachments;
+        // Its next state names every object (its full state, a new host's
+        // first): it goes over the reliable channel.
+        bool reliableNext = false;
         // A host's networked particle emitter: each particle a spawn and,
         // a moment later, its despawn (id, when it goes).
         bool emitter = false;
@@ -879,6 +885,7 @@ private:
         ++h.frame;
         auto sent = sentOf(server::PeerMsg::ENTITY_STATE, h.frame);
         sent.ids = ids;
+        sent.unreliable = !std::exchange(h.reliableNext, false);
         std::map<int32_t, std::pair<int32_t, int32_t>> at;
         for (int32_t id : ids) {
             at[id] = {posOf(h, id), posYOf(h, id)};
@@ -900,8 +907,10 @@ private:
     void sendMouse(Honest& h) {
         ++h.mouseFrame;
         int32_t x = 100 + h.mouseFrame % 500;
+        auto sent = sentOf(server::PeerMsg::MOUSE_MOVE, h.mouseFrame, x);
+        sent.unreliable = true;
         honestSends(h, envelope(server::PeerMsg::MOUSE_MOVE, std::make_shared<server::PeerMsgMouseMove>(h.mouseFrame, x, 40, 0, 0)),
-                    sentOf(server::PeerMsg::MOUSE_MOVE, h.mouseFrame, x));
+                    sent);
     }
     void sendPlain(Honest& h, int32_t type) { honestSends(h, envelope(type, nullptr), sentOf(type)); }
     // Every object of its own: the placed player object's copy, its player
@@ -993,6 +1002,44 @@ private:
         sent.stale = h.stale;
         sent.droppable = sent.droppable || h.stale;
         push(h.toMe, h, text, sent);
+        if (sent.unreliable) unreliableChannel(h);
+    }
+
+    // The unreliable channel, on what was just pushed: it may pass one or
+    // two unreliable ones sent just before it (frames 10, 12, 11), or one
+    // before it may be lost. A state passes or loses only an older state
+    // whose objects it names all: the frame filter may pass over the older,
+    // and every object still ends at its newest word. A pointer move loses
+    // only an older pointer move.
+    void unreliableChannel(Honest& h) {
+        auto& q = h.toMe;
+        const Sent newer = q.back().sent;
+        auto covers = [&](const Sent& older) {
+            if (!older.unreliable) return false;
+            if (older.type != server::PeerMsg::ENTITY_STATE) return true;
+            return newer.type == server::PeerMsg::ENTITY_STATE &&
+                   std::all_of(older.ids.begin(), older.ids.end(), [&](int32_t id) {
+                       return std::find(newer.ids.begin(), newer.ids.end(), id) != newer.ids.end();
+                   });
+        };
+        uint32_t roll = rnd.below(16);
+        if (roll < 2) {
+            for (size_t back = 2; back <= 3 && back <= q.size(); ++back) {
+                auto& older = q[q.size() - back].sent;
+                if (older.type == newer.type && covers(older)) {
+                    q.erase(q.end() - static_cast<std::ptrdiff_t>(back));
+                    ++sentCount.lost;
+                    break;
+                }
+            }
+        } else if (roll < 5) {
+            // Each keeps its time on the wire: only the order changes.
+            for (size_t i = q.size() - 1, n = 0; i > 0 && n < 2 && covers(q[i - 1].sent); --i, ++n) {
+                std::swap(q[i].text, q[i - 1].text);
+                std::swap(q[i].sent, q[i - 1].sent);
+                ++sentCount.reordered;
+            }
+        }
     }
 
     void join(Honest& h) {
@@ -1120,10 +1167,11 @@ private:
             if (sent.type == server::PeerMsg::ENTITY_STATE) {
                 // Each object a state names is a word of its own.
                 stepEvents += sent.ids.size();
-                for (int32_t id : sent.ids) h.newestStateOf[id] = sent.seq;
+                for (int32_t id : sent.ids) h.newestStateOf[id] = std::max(h.newestStateOf[id], sent.seq);
             }
             if (sent.type == server::PeerMsg::SHARED_VAL) h.newestValueOf[{sent.b, sent.object}] = sent.seq;
-            if (int kind = latestKind(sent.type, sent.a); kind >= 0) h.newestOfKind[kind] = sent.seq;
+            // Newer by the order sent: what the channel reordered comes later and is older.
+            if (int kind = latestKind(sent.type, sent.a); kind >= 0) h.newestOfKind[kind] = std::max(h.newestOfKind[kind], sent.seq);
             // What it sent before it left the level goes with its objects here.
             if (sent.type == server::PeerMsg::EVENT && sent.a == server::PeerMsgEvent::LEAVE_LVL)
                 for (auto& x : h.ledger)
@@ -1192,6 +1240,7 @@ private:
                     sendValue(h, id);
                     h.dirty.insert(id);
                 }
+            h.reliableNext = true;
             // One that finds no host claims the level once its full state is
             // out. Its player has stepped away: its objects come to rest first.
             if (h.claimsLater && !h.stalled) {
@@ -1244,6 +1293,7 @@ private:
             h.host = true;
             h.nextPing = t + rnd.between(0, 1999);
             // Its first state names every shared object, at rest or not.
+            h.reliableNext = true;
             for (int32_t id : objectsOf(h))
                 if (isShared(h, id)) h.dirty.insert(id);
             // A host that takes over makes a shared object of its own before its first ping.
@@ -1974,7 +2024,11 @@ private:
         if (e.type == server::PeerMsg::SPAWN && e.cancellable && !e.stale)
             fail(Rule::SenderOrder, party,
                  "the spawn of " + std::to_string(e.object) + " was handled though its despawn came while it waited");
-        if (!e.stale) h.effect = Effect{e.type, e.a, e.b, e.object, !mpc->isLevelPeer(h.id)};
+        // A pointer move older than one applied (the channel reordered them)
+        // is passed over, as a state is.
+        auto pointer = mpc->lastPeerMouse.find(h.id);
+        bool olderPointer = e.type == server::PeerMsg::MOUSE_MOVE && pointer != mpc->lastPeerMouse.end() && pointer->second > e.a;
+        if (!e.stale && !olderPointer) h.effect = Effect{e.type, e.a, e.b, e.object, !mpc->isLevelPeer(h.id)};
         while (!ledger.empty() && ledger.front().handled) ledger.pop_front();
     }
 
@@ -2411,7 +2465,8 @@ public:
                (reach.pastFull ? " and past full" : "") + "\n";
         out += "sent: shared values " + std::to_string(sentCount.values) + ", clicks " + std::to_string(sentCount.clicks) +
                ", keys " + std::to_string(sentCount.keys) + ", level changes " + std::to_string(sentCount.levelChanges) +
-               ", particles " + std::to_string(sentCount.particles) + "\n";
+               ", particles " + std::to_string(sentCount.particles) + "; unreliable ones lost " + std::to_string(sentCount.lost) +
+               ", reordered " + std::to_string(sentCount.reordered) + "\n";
         out += "states older than one applied: " + std::to_string(filtered) + "\n";
         out += "heaviest step: " + std::to_string(heaviest) + " entries per event and log (" + heaviestActor + ")\n";
         return out;
@@ -2601,7 +2656,7 @@ private:
         bool pastFull = false;
     } reach;
     struct SentCount {
-        size_t values = 0, clicks = 0, keys = 0, levelChanges = 0, particles = 0;
+        size_t values = 0, clicks = 0, keys = 0, levelChanges = 0, particles = 0, lost = 0, reordered = 0;
     } sentCount;
     // The step's events and messages handled, and its most work per event and log.
     uint64_t stepEvents = 0, stepHandled = 0;
