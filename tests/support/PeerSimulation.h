@@ -328,6 +328,9 @@ private:
         int32_t object = 0;    // the object it is about, if any
         int64_t seq = 0;       // its place in what the sender sent
         std::vector<int32_t> ids;  // the objects a state names
+        // Of those, the ones no part of it handed over yet: a state may be
+        // handed over in parts (its sender's own objects and the shared ones).
+        std::vector<int32_t> left;
         int64_t deliveredAt = -1;  // when it reached the page
         bool couldWin = false;     // its sender might still win an election when it came
         bool control = false;  // may pass what waits over a taken link
@@ -435,6 +438,8 @@ private:
         // The shared objects it spawned while it believed it hosts though it
         // does not: each may be dropped here, and what names it then names nothing.
         std::set<int32_t> claimed;
+        // Every shared object it spawned, live or not.
+        std::set<int32_t> sharedEver;
         // Out in another level of its own (left this one), back then.
         std::optional<int64_t> awayUntil;
         // Of each of its objects, the last state handled here that named it:
@@ -812,7 +817,7 @@ private:
             return it != map.end() && it->second > x.seq;
         };
         if (x.type == server::PeerMsg::ENTITY_STATE)
-            return std::all_of(x.ids.begin(), x.ids.end(), [&](int32_t id) { return newer(h.newestStateOf, id); });
+            return std::all_of(x.left.begin(), x.left.end(), [&](int32_t id) { return newer(h.newestStateOf, id); });
         if (x.type == server::PeerMsg::SHARED_VAL) return newer(h.newestValueOf, std::pair{x.b, x.object});
         int kind = latestKind(x.type, x.a);
         return kind >= 0 && newer(h.newestOfKind, kind);
@@ -863,6 +868,7 @@ private:
             sent.droppable = true;
             h.claimed.insert(id);
         }
+        if (crate) h.sharedEver.insert(id);
         honestSends(h, spawn(crate ? CRATE : HERO, id, !crate, tag), sent);
     }
     // An attachment of a crate class on its placed player object: a player
@@ -1188,6 +1194,7 @@ private:
                         break;
                     }
             }
+            sent.left = sent.ids;
             h.ledger.push_back(sent);
         }
         deliverText(h.id, w.text);
@@ -1970,7 +1977,8 @@ private:
         if (found == honestById.end() || found->second->left) return;
         auto& h = *found->second;
         if (spawned && !spawned->pawn && believedHost(peer)) h.madeAsHost.insert(spawned->entityId);
-        if (msg.msgType == server::PeerMsg::ENTITY_STATE) noteState(h, msg);
+        std::vector<int32_t> stateIds;
+        if (msg.msgType == server::PeerMsg::ENTITY_STATE) stateIds = noteState(h, msg);
         // The one before it has had all its handling.
         checkEffect(h);
         auto key = keyOf(msg);
@@ -2004,6 +2012,8 @@ private:
             return;
         }
         auto& e = ledger[at];
+        const bool isState = e.type == server::PeerMsg::ENTITY_STATE;
+        const int eLanes = lanesOf(h, e, isState ? &stateIds : nullptr);
         for (size_t i = 0; i < at; ++i) {
             auto& x = ledger[i];
             if (x.handled) continue;
@@ -2011,15 +2021,29 @@ private:
                 if (Key{x.type, x.a, x.b} == *key) x.handled = true;
                 continue;
             }
-            // Content that waits may be passed by its control messages; nothing else passes.
+            // Content that waits may be passed by its control messages, and
+            // what a sender says of its own objects and of shared ones keeps
+            // an order each: nothing else passes.
             if (e.control && !x.control) continue;
+            if (!e.control && !x.control && (lanesOf(h, x) & eLanes) == 0) continue;
             if (!superseded(h, x) && !x.cancellable && !x.droppable)
                 fail(Rule::SenderOrder, party,
                      describe(e) + " handled before " + describe(x) + ", which it sent " +
                          std::to_string(e.seq - x.seq) + " messages before");
             x.handled = true;
         }
-        e.handled = true;
+        if (isState) {
+            // Handled once each of its entries came, or a newer word of the object took it.
+            auto newest = [&](int32_t id) {
+                auto n = h.newestStateOf.find(id);
+                return n != h.newestStateOf.end() && n->second > e.seq;
+            };
+            std::erase_if(e.left, [&](int32_t id) {
+                return std::find(stateIds.begin(), stateIds.end(), id) != stateIds.end() || newest(id);
+            });
+            e.handled = e.left.empty();
+        } else
+            e.handled = true;
         // Its despawn came while it waited here: that took it out.
         if (e.type == server::PeerMsg::SPAWN && e.cancellable && !e.stale)
             fail(Rule::SenderOrder, party,
@@ -2035,16 +2059,17 @@ private:
     // Which objects the state handed over names, and whether the
     // controller's filter of states will let it by: not when it is older than
     // one applied.
-    void noteState(Honest& h, const server::PeerMsg& msg) {
+    std::vector<int32_t> noteState(Honest& h, const server::PeerMsg& msg) {
         std::string error;
         auto p = server::wire::readPayload<server::PeerMsgState>(probe(), msg, &error);
-        if (!p || !p->eid) return;
+        if (!p || !p->eid) return {};
         std::string skipped;
         auto f = mpc->lastPeerFrame.find(h.id);
         if (f != mpc->lastPeerFrame.end() && f->second > p->f)
             skipped = "older than frame " + std::to_string(f->second) + ", applied before";
         for (int32_t id : *p->eid) h.lastWord[id] = {p->f, skipped};
         if (!skipped.empty()) ++filtered;
+        return *p->eid;
     }
 
     // The local object made here for the honest peer's id, if any.
@@ -2172,11 +2197,30 @@ private:
         // this player knows a sender above it cannot win.
         return !host->get_isHost() || h.id < me;
     }
-    static bool hostWord(const Honest& h, const Sent& x, const PeerSimulation& s) {
-        if (x.type == server::PeerMsg::SPAWN) return s.isShared(h, x.object) || h.claimed.count(x.object);
-        if (x.type == server::PeerMsg::ENTITY_STATE)
-            return std::any_of(x.ids.begin(), x.ids.end(), [&](int32_t id) { return s.isShared(h, id) || h.claimed.count(id); });
+    bool hostWord(const Honest& h, const Sent& x) const {
+        if (x.type == server::PeerMsg::SPAWN) return sharedWord(h, x.object);
+        if (x.type == server::PeerMsg::ENTITY_STATE) return (lanesOf(h, x) & SHARED_LANE) != 0;
         return false;
+    }
+    // Whose word: a shared object's (the host's), or the sender's own
+    // (its player objects and their attachments, whatever their class).
+    bool sharedWord(const Honest& h, int32_t id) const {
+        return isPlacedCrate(id) || isParticle(id) || h.sharedEver.count(id) || h.claimed.count(id);
+    }
+    static constexpr int OWN_LANE = 1, SHARED_LANE = 2, CONTROL_LANE = 4;
+    // The orders a word keeps: its own objects', the shared ones', or both
+    // (a state naming both). A click, key or pointer move is its own.
+    int lanesOf(const Honest& h, const Sent& x, const std::vector<int32_t>* ids = nullptr) const {
+        using M = server::PeerMsg;
+        auto of = [&](int32_t id) { return sharedWord(h, id) ? SHARED_LANE : OWN_LANE; };
+        if (x.type == M::ENTITY_STATE) {
+            int lanes = 0;
+            for (int32_t id : ids ? *ids : x.left) lanes |= of(id);
+            return lanes;
+        }
+        if (x.type == M::SPAWN || x.type == M::SHARED_VAL || (x.type == M::EVENT && x.a == server::PeerMsgEvent::DESPAWN))
+            return of(x.object);
+        return OWN_LANE;
     }
     // The oldest honest word still to come waits only for its link, this
     // player's load, its turn among what came during the load, or a host
@@ -2195,17 +2239,23 @@ private:
             if (!taken || !loadedSince) continue;
             if (auto box = t.inboxes.find(h.id); box != t.inboxes.end() && box->second.backlog) continue;
             // Behind a host's word that came while its sender might still win,
-            // everything waits, as long as a host's wait lasts from when that
-            // came. One that came after that wait was over waits anew: the
-            // older was dropped by then, if it was not handled.
+            // what it says of shared objects waits, as long as a host's wait
+            // lasts from when that came; what it says of its own objects, and
+            // its controls, never wait for it. One that came after that wait
+            // was over waits anew: the older was dropped by then, if it was
+            // not handled. The oldest of each order is judged.
             std::optional<int64_t> held;
+            int open = OWN_LANE | SHARED_LANE | CONTROL_LANE;
             for (const auto& x : h.ledger) {
                 if (x.handled || x.deliveredAt < 0) continue;
-                if (hostWord(h, x, *this) && x.couldWin &&
+                if (hostWord(h, x) && x.couldWin &&
                     (!held || x.deliveredAt - *held > server::MultiplayerController::HOST_WAIT_MS))
                     held = x.deliveredAt;
                 if (x.cancellable || x.droppable || superseded(h, x)) continue;
-                bool host = held.has_value();
+                int lanes = (x.control ? CONTROL_LANE : lanesOf(h, x)) & open;
+                if (!lanes) continue;
+                open &= ~lanes;
+                bool host = held.has_value() && lanes == SHARED_LANE;
                 int64_t since = std::max({host ? *held : x.deliveredAt, *h.takenSince, *loadedSince});
                 int64_t most = host ? server::MultiplayerController::HOST_WAIT_MS + 2000 : 1500;
                 if (at - since > most)
@@ -2213,7 +2263,7 @@ private:
                          describe(x) + " waited " + std::to_string(at - since) + " ms" +
                              (host ? " for it to show it hosts" : ", though nothing holds it") + " (believed host " +
                              links->hostController->believedHost.value_or("none") + (mpc->isHost() ? ", this player hosts" : "") + ")");
-                break;
+                if (!open) break;
             }
         }
     }
@@ -2424,7 +2474,7 @@ private:
             for (const auto& x : h.ledger) {
                 if (x.handled || x.cancellable) continue;
                 if (x.type == server::PeerMsg::ENTITY_STATE) {
-                    for (int32_t id : x.ids)
+                    for (int32_t id : x.left)
                         if (!h.takenBack.count(id)) named.insert(id);
                 } else if (x.type == server::PeerMsg::SHARED_VAL) {
                     if (!h.takenBack.count(x.object)) valued.insert({x.b, x.object});
