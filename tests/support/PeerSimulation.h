@@ -2208,6 +2208,19 @@ private:
         return isPlacedCrate(id) || isParticle(id) || h.sharedEver.count(id) || h.claimed.count(id);
     }
     static constexpr int OWN_LANE = 1, SHARED_LANE = 2, CONTROL_LANE = 4;
+    // Whose objects a waiting word names, for a failure's text.
+    std::string laneNote(const Honest& h, const Sent& x) const {
+        int lanes = x.control ? CONTROL_LANE : lanesOf(h, x);
+        bool attachment = x.type == server::PeerMsg::ENTITY_STATE
+                              ? std::any_of(x.left.begin(), x.left.end(), [&](int32_t id) { return isAttachment(h, id); })
+                              : isAttachment(h, x.object);
+        std::string what = lanes == CONTROL_LANE ? " (a control)"
+                           : lanes == OWN_LANE   ? " (of its own objects)"
+                           : lanes == SHARED_LANE ? " (of shared objects)"
+                                                  : " (of its own objects and shared ones)";
+        if (attachment) what.insert(what.size() - 1, ", an attachment among them");
+        return what;
+    }
     // The orders a word keeps: its own objects', the shared ones', or both
     // (a state naming both). A click, key or pointer move is its own.
     int lanesOf(const Honest& h, const Sent& x, const std::vector<int32_t>* ids = nullptr) const {
@@ -2260,7 +2273,7 @@ private:
                 int64_t most = host ? server::MultiplayerController::HOST_WAIT_MS + 2000 : 1500;
                 if (at - since > most)
                     fail(Rule::NoNeedlessWait, "honest " + h.id,
-                         describe(x) + " waited " + std::to_string(at - since) + " ms" +
+                         describe(x) + laneNote(h, x) + " waited " + std::to_string(at - since) + " ms" +
                              (host ? " for it to show it hosts" : ", though nothing holds it") + " (believed host " +
                              links->hostController->believedHost.value_or("none") + (mpc->isHost() ? ", this player hosts" : "") + ")");
                 if (!open) break;
@@ -2329,10 +2342,16 @@ private:
                 fail(Rule::ClaimNeverShutsOutLink, party, "its waiting link was dropped");
             if (was.listed && !is.listed && !was.linked && !was.waiting) honestOf(id)->unlistedByLeave = true;
             if (was.inLevel && !is.inLevel) fail(Rule::ClaimNeverShutsOutLink, party, "its place in the level was taken");
+            const Holding& had = was;
             auto lost = [&](size_t a, size_t b, const char* what) {
                 if (b < a)
                     fail(Rule::HonestGameLosesNothing, party,
-                         std::string(what) + " went from " + std::to_string(a) + " to " + std::to_string(b));
+                         std::string(what) + " went from " + std::to_string(a) + " to " + std::to_string(b) + " (hostile kind " +
+                             std::to_string(lastKind) + "; its link " +
+                             (had.linked ? "taken" : had.waiting ? "waiting" : "not reported") + (had.inLevel ? ", in the level" : "") +
+                             ", believed host " + links->hostController->believedHost.value_or("none") +
+                             (mpc->isHost() ? ", this player hosts" : "") + ", all inboxes " +
+                             std::to_string(server::PeerTables::get().inboxBytes()) + " bytes)");
             };
             // Its link taken in the step, or the receiver installed, what it
             // held is handed over: nothing lost.
@@ -2617,7 +2636,8 @@ private:
             auto o = entityOf(*local);
             if (!o || !standsWhere(h, id, *o)) {
                 if (unmoved.empty())
-                    why = "; " + std::to_string(id) + " stands at " + (o ? standsAt(*o) : std::string("nowhere")) +
+                    why = "; " + std::to_string(id) + (isAttachment(h, id) ? " (an attachment)" : "") + " stands at " +
+                          (o ? standsAt(*o) : std::string("nowhere")) +
                           ", its sender has it at (" + std::to_string(posOf(h, id)) + ", " + std::to_string(posYOf(h, id)) +
                           ")" + why;
                 unmoved.push_back(id);
