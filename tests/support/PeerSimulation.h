@@ -2219,6 +2219,7 @@ private:
                            : lanes == SHARED_LANE ? " (of shared objects)"
                                                   : " (of its own objects and shared ones)";
         if (attachment) what.insert(what.size() - 1, ", an attachment among them");
+        if (x.type == server::PeerMsg::ENTITY_STATE) what.insert(what.size() - 1, ": " + list(x.left));
         return what;
     }
     // The orders a word keeps: its own objects', the shared ones', or both
