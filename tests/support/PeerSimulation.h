@@ -1941,6 +1941,7 @@ private:
 
     void checkStep() {
         for (auto& h : honest) checkEffect(h);
+        checkCopies();
         checkWaits();
         checkJoined();
         checkTables();
@@ -2312,6 +2313,19 @@ private:
         }
     }
 
+    // A copy of a peer's placed player object that no state moved yet stands
+    // where the level places that object, in x and in y.
+    void checkCopies() {
+        for (auto& h : honest) {
+            auto local = h.left ? std::nullopt : localOf(h, PLACED_PAWN);
+            auto o = local ? entityOf(*local) : nullptr;
+            if (!o || o->netSprite || (o->displayPos.x == PLACED_X - 16 && o->displayPos.y == PLACED_Y - 16)) continue;
+            fail(Rule::HonestLastHeld, "honest " + h.id + " (the copy of its placed player object)",
+                 "made at " + standsAt(*o) + ", not where the level places it (" + std::to_string(PLACED_X) + ", " +
+                     std::to_string(PLACED_Y) + ")");
+        }
+    }
+
     // What the run has reached of the game's limits.
     void checkReach() {
         if (!links) return;
@@ -2676,16 +2690,22 @@ private:
     }
 
     // Its sender has it where it was made, or where its last state put it: in x and in y.
+    // An object no state moved stands where it was made: a copy or a
+    // spawn made here, centred on where the level or the spawn puts it.
     bool standsWhere(const Honest& h, int32_t id, const core::Entity& o) const {
         int32_t x = posOf(h, id), y = posYOf(h, id);
         if (!o.netSprite) {
             bool placedHere = id == PLACED_PAWN || isPlacedCrate(id);
-            return x == (placedHere ? PLACED_X : SPAWN_X) && y == (placedHere ? PLACED_Y : SPAWN_Y);
+            int32_t madeX = placedHere ? PLACED_X : SPAWN_X, madeY = placedHere ? PLACED_Y : SPAWN_Y;
+            if (!isPlacedCrate(id) && (o.displayPos.x != madeX - 16 || o.displayPos.y != madeY - 16)) return false;
+            return x == madeX && y == madeY;
         }
         return o.netSprite->get_x() == x - 16 && o.netSprite->get_y() == y - 16;
     }
     static std::string standsAt(const core::Entity& o) {
-        if (!o.netSprite) return "where it was made";
+        if (!o.netSprite)
+            return "(" + std::to_string(static_cast<int>(o.displayPos.x) + 16) + ", " +
+                   std::to_string(static_cast<int>(o.displayPos.y) + 16) + "), no state applied";
         return "(" + std::to_string(static_cast<int>(o.netSprite->get_x()) + 16) + ", " +
                std::to_string(static_cast<int>(o.netSprite->get_y()) + 16) + ")";
     }
