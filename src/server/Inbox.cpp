@@ -27,7 +27,10 @@ void Inbox::push(Item item) {
     item.seq = nextSeq++;
     messages.push_back(std::move(item));
     auto it = std::prev(messages.end());
-    if (it->control()) controls.emplace(it->seq, it);
+    if (it->control())
+        controls.emplace(it->seq, it);
+    else
+        lanes[it->lane != Lane::Own].emplace(it->seq, it);
     if (it->spawn) {
         spawns.emplace(std::make_pair(it->spawn->entityId, it->seq), it);
         ++spawnCount;
@@ -38,7 +41,10 @@ void Inbox::push(Item item) {
 
 Inbox::Item Inbox::take(Items::iterator item) {
     InboxWords::unindex(*this, item);
-    if (item->control()) controls.erase(item->seq);
+    if (item->control())
+        controls.erase(item->seq);
+    else
+        lanes[item->lane != Lane::Own].erase(item->seq);
     if (item->spawn && spawns.erase({item->spawn->entityId, item->seq})) {
         --spawnCount;
         if (!item->spawn->pawn && --sharedSpawns == 0) setClaim(false);
@@ -61,6 +67,33 @@ bool Inbox::cancelSpawn(int32_t id) {
 }
 
 Inbox::Items::iterator Inbox::firstControl() { return controls.empty() ? messages.end() : controls.begin()->second; }
+
+Inbox::Items::iterator Inbox::firstOf(Lane lane) {
+    auto& order = lanes[lane != Lane::Own];
+    return order.empty() ? messages.end() : order.begin()->second;
+}
+
+const Inbox::Item* Inbox::waitingSpawn(int32_t id) const {
+    auto after = spawns.upper_bound({id, UINT64_MAX});
+    if (after == spawns.begin()) return nullptr;
+    auto last = std::prev(after);
+    return last->first.first == id ? &*last->second : nullptr;
+}
+
+void Inbox::sortLanes(const Sorter& sorter) {
+    if (!sorter) return;
+    for (auto it = messages.begin(); it != messages.end(); ++it) {
+        work::look();
+        if (it->control()) continue;
+        // A state of both waits with the shared objects: its sender's next
+        // state of its own takes their entries out of it (InboxWords).
+        const Lane now = sorter(this, *it, owner, nullptr) == Lane::Own ? Lane::Own : Lane::Shared;
+        if (now == it->lane) continue;
+        lanes[it->lane != Lane::Own].erase(it->seq);
+        it->lane = now;
+        lanes[now != Lane::Own].emplace(it->seq, it);
+    }
+}
 
 Inbox::Items::const_iterator Inbox::firstControl() const {
     return controls.empty() ? messages.cend() : Items::const_iterator(controls.begin()->second);
