@@ -203,7 +203,7 @@ TEST_F(URLLoaderTest, ARedirectFromHttpsLeadsOnlyToHttps) {
 TEST_F(URLLoaderTest, ARequestWhoseProtocolLimitsAreRefusedIsNotSent) {
     test::HttpServer tls(test::Transport::Tls);
     NetEngine::instance().setTrustedCertificates(test::HttpServer::certificatePem());
-    NetEngine::instance().refuseProtocolLimitsForTests();
+    NetEngine::instance().injectStartFaultForTests(NetEngine::StartFault::UnknownOption);
     tls.reply("/vars", 200, "sent");
     server.reply("/vars", 200, "sent");
     util::log::Capture cap;
@@ -220,12 +220,12 @@ TEST_F(URLLoaderTest, ARequestWhoseProtocolLimitsAreRefusedIsNotSent) {
         for (int i = 0; i < 5; ++i) FrameServices::step();
         EXPECT_EQ(rec.events, (std::vector<std::string>{"httpStatus", "securityError"}));
         EXPECT_EQ(rec.status, 0);
-        EXPECT_NE(rec.errorText.find("refused the protocol limits"), std::string::npos) << rec.errorText;
+        EXPECT_NE(rec.errorText.find("too old for the protocol limits"), std::string::npos) << rec.errorText;
         EXPECT_NE(rec.errorText.find(to->url("/vars")), std::string::npos) << rec.errorText;
         EXPECT_EQ(rec.errorText.find("secret-1"), std::string::npos) << rec.errorText;
     }
     EXPECT_EQ(tls.requestCount() + server.requestCount(), 0u);
-    EXPECT_EQ(cap.count("refused the protocol limits"), 1u);
+    EXPECT_EQ(cap.count("too old for the protocol limits"), 1u);
     EXPECT_EQ(NetEngine::instance().inFlight(), 0u);
 }
 
