@@ -92,13 +92,13 @@ size_t onBody(char* data, size_t size, size_t count, void* user) {
     return bytes;
 }
 
-std::string lower(std::string s) {
+std::string lowerAscii(std::string s) {
     std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return s;
 }
 
 bool isLoopbackHost(const std::string& host) {
-    std::string h = lower(host);
+    std::string h = lowerAscii(host);
     if (h == "localhost" || h == "::1" || h == "[::1]") return true;
     return h.rfind("127.", 0) == 0;
 }
@@ -172,7 +172,7 @@ std::string refusalOf(const CurlApi* curl, const std::string& url, std::string& 
         curl->url_get(u, CURLUPART_SCHEME, &scheme, 0) != CURLUE_OK) {
         reason = "not a valid URL";
     } else {
-        s = lower(scheme);
+        s = lowerAscii(scheme);
         if (s != "http" && s != "https") {
             reason = "scheme not allowed: " + s;
         } else if (s == "http" && carriesToken(url)) {
@@ -308,7 +308,7 @@ void NetEngine::finish(Transfer& t, int curlCode) {
     std::string url = util::redactToken(t.request.url);
     char* landed = nullptr;  // the last address tried: a refused redirect's target
     _curl->easy_getinfo(t.easy, CURLINFO_EFFECTIVE_URL, &landed);
-    if (curlCode == CURLE_UNSUPPORTED_PROTOCOL && t.secure && landed && lower(landed).rfind("http:", 0) == 0) {
+    if (curlCode == CURLE_UNSUPPORTED_PROTOCOL && t.secure && landed && lowerAscii(landed).rfind("http:", 0) == 0) {
         t.response.outcome = NetResponse::Outcome::SecurityError;
         t.response.errorText =
             "Security error (redirect from https to plain http refused: " + util::redactToken(landed) + "): " + url;
