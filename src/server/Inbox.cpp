@@ -5,6 +5,8 @@
 #include "messages/PeerMsg.h"
 #include "messages/PeerMsgEvent.h"
 #include "messages/PeerMsgSpawn.h"
+#include "server/InboxCosts.h"
+#include "server/InboxRelease.h"
 #include "server/InboxWords.h"
 #include "server/PeerTables.h"
 #include "server/Work.h"
@@ -85,13 +87,37 @@ void Inbox::sortLanes(const Sorter& sorter) {
     for (auto it = messages.begin(); it != messages.end(); ++it) {
         work::look();
         if (it->control()) continue;
-        // A state of both waits with the shared objects: its sender's next
-        // state of its own takes their entries out of it (InboxWords).
-        const Lane now = sorter(this, *it, owner, nullptr) == Lane::Own ? Lane::Own : Lane::Shared;
-        if (now == it->lane) continue;
+        std::vector<uint8_t> shared;
+        const Lane now = sorter(this, *it, owner, &shared);
+        if (now == Lane::Both && it->state) {
+            // Two parts in its place, each in its lane; their entries are
+            // still their objects' newest words.
+            lanes[it->lane != Lane::Own].erase(it->seq);
+            InboxWords::unindex(*this, it);
+            auto part = InboxRelease::split(*it, shared);
+            const size_t was = it->cost;
+            it->cost = InboxCosts::of(*it);
+            lanes[it->lane != Lane::Own].emplace(it->seq, it);
+            InboxWords::index(*this, it);
+            if (!part) {
+                charges.change(was, it->cost);
+                continue;
+            }
+            part->sinceMs = it->sinceMs;
+            part->seq = it->seq;
+            part->cost = InboxCosts::of(*part);
+            auto p = messages.insert(std::next(it), std::move(*part));
+            lanes[1].emplace(p->seq, p);
+            InboxWords::index(*this, p);
+            charges.split(was, it->cost, p->cost);
+            it = p;
+            continue;
+        }
+        const Lane lane = now == Lane::Own ? Lane::Own : Lane::Shared;
+        if (lane == it->lane) continue;
         lanes[it->lane != Lane::Own].erase(it->seq);
-        it->lane = now;
-        lanes[now != Lane::Own].emplace(it->seq, it);
+        it->lane = lane;
+        lanes[lane != Lane::Own].emplace(it->seq, it);
     }
 }
 

@@ -330,8 +330,14 @@ private:
         bool stale = false;
         bool droppable = false;  // a leave or a level reset may drop it
         bool cancellable = false;  // a spawn despawned while it waited, or that despawn
+        // Whose objects it names, as its sender knows them (OWN_LANE, SHARED_LANE,
+        // both for a state naming both; none for a control message): a word
+        // waits only behind the words of its own lane. A state of both is
+        // handed over in two parts, one of each lane.
+        uint8_t lanes = 0, lanesHandled = 0;
         bool handled = false;
     };
+    static constexpr uint8_t OWN_LANE = 1, SHARED_LANE = 2;
     // What a handled message must have done, checked when its sender's next
     // message is handled or the step ends.
     struct Effect {
@@ -361,6 +367,7 @@ private:
         int32_t frame = 0, nextId = -1000;
         std::vector<int32_t> pawns, crates;  // live objects of its own
         std::set<int32_t> despawned;
+        std::set<int32_t> crateIds;  // every crate it ever spawned: a shared object
         // Over the link, in order, each due after the link's latency.
         struct Wire {
             int64_t due = 0;
@@ -769,13 +776,18 @@ private:
         return -1;
     }
     // A newer word of its sender, come since, makes it moot: it may go unhandled.
-    static bool superseded(const Honest& h, const Sent& x) {
+    // Of a state, only the entries of the lanes still to come (of those in
+    // `only`) are looked at.
+    bool superseded(const Honest& h, const Sent& x, uint8_t only = OWN_LANE | SHARED_LANE) const {
         auto newer = [&](const auto& map, const auto& key) {
             auto it = map.find(key);
             return it != map.end() && it->second > x.seq;
         };
+        const uint8_t left = x.lanes & ~x.lanesHandled & only;
         if (x.type == server::PeerMsg::ENTITY_STATE)
-            return std::all_of(x.ids.begin(), x.ids.end(), [&](int32_t id) { return newer(h.newestStateOf, id); });
+            return std::all_of(x.ids.begin(), x.ids.end(), [&](int32_t id) {
+                return !(laneOf(h, id) & left) || newer(h.newestStateOf, id);
+            });
         if (x.type == server::PeerMsg::SHARED_VAL) return newer(h.newestValueOf, std::pair{x.b, x.object});
         int kind = latestKind(x.type, x.a);
         return kind >= 0 && newer(h.newestOfKind, kind);
@@ -822,6 +834,8 @@ private:
     void sendSpawn(Honest& h, int32_t id, bool crate) {
         auto tag = static_cast<int32_t>(h.nextSeq + 1);
         auto sent = sentOf(server::PeerMsg::SPAWN, tag, 0, id);
+        if (crate) h.crateIds.insert(id);
+        sent.lanes = crate ? SHARED_LANE : OWN_LANE;
         if (crate && h.rival) {
             sent.droppable = true;
             h.claimed.insert(id);
@@ -938,8 +952,27 @@ private:
         q.push_back({due, std::move(text), sent});
     }
 
+    // The lane of a word about the object, as its sender knows it.
+    uint8_t laneOf(const Honest& h, int32_t id) const {
+        return isPlacedCrate(id) || h.crateIds.count(id) ? SHARED_LANE : OWN_LANE;
+    }
+    uint8_t lanesOf(const Honest& h, const Sent& sent) const {
+        using M = server::PeerMsg;
+        if (sent.control) return 0;
+        if (sent.lanes) return sent.lanes;
+        if (sent.type == M::ENTITY_STATE) {
+            uint8_t lanes = 0;
+            for (int32_t id : sent.ids) lanes |= laneOf(h, id);
+            return lanes;
+        }
+        if (sent.type == M::SHARED_VAL || (sent.type == M::EVENT && sent.a == server::PeerMsgEvent::DESPAWN))
+            return laneOf(h, sent.object);
+        return OWN_LANE;
+    }
+
     void honestSends(Honest& h, const std::string& text, Sent sent) {
         if (!h.pageOpen) return;
+        sent.lanes = lanesOf(h, sent);
         sent.seq = ++h.nextSeq;
         sent.stale = h.stale;
         sent.droppable = sent.droppable || h.stale;
@@ -1785,8 +1818,19 @@ private:
             return;
         }
         auto& ledger = h.ledger;
+        // The lanes of what was handed over: a state of both comes in two parts.
+        uint8_t lanes = 0;
+        if (msg.msgType == server::PeerMsg::ENTITY_STATE) {
+            std::string error;
+            if (auto p = server::wire::readPayload<server::PeerMsgState>(probe(), msg, &error); p && p->eid)
+                for (int32_t id : *p->eid) lanes |= laneOf(h, id);
+        }
+        auto matches = [&](const Sent& x) {
+            if (x.handled || !(Key{x.type, x.a, x.b} == *key)) return false;
+            return !lanes || (x.lanes & ~x.lanesHandled & lanes) != 0;
+        };
         size_t at = 0;
-        while (at < ledger.size() && (ledger[at].handled || !(Key{ledger[at].type, ledger[at].a, ledger[at].b} == *key))) ++at;
+        while (at < ledger.size() && !matches(ledger[at])) ++at;
         // A ping or an announcement waits only as its newest: the one handed
         // over is the newest come of those alike. The same announcement again
         // is moot where one waits, and that one keeps its place: what came
@@ -1809,6 +1853,7 @@ private:
             return;
         }
         auto& e = ledger[at];
+        if (!lanes) lanes = e.lanes;
         for (size_t i = 0; i < at; ++i) {
             auto& x = ledger[i];
             if (x.handled) continue;
@@ -1816,15 +1861,21 @@ private:
                 if (Key{x.type, x.a, x.b} == *key) x.handled = true;
                 continue;
             }
-            // Content that waits may be passed by its control messages; nothing else passes.
+            // Content that waits may be passed by its control messages, and
+            // by the content of the other lane; nothing else passes.
             if (e.control && !x.control) continue;
-            if (!superseded(h, x) && !x.cancellable && !x.droppable)
+            const uint8_t common = x.control || e.control ? OWN_LANE | SHARED_LANE : x.lanes & ~x.lanesHandled & lanes;
+            if (!common) continue;
+            if (!superseded(h, x, common) && !x.cancellable && !x.droppable)
                 fail(Rule::SenderOrder, party,
                      describe(e) + " handled before " + describe(x) + ", which it sent " +
                          std::to_string(e.seq - x.seq) + " messages before");
-            x.handled = true;
+            // Passed in its lane: that part of it will not come.
+            x.lanesHandled |= common;
+            x.handled = x.control || !(x.lanes & ~x.lanesHandled);
         }
-        e.handled = true;
+        e.lanesHandled |= lanes;
+        e.handled = e.control || !(e.lanes & ~e.lanesHandled);
         // Its despawn came while it waited here: that took it out.
         if (e.type == server::PeerMsg::SPAWN && e.cancellable && !e.stale)
             fail(Rule::SenderOrder, party,
@@ -1840,12 +1891,19 @@ private:
         std::string error;
         auto p = server::wire::readPayload<server::PeerMsgState>(probe(), msg, &error);
         if (!p || !p->eid) return;
-        std::string skipped;
-        auto f = mpc->lastPeerFrame.find(h.id);
-        if (f != mpc->lastPeerFrame.end() && f->second > p->f)
-            skipped = "older than frame " + std::to_string(f->second) + ", applied before";
-        for (int32_t id : *p->eid) h.lastWord[id] = {p->f, skipped};
-        if (!skipped.empty()) ++filtered;
+        // Each object passes over a state of the sender older than the one
+        // that moved it last.
+        bool any = false;
+        for (int32_t id : *p->eid) {
+            std::string skipped;
+            auto local = localOf(h, id);
+            auto o = local ? entityOf(*local) : nullptr;
+            if (o && o->netStateFrom == h.id && o->netStateFrame > p->f)
+                skipped = "older than frame " + std::to_string(o->netStateFrame) + ", applied before";
+            any = any || !skipped.empty();
+            h.lastWord[id] = {p->f, skipped};
+        }
+        if (any) ++filtered;
     }
 
     // The local object made here for the honest peer's id, if any.
@@ -1965,12 +2023,13 @@ private:
 
     // Whether the sender may still win an election: it is not the known host,
     // but no host that sorts below it is known (this player hosting or another).
+    // A belief of this player's may be stale: only a host that sorts below
+    // it knows a sender cannot win.
     bool mayWin(const Honest& h) const {
         auto host = links ? links->hostController : nullptr;
         if (!host) return false;
         if (host->get_isHost()) return h.id < me;
-        return !host->believedHost || *host->believedHost == h.id || h.id < *host->believedHost ||
-               host->believedHostSilent();
+        return true;
     }
     static bool hostWord(const Honest& h, const Sent& x, const PeerSimulation& s) {
         if (x.type == server::PeerMsg::SPAWN) return s.isShared(h, x.object) || h.claimed.count(x.object);
@@ -1998,22 +2057,27 @@ private:
             // everything waits, as long as a host's wait lasts from when that
             // came. One that came after that wait was over waits anew: the
             // older was dropped by then, if it was not handled.
-            std::optional<int64_t> held;
-            for (const auto& x : h.ledger) {
-                if (x.handled || x.deliveredAt < 0) continue;
-                if (hostWord(h, x, *this) && x.couldWin &&
-                    (!held || x.deliveredAt - *held > server::MultiplayerController::HOST_WAIT_MS))
-                    held = x.deliveredAt;
-                if (x.cancellable || x.droppable || superseded(h, x)) continue;
-                bool host = held.has_value();
-                int64_t since = std::max({host ? *held : x.deliveredAt, *h.takenSince, *loadedSince});
-                int64_t most = host ? server::MultiplayerController::HOST_WAIT_MS + 2000 : 1500;
-                if (at - since > most)
-                    fail(Rule::NoNeedlessWait, "honest " + h.id,
-                         describe(x) + " waited " + std::to_string(at - since) + " ms" +
-                             (host ? " for it to show it hosts" : ", though nothing holds it") + " (believed host " +
-                             links->hostController->believedHost.value_or("none") + (mpc->isHost() ? ", this player hosts" : "") + ")");
-                break;
+            // Each lane on its own: what the sender says of its own objects
+            // never waits for a host.
+            for (uint8_t lane : {OWN_LANE, SHARED_LANE}) {
+                std::optional<int64_t> held;
+                for (const auto& x : h.ledger) {
+                    if (x.handled || x.deliveredAt < 0 || x.control || !(x.lanes & ~x.lanesHandled & lane)) continue;
+                    if (lane == SHARED_LANE && hostWord(h, x, *this) && x.couldWin &&
+                        (!held || x.deliveredAt - *held > server::MultiplayerController::HOST_WAIT_MS))
+                        held = x.deliveredAt;
+                    if (x.cancellable || x.droppable || superseded(h, x, lane)) continue;
+                    bool host = held.has_value();
+                    int64_t since = std::max({host ? *held : x.deliveredAt, *h.takenSince, *loadedSince});
+                    int64_t most = host ? server::MultiplayerController::HOST_WAIT_MS + 2000 : 1500;
+                    if (at - since > most)
+                        fail(Rule::NoNeedlessWait, "honest " + h.id,
+                             describe(x) + " waited " + std::to_string(at - since) + " ms" +
+                                 (host ? " for it to show it hosts" : ", though nothing holds it") + " (believed host " +
+                                 links->hostController->believedHost.value_or("none") +
+                                 (mpc->isHost() ? ", this player hosts" : "") + ")");
+                    break;
+                }
             }
         }
     }
