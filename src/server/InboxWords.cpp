@@ -54,11 +54,9 @@ bool InboxWords::supersede(Inbox& box, InboxItem& incoming) {
         // A leave drops, as it is handled, what its sender sent of the level
         // before it: so does the announcement that takes its place.
         if (older->event == PeerMsgEvent::LEAVE_LVL)
-            for (auto it = box.messages.begin(); it != older;) {
+            while (!box.content.empty() && box.content.begin()->first < older->seq) {
                 work::look();
-                auto next = std::next(it);
-                if (!it->control()) box.take(it);
-                it = next;
+                box.take(box.content.begin()->second);
             }
         box.take(older);
     }
@@ -66,6 +64,7 @@ bool InboxWords::supersede(Inbox& box, InboxItem& incoming) {
 }
 
 void InboxWords::index(Inbox& box, Inbox::Items::iterator item) {
+    if (!item->control()) box.content.emplace(item->seq, item);
     if (item->state) {
         auto& s = *item->state;
         work::look(s.gone.size());
@@ -87,6 +86,7 @@ void InboxWords::index(Inbox& box, Inbox::Items::iterator item) {
 }
 
 void InboxWords::unindex(Inbox& box, Inbox::Items::iterator item) {
+    if (!item->control()) box.content.erase(item->seq);
     if (item->state) {
         const auto& s = *item->state;
         work::look(s.gone.size());
