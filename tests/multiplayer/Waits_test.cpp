@@ -1,6 +1,6 @@
 // What a wait must keep straight as a player sees it: a peer that leaves and
 // comes back while its messages wait brings none of its old visit's objects
-// back; a claimant keeps its claim while its shared spawn waits; the copies
+// back, and its announcement looks only at what it drops; a claimant keeps its claim while its shared spawn waits; the copies
 // made for the peers that came during the load stand where the level places
 // them; a late state shows as late on the network panel; and when the budget
 // of all inboxes is full, a sender that lost its standing since it was last
@@ -14,6 +14,7 @@
 #include "server/InboxCosts.h"
 #include "server/NetworkDebugDraw.h"
 #include "server/PeerTables.h"
+#include "server/Work.h"
 
 namespace mptest {
 namespace {
@@ -40,6 +41,29 @@ TEST_F(Play, APeerBackBeforeItsLeaveIsHandledBringsNoGhostOfItsOldVisit) {
     EXPECT_TRUE(copyOf(LOW, -6));
     EXPECT_FALSE(copyOf(LOW, -5)) << "the old visit's object came back";
     EXPECT_EQ(waiting(LOW), 0u);
+}
+
+// The same with votes waiting before the leave, few for one peer and many
+// for the other: what the announcement drops is the content before the
+// leave, and it looks at that, not at the votes.
+TEST_F(Play, AnAnnouncementOverAWaitingLeaveLooksAtTheContentNotTheVotes) {
+    loadLevel();
+    packageRtcReply(goodReply());
+    mpc->connect();
+    signal({{"type", "peers"}, {"peers", {{{"uuid", LOW}}, {{"uuid", HIGH}}}}});
+    auto looked = [&](const std::string& peer, int votes) {
+        inLevel(peer);
+        for (int i = 0; i < votes; ++i) deliver(peer, PeerMsg::HOST_ELECT, nullptr);
+        for (int32_t i = 1; i <= 3; ++i) spawn(peer, 5, -i, true);
+        leaveLevel(peer);
+        const uint64_t before = server::work::looked;
+        inLevel(peer);
+        const uint64_t after = server::work::looked;
+        EXPECT_EQ(waiting(peer), static_cast<size_t>(votes) + 1) << peer;
+        return after - before;
+    };
+    const uint64_t few = looked(LOW, 10), many = looked(HIGH, 5000);
+    EXPECT_LE(many, few + 10) << "entries looked at with 5,000 votes waiting, against " << few << " with 10";
 }
 
 // A claimant below this player's id sends its player object, then a crate,
