@@ -1,10 +1,11 @@
 // What a wait must keep straight as a player sees it: a peer that leaves and
 // comes back while its messages wait brings none of its old visit's objects
-// back, and its announcement looks only at what it drops; a claimant keeps its claim while its shared spawn waits; the copies
-// made for the peers that came during the load stand where the level places
-// them; a late state shows as late on the network panel; and when the budget
-// of all inboxes is full, a sender that lost its standing since it was last
-// looked at gives way first.
+// back, and its announcement looks only at what it drops; a claimant keeps
+// its claim while its shared spawn waits; the copies made for the peers that
+// came during the load stand where the level places them; a late state
+// shows as late on the network panel; and when the budget of all inboxes is
+// full, a sender that lost its standing since it was last looked at gives
+// way first.
 
 #include "ScriptedPeers.h"
 
