@@ -137,16 +137,14 @@ private:
     uint64_t nextSeq = 0;
     // The control messages by their place in the order sent.
     std::map<uint64_t, Items::iterator> controls;
-    // The content of each lane (own, shared) by its place in the order sent.
+    // The content of each lane (own, shared) by its place in the order sent:
+    // an announcement over a waiting leave drops those before the leave
+    // without a walk over the controls between them.
     std::map<uint64_t, Items::iterator> lanes[2];
     // The spawns by the sender's id of the object, then the order sent: one
     // leaves as the oldest of its id (handed over) or the newest (cut, or
     // taken back by its despawn), whatever their number.
     std::map<std::pair<int32_t, uint64_t>, Items::iterator> spawns;
-    // The content messages by their place in the order sent: an announcement
-    // over a waiting leave drops those before the leave without a walk over
-    // the controls between them.
-    std::map<uint64_t, Items::iterator> content;
     // The newest waiting state entry of each object, by the id as sent.
     std::map<int32_t, std::pair<Items::iterator, uint32_t>> stateOf;
     // The waiting value of each node and object.

@@ -54,17 +54,17 @@ bool InboxWords::supersede(Inbox& box, InboxItem& incoming) {
         // A leave drops, as it is handled, what its sender sent of the level
         // before it: so does the announcement that takes its place.
         if (older->event == PeerMsgEvent::LEAVE_LVL)
-            while (!box.content.empty() && box.content.begin()->first < older->seq) {
-                work::look();
-                box.take(box.content.begin()->second);
-            }
+            for (auto& lane : box.lanes)
+                while (!lane.empty() && lane.begin()->first < older->seq) {
+                    work::look();
+                    box.take(lane.begin()->second);
+                }
         box.take(older);
     }
     return true;
 }
 
 void InboxWords::index(Inbox& box, Inbox::Items::iterator item) {
-    if (!item->control()) box.content.emplace(item->seq, item);
     if (item->state) {
         auto& s = *item->state;
         work::look(s.gone.size());
@@ -86,7 +86,6 @@ void InboxWords::index(Inbox& box, Inbox::Items::iterator item) {
 }
 
 void InboxWords::unindex(Inbox& box, Inbox::Items::iterator item) {
-    if (!item->control()) box.content.erase(item->seq);
     if (item->state) {
         const auto& s = *item->state;
         work::look(s.gone.size());
