@@ -1,12 +1,21 @@
 // Arbitrary text through the whole pipeline of a formula: parse, encode,
 // decode, run twice (globals persist) with tight limits. A formula runs inside
-// a frame, so an input that takes over a second of processor time is a
-// finding too, whatever timeout the fuzzer runs with.
+// a frame, so an input that makes the pipeline work far beyond what its limits
+// allow is a finding too, whatever timeout the fuzzer runs with.
+//
+// The work is counted, not timed: a clock would judge the machine (a slow or
+// busy one, under the sanitizers) as much as the input. Every heap allocation
+// the pipeline makes counts one, and the bytes it asks for count too; the
+// step budget and the memory limit of a run hold both down, so an input that
+// goes far past them does work its limits never saw. Work that allocates
+// nothing is left to libFuzzer's own timeout.
+
+#include <sanitizer/allocator_interface.h>
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
-#include <ctime>
+#include <cstdlib>
 #include <string>
 
 #include "expr/Builtins.h"
@@ -16,31 +25,54 @@
 
 namespace {
 
-// Counts this thread's processor time, not the wall clock: on a loaded
-// machine a descheduled run is not a slow formula.
-double threadSeconds() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+// What one input may make the pipeline allocate. The most seen is a chain of
+// 500 additions (the parser's nesting limit), about 250 000 allocations and
+// 72 MB: each operator rebuilds the chain below it, in each parse of the text.
+// A run at its step and memory limits stays below that; the project's own
+// formulas make a few hundred allocations.
+constexpr uint64_t MAX_ALLOCATIONS = 4'000'000;
+constexpr uint64_t MAX_ALLOCATED_BYTES = 1'000'000'000;
+
+// Counted on the fuzzing thread only, while an input runs.
+thread_local bool counting = false;
+thread_local uint64_t allocations = 0;
+thread_local uint64_t allocatedBytes = 0;
+
+// Traps at the allocation that crosses a bound: the report's stack is where
+// the work is done, and an input that would go on for minutes ends at once.
+void onAllocate(const volatile void*, size_t size) {
+    if (!counting) return;
+    ++allocations;
+    allocatedBytes += size;
+    if (allocations <= MAX_ALLOCATIONS && allocatedBytes <= MAX_ALLOCATED_BYTES) return;
+    counting = false;
+    std::fprintf(stderr, "formula input made %llu allocations of %llu bytes (bounds %llu and %llu)\n",
+                 static_cast<unsigned long long>(allocations), static_cast<unsigned long long>(allocatedBytes),
+                 static_cast<unsigned long long>(MAX_ALLOCATIONS), static_cast<unsigned long long>(MAX_ALLOCATED_BYTES));
+    __builtin_trap();
 }
+
+void onFree(const volatile void*) {}
 
 void pipeline(const std::string& text);
 
 }  // namespace
 
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    // Without the hooks nothing would be counted and no input found slow.
+    if (!__sanitizer_install_malloc_and_free_hooks(&onAllocate, &onFree)) {
+        std::fprintf(stderr, "no room for the formula fuzzer's allocation hooks\n");
+        std::abort();
+    }
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string text(reinterpret_cast<const char*>(data), size);
-    // A slow input is slow every time; a stall of the machine (page reclaim
-    // under memory pressure counts as processor time too) is not, so only a
-    // second slow run is a finding.
-    for (int attempt = 0;; ++attempt) {
-        double start = threadSeconds();
-        pipeline(text);
-        double seconds = threadSeconds() - start;
-        if (seconds <= 1.0) break;
-        std::fprintf(stderr, "formula input took %.2f s (over one second)\n", seconds);
-        if (attempt == 1) __builtin_trap();
-    }
+    allocations = allocatedBytes = 0;
+    counting = true;
+    pipeline(text);
+    counting = false;
     return 0;
 }
 

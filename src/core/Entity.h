@@ -91,6 +91,11 @@ public:
     bool netStateDirty = false;
     bool isMine = false;
     std::optional<std::string> peerId;
+    // The peer whose state last moved it, and that state's frame: an older
+    // state of the same peer that comes later (the channel may reorder them)
+    // is passed over for this object.
+    std::string netStateFrom;
+    int32_t netStateFrame = 0;
     // Where the last state from a peer put this object, drawn on the network
     // debug overlay; none until a state arrives.
     std::shared_ptr<display::Bitmap> netSprite;

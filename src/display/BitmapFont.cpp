@@ -12,7 +12,7 @@
 namespace display {
 namespace {
 
-std::map<std::string, std::shared_ptr<BitmapFont>>& registry() {
+std::map<std::string, std::shared_ptr<BitmapFont>>& bitmapFonts() {
     static std::map<std::string, std::shared_ptr<BitmapFont>> fonts;
     return fonts;
 }
@@ -42,7 +42,7 @@ std::shared_ptr<BitmapFont> BitmapFont::create(const std::shared_ptr<BitmapData>
                                                std::string& error) {
     auto parsed = BitmapFontData::parse(xml, error);
     if (!parsed) return nullptr;
-    auto& fonts = registry();
+    auto& fonts = bitmapFonts();
     auto it = fonts.find(parsed->face);
     if (it != fonts.end()) return it->second;
     auto font = std::make_shared<BitmapFont>();
@@ -65,11 +65,11 @@ std::shared_ptr<BitmapFont> BitmapFont::create(const std::shared_ptr<BitmapData>
 }
 
 std::shared_ptr<BitmapFont> BitmapFont::find(const std::string& face) {
-    auto it = registry().find(face);
-    return it == registry().end() ? nullptr : it->second;
+    auto it = bitmapFonts().find(face);
+    return it == bitmapFonts().end() ? nullptr : it->second;
 }
 
-void BitmapFont::resetRegistry() { registry().clear(); }
+void BitmapFont::resetRegistry() { bitmapFonts().clear(); }
 
 std::shared_ptr<Tilemap> BitmapFont::tilemap(int width, int height) {
     if (!_tilemap) _tilemap = std::make_shared<Tilemap>(std::max(0, width), std::max(0, height), _tileset, true);

@@ -34,7 +34,7 @@ struct Registry {
     PangoFontMap* map = nullptr;
 };
 
-Registry& registry() {
+Registry& fontRegistry() {
     static Registry r;
     return r;
 }
@@ -81,7 +81,7 @@ bool addFile(Registry& r, const std::string& path) {
 
 // Gives every recorded file to fontconfig and learns the families not known yet.
 void start() {
-    auto& r = registry();
+    auto& r = fontRegistry();
     if (r.started && !r.recorded) return;
     r.started = true;
     r.recorded = false;
@@ -101,7 +101,7 @@ void start() {
 
 // A later registration under the same program name replaces the earlier face.
 void record(Face face) {
-    auto& r = registry();
+    auto& r = fontRegistry();
     face.pixelSize = std::max(0, face.pixelSize);
     auto same = std::find_if(r.embedded.begin(), r.embedded.end(), [&](const Face& f) { return f.name == face.name; });
     if (same != r.embedded.end()) *same = std::move(face);
@@ -113,7 +113,7 @@ void record(Face face) {
 }  // namespace
 
 PangoFontMap* Font::fontMap() {
-    auto& r = registry();
+    auto& r = fontRegistry();
     start();
     if (!r.map) r.map = pango_cairo_font_map_new_for_font_type(CAIRO_FONT_TYPE_FT);
     return r.map;
@@ -146,7 +146,7 @@ void Font::registerDefaultFonts() {
         std::error_code ec;
         return !path.empty() && std::filesystem::exists(path, ec);
     };
-    auto& r = registry();
+    auto& r = fontRegistry();
     for (const auto& d : defaults) {
         std::string path = Assets::getPath(d.assetId);
         if (!exists(path)) path = d.systemFile;
@@ -159,12 +159,12 @@ void Font::registerDefaultFonts() {
     }
 }
 
-bool Font::fontconfigStarted() { return registry().started; }
+bool Font::fontconfigStarted() { return fontRegistry().started; }
 
 std::vector<Font> Font::enumerateFonts(bool enumerateDeviceFonts) {
     start();
     std::vector<Font> out;
-    for (const auto& face : registry().embedded) out.push_back({face.name, "regular", "embedded"});
+    for (const auto& face : fontRegistry().embedded) out.push_back({face.name, "regular", "embedded"});
     if (!enumerateDeviceFonts) return out;
     FcPattern* pattern = FcPatternCreate();
     FcObjectSet* os = FcObjectSetBuild(FC_FAMILY, nullptr);
@@ -184,13 +184,13 @@ std::vector<Font> Font::enumerateFonts(bool enumerateDeviceFonts) {
 
 std::string Font::resolveFamily(const std::string& name) {
     start();
-    for (const auto& face : registry().embedded)
+    for (const auto& face : fontRegistry().embedded)
         if (face.name == name) return face.family;
     return name;
 }
 
 double Font::drawnSize(const std::string& name, double size) {
-    for (const auto& face : registry().embedded) {
+    for (const auto& face : fontRegistry().embedded) {
         if (face.name != name || face.pixelSize <= 0) continue;
         double times = std::max(1.0, std::round(size / face.pixelSize));
         return std::isfinite(times) ? times * face.pixelSize : face.pixelSize;
@@ -199,8 +199,8 @@ double Font::drawnSize(const std::string& name, double size) {
 }
 
 void Font::resetForTests() {
-    registry().embedded.clear();
-    registry().started = false;
+    fontRegistry().embedded.clear();
+    fontRegistry().started = false;
 }
 
 }  // namespace display

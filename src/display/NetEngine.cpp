@@ -92,13 +92,13 @@ size_t onBody(char* data, size_t size, size_t count, void* user) {
     return bytes;
 }
 
-std::string lower(std::string s) {
+std::string lowerAscii(std::string s) {
     std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return s;
 }
 
 bool isLoopbackHost(const std::string& host) {
-    std::string h = lower(host);
+    std::string h = lowerAscii(host);
     if (h == "localhost" || h == "::1" || h == "[::1]") return true;
     return h.rfind("127.", 0) == 0;
 }
@@ -141,7 +141,7 @@ void NetEngine::closeLibrary() {
     _curl->global_cleanup();
     _multi = nullptr;
     _curl = nullptr;
-    _protocolRefusalLogged = false;  // the next library opened may be another
+    _startFailureLogged.clear();  // the next library opened may be another
 }
 
 bool NetEngine::ensureStarted(std::string& error) {
@@ -172,7 +172,7 @@ std::string refusalOf(const CurlApi* curl, const std::string& url, std::string& 
         curl->url_get(u, CURLUPART_SCHEME, &scheme, 0) != CURLUE_OK) {
         reason = "not a valid URL";
     } else {
-        s = lower(scheme);
+        s = lowerAscii(scheme);
         if (s != "http" && s != "https") {
             reason = "scheme not allowed: " + s;
         } else if (s == "http" && carriesToken(url)) {
@@ -222,25 +222,35 @@ uint64_t NetEngine::start(NetRequest request, Completion completion) {
     if (!refused.empty()) return endsUnsent(NetResponse::Outcome::SecurityError, "Security error (" + refused + ")");
     t->secure = scheme == "https";
 
-    CURL* e = _curl->easy_init();
+    // Every request meets the same library: one line says a reason while it repeats.
+    auto endsFailed = [&](NetResponse::Outcome outcome, const std::string& why) {
+        if (_startFailureLogged != why) LOG("ERROR - ", why, ", requests are not sent");
+        _startFailureLogged = why;
+        bool security = outcome == NetResponse::Outcome::SecurityError;
+        return endsUnsent(outcome, (security ? "Security error (" : "Stream error (") + why + ")");
+    };
+    CURL* e = _startFault == StartFault::NoHandle ? nullptr : _curl->easy_init();
+    if (!e) return endsFailed(NetResponse::Outcome::IOError, "the transfer library gave no transfer handle");
     t->easy = e;
     // A 307 or 308 sends the body again: what went out encrypted must not be
-    // redirected into the clear. A library that refuses these limits (one
+    // redirected into the clear. A library that does not know these limits (one
     // older than 7.85) falls back to redirect protocols of its own, plain
     // http among them, so such a request is not sent at all.
     CURLcode limits = _curl->easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
     if (limits == CURLE_OK)
         limits = _curl->easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, t->secure ? "https" : "http,https");
-    if (_refuseProtocolLimits) limits = CURLE_UNKNOWN_OPTION;
+    if (_startFault == StartFault::UnknownOption) limits = CURLE_UNKNOWN_OPTION;
+    if (_startFault == StartFault::RefusedOption) limits = CURLE_OUT_OF_MEMORY;
     if (limits != CURLE_OK) {
-        std::string why = std::string("the transfer library refused the protocol limits (") +
-                          _curl->easy_strerror(limits) + "), libcurl 7.85 or newer is needed";
-        // Every request meets the same library: one line says it.
-        if (!_protocolRefusalLogged) LOG("ERROR - ", why, ", requests are not sent");
-        _protocolRefusalLogged = true;
         _curl->easy_cleanup(e);
         t->easy = nullptr;
-        return endsUnsent(NetResponse::Outcome::SecurityError, "Security error (" + why + ")");
+        std::string said = _curl->easy_strerror(limits);
+        if (limits == CURLE_UNKNOWN_OPTION)
+            return endsFailed(NetResponse::Outcome::SecurityError,
+                              "the transfer library is too old for the protocol limits (" + said +
+                                  "), libcurl 7.85 or newer is needed");
+        return endsFailed(NetResponse::Outcome::IOError,
+                          "the transfer library refused the protocol limits (" + said + ")");
     }
     _curl->easy_setopt(e, CURLOPT_URL, t->request.url.c_str());
     _curl->easy_setopt(e, CURLOPT_PRIVATE, t.get());
@@ -298,7 +308,7 @@ void NetEngine::finish(Transfer& t, int curlCode) {
     std::string url = util::redactToken(t.request.url);
     char* landed = nullptr;  // the last address tried: a refused redirect's target
     _curl->easy_getinfo(t.easy, CURLINFO_EFFECTIVE_URL, &landed);
-    if (curlCode == CURLE_UNSUPPORTED_PROTOCOL && t.secure && landed && lower(landed).rfind("http:", 0) == 0) {
+    if (curlCode == CURLE_UNSUPPORTED_PROTOCOL && t.secure && landed && lowerAscii(landed).rfind("http:", 0) == 0) {
         t.response.outcome = NetResponse::Outcome::SecurityError;
         t.response.errorText =
             "Security error (redirect from https to plain http refused: " + util::redactToken(landed) + "): " + url;
@@ -382,7 +392,7 @@ void NetEngine::reset() {
     _totalMs = kDefaultTotalMs;
     _maxBody = kDefaultMaxBody;
     _trustedPem.clear();
-    _refuseProtocolLimits = false;
+    _startFault = StartFault::None;
 }
 
 }  // namespace display

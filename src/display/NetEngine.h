@@ -40,8 +40,11 @@ public:
     // Queues a transfer; the completion runs from a later poll(). Returns its id.
     // Up to 5 redirects are followed; one begun over https follows them to https
     // only, and one that would lead to plain http ends as a security error.
-    // A library that refuses to limit the protocols sends nothing: every
-    // request ends as a security error, and the log says why once.
+    // A library too old to limit the protocols sends nothing: every request
+    // ends as a security error. A library that refuses the limits otherwise,
+    // or gives no transfer handle, sends nothing either: the request ends as
+    // an IO error with what the library said. The log says a reason once
+    // while requests keep meeting it.
     uint64_t start(NetRequest request, Completion completion);
     // Aborts a transfer; its completion never runs. Unknown ids are ignored.
     void cancel(uint64_t id);
@@ -63,9 +66,15 @@ public:
     void setTrustedCertificates(std::string pem) { _trustedPem = std::move(pem); }
     // Restores the default settings and aborts every transfer (between tests).
     void reset();
-    // For tests only: the library's answer to the protocol limits is taken as
-    // a refusal, the answer of one older than 7.85. reset() ends it.
-    void refuseProtocolLimitsForTests() { _refuseProtocolLimits = true; }
+    // For tests only: how the library is made to answer when a request starts,
+    // whatever it would say. reset() ends it.
+    enum class StartFault {
+        None,
+        UnknownOption,  // the protocol limits are unknown: a library older than 7.85
+        RefusedOption,  // the protocol limits are refused for another reason
+        NoHandle,       // no transfer handle at all
+    };
+    void injectStartFaultForTests(StartFault fault) { _startFault = fault; }
 
     // Why a URL may not be fetched at all (empty when it may): only http and
     // https, and no authentication token over plain http except to loopback.
@@ -100,8 +109,8 @@ private:
     size_t _maxBody = 64u * 1024u * 1024u;
     std::string _trustedPem;
     bool _polling = false;
-    bool _refuseProtocolLimits = false;
-    bool _protocolRefusalLogged = false;  // since the library was opened
+    StartFault _startFault = StartFault::None;
+    std::string _startFailureLogged;  // the last reason logged since the library was opened
 };
 
 }  // namespace display

@@ -18,7 +18,7 @@
 namespace display {
 namespace {
 
-std::map<std::string, std::shared_ptr<SharedObject>>& registry() {
+std::map<std::string, std::shared_ptr<SharedObject>>& sharedObjects() {
     static std::map<std::string, std::shared_ptr<SharedObject>> objects;
     return objects;
 }
@@ -86,7 +86,7 @@ std::string SharedObject::storageDir() {
 }
 
 std::shared_ptr<SharedObject> SharedObject::getLocal(const std::string& name) {
-    auto& objects = registry();
+    auto& objects = sharedObjects();
     auto it = objects.find(name);
     if (it != objects.end()) return it->second;
     auto so = std::make_shared<SharedObject>(name);
@@ -96,11 +96,11 @@ std::shared_ptr<SharedObject> SharedObject::getLocal(const std::string& name) {
 }
 
 void SharedObject::flushAll() {
-    for (auto& [name, so] : registry()) so->flush();
+    for (auto& [name, so] : sharedObjects()) so->flush();
 }
 
 void SharedObject::resetForTests() {
-    registry().clear();
+    sharedObjects().clear();
     writeHook() = nullptr;
 }
 

@@ -153,7 +153,7 @@ std::string escapeHtml(const std::string& s) {
     return o;
 }
 
-std::string lower(std::string s) {
+std::string lowerMarkup(std::string s) {
     for (auto& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return s;
 }
@@ -335,7 +335,7 @@ bool startsKnownTag(const std::string& html, size_t at) {
     if (at < html.size() && html[at] == '/') ++at;
     size_t end = at;
     while (end < html.size() && std::isalpha(static_cast<unsigned char>(html[end]))) ++end;
-    std::string name = lower(html.substr(at, end - at));
+    std::string name = lowerMarkup(html.substr(at, end - at));
     static const char* const known[] = {"b", "i", "u", "a", "p", "font", "br"};
     if (std::find(std::begin(known), std::end(known), name) == std::end(known)) return false;
     // The name must end there: "<bold>" is not "<b>".
@@ -422,10 +422,10 @@ void TextField::set_htmlText(const std::string& html) {
         bool selfClosing = !tag.empty() && tag.back() == '/';
         if (selfClosing) tag.pop_back();
         size_t sp = tag.find_first_of(" \t\r\n");
-        std::string name = lower(tag.substr(0, sp));
+        std::string name = lowerMarkup(tag.substr(0, sp));
         std::string attrs = sp == std::string::npos ? "" : tag.substr(sp);
         auto attr = [&](const std::string& key) -> std::optional<std::string> {
-            std::string la = lower(attrs);
+            std::string la = lowerMarkup(attrs);
             size_t k = la.find(key + "=");
             if (k == std::string::npos) return std::nullopt;
             size_t v = k + key.size() + 1;
@@ -459,7 +459,7 @@ void TextField::set_htmlText(const std::string& html) {
         else if (name == "u") f.underline = true;
         else if (name == "a") f.url = attr("href").value_or("");
         else if (name == "p") {
-            if (auto a = attr("align")) f.align = lower(*a);
+            if (auto a = attr("align")) f.align = lowerMarkup(*a);
         } else if (name == "font") {
             if (auto c = attr("color")) {
                 std::string hex = *c;

@@ -36,6 +36,8 @@ public:
     // An item that stays now holds `now` where it held `was` (a newer word
     // took part of it, or it was packed anew).
     void change(size_t was, size_t now);
+    // One item that held `was` is now two, holding `first` and `second`.
+    void split(size_t was, size_t first, size_t second);
 
 private:
     friend class PeerTables;

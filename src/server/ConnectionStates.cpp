@@ -172,6 +172,11 @@ void ConnectedState::enter(model::FSMOwner owner) {
         [weak](const std::string& peer) {
             auto m = weak.lock();
             return m ? m->standingOf(peer) : 1;
+        },
+        [weak](const PeerTables::Inbox* inbox, const PeerTables::Inbox::Item& item, const std::string& peer,
+               std::vector<uint8_t>* shared) {
+            auto m = weak.lock();
+            return m ? m->laneOf(inbox, item, peer, shared) : Lane::Own;
         });
     me->notifyInLevel(game::World::currentLevelId, std::nullopt);
 }

@@ -5,6 +5,8 @@
 #include "messages/PeerMsg.h"
 #include "messages/PeerMsgEvent.h"
 #include "messages/PeerMsgSpawn.h"
+#include "server/InboxCosts.h"
+#include "server/InboxRelease.h"
 #include "server/InboxWords.h"
 #include "server/PeerTables.h"
 #include "server/Work.h"
@@ -27,7 +29,10 @@ void Inbox::push(Item item) {
     item.seq = nextSeq++;
     messages.push_back(std::move(item));
     auto it = std::prev(messages.end());
-    if (it->control()) controls.emplace(it->seq, it);
+    if (it->control())
+        controls.emplace(it->seq, it);
+    else
+        lanes[it->lane != Lane::Own].emplace(it->seq, it);
     if (it->spawn) {
         spawns.emplace(std::make_pair(it->spawn->entityId, it->seq), it);
         ++spawnCount;
@@ -38,7 +43,10 @@ void Inbox::push(Item item) {
 
 Inbox::Item Inbox::take(Items::iterator item) {
     InboxWords::unindex(*this, item);
-    if (item->control()) controls.erase(item->seq);
+    if (item->control())
+        controls.erase(item->seq);
+    else
+        lanes[item->lane != Lane::Own].erase(item->seq);
     if (item->spawn && spawns.erase({item->spawn->entityId, item->seq})) {
         --spawnCount;
         if (!item->spawn->pawn && --sharedSpawns == 0) setClaim(false);
@@ -61,6 +69,57 @@ bool Inbox::cancelSpawn(int32_t id) {
 }
 
 Inbox::Items::iterator Inbox::firstControl() { return controls.empty() ? messages.end() : controls.begin()->second; }
+
+Inbox::Items::iterator Inbox::firstOf(Lane lane) {
+    auto& order = lanes[lane != Lane::Own];
+    return order.empty() ? messages.end() : order.begin()->second;
+}
+
+const Inbox::Item* Inbox::waitingSpawn(int32_t id) const {
+    auto after = spawns.upper_bound({id, UINT64_MAX});
+    if (after == spawns.begin()) return nullptr;
+    auto last = std::prev(after);
+    return last->first.first == id ? &*last->second : nullptr;
+}
+
+void Inbox::sortLanes(const Sorter& sorter) {
+    if (!sorter) return;
+    for (auto it = messages.begin(); it != messages.end(); ++it) {
+        work::look();
+        if (it->control()) continue;
+        std::vector<uint8_t> shared;
+        const Lane now = sorter(this, *it, owner, &shared);
+        if (now == Lane::Both && it->state) {
+            // Two parts in its place, each in its lane; their entries are
+            // still their objects' newest words.
+            lanes[it->lane != Lane::Own].erase(it->seq);
+            InboxWords::unindex(*this, it);
+            auto part = InboxRelease::split(*it, shared);
+            const size_t was = it->cost;
+            it->cost = InboxCosts::of(*it);
+            lanes[it->lane != Lane::Own].emplace(it->seq, it);
+            InboxWords::index(*this, it);
+            if (!part) {
+                charges.change(was, it->cost);
+                continue;
+            }
+            part->sinceMs = it->sinceMs;
+            part->seq = it->seq;
+            part->cost = InboxCosts::of(*part);
+            auto p = messages.insert(std::next(it), std::move(*part));
+            lanes[1].emplace(p->seq, p);
+            InboxWords::index(*this, p);
+            charges.split(was, it->cost, p->cost);
+            it = p;
+            continue;
+        }
+        const Lane lane = now == Lane::Own ? Lane::Own : Lane::Shared;
+        if (lane == it->lane) continue;
+        lanes[it->lane != Lane::Own].erase(it->seq);
+        it->lane = lane;
+        lanes[lane != Lane::Own].emplace(it->seq, it);
+    }
+}
 
 Inbox::Items::const_iterator Inbox::firstControl() const {
     return controls.empty() ? messages.cend() : Items::const_iterator(controls.begin()->second);

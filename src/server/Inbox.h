@@ -41,9 +41,21 @@ struct WaitingState {
     size_t live = 0;
 };
 
+// Whose objects a content word is about, and so what it may wait behind: a
+// sender's words of its own objects (its player objects and what they carry,
+// its keys and pointer) and its words of the objects no player owns (the
+// host's) each keep their own order, so one that waits for the sender to show
+// it hosts never holds up the other. An object's words, a spawn before its
+// states and values, are all in one lane.
+enum class Lane : uint8_t {
+    Own,
+    Shared,
+    Both,  // a state naming objects of both: split in two as it comes
+};
+
 struct InboxItem {
     enum class Kind : uint8_t {
-        Content,  // about the level's objects: waits behind what waits
+        Content,  // about the level's objects: waits behind what waits in its lane
         Control,  // who plays and who hosts: passes content that waits
     };
     std::shared_ptr<PeerMsg> msg;
@@ -60,10 +72,10 @@ struct InboxItem {
     int64_t sinceMs = 0;  // clock time it came
     uint64_t seq = 0;     // its place in the order sent
     Kind kind = Kind::Content;
-    // The gate's word, worked out once while it is the head: whether it names
-    // a shared object (a host's word).
-    mutable std::optional<bool> hostWord;
+    Lane lane = Lane::Own;
     bool control() const { return kind == Kind::Control; }
+    // A shared object's spawn or state: it waits for its sender to show it hosts.
+    bool hostsWord() const { return !control() && lane != Lane::Own && (spawn || state); }
     // A ping, a pointer move or an announcement: only the newest waits.
     bool latestOnly() const;
 };
@@ -79,6 +91,9 @@ public:
     using Kind = InboxItem::Kind;
     using Items = std::list<Item>;
     using Gate = std::function<Verdict(const Inbox&, const Item&, const std::string&)>;
+    // The receiver's word on whose objects a content item names (the inbox is
+    // the sender's, or none); for a state of both, `shared` gets one flag an entry.
+    using Sorter = std::function<Lane(const Inbox*, const Item&, const std::string&, std::vector<uint8_t>* shared)>;
 
     Inbox() = default;
     Inbox(const Inbox&) = delete;
@@ -107,12 +122,25 @@ public:
     Items::iterator firstControl();
     Items::const_iterator firstControl() const;
     bool hasControl() const { return !controls.empty(); }
+    // The oldest content item of the lane; messages.end() when none waits.
+    Items::iterator firstOf(Lane lane);
+    size_t inLane(Lane lane) const { return lanes[lane == Lane::Shared].size(); }
+    // The newest waiting spawn of the sender's id, if one waits.
+    const Item* waitingSpawn(int32_t id) const;
+    // Puts every content item into the lane the sorter gives it now: what
+    // came while this player's level loaded was sorted before its objects
+    // were there to ask.
+    void sortLanes(const Sorter& sorter);
 
 private:
     friend struct InboxWords;
     uint64_t nextSeq = 0;
     // The control messages by their place in the order sent.
     std::map<uint64_t, Items::iterator> controls;
+    // The content of each lane (own, shared) by its place in the order sent:
+    // an announcement over a waiting leave drops those before the leave
+    // without a walk over the controls between them.
+    std::map<uint64_t, Items::iterator> lanes[2];
     // The spawns by the sender's id of the object, then the order sent: one
     // leaves as the oldest of its id (handed over) or the newest (cut, or
     // taken back by its despawn), whatever their number.

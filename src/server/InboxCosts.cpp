@@ -36,7 +36,8 @@ size_t InboxCosts::of(const InboxItem& item) {
     // Its node in the list, the envelope with its block and its bytes.
     size_t cost = 2 * sizeof(void*) + sizeof(InboxItem) + SHARED_BLOCK + sizeof(PeerMsg);
     if (item.msg && item.msg->data) cost += item.msg->data->capacity();
-    if (item.control()) cost += TREE_NODE + sizeof(std::pair<uint64_t, void*>);
+    // Its node among the controls or in its lane, by its place in the order sent.
+    cost += TREE_NODE + sizeof(std::pair<uint64_t, void*>);
     if (item.spawn)
         cost += SHARED_BLOCK + sizeof(PeerMsgSpawn) + TREE_NODE + sizeof(std::pair<std::pair<int32_t, uint64_t>, void*>);
     if (item.state) {

@@ -1,5 +1,9 @@
 #include "server/InboxRelease.h"
 
+#include <algorithm>
+#include <array>
+#include <cstdint>
+
 #include "messages/PeerMsg.h"
 #include "messages/PeerMsgEvent.h"
 #include "messages/PeerMsgSharedVal.h"
@@ -76,12 +80,51 @@ InboxItem InboxRelease::read(serial::Serializer& s, std::shared_ptr<PeerMsg> msg
 std::optional<std::pair<Inbox::Items::iterator, Verdict>> InboxRelease::next(Inbox& box, const Inbox::Gate& gate,
                                                                              const std::string& peer) {
     if (box.empty()) return std::nullopt;
-    auto head = box.messages.begin();
-    auto verdict = gate ? gate(box, *head, peer) : Verdict::Go;
-    if (verdict != Verdict::Wait) return std::make_pair(head, verdict);
-    // What waits is content; who plays and who hosts is not held up by it.
-    if (!box.hasControl()) return std::nullopt;
-    return std::make_pair(box.firstControl(), Verdict::Go);
+    // The heads of the three orders, the one sent first first: each lane's
+    // content waits only behind its own lane, and who plays and who hosts
+    // passes both.
+    std::array<Inbox::Items::iterator, 3> heads{box.firstOf(Lane::Own), box.firstOf(Lane::Shared), box.firstControl()};
+    auto place = [&](Inbox::Items::iterator it) { return it == box.messages.end() ? UINT64_MAX : it->seq; };
+    std::sort(heads.begin(), heads.end(), [&](auto a, auto b) { return place(a) < place(b); });
+    for (auto head : heads) {
+        if (head == box.messages.end()) break;
+        auto verdict = gate ? gate(box, *head, peer) : Verdict::Go;
+        if (verdict != Verdict::Wait) return std::make_pair(head, verdict);
+    }
+    return std::nullopt;
+}
+
+std::optional<InboxItem> InboxRelease::split(InboxItem& item, const std::vector<uint8_t>& shared) {
+    if (!item.state) return std::nullopt;
+    const auto& whole = *item.state;
+    auto part = [&](bool wanted) {
+        WaitingState pick;
+        pick.payload = whole.payload;
+        pick.gone.assign(whole.gone.size(), 1);
+        for (size_t i = 0; i < whole.gone.size(); ++i)
+            if (!whole.gone[i] && (i < shared.size() && shared[i]) == wanted) {
+                pick.gone[i] = 0;
+                ++pick.live;
+            }
+        auto packed = std::make_shared<WaitingState>();
+        packed->payload = InboxWords::liveEntries(pick);
+        packed->live = packed->payload->eid->size();
+        packed->gone.assign(packed->live, 0);
+        return packed;
+    };
+    auto own = part(false), theirs = part(true);
+    if (own->live == 0 || theirs->live == 0) {
+        item.lane = own->live == 0 ? Lane::Shared : Lane::Own;
+        return std::nullopt;
+    }
+    InboxItem out;
+    out.msg = item.msg;
+    out.kind = item.kind;
+    out.state = std::move(theirs);
+    out.lane = Lane::Shared;
+    item.state = std::move(own);
+    item.lane = Lane::Own;
+    return out;
 }
 
 InboxItem InboxRelease::handOut(Inbox& box, Inbox::Items::iterator item, serial::Serializer& s) {

@@ -1,14 +1,15 @@
 #pragma once
 // What a sender's inbox hands over, and when, with the receiver's gate
-// passed in: its head, when the gate lets it go (or drops it); else, while
-// the head waits, the oldest control message, which passes content that
-// waits. A waiting state is handed over with only the entries that are still
+// passed in: of the heads of its own lane, its shared lane and its control
+// messages, the one sent first that the gate lets go (or drops): a lane that
+// waits holds up only itself, and control messages pass content that waits. A waiting state is handed over with only the entries that are still
 // its objects' newest words, packed into its envelope again.
 
 #include <memory>
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "server/Inbox.h"
 
@@ -27,6 +28,11 @@ struct InboxRelease {
     // when nothing may go now.
     static std::optional<std::pair<Inbox::Items::iterator, Verdict>> next(Inbox& box, const Inbox::Gate& gate,
                                                                           const std::string& peer);
+    // A state of both lanes keeps the entries of the sender's own objects and
+    // gives back those of the shared ones as an item of their own (`shared`:
+    // one flag an entry); none when all its entries are of one lane, whose
+    // lane it is then given.
+    static std::optional<InboxItem> split(InboxItem& item, const std::vector<uint8_t>& shared);
     // Takes the item out as the receiver is to see it.
     static InboxItem handOut(Inbox& box, Inbox::Items::iterator item, serial::Serializer& s);
 };

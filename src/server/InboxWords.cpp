@@ -24,13 +24,25 @@ int32_t entityOf(const WaitingState& s, size_t i) { return (*s.payload->eid)[i];
 
 }  // namespace
 
-bool InboxWords::supersede(Inbox& box, const InboxItem& incoming) {
+bool InboxWords::supersede(Inbox& box, InboxItem& incoming) {
     if (incoming.state) {
-        const auto& ids = *incoming.state->payload->eid;
+        // States may come out of the order sent: the newer word of an object
+        // is the one of the later frame, and at the same frame the later one.
+        auto& in = *incoming.state;
+        const auto& ids = *in.payload->eid;
         work::look(ids.size());
-        for (int32_t id : ids)
-            if (auto older = box.stateOf.find(id); older != box.stateOf.end())
-                takeEntry(box, older->second.first, older->second.second);
+        for (uint32_t i = 0; i < ids.size(); ++i) {
+            auto older = box.stateOf.find(ids[i]);
+            if (older == box.stateOf.end() || in.gone[i]) continue;
+            if (older->second.first->state->payload->f > in.payload->f) {
+                in.gone[i] = 1;
+                --in.live;
+                continue;
+            }
+            takeEntry(box, older->second.first, older->second.second);
+        }
+        // Every object it names has a newer word waiting.
+        if (in.live == 0) return false;
     }
     if (incoming.value)
         if (auto older = box.valueOf.find(*incoming.value); older != box.valueOf.end()) box.take(older->second);
@@ -42,12 +54,11 @@ bool InboxWords::supersede(Inbox& box, const InboxItem& incoming) {
         // A leave drops, as it is handled, what its sender sent of the level
         // before it: so does the announcement that takes its place.
         if (older->event == PeerMsgEvent::LEAVE_LVL)
-            for (auto it = box.messages.begin(); it != older;) {
-                work::look();
-                auto next = std::next(it);
-                if (!it->control()) box.take(it);
-                it = next;
-            }
+            for (auto& lane : box.lanes)
+                while (!lane.empty() && lane.begin()->first < older->seq) {
+                    work::look();
+                    box.take(lane.begin()->second);
+                }
         box.take(older);
     }
     return true;

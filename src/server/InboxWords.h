@@ -1,8 +1,10 @@
 #pragma once
 // How a newer word of a sender replaces an older one that still waits in its
 // inbox. A state names only what moved, so each of its entries is the newest
-// word of one object: it takes that object out of any older waiting state
-// (a state left with nothing goes). A shared value takes the place of the
+// word of one object, unless a state of a later frame came before it (states
+// may come out of the order sent): it takes that object out of any waiting
+// state of its frame or an earlier one (a state left with nothing goes), and
+// gives way to one of a later frame. A shared value takes the place of the
 // older value of the same node and object. A ping, a pointer move and an
 // announcement keep only their newest; the same announcement again is moot,
 // the older keeping its place, and a newer announcement over a waiting leave
@@ -17,7 +19,9 @@ namespace server {
 struct InboxWords {
     // What the incoming item makes moot leaves the inbox before it waits;
     // false when the incoming item itself says nothing new and is to go.
-    static bool supersede(Inbox& box, const InboxItem& incoming);
+    // An incoming state's entries that are older than their object's waiting
+    // word are marked gone in it.
+    static bool supersede(Inbox& box, InboxItem& incoming);
     // The item, now at the back of the inbox, holds the newest words of what it names.
     static void index(Inbox& box, Inbox::Items::iterator item);
     // The item leaves the inbox: its words leave the indexes.

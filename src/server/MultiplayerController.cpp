@@ -32,6 +32,7 @@
 #include "server/NetworkDebugDraw.h"
 #include "server/NetworkRegistry.h"
 #include "server/Work.h"
+#include "server/WordOwners.h"
 #include "util/Numbers.h"
 #include "util/UUID.h"
 
@@ -246,19 +247,10 @@ void MultiplayerController::recieve(const std::shared_ptr<PeerMsg>& msg, const s
     switch (msg->msgType) {
     case PeerMsg::HOST_PING:
         if (host) {
-            const auto before = host->believedHost;
             host->recievePing(peer);
-            // Its shared spawns waited for this.
+            // Its shared spawns waited for this. Another's wait on, however
+            // this player's belief changed: they hold up only their own lane.
             if (hostsLevel(peer)) links->releaseHeld(peer);
-            // A new host: the others whose shared spawns wait may no longer
-            // win, and what they sent after them goes on now. Hosts change
-            // rarely; the claims are at most the senders.
-            if (host->believedHost != before) {
-                const auto claims = PeerTables::get().claimants;
-                work::look(claims.size());
-                for (const auto& other : claims)
-                    if (other != peer) links->releaseHeld(other);
-            }
         }
         break;
     case PeerMsg::HOST_ELECT:
@@ -321,41 +313,6 @@ void MultiplayerController::recieve(const std::shared_ptr<PeerMsg>& msg, const s
     }
 }
 
-bool MultiplayerController::mayStillHost(const std::string& peer) const {
-    auto host = peerController ? peerController->hostController : nullptr;
-    if (!host) return true;
-    // Of two hosts that meet, the one whose id sorts lower keeps the duty.
-    if (host->get_isHost()) return peer < peerController->localUser();
-    if (host->believedHost && *host->believedHost != peer && !host->believedHostSilent())
-        return peer < *host->believedHost;
-    return true;
-}
-
-bool MultiplayerController::isHostsWord(const PeerTables::Inbox::Item& item, const std::string& peer) const {
-    if (item.spawn) return !item.spawn->pawn;
-    if (!item.state) return false;
-    if (item.hostWord) return *item.hostWord;
-    // A state names shared objects unless every entry is one of the sender's
-    // own player objects (or names nothing here).
-    bool shared = false;
-    const auto& ids = *item.state->payload->eid;
-    work::look(ids.size());
-    for (size_t i = 0; i < ids.size() && !shared; ++i) {
-        if (item.state->gone[i]) continue;
-        int32_t id = ids[i];
-        if (id < 0) {
-            auto local = lookup(netIdMap, peer, id);
-            auto o = local ? entityFor(*local) : nullptr;
-            shared = o && !o->get_isPawn();
-            continue;
-        }
-        auto o = entityFor(id);
-        shared = o && o->entityClass && o->entityClass->get_replicationPolicy() != ReplicationPolicy::Pawn;
-    }
-    item.hostWord = shared;
-    return shared;
-}
-
 void MultiplayerController::endHostWait(const std::string& peer) { hostWaitSince.erase(peer); }
 
 PeerController::Verdict MultiplayerController::admits(const PeerTables::Inbox& inbox,
@@ -368,42 +325,51 @@ PeerController::Verdict MultiplayerController::admits(const PeerTables::Inbox& i
     if (!levelDataLoaded) return V::Wait;
     const int64_t now = display::Clock::getTimer();
     // Only the sender's ping makes it the known host: its shared spawns and
-    // the states of shared objects, and all it sent after them, wait for
-    // that, as long as it may still win the election. They wait even while
-    // this player hosts: two hosts that meet elect one, and when the other
-    // wins it does not send its shared objects again.
-    if (isHostsWord(item, peer) && !hostsLevel(peer)) {
+    // its states of shared objects, and what came after them in their lane,
+    // wait for that, unless this player knows they cannot stand. They wait
+    // even while this player hosts: two hosts that meet elect one, and when
+    // the other wins it does not send its shared objects again.
+    if (item.hostsWord()) {
         const char* what = item.spawn ? "shared object spawn" : "state of shared objects";
-        if (!mayStillHost(peer)) {
+        const auto standing = owners.standing(peer);
+        if (standing == WordOwners::Standing::Hosts) {
+            endHostWait(peer);
+        } else if (standing == WordOwners::Standing::CannotHost) {
             endHostWait(peer);
             LOG("ERROR - ", what, " from ", peer, ", who cannot win the election, dropped");
             // The state's entries of shared objects are refused as it is applied.
             return item.spawn ? V::Drop : V::Go;
-        }
-        // One that came while an earlier one waited has waited with it: a
-        // claim's crates and what came behind them wait one wait in all.
-        const int64_t came = inbox.empty() ? now : item.sinceMs;
-        if (auto out = hostWaitRanOut.find(peer); out != hostWaitRanOut.end()) {
-            if (came <= out->second) {
-                LOG("ERROR - ", what, " from ", peer, " came while its wait for it to host ran, dropped");
+        } else {
+            // One that came while an earlier one waited has waited with it: a
+            // claim's crates and what came behind them wait one wait in all.
+            const int64_t came = inbox.empty() ? now : item.sinceMs;
+            // A wait that began before it came, with no other shared word of
+            // the sender waiting, was for a word that went (the budget cut it,
+            // or it was refused): it is over.
+            if (auto w = hostWaitSince.find(peer);
+                w != hostWaitSince.end() && w->second < came && inbox.inLane(Lane::Shared) <= 1)
+                endHostWait(peer);
+            if (auto out = hostWaitRanOut.find(peer); out != hostWaitRanOut.end()) {
+                if (came <= out->second) {
+                    LOG("ERROR - ", what, " from ", peer, " came while its wait for it to host ran, dropped");
+                    return item.spawn ? V::Drop : V::Go;
+                }
+                hostWaitRanOut.erase(out);
+            }
+            auto [since, fresh] = hostWaitSince.try_emplace(peer, now);
+            if (fresh) {
+                hostWaits.emplace(now, peer);
+                LOG(what, " from ", peer, " held until it shows it is the host");
+            }
+            if (now - since->second >= HOST_WAIT_MS) {
+                endHostWait(peer);
+                hostWaitRanOut[peer] = now;
+                LOG("ERROR - ", what, " from ", peer, " waited ", HOST_WAIT_MS, " ms for it to host, dropped");
                 return item.spawn ? V::Drop : V::Go;
             }
-            hostWaitRanOut.erase(out);
+            return V::Wait;
         }
-        auto [since, fresh] = hostWaitSince.try_emplace(peer, now);
-        if (fresh) {
-            hostWaits.emplace(now, peer);
-            LOG(what, " from ", peer, " held until it shows it is the host");
-        }
-        if (now - since->second >= HOST_WAIT_MS) {
-            endHostWait(peer);
-            hostWaitRanOut[peer] = now;
-            LOG("ERROR - ", what, " from ", peer, " waited ", HOST_WAIT_MS, " ms for it to host, dropped");
-            return item.spawn ? V::Drop : V::Go;
-        }
-        return V::Wait;
     }
-    endHostWait(peer);
     // What came while the level loaded is made a few spawns a frame.
     if (item.spawn && inbox.backlog) {
         if (spawnAllowance == 0 || turnAllowance == 0) {
@@ -419,26 +385,11 @@ PeerController::Verdict MultiplayerController::admits(const PeerTables::Inbox& i
     return V::Go;
 }
 
-int MultiplayerController::standingOf(const std::string& peer) const {
-    auto& tables = PeerTables::get();
-    auto host = peerController ? peerController->hostController : nullptr;
-    // The host's word is the level's shared objects: the known host, or,
-    // before one is known, the claimant that would keep the duty, gives way last.
-    if (host) {
-        if (host->believedHost && !host->believedHostSilent()) {
-            if (*host->believedHost == peer) return 3;
-        } else if (!tables.claimants.empty()) {
-            const std::string& lowest = *tables.claimants.begin();
-            if (lowest == peer && (!host->get_isHost() || peer < peerController->localUser())) return 3;
-        }
-    }
-    const bool anotherHosts = host && (host->get_isHost() || (host->believedHost && *host->believedHost != peer));
-    if (anotherHosts)
-        if (auto it = tables.inboxes.find(peer); it != tables.inboxes.end() && !it->second.empty()) {
-            const auto& head = it->second.messages.front();
-            if (head.spawn && !head.spawn->pawn) return 0;
-        }
-    return isLevelPeer(peer) ? 2 : 1;
+int MultiplayerController::standingOf(const std::string& peer) const { return owners.rank(peer); }
+
+Lane MultiplayerController::laneOf(const PeerTables::Inbox* inbox, const PeerTables::Inbox::Item& item,
+                                   const std::string& peer, std::vector<uint8_t>* shared) const {
+    return owners.laneOf(inbox, item, peer, shared);
 }
 
 void MultiplayerController::makeQueuedSpawns(size_t most) {
@@ -480,13 +431,23 @@ void MultiplayerController::expireHostWaits(int64_t now) {
         if (auto it = hostWaitSince.find(peer); it != hostWaitSince.end() && it->second == since) due.push_back(peer);
     }
     if (!links) return;
-    for (const auto& peer : due) links->releaseHeld(peer);
+    for (const auto& peer : due) {
+        const int64_t since = hostWaitSince[peer];
+        links->releaseHeld(peer);
+        // The word it waited for went meanwhile (cut, or taken back): no
+        // later word of the sender's inherits the wait that ran out.
+        if (auto it = hostWaitSince.find(peer); it != hostWaitSince.end() && it->second == since) endHostWait(peer);
+    }
 }
 
 void MultiplayerController::handleStateUpdate(const PeerMsgState& state, const std::string& peer) {
     auto overlay = util::NetworkDebugDraw::get_instance();
+    // One older than the sender's last comes late over a channel that may
+    // reorder: it still holds the newest word of objects the newer one did
+    // not name (applyState passes over the others), and the panel marks it.
     auto last = lastPeerFrame.find(peer);
     if (last != lastPeerFrame.end() && last->second > state.f) {
+        applyState(peer, state);
         overlay->stateIn(peer, 2);
         return;
     }
@@ -559,10 +520,14 @@ void MultiplayerController::applyState(const std::string& peer, const PeerMsgSta
                 continue;
             }
         }
-        if (o->get_isPawn() ? o->peerId != peer : !fromHost) {
+        const auto owner = WordOwners::ownerOf(*o, peer);
+        if (owner == WordOwners::Owner::Host ? !fromHost : owner != WordOwners::Owner::Sender) {
             drop("ERROR - state for entity ", sent, " from ", peer, ", who does not drive it, dropped");
             continue;
         }
+        if (o->netStateFrom == peer && o->netStateFrame > state.f) continue;
+        o->netStateFrom = peer;
+        o->netStateFrame = state.f;
         int32_t x = at(state.x, i), y = at(state.y, i), r = at(state.r, i);
         double av = at(state.av, i);
         // The ghost sits on the object that moves, after the redirect above.
@@ -1159,13 +1124,14 @@ void MultiplayerController::onLevelLoaded() {
         work::look();
         if (inbox.empty()) continue;
         inbox.backlog = true;
-        if (inbox.messages.front().spawn)
-            backlogged.insert(peer);
-        else
-            now.push_back(peer);
+        now.push_back(peer);
     }
-    if (auto links = peerController)
+    // Whose objects each word names can be told now that they are here; a
+    // sender whose lane has a spawn at its head joins the turns as it is looked at.
+    if (auto links = peerController) {
+        links->sortLanes();
         for (const auto& peer : now) links->releaseHeld(peer);
+    }
     makeQueuedSpawns(SPAWNS_PER_FRAME);
 }
 

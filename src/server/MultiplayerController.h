@@ -35,6 +35,7 @@
 #include "serial/Serializer.h"
 #include "server/PeerController.h"
 #include "server/PeerTables.h"
+#include "server/WordOwners.h"
 #include "messages/PeerMsg.h"
 
 namespace core {
@@ -149,17 +150,17 @@ public:
 
     // --- message dispatch ---
     // Whether the sender's next message is handled now (the links' gate): a
-    // spawn waits while the level loads, a shared one until its sender shows
-    // it hosts, and one that came while the level loaded for its turn.
+    // spawn waits while the level loads, a shared object's spawn or state
+    // until its sender shows it hosts, and one that came while the level
+    // loaded for its turn.
     PeerController::Verdict admits(const PeerTables::Inbox& inbox, const PeerTables::Inbox::Item& item,
                                    const std::string& peer);
     // Where a linked sender stands when the inboxes' budget is full, the
-    // lowest giving way first: 0 when what waits of it is a shared spawn
-    // while another hosts (only the host makes shared objects: this is a
-    // loser's of two hosts meeting, or an attacker's), 1 out of the level, 2
-    // in it, 3 the host: the known one, or before one is known the sender
-    // with the lowest id whose inbox holds a shared spawn.
+    // lowest giving way first (WordOwners::rank).
     int standingOf(const std::string& peer) const;
+    // The lane a sender's content word waits in (WordOwners).
+    Lane laneOf(const PeerTables::Inbox* inbox, const PeerTables::Inbox::Item& item, const std::string& peer,
+                std::vector<uint8_t>* shared) const;
     void recieve(const std::shared_ptr<PeerMsg>& msg, const std::string& peer);
     void handleStateUpdate(const PeerMsgState& state, const std::string& peer);
     void applyState(const std::string& peer, const PeerMsgState& state);
@@ -247,10 +248,9 @@ private:
     // have waited their time.
     std::map<std::string, int64_t> hostWaitRanOut;
     std::set<std::pair<int64_t, std::string>> hostWaits;
-    // The peer may still win the election: no host that sorts below it is known.
-    bool mayStillHost(const std::string& peer) const;
-    // A shared object's spawn, or a state that names shared objects.
-    bool isHostsWord(const PeerTables::Inbox::Item& item, const std::string& peer) const;
+    // Whose word counts for an object, and a sender's claim to host.
+    friend class WordOwners;
+    WordOwners owners{*this};
     // The id names a player object placed in the level (the same on every peer).
     bool namesPlacedPlayerObject(int32_t id) const;
     // A peer's word of this level that comes before its announcement, as its

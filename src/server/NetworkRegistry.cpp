@@ -12,6 +12,7 @@
 #include "logic/triggers/MouseClick.h"
 #include "serial/Serializer.h"
 #include "server/MultiplayerController.h"
+#include "server/WordOwners.h"
 #include "messages/PeerMsg.h"
 #include "messages/PeerMsgSharedVal.h"
 #include "util/Log.h"
@@ -221,9 +222,11 @@ void NetworkRegistry::handleSharedValueUpdate(int32_t entity, int32_t index, int
         LOG("ERROR - nodeInfo not found for uuid:", uuid.value_or("null"));
         return;
     }
-    // A player object's values belong to the player who owns it; an update
-    // from an unknown sender is refused.
-    if (target->get_isPawn() && (!sender || target->isMine || target->peerId != sender)) {
+    // An object a player owns (its player objects and what they carry, of
+    // any class) takes that player's values alone; an update from an unknown
+    // sender is refused.
+    const bool owned = target->peerId || target->isMine;
+    if (owned && (!sender || server::WordOwners::ownerOf(*target, *sender) != server::WordOwners::Owner::Sender)) {
         LOG("ERROR - shared value for a player object from a peer that does not own it, dropped. from:",
             sender.value_or("null"), " entity:", id);
         return;
@@ -246,7 +249,8 @@ void NetworkRegistry::syncAllNodes(const std::optional<std::string>& peerId) {
                 continue;
             }
             const auto& e = it->second;
-            if (!e->get_isPawn() || e->isMine) sendNodeValue(eid, uuid, value, true, peerId);
+            // Another player's objects are that player's to tell.
+            if (!e->peerId) sendNodeValue(eid, uuid, value, true, peerId);
         }
     }
 }
@@ -258,7 +262,7 @@ void NetworkRegistry::syncMyNodes() {
         for (const auto& [eid, value] : info.values) {
             auto it = entities.find(eid);
             if (it == entities.end() || !it->second) continue;
-            if (it->second->get_isPawn() && it->second->isMine) sendNodeValue(eid, uuid, value, true, std::nullopt);
+            if (it->second->isMine) sendNodeValue(eid, uuid, value, true, std::nullopt);
         }
     }
 }

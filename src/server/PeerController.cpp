@@ -317,6 +317,12 @@ void PeerController::onPeerMsg(const std::string& text, const std::string& from)
         return;
     }
     auto item = InboxRelease::read(*serializer, std::move(msg));
+    // Whose objects it names decides what it may wait behind.
+    std::vector<uint8_t> shared;
+    if (peerMsgLanes && !item.control()) {
+        auto box = pendingMessages.find(from);
+        item.lane = peerMsgLanes(box == pendingMessages.end() ? nullptr : &box->second, item, from, &shared);
+    }
     // The common case: nothing of the sender waits, and the receiver takes it.
     if (peerMsgHandler && sender && !pendingMessages.count(from)) {
         static const Inbox none;
@@ -332,7 +338,13 @@ void PeerController::onPeerMsg(const std::string& text, const std::string& from)
         LOG("ERROR! got message before handler installed:", item.msg->msgType);
     else if (!sender)
         LOG("peer message from ", from, waits ? ", whose link waits, held" : ", whose link is not reported open yet, held");
-    if (!hold(std::move(item), from, sender.has_value(), waits)) return;
+    // A state of the sender's own objects and of shared ones waits as two:
+    // its own objects' part never waits for the shared objects' host.
+    std::optional<Inbox::Item> sharedPart;
+    if (item.lane == Lane::Both) sharedPart = InboxRelease::split(item, shared);
+    bool held = hold(std::move(item), from, sender.has_value(), waits);
+    if (sharedPart) held = hold(std::move(*sharedPart), from, sender.has_value(), waits) || held;
+    if (!held) return;
     scheduleExpiry();
     // A control message may pass what waits; what waited may go now.
     if (sender) releaseHeld(from);
@@ -389,12 +401,20 @@ bool PeerController::hold(Inbox::Item item, const std::string& from, bool linked
     return true;
 }
 
-void PeerController::setReceiver(Handler handler, Gate gate, Ranking standing) {
+void PeerController::setReceiver(Handler handler, Gate gate, Ranking standing, Inbox::Sorter lanes) {
     peerMsgHandler = std::move(handler);
     peerMsgGate = std::move(gate);
     peerMsgStanding = std::move(standing);
+    peerMsgLanes = std::move(lanes);
     if (!peerMsgHandler) return;
+    // What came before had no receiver to say whose objects it names.
+    sortLanes();
     releaseAllHeld();
+}
+
+void PeerController::sortLanes() {
+    if (!peerMsgLanes) return;
+    for (auto& [peer, box] : pendingMessages) box.sortLanes(peerMsgLanes);
 }
 
 void PeerController::releaseAllHeld() {

@@ -163,6 +163,7 @@ public:
     Handler peerMsgHandler;
     Gate peerMsgGate;
     Ranking peerMsgStanding;
+    Inbox::Sorter peerMsgLanes;
     std::shared_ptr<HostController> hostController;
     // Open links, in id order.
     std::vector<std::string> p2pPeers;
@@ -188,7 +189,10 @@ public:
     void onPeerMsg(const std::string& text, const std::string& from);
     // Installs the receiver (none removes it) with the gate that says when it
     // takes a message, and hands it what linked senders sent meanwhile.
-    void setReceiver(Handler handler, Gate gate = {}, Ranking standing = {});
+    void setReceiver(Handler handler, Gate gate = {}, Ranking standing = {}, Inbox::Sorter lanes = {});
+    // Sorts what waits into its lanes again, now that the receiver can tell
+    // whose objects each word names (its level has loaded).
+    void sortLanes();
     // Hands the receiver what the sender sent before, in the order sent, when
     // its link is taken and a receiver installed, up to a message the gate
     // says must wait (control messages after it still go).

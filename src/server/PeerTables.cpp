@@ -267,6 +267,11 @@ void Charges::change(size_t was, size_t now) {
     PeerTables::get().account(*budget, peer, now, was);
 }
 
+void Charges::split(size_t was, size_t first, size_t second) {
+    change(was, first + second);
+    ++items;
+}
+
 void Charges::addBase(Budget of, const std::string& sender, size_t cost) {
     if (!budget) {
         budget = of;

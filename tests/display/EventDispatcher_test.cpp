@@ -10,7 +10,7 @@ using namespace display;
 
 namespace {
 
-struct Recorder {
+struct DispatchRecorder {
     std::vector<std::string> calls;
     void onA(Event& e) { calls.push_back("A:" + e.get_type()); }
     void onB(Event& e) { calls.push_back("B:" + e.get_type()); }
@@ -30,21 +30,21 @@ struct Payload : Event {
 
 TEST(EventDispatcher, SameListenerTwiceIsOneRegistrationAndRemovalFindsIt) {
     auto d = std::make_shared<EventDispatcher>();
-    auto r = std::make_shared<Recorder>();
-    d->addEventListener("x", r, &Recorder::onA);
-    d->addEventListener("x", r, &Recorder::onA);
-    d->addEventListener("x", r, &Recorder::onB);
+    auto r = std::make_shared<DispatchRecorder>();
+    d->addEventListener("x", r, &DispatchRecorder::onA);
+    d->addEventListener("x", r, &DispatchRecorder::onA);
+    d->addEventListener("x", r, &DispatchRecorder::onB);
     Event e("x");
     d->dispatchEvent(e);
     EXPECT_EQ(r->calls, (std::vector<std::string>{"A:x", "B:x"}));
-    d->removeEventListener("x", r, &Recorder::onA);
+    d->removeEventListener("x", r, &DispatchRecorder::onA);
     r->calls.clear();
     Event e2("x");
     d->dispatchEvent(e2);
     EXPECT_EQ(r->calls, (std::vector<std::string>{"B:x"}));
     // A listener for another owner with the same method is a different listener.
-    auto r2 = std::make_shared<Recorder>();
-    d->removeEventListener("x", r2, &Recorder::onB);
+    auto r2 = std::make_shared<DispatchRecorder>();
+    d->removeEventListener("x", r2, &DispatchRecorder::onB);
     EXPECT_TRUE(d->hasEventListener("x"));
 }
 
@@ -82,11 +82,11 @@ TEST(EventDispatcher, HandlersMayRemoveThemselvesAddOthersAndDispatchAgain) {
 
 TEST(EventDispatcher, WeakAndDisplayOwnersAreNotKeptAlive) {
     auto d = std::make_shared<EventDispatcher>();
-    auto weakOwner = std::make_shared<Recorder>();
-    auto strongOwner = std::make_shared<Recorder>();
-    std::weak_ptr<Recorder> wWeak = weakOwner, wStrong = strongOwner;
-    d->addEventListener("x", weakOwner, &Recorder::onA, false, 0, true);
-    d->addEventListener("x", strongOwner, &Recorder::onA);
+    auto weakOwner = std::make_shared<DispatchRecorder>();
+    auto strongOwner = std::make_shared<DispatchRecorder>();
+    std::weak_ptr<DispatchRecorder> wWeak = weakOwner, wStrong = strongOwner;
+    d->addEventListener("x", weakOwner, &DispatchRecorder::onA, false, 0, true);
+    d->addEventListener("x", strongOwner, &DispatchRecorder::onA);
     weakOwner.reset();
     strongOwner.reset();
     EXPECT_TRUE(wWeak.expired());
@@ -191,9 +191,9 @@ TEST(EventDispatcher, MouseLocalCoordinatesFollowTheCurrentTarget) {
     child->set_x(10);
     child->set_scaleX(2);
     root->addChild(child);
-    auto r = std::make_shared<Recorder>();
-    child->addEventListener("click", r, &Recorder::onMouse);
-    root->addEventListener("click", r, &Recorder::onMouse);
+    auto r = std::make_shared<DispatchRecorder>();
+    child->addEventListener("click", r, &DispatchRecorder::onMouse);
+    root->addEventListener("click", r, &DispatchRecorder::onMouse);
     MouseEvent e("click");
     e.stageX = 130;
     child->dispatchEvent(e);

@@ -145,6 +145,51 @@ TEST_F(NetEngineTest, MissingTransferLibraryFailsEachRequestWithTheReason) {
     EXPECT_EQ(r.body, "fetched");
 }
 
+// A library that cannot take a request as the rules want it sends nothing, and
+// says what failed: one too old for the protocol limits is a security error,
+// another refusal or no handle at all is an IO error of its own. Each reason
+// is logged once however many requests meet it; the token stays out.
+TEST_F(NetEngineTest, ARequestTheLibraryCannotTakeIsNotSentAndSaysWhy) {
+    using Fault = NetEngine::StartFault;
+    struct Case {
+        Fault fault;
+        Outcome outcome;
+        std::string said;     // how the error text begins
+        std::string reason;   // the line the log says once
+        std::string notSaid;  // a reason of another case
+    };
+    const Case cases[] = {
+        {Fault::UnknownOption, Outcome::SecurityError, "Security error (",
+         "the transfer library is too old for the protocol limits (", "gave no"},
+        {Fault::RefusedOption, Outcome::IOError, "Stream error (", "the transfer library refused the protocol limits (",
+         "7.85"},
+        {Fault::NoHandle, Outcome::IOError, "Stream error (", "the transfer library gave no transfer handle", "7.85"},
+    };
+    server.reply("/fetch", 200, "fetched");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.reason);
+        NetEngine::instance().reset();
+        NetEngine::instance().injectStartFaultForTests(c.fault);
+        util::log::Capture log;
+        for (int i = 0; i < 2; ++i) {
+            NetResponse r = run({server.url("/fetch?auth_token=s3cret"), "POST", "application/json", "{}", {}});
+            EXPECT_EQ(r.outcome, c.outcome);
+            EXPECT_EQ(r.errorText.find(c.said + c.reason), 0u) << r.errorText;
+            EXPECT_EQ(r.errorText.find(c.notSaid), std::string::npos) << r.errorText;
+            EXPECT_NE(r.errorText.find(server.url("/fetch")), std::string::npos) << r.errorText;
+            EXPECT_EQ(r.errorText.find("s3cret"), std::string::npos) << r.errorText;
+        }
+        EXPECT_EQ(log.count(c.reason), 1u);
+        EXPECT_EQ(NetEngine::instance().inFlight(), 0u);
+    }
+    EXPECT_TRUE(server.requests().empty());
+    // Once the fault is gone the same request is sent.
+    NetEngine::instance().reset();
+    NetResponse r = run({server.url("/fetch"), "GET", "", "", {}});
+    EXPECT_EQ(r.outcome, Outcome::Complete);
+    EXPECT_EQ(r.body, "fetched");
+}
+
 TEST_F(NetEngineTest, OversizedReplyIsAnIOError) {
     server.reply("/big", 200, std::string(4096, 'x'));
     NetEngine::instance().setMaxBodyBytes(1000);

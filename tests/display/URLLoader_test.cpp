@@ -16,7 +16,7 @@ namespace {
 using namespace display;
 
 // Records the events a loader sends, in order.
-struct Recorder {
+struct LoaderRecorder {
     std::vector<std::string> events;
     int status = -1;
     std::string errorText;
@@ -48,7 +48,7 @@ protected:
 TEST_F(URLLoaderTest, GetDeliversStatusThenCompleteOnTheFrameLoop) {
     server.reply("/game/1/fetch", 200, R"({"game":{}})", "application/json");
     auto loader = std::make_shared<URLLoader>();
-    Recorder rec;
+    LoaderRecorder rec;
     rec.attach(loader);
     loader->load(URLRequest(server.url("/game/1/fetch?auth_token=null")));
     EXPECT_TRUE(rec.events.empty());  // never inside load()
@@ -67,7 +67,7 @@ TEST_F(URLLoaderTest, PostFormAndRawBytes) {
     vars.set("user[email]", "a@b.c");
     vars.set("user[password]", "p w");
     req.data = vars;
-    Recorder rf;
+    LoaderRecorder rf;
     rf.attach(form);
     form->load(req);
 
@@ -75,7 +75,7 @@ TEST_F(URLLoaderTest, PostFormAndRawBytes) {
     URLRequest png(server.url("/users.json?game_id=3"));
     png.method = URLRequestMethod::POST;
     png.data = ByteArray(std::string("\x89PNG\r\n\x1a\n\0\0", 10));
-    Recorder rr;
+    LoaderRecorder rr;
     rr.attach(raw);
     raw->load(png);
 
@@ -115,7 +115,7 @@ TEST_F(URLLoaderTest, FailuresEndInExactlyOneErrorEvent) {
         // a timeout, however loaded the machine.
         NetEngine::instance().setTimeouts(2000, c.held ? 300 : 30000);
         auto loader = std::make_shared<URLLoader>();
-        Recorder rec;
+        LoaderRecorder rec;
         rec.attach(loader);
         loader->load(URLRequest(c.url));
         stepUntil([&] { return rec.events.size() >= 2; });
@@ -167,7 +167,7 @@ TEST_F(URLLoaderTest, ARedirectFromHttpsLeadsOnlyToHttps) {
         test::HttpServer* to = c.hops.back();
         to->reply(paths.back(), 200, "landed");
         auto loader = std::make_shared<URLLoader>();
-        Recorder rec;
+        LoaderRecorder rec;
         rec.attach(loader);
         URLRequest req(c.hops[0]->url(paths[0] + token(0)));
         req.method = URLRequestMethod::POST;
@@ -203,14 +203,14 @@ TEST_F(URLLoaderTest, ARedirectFromHttpsLeadsOnlyToHttps) {
 TEST_F(URLLoaderTest, ARequestWhoseProtocolLimitsAreRefusedIsNotSent) {
     test::HttpServer tls(test::Transport::Tls);
     NetEngine::instance().setTrustedCertificates(test::HttpServer::certificatePem());
-    NetEngine::instance().refuseProtocolLimitsForTests();
+    NetEngine::instance().injectStartFaultForTests(NetEngine::StartFault::UnknownOption);
     tls.reply("/vars", 200, "sent");
     server.reply("/vars", 200, "sent");
     util::log::Capture cap;
     for (auto* to : {&tls, &server, &tls}) {
         SCOPED_TRACE(to->url("/vars"));
         auto loader = std::make_shared<URLLoader>();
-        Recorder rec;
+        LoaderRecorder rec;
         rec.attach(loader);
         URLRequest req(to->url("/vars?auth_token=secret-1"));
         req.method = URLRequestMethod::POST;
@@ -220,12 +220,12 @@ TEST_F(URLLoaderTest, ARequestWhoseProtocolLimitsAreRefusedIsNotSent) {
         for (int i = 0; i < 5; ++i) FrameServices::step();
         EXPECT_EQ(rec.events, (std::vector<std::string>{"httpStatus", "securityError"}));
         EXPECT_EQ(rec.status, 0);
-        EXPECT_NE(rec.errorText.find("refused the protocol limits"), std::string::npos) << rec.errorText;
+        EXPECT_NE(rec.errorText.find("too old for the protocol limits"), std::string::npos) << rec.errorText;
         EXPECT_NE(rec.errorText.find(to->url("/vars")), std::string::npos) << rec.errorText;
         EXPECT_EQ(rec.errorText.find("secret-1"), std::string::npos) << rec.errorText;
     }
     EXPECT_EQ(tls.requestCount() + server.requestCount(), 0u);
-    EXPECT_EQ(cap.count("refused the protocol limits"), 1u);
+    EXPECT_EQ(cap.count("too old for the protocol limits"), 1u);
     EXPECT_EQ(NetEngine::instance().inFlight(), 0u);
 }
 
@@ -244,7 +244,7 @@ TEST_F(URLLoaderTest, LoaderNobodyHoldsStillFinishes) {
 TEST_F(URLLoaderTest, CloseSilencesTheLoader) {
     server.reply("/a", 200, "A");
     auto loader = std::make_shared<URLLoader>();
-    Recorder rec;
+    LoaderRecorder rec;
     rec.attach(loader);
     loader->load(URLRequest(server.url("/a")));
     loader->close();

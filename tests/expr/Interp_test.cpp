@@ -260,6 +260,8 @@ TEST(Interp, CallsFieldsLoops) {
         {"'hello'.length", "5"},
         {"'Hello'.toUpperCase() + 'Hello'.toLowerCase()", "\"HELLOhello\""},
         {"'hello'.substr(-3, 2) + 'hello'.substring(3, 1)", "\"llel\""},
+        {"'hello'.substr(1, -1)", "\"ell\""},
+        {"'hello'.substr(-3, -1) + '|' + 'hello'.substr(1, -9)", "\"ll|\""},
         {"'hello'.charAt(1) + 'hello'.charCodeAt(0) + 'hello'.indexOf('l')", "\"e1042\""},
         {"var p = [1].push; p(2)", "2"},
         {"var m = [1 => 'a']; m.set(2, 'b'); [m.exists(2), m.get(2), m.remove(1), m.exists(1)]",

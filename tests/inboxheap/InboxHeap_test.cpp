@@ -25,6 +25,7 @@
 #include "messages/PeerMsg.h"
 #include "messages/PeerMsgEvent.h"
 #include "messages/PeerMsgSpawn.h"
+#include "messages/PeerMsgState.h"
 #include "server/MultiplayerController.h"
 #include "server/NetworkDebugDraw.h"
 #include "server/NetworkRegistry.h"
@@ -157,7 +158,7 @@ protected:
     // The heap's growth over the flood against the growth of the count; the
     // page's record of calls is not the inboxes' and is let go first.
     template <class Flood>
-    void expectCounted(Flood&& flood) {
+    void expectCounted(Flood&& flood, double most = MOST) {
         // The lines of a flood are many; they are not what is measured.
         util::log::setSink([](const std::string&) {});
         net->page->clear();
@@ -171,13 +172,38 @@ protected:
         util::log::setSink(nullptr);
         ASSERT_GT(counted, PeerTables::MAX_INBOX_ALL / 2) << "the flood did not fill the budget";
         const double ratio = static_cast<double>(grew) / static_cast<double>(counted);
-        EXPECT_LE(ratio, MOST) << "the heap grew by " << grew << " bytes for " << counted << " counted";
+        EXPECT_LE(ratio, most) << "the heap grew by " << grew << " bytes for " << counted << " counted";
         std::printf("heap growth %lld bytes, counted %zu: %.2fx\n", static_cast<long long>(grew), counted, ratio);
     }
 
     std::shared_ptr<game::Level> level;
     std::unique_ptr<test::ScriptedSession> net;
 };
+
+// Ids without a link, each with one state naming many objects, each its
+// own: what such a state holds while it waits is its entries, every one an
+// object's newest word, and the count follows them closely.
+TEST_F(InboxHeap, ManyIdsWithALargeStateEach) {
+    net->connectTo({});
+    auto state = std::make_shared<server::PeerMsgState>(1, nullptr, server::PeerMsgState::Sources{});
+    for (int32_t i = 1; i <= 2000; ++i) {
+        state->eid->push_back(-i);
+        state->x->push_back(i);
+        state->y->push_back(2 * i);
+        state->av->push_back(0.5);
+        state->r->push_back(i % 360);
+    }
+    auto msg = std::make_shared<PeerMsg>(PeerMsg::ENTITY_STATE, LEVEL);
+    msg->data = net->remote().serialize(state);
+    const auto text = textOf(msg);
+    const auto ids = idsOf("uz_", 400);
+    // Large blocks only: the allocator's rounding is no excuse here.
+    expectCounted(
+        [&] {
+            for (const auto& id : ids) net->deliverText(id, text);
+        },
+        1.15);
+}
 
 // Ids the channel never listed, without a link, each with one tiny message.
 TEST_F(InboxHeap, ManyIdsWithoutALinkWithATinyMessageEach) {

@@ -813,7 +813,13 @@ TEST_F(Hostile, HeldSharedSpawnsAreBoundedPerSender) {
     EXPECT_TRUE(cap.contains("messages from uz wait already, this one is dropped"));
     deliver(LOW, PeerMsg::HOST_PING, nullptr);
     EXPECT_TRUE(copyOf(LOW, -7));
-    // HIGH sorts above the host now known: its claim is over, and what it held goes unmade.
+    // HIGH sorts above the host now known: what it held waits out its time
+    // (this player's belief may be stale) and goes unmade.
+    for (int i = 0; i < 4; ++i) {
+        runFor(static_cast<double>(server::MultiplayerController::HOST_WAIT_MS) / 4000);
+        deliver(LOW, PeerMsg::HOST_PING, nullptr);
+    }
+    runFor(0.2);
     EXPECT_EQ(heldSpawnsOf(HIGH), 0u);
     EXPECT_EQ(inboxOf(HIGH), 0u);
 }

@@ -332,9 +332,11 @@ TEST_F(Play, PeersClaimingAuthorityTheyLackAreRefused) {
         deliver(from, PeerMsg::ENTITY_STATE, s);
     };
     util::log::Capture cap;
-    crateState(HIGH, 50);  // HIGH is not the host
+    // HIGH is not the host: its word of the crate waits for it to show it
+    // hosts (this player's belief may be stale), and never moves it before.
+    crateState(HIGH, 50);
     EXPECT_TRUE(body->states.empty());
-    EXPECT_TRUE(cap.contains("who does not drive it"));
+    EXPECT_TRUE(cap.contains("state of shared objects from uz held until it shows it is the host"));
     crateState(LOW, 50);
     EXPECT_EQ(body->states.size(), 1u);
     // A vote answer nobody asked for does not move us.
@@ -363,10 +365,11 @@ TEST_F(Play, SharedSpawnsComeOnlyFromTheHostAndWaitForItsFirstPing) {
     deliver(HIGH, PeerMsg::SPAWN, std::make_shared<server::PeerMsgSpawn>(5, -6, true, 10, 20));  // its own player object
     EXPECT_FALSE(copyOf(LOW, -7));
     EXPECT_FALSE(copyOf(HIGH, -5));
-    // What a sender sent after its held spawn waits behind it.
-    EXPECT_FALSE(copyOf(HIGH, -6));
+    // What a sender sent of its own objects after its held spawn does not
+    // wait behind it.
+    EXPECT_TRUE(copyOf(HIGH, -6));
     EXPECT_EQ(spawnsWaiting(LOW), 1u);
-    EXPECT_EQ(spawnsWaiting(HIGH), 2u);
+    EXPECT_EQ(spawnsWaiting(HIGH), 1u);
     // A state for the held object waits behind its spawn.
     auto s = std::make_shared<server::PeerMsgState>(5, nullptr, server::PeerMsgState::Sources{});
     s->eid->push_back(-7);
@@ -379,8 +382,9 @@ TEST_F(Play, SharedSpawnsComeOnlyFromTheHostAndWaitForItsFirstPing) {
     EXPECT_FALSE(cap.contains("unknown entity"));
     EXPECT_FALSE(cap.contains("unmapped peer"));
 
-    // LOW's ping shows it hosts: its spawn goes in, then its state; HIGH's,
-    // whose id sorts above the host's, can no longer win: they go unmade.
+    // LOW's ping shows it hosts: its spawn goes in, then its state. HIGH's,
+    // whose id sorts above the host's this player believes, wait their time:
+    // that belief may be stale. Never shown to host, they go unmade.
     deliver(LOW, PeerMsg::HOST_PING, nullptr);
     auto made = copyOf(LOW, -7);
     ASSERT_TRUE(made);
@@ -388,10 +392,16 @@ TEST_F(Play, SharedSpawnsComeOnlyFromTheHostAndWaitForItsFirstPing) {
     EXPECT_EQ(waiting(LOW), 0u);
     EXPECT_FALSE(cap.contains("unknown entity"));
     EXPECT_FALSE(copyOf(HIGH, -5));
-    EXPECT_EQ(spawnsWaiting(HIGH), 0u);
-    // Once the host is known, another peer's shared spawn is not made.
+    EXPECT_EQ(spawnsWaiting(HIGH), 1u);
     deliver(HIGH, PeerMsg::SPAWN, crateAt(-8, 320));
+    for (int i = 0; i < 4; ++i) {
+        runFor(static_cast<double>(server::MultiplayerController::HOST_WAIT_MS) / 4000);
+        deliver(LOW, PeerMsg::HOST_PING, nullptr);
+    }
+    runFor(0.2);
+    EXPECT_FALSE(copyOf(HIGH, -5));
     EXPECT_FALSE(copyOf(HIGH, -8));
+    EXPECT_EQ(spawnsWaiting(HIGH), 0u);
     // A sender that leaves takes what waits of it with it.
     deliver(HIGH, PeerMsg::EVENT, std::make_shared<PeerMsgEvent>(PeerMsgEvent::LEAVE_LVL, level->id));
     EXPECT_EQ(waiting(HIGH), 0u);
@@ -436,8 +446,8 @@ TEST_F(Play, TheHostThatStepsDownMakesWhatTheOtherSpawnedMeanwhile) {
 
 // A shared spawn of a peer that may still win the election (its id sorts
 // below this host's) but never shows it hosts waits its time and goes unmade;
-// one of a peer that cannot win (its id sorts above) goes unmade at once. What
-// the peer sent after it goes in then, though nothing more comes from it.
+// one of a peer that cannot win (its id sorts above) goes unmade at once.
+// The peer's own player object, sent after it, never waits behind it.
 class HostWait : public Play, public ::testing::WithParamInterface<bool> {};
 
 TEST_P(HostWait, ASharedSpawnWhoseSenderNeverHostsGivesWay) {
@@ -452,7 +462,8 @@ TEST_P(HostWait, ASharedSpawnWhoseSenderNeverHostsGivesWay) {
     ASSERT_EQ(peer < mpc->peerController->localUser(), mayWin);
     spawn(peer, 6, -11, false);
     spawn(peer, 5, -12, true);
-    EXPECT_EQ(copyOf(peer, -12) != nullptr, !mayWin);
+    EXPECT_TRUE(copyOf(peer, -12));
+    EXPECT_EQ(spawnsWaiting(peer), mayWin ? 1u : 0u);
     runFor(server::MultiplayerController::HOST_WAIT_MS / 1000.0 + 1);
     EXPECT_FALSE(copyOf(peer, -11));
     EXPECT_TRUE(copyOf(peer, -12));

@@ -129,20 +129,27 @@ TEST_F(Play, AStateOfAPlacedPlayerObjectBeforeTheAnnouncementLandsOnItsCopy) {
 
 namespace mptest {
 
-// A sender whose shared spawn waits for it to host loses its chance when a
-// host that sorts below it shows itself: what it sent after goes on at once,
-// not at its next message or the end of its wait.
-TEST_F(Play, ANewHostReleasesWhatWaitedOnOthersClaims) {
+// A sender whose shared spawn waits for it to host: its own player object,
+// sent after, never waits behind it. A host that sorts below it showing
+// itself drops nothing at once (this player's belief may be stale): the
+// crate waits out its time, unmade.
+TEST_F(Play, ASendersOwnObjectsNeverWaitBehindItsClaim) {
     loadLevel();
     connectTo({LOW, HIGH});
     inLevel(LOW);
     inLevel(HIGH);
     spawn(HIGH, 6, -11, false);
     spawn(HIGH, 5, -12, true);
-    EXPECT_FALSE(copyOf(HIGH, -12));
+    EXPECT_TRUE(copyOf(HIGH, -12));
     ping(LOW);
     EXPECT_FALSE(copyOf(HIGH, -11));
-    EXPECT_TRUE(copyOf(HIGH, -12));
+    EXPECT_EQ(waiting(HIGH), 1u);
+    for (int i = 0; i < 4; ++i) {
+        runFor(static_cast<double>(server::MultiplayerController::HOST_WAIT_MS) / 4000);
+        ping(LOW);
+    }
+    runFor(0.2);
+    EXPECT_FALSE(copyOf(HIGH, -11));
     EXPECT_EQ(waiting(HIGH), 0u);
 }
 

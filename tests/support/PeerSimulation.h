@@ -328,9 +328,6 @@ private:
         int32_t object = 0;    // the object it is about, if any
         int64_t seq = 0;       // its place in what the sender sent
         std::vector<int32_t> ids;  // the objects a state names
-        // Of those, the ones no part of it handed over yet: a state may be
-        // handed over in parts (its sender's own objects and the shared ones).
-        std::vector<int32_t> left;
         int64_t deliveredAt = -1;  // when it reached the page
         bool couldWin = false;     // its sender might still win an election when it came
         bool control = false;  // may pass what waits over a taken link
@@ -339,11 +336,17 @@ private:
         bool stale = false;
         bool droppable = false;  // a leave or a level reset may drop it
         bool cancellable = false;  // a spawn despawned while it waited, or that despawn
+        // Whose objects it names, as its sender knows them (OWN_LANE, SHARED_LANE,
+        // both for a state naming both; none for a control message): a word
+        // waits only behind the words of its own lane. A state of both is
+        // handed over in two parts, one of each lane.
+        uint8_t lanes = 0, lanesHandled = 0;
         bool handled = false;
         // Over the page's unreliable channel (states and pointer moves, but
         // the states that must name every object).
         bool unreliable = false;
     };
+    static constexpr uint8_t OWN_LANE = 1, SHARED_LANE = 2;
     // What a handled message must have done, checked when its sender's next
     // message is handled or the step ends.
     struct Effect {
@@ -385,6 +388,7 @@ private:
         int32_t nextParticleId = FIRST_PARTICLE;
         std::deque<std::pair<int32_t, int64_t>> particles;
         std::set<int32_t> despawned;
+        std::set<int32_t> crateIds;  // every crate it ever spawned: a shared object
         // Over the link, in order, each due after the link's latency.
         struct Wire {
             int64_t due = 0;
@@ -438,8 +442,6 @@ private:
         // The shared objects it spawned while it believed it hosts though it
         // does not: each may be dropped here, and what names it then names nothing.
         std::set<int32_t> claimed;
-        // Every shared object it spawned, live or not.
-        std::set<int32_t> sharedEver;
         // Out in another level of its own (left this one), back then.
         std::optional<int64_t> awayUntil;
         // Of each of its objects, the last state handled here that named it:
@@ -811,13 +813,18 @@ private:
         return -1;
     }
     // A newer word of its sender, come since, makes it moot: it may go unhandled.
-    static bool superseded(const Honest& h, const Sent& x) {
+    // Of a state, only the entries of the lanes still to come (of those in
+    // `only`) are looked at.
+    bool superseded(const Honest& h, const Sent& x, uint8_t only = OWN_LANE | SHARED_LANE) const {
         auto newer = [&](const auto& map, const auto& key) {
             auto it = map.find(key);
             return it != map.end() && it->second > x.seq;
         };
+        const uint8_t left = x.lanes & ~x.lanesHandled & only;
         if (x.type == server::PeerMsg::ENTITY_STATE)
-            return std::all_of(x.left.begin(), x.left.end(), [&](int32_t id) { return newer(h.newestStateOf, id); });
+            return std::all_of(x.ids.begin(), x.ids.end(), [&](int32_t id) {
+                return !(laneOf(h, id) & left) || newer(h.newestStateOf, id);
+            });
         if (x.type == server::PeerMsg::SHARED_VAL) return newer(h.newestValueOf, std::pair{x.b, x.object});
         int kind = latestKind(x.type, x.a);
         return kind >= 0 && newer(h.newestOfKind, kind);
@@ -864,11 +871,12 @@ private:
     void sendSpawn(Honest& h, int32_t id, bool crate) {
         auto tag = static_cast<int32_t>(h.nextSeq + 1);
         auto sent = sentOf(server::PeerMsg::SPAWN, tag, 0, id);
+        if (crate) h.crateIds.insert(id);
+        sent.lanes = crate ? SHARED_LANE : OWN_LANE;
         if (crate && h.rival) {
             sent.droppable = true;
             h.claimed.insert(id);
         }
-        if (crate) h.sharedEver.insert(id);
         honestSends(h, spawn(crate ? CRATE : HERO, id, !crate, tag), sent);
     }
     // An attachment of a crate class on its placed player object: a player
@@ -1002,8 +1010,27 @@ private:
         q.push_back({due, std::move(text), sent});
     }
 
+    // The lane of a word about the object, as its sender knows it.
+    uint8_t laneOf(const Honest& h, int32_t id) const {
+        return isPlacedCrate(id) || h.crateIds.count(id) ? SHARED_LANE : OWN_LANE;
+    }
+    uint8_t lanesOf(const Honest& h, const Sent& sent) const {
+        using M = server::PeerMsg;
+        if (sent.control) return 0;
+        if (sent.lanes) return sent.lanes;
+        if (sent.type == M::ENTITY_STATE) {
+            uint8_t lanes = 0;
+            for (int32_t id : sent.ids) lanes |= laneOf(h, id);
+            return lanes;
+        }
+        if (sent.type == M::SHARED_VAL || (sent.type == M::EVENT && sent.a == server::PeerMsgEvent::DESPAWN))
+            return laneOf(h, sent.object);
+        return OWN_LANE;
+    }
+
     void honestSends(Honest& h, const std::string& text, Sent sent) {
         if (!h.pageOpen) return;
+        sent.lanes = lanesOf(h, sent);
         sent.seq = ++h.nextSeq;
         sent.stale = h.stale;
         sent.droppable = sent.droppable || h.stale;
@@ -1194,7 +1221,6 @@ private:
                         break;
                     }
             }
-            sent.left = sent.ids;
             h.ledger.push_back(sent);
         }
         deliverText(h.id, w.text);
@@ -1978,8 +2004,7 @@ private:
         if (found == honestById.end() || found->second->left) return;
         auto& h = *found->second;
         if (spawned && !spawned->pawn && believedHost(peer)) h.madeAsHost.insert(spawned->entityId);
-        std::vector<int32_t> stateIds;
-        if (msg.msgType == server::PeerMsg::ENTITY_STATE) stateIds = noteState(h, msg);
+        if (msg.msgType == server::PeerMsg::ENTITY_STATE) noteState(h, msg);
         // The one before it has had all its handling.
         checkEffect(h);
         auto key = keyOf(msg);
@@ -1989,8 +2014,19 @@ private:
             return;
         }
         auto& ledger = h.ledger;
+        // The lanes of what was handed over: a state of both comes in two parts.
+        uint8_t lanes = 0;
+        if (msg.msgType == server::PeerMsg::ENTITY_STATE) {
+            std::string error;
+            if (auto p = server::wire::readPayload<server::PeerMsgState>(probe(), msg, &error); p && p->eid)
+                for (int32_t id : *p->eid) lanes |= laneOf(h, id);
+        }
+        auto matches = [&](const Sent& x) {
+            if (x.handled || !(Key{x.type, x.a, x.b} == *key)) return false;
+            return !lanes || (x.lanes & ~x.lanesHandled & lanes) != 0;
+        };
         size_t at = 0;
-        while (at < ledger.size() && (ledger[at].handled || !(Key{ledger[at].type, ledger[at].a, ledger[at].b} == *key))) ++at;
+        while (at < ledger.size() && !matches(ledger[at])) ++at;
         // A ping or an announcement waits only as its newest: the one handed
         // over is the newest come of those alike. The same announcement again
         // is moot where one waits, and that one keeps its place: what came
@@ -2013,8 +2049,7 @@ private:
             return;
         }
         auto& e = ledger[at];
-        const bool isState = e.type == server::PeerMsg::ENTITY_STATE;
-        const int eLanes = lanesOf(h, e, isState ? &stateIds : nullptr);
+        if (!lanes) lanes = e.lanes;
         for (size_t i = 0; i < at; ++i) {
             auto& x = ledger[i];
             if (x.handled) continue;
@@ -2023,28 +2058,20 @@ private:
                 continue;
             }
             // Content that waits may be passed by its control messages, and
-            // what a sender says of its own objects and of shared ones keeps
-            // an order each: nothing else passes.
+            // by the content of the other lane; nothing else passes.
             if (e.control && !x.control) continue;
-            if (!e.control && !x.control && (lanesOf(h, x) & eLanes) == 0) continue;
-            if (!superseded(h, x) && !x.cancellable && !x.droppable)
+            const uint8_t common = x.control || e.control ? OWN_LANE | SHARED_LANE : x.lanes & ~x.lanesHandled & lanes;
+            if (!common) continue;
+            if (!superseded(h, x, common) && !x.cancellable && !x.droppable)
                 fail(Rule::SenderOrder, party,
                      describe(e) + " handled before " + describe(x) + ", which it sent " +
                          std::to_string(e.seq - x.seq) + " messages before");
-            x.handled = true;
+            // Passed in its lane: that part of it will not come.
+            x.lanesHandled |= common;
+            x.handled = x.control || !(x.lanes & ~x.lanesHandled);
         }
-        if (isState) {
-            // Handled once each of its entries came, or a newer word of the object took it.
-            auto newest = [&](int32_t id) {
-                auto n = h.newestStateOf.find(id);
-                return n != h.newestStateOf.end() && n->second > e.seq;
-            };
-            std::erase_if(e.left, [&](int32_t id) {
-                return std::find(stateIds.begin(), stateIds.end(), id) != stateIds.end() || newest(id);
-            });
-            e.handled = e.left.empty();
-        } else
-            e.handled = true;
+        e.lanesHandled |= lanes;
+        e.handled = e.control || !(e.lanes & ~e.lanesHandled);
         // Its despawn came while it waited here: that took it out.
         if (e.type == server::PeerMsg::SPAWN && e.cancellable && !e.stale)
             fail(Rule::SenderOrder, party,
@@ -2060,17 +2087,23 @@ private:
     // Which objects the state handed over names, and whether the
     // controller's filter of states will let it by: not when it is older than
     // one applied.
-    std::vector<int32_t> noteState(Honest& h, const server::PeerMsg& msg) {
+    void noteState(Honest& h, const server::PeerMsg& msg) {
         std::string error;
         auto p = server::wire::readPayload<server::PeerMsgState>(probe(), msg, &error);
-        if (!p || !p->eid) return {};
-        std::string skipped;
-        auto f = mpc->lastPeerFrame.find(h.id);
-        if (f != mpc->lastPeerFrame.end() && f->second > p->f)
-            skipped = "older than frame " + std::to_string(f->second) + ", applied before";
-        for (int32_t id : *p->eid) h.lastWord[id] = {p->f, skipped};
-        if (!skipped.empty()) ++filtered;
-        return *p->eid;
+        if (!p || !p->eid) return;
+        // Each object passes over a state of the sender older than the one
+        // that moved it last.
+        bool any = false;
+        for (int32_t id : *p->eid) {
+            std::string skipped;
+            auto local = localOf(h, id);
+            auto o = local ? entityOf(*local) : nullptr;
+            if (o && o->netStateFrom == h.id && o->netStateFrame > p->f)
+                skipped = "older than frame " + std::to_string(o->netStateFrame) + ", applied before";
+            any = any || !skipped.empty();
+            h.lastWord[id] = {p->f, skipped};
+        }
+        if (any) ++filtered;
     }
 
     // The local object made here for the honest peer's id, if any.
@@ -2188,54 +2221,32 @@ private:
         }
     }
 
-    // Whether the sender may still win an election: a host's word of it may
-    // wait for it to show itself.
+    // Whether the sender may still win an election: it is not the known host,
+    // but no host that sorts below it is known (this player hosting or another).
+    // A belief of this player's may be stale: only a host that sorts below
+    // it knows a sender cannot win.
     bool mayWin(const Honest& h) const {
         auto host = links ? links->hostController : nullptr;
         if (!host) return false;
-        // A belief of the moment may be stale (the believed host silent and not
-        // counted so yet, a peer that took over first): only a host that is
-        // this player knows a sender above it cannot win.
-        return !host->get_isHost() || h.id < me;
+        if (host->get_isHost()) return h.id < me;
+        return true;
     }
-    bool hostWord(const Honest& h, const Sent& x) const {
-        if (x.type == server::PeerMsg::SPAWN) return sharedWord(h, x.object);
-        if (x.type == server::PeerMsg::ENTITY_STATE) return (lanesOf(h, x) & SHARED_LANE) != 0;
-        return false;
+    // A spawn of a shared object, or a state naming one: the host's word.
+    static bool hostWord(const Honest&, const Sent& x, const PeerSimulation&) {
+        return (x.type == server::PeerMsg::SPAWN || x.type == server::PeerMsg::ENTITY_STATE) && (x.lanes & SHARED_LANE);
     }
-    // Whose word: a shared object's (the host's), or the sender's own
-    // (its player objects and their attachments, whatever their class).
-    bool sharedWord(const Honest& h, int32_t id) const {
-        return isPlacedCrate(id) || isParticle(id) || h.sharedEver.count(id) || h.claimed.count(id);
-    }
-    static constexpr int OWN_LANE = 1, SHARED_LANE = 2, CONTROL_LANE = 4;
     // Whose objects a waiting word names, for a failure's text.
     std::string laneNote(const Honest& h, const Sent& x) const {
-        int lanes = x.control ? CONTROL_LANE : lanesOf(h, x);
+        const uint8_t lanes = x.lanes & ~x.lanesHandled;
         bool attachment = x.type == server::PeerMsg::ENTITY_STATE
-                              ? std::any_of(x.left.begin(), x.left.end(), [&](int32_t id) { return isAttachment(h, id); })
+                              ? std::any_of(x.ids.begin(), x.ids.end(), [&](int32_t id) { return isAttachment(h, id); })
                               : isAttachment(h, x.object);
-        std::string what = lanes == CONTROL_LANE ? " (a control)"
-                           : lanes == OWN_LANE   ? " (of its own objects)"
+        std::string what = lanes == OWN_LANE      ? " (of its own objects)"
                            : lanes == SHARED_LANE ? " (of shared objects)"
                                                   : " (of its own objects and shared ones)";
         if (attachment) what.insert(what.size() - 1, ", an attachment among them");
-        if (x.type == server::PeerMsg::ENTITY_STATE) what.insert(what.size() - 1, ": " + list(x.left));
+        if (x.type == server::PeerMsg::ENTITY_STATE) what.insert(what.size() - 1, ": " + list(x.ids));
         return what;
-    }
-    // The orders a word keeps: its own objects', the shared ones', or both
-    // (a state naming both). A click, key or pointer move is its own.
-    int lanesOf(const Honest& h, const Sent& x, const std::vector<int32_t>* ids = nullptr) const {
-        using M = server::PeerMsg;
-        auto of = [&](int32_t id) { return sharedWord(h, id) ? SHARED_LANE : OWN_LANE; };
-        if (x.type == M::ENTITY_STATE) {
-            int lanes = 0;
-            for (int32_t id : ids ? *ids : x.left) lanes |= of(id);
-            return lanes;
-        }
-        if (x.type == M::SPAWN || x.type == M::SHARED_VAL || (x.type == M::EVENT && x.a == server::PeerMsgEvent::DESPAWN))
-            return of(x.object);
-        return OWN_LANE;
     }
     // The oldest honest word still to come waits only for its link, this
     // player's load, its turn among what came during the load, or a host
@@ -2254,31 +2265,30 @@ private:
             if (!taken || !loadedSince) continue;
             if (auto box = t.inboxes.find(h.id); box != t.inboxes.end() && box->second.backlog) continue;
             // Behind a host's word that came while its sender might still win,
-            // what it says of shared objects waits, as long as a host's wait
-            // lasts from when that came; what it says of its own objects, and
-            // its controls, never wait for it. One that came after that wait
-            // was over waits anew: the older was dropped by then, if it was
-            // not handled. The oldest of each order is judged.
-            std::optional<int64_t> held;
-            int open = OWN_LANE | SHARED_LANE | CONTROL_LANE;
-            for (const auto& x : h.ledger) {
-                if (x.handled || x.deliveredAt < 0) continue;
-                if (hostWord(h, x) && x.couldWin &&
-                    (!held || x.deliveredAt - *held > server::MultiplayerController::HOST_WAIT_MS))
-                    held = x.deliveredAt;
-                if (x.cancellable || x.droppable || superseded(h, x)) continue;
-                int lanes = (x.control ? CONTROL_LANE : lanesOf(h, x)) & open;
-                if (!lanes) continue;
-                open &= ~lanes;
-                bool host = held.has_value() && lanes == SHARED_LANE;
-                int64_t since = std::max({host ? *held : x.deliveredAt, *h.takenSince, *loadedSince});
-                int64_t most = host ? server::MultiplayerController::HOST_WAIT_MS + 2000 : 1500;
-                if (at - since > most)
-                    fail(Rule::NoNeedlessWait, "honest " + h.id,
-                         describe(x) + laneNote(h, x) + " waited " + std::to_string(at - since) + " ms" +
-                             (host ? " for it to show it hosts" : ", though nothing holds it") + " (believed host " +
-                             links->hostController->believedHost.value_or("none") + (mpc->isHost() ? ", this player hosts" : "") + ")");
-                if (!open) break;
+            // everything waits, as long as a host's wait lasts from when that
+            // came. One that came after that wait was over waits anew: the
+            // older was dropped by then, if it was not handled.
+            // Each lane on its own: what the sender says of its own objects
+            // never waits for a host.
+            for (uint8_t lane : {OWN_LANE, SHARED_LANE}) {
+                std::optional<int64_t> held;
+                for (const auto& x : h.ledger) {
+                    if (x.handled || x.deliveredAt < 0 || x.control || !(x.lanes & ~x.lanesHandled & lane)) continue;
+                    if (lane == SHARED_LANE && hostWord(h, x, *this) && x.couldWin &&
+                        (!held || x.deliveredAt - *held > server::MultiplayerController::HOST_WAIT_MS))
+                        held = x.deliveredAt;
+                    if (x.cancellable || x.droppable || superseded(h, x, lane)) continue;
+                    bool host = held.has_value();
+                    int64_t since = std::max({host ? *held : x.deliveredAt, *h.takenSince, *loadedSince});
+                    int64_t most = host ? server::MultiplayerController::HOST_WAIT_MS + 2000 : 1500;
+                    if (at - since > most)
+                        fail(Rule::NoNeedlessWait, "honest " + h.id,
+                             describe(x) + laneNote(h, x) + " waited " + std::to_string(at - since) + " ms" +
+                                 (host ? " for it to show it hosts" : ", though nothing holds it") + " (believed host " +
+                                 links->hostController->believedHost.value_or("none") +
+                                 (mpc->isHost() ? ", this player hosts" : "") + ")");
+                    break;
+                }
             }
         }
     }
@@ -2508,7 +2518,7 @@ private:
             for (const auto& x : h.ledger) {
                 if (x.handled || x.cancellable) continue;
                 if (x.type == server::PeerMsg::ENTITY_STATE) {
-                    for (int32_t id : x.left)
+                    for (int32_t id : x.ids)
                         if (!h.takenBack.count(id)) named.insert(id);
                 } else if (x.type == server::PeerMsg::SHARED_VAL) {
                     if (!h.takenBack.count(x.object)) valued.insert({x.b, x.object});

@@ -249,13 +249,17 @@ TEST(LogLimit, SourcesBeyondTheTrackedOnesShareOneAllowance) {
 namespace {
 
 // Muted, a line is neither written, watched nor counted against its source's
-// allowance; unmuted, lines are written again with the whole allowance.
+// allowance, inside a source's scope or outside any; unmuted, lines are
+// written again with the whole allowance.
 TEST(LogLimit, MutedLinesAreNeitherWrittenNorCounted) {
     using util::log::LINES_PER_SECOND;
     util::log::flushAllHeld();
     util::log::Capture cap;
     size_t watched = 0;
     util::log::setObserver([&](const std::string&) { ++watched; });
+    util::log::setMuted(true);
+    LOG("muted outside");
+    util::log::setMuted(false);
     {
         util::log::SourceScope scope("peer", 7000);
         util::log::setMuted(true);

@@ -1,0 +1,90 @@
+#include "server/WordOwners.h"
+
+#include "core/Entity.h"
+#include "core/EntityClass.h"
+#include "messages/PeerMsgEvent.h"
+#include "messages/PeerMsgSpawn.h"
+#include "messages/PeerMsgState.h"
+#include "server/HostController.h"
+#include "server/MultiplayerController.h"
+#include "server/NetworkRegistry.h"
+#include "server/PeerController.h"
+#include "server/Work.h"
+
+namespace server {
+
+WordOwners::Owner WordOwners::ownerOf(const core::Entity& o, const std::string& sender) {
+    if (o.peerId) return *o.peerId == sender ? Owner::Sender : Owner::AnotherPlayer;
+    if (o.isMine) return Owner::AnotherPlayer;
+    return Owner::Host;
+}
+
+WordOwners::Standing WordOwners::standing(const std::string& peer) const {
+    auto links = mpc.peerController;
+    auto host = links ? links->hostController : nullptr;
+    if (!host) return Standing::MayHost;
+    if (mpc.hostsLevel(peer)) return Standing::Hosts;
+    // Of two hosts that meet, the one whose id sorts lower keeps the duty:
+    // this player knows that of itself, not of the peer it believes.
+    if (host->get_isHost() && !(peer < links->localUser())) return Standing::CannotHost;
+    return Standing::MayHost;
+}
+
+bool WordOwners::namesShared(const Inbox* box, int32_t id, const std::string& peer) const {
+    work::look();
+    if (id < 0) {
+        // A run-time id is the sender's: its object here, or its spawn still waiting.
+        auto maps = mpc.netIdMap.find(peer);
+        if (maps != mpc.netIdMap.end())
+            if (auto local = maps->second.find(id); local != maps->second.end()) {
+                auto o = mpc.entityFor(local->second);
+                return o && ownerOf(*o, peer) == Owner::Host;
+            }
+        const InboxItem* spawn = box ? box->waitingSpawn(id) : nullptr;
+        return spawn && !spawn->spawn->pawn;
+    }
+    // A placed object has the same id everywhere: a placed player object
+    // stands for the sender's copy of it, anything else is the host's.
+    auto o = mpc.entityFor(id);
+    if (!o) return false;
+    if (o->entityClass && o->entityClass->get_replicationPolicy() == ReplicationPolicy::Pawn) return false;
+    return ownerOf(*o, peer) == Owner::Host;
+}
+
+Lane WordOwners::laneOf(const Inbox* box, const InboxItem& item, const std::string& peer,
+                        std::vector<uint8_t>* shared) const {
+    // Before its objects are here nothing can be told: the inbox is sorted
+    // again as the load ends.
+    if (!mpc.levelDataLoaded) return Lane::Own;
+    if (item.spawn) return item.spawn->pawn ? Lane::Own : Lane::Shared;
+    if (item.value) return namesShared(box, item.value->first, peer) ? Lane::Shared : Lane::Own;
+    if (item.event == PeerMsgEvent::DESPAWN) return namesShared(box, item.eventValue, peer) ? Lane::Shared : Lane::Own;
+    if (!item.state) return Lane::Own;
+    const auto& s = *item.state;
+    const auto& ids = *s.payload->eid;
+    size_t count = 0;
+    std::vector<uint8_t> flags(ids.size(), 0);
+    for (size_t i = 0; i < ids.size(); ++i)
+        if (!s.gone[i] && namesShared(box, ids[i], peer)) {
+            flags[i] = 1;
+            ++count;
+        }
+    if (count == 0) return Lane::Own;
+    if (count == s.live) return Lane::Shared;
+    if (shared) *shared = std::move(flags);
+    return Lane::Both;
+}
+
+int WordOwners::rank(const std::string& peer) const {
+    auto links = mpc.peerController;
+    auto host = links ? links->hostController : nullptr;
+    if (host && mpc.hostsLevel(peer) && !host->believedHostSilent()) return 3;
+    if (standing(peer) == Standing::CannotHost)
+        if (auto it = PeerTables::get().inboxes.find(peer); it != PeerTables::get().inboxes.end()) {
+            const auto& head = it->second.messages.front();
+            if (!it->second.empty() && head.spawn && !head.spawn->pawn) return 0;
+        }
+    return mpc.isLevelPeer(peer) ? 2 : 1;
+}
+
+}  // namespace server

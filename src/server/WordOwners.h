@@ -1,0 +1,63 @@
+#pragma once
+// Whose word counts for an object, and what this player knows of a sender's
+// claim to host: the one rule the gate, the lanes and the inbox budget ask.
+//
+// An object here is its owner's: the copy made for a player (its `peerId`),
+// whatever its class, takes that player's word alone; this player's own
+// objects take no peer's word; the objects no player owns are the host's. A
+// sender's words of shared objects wait for it to show it hosts (its ping),
+// unless this player knows they cannot stand: it hosts itself and the sender
+// sorts above it, so that the sender steps down when the two meet. Nothing is
+// dropped on a belief that may be stale (which peer this player takes for the
+// host now): such words wait their bounded time instead.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "server/Inbox.h"
+
+namespace core {
+class Entity;
+}
+
+namespace server {
+
+class MultiplayerController;
+
+class WordOwners {
+public:
+    explicit WordOwners(const MultiplayerController& mpc) : mpc(mpc) {}
+
+    enum class Owner : uint8_t {
+        Sender,         // the copy of one of the sender's objects
+        AnotherPlayer,  // another peer's object, or this player's own
+        Host,           // no player owns it: the level's shared object
+    };
+    static Owner ownerOf(const core::Entity& o, const std::string& sender);
+
+    enum class Standing : uint8_t {
+        Hosts,       // the peer this player takes for the host
+        MayHost,     // may yet show that it hosts
+        CannotHost,  // this player hosts, and the sender sorts above it
+    };
+    Standing standing(const std::string& peer) const;
+
+    // The lane of a sender's content word (Inbox.h), with its inbox if one
+    // waits; a state naming both gets a flag an entry in `shared`.
+    Lane laneOf(const Inbox* box, const InboxItem& item, const std::string& peer, std::vector<uint8_t>* shared) const;
+
+    // Where a linked sender stands when the inboxes' budget is full, the
+    // lowest giving way first: 0 while its next word is a shared spawn that
+    // cannot stand, 1 out of the level, 2 in it, 3 the host it takes for the
+    // host while that one is not silent. No id wins a rank by itself.
+    int rank(const std::string& peer) const;
+
+private:
+    const MultiplayerController& mpc;
+    // The id, as the sender sent it, names an object of the host's here, or
+    // one whose spawn waits among the sender's shared words.
+    bool namesShared(const Inbox* box, int32_t id, const std::string& peer) const;
+};
+
+}  // namespace server
