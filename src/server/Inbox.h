@@ -65,7 +65,8 @@ struct InboxItem {
     std::shared_ptr<WaitingState> state;
     // A shared value's node and object, (entity, index) as sent.
     std::optional<std::pair<int32_t, int32_t>> value;
-    // An event's code and value (EVENT messages); the code -1 for any other.
+    // An event's code and value (EVENT messages); the code -1 for any other,
+    // and the value a pointer move's frame.
     int32_t event = -1;
     int32_t eventValue = 0;
     size_t cost = 0;      // what it holds of memory (InboxCosts.h)

@@ -6,6 +6,7 @@
 
 #include "messages/PeerMsg.h"
 #include "messages/PeerMsgEvent.h"
+#include "messages/PeerMsgMouseMove.h"
 #include "messages/PeerMsgSharedVal.h"
 #include "messages/PeerMsgSpawn.h"
 #include "messages/PeerMsgState.h"
@@ -66,6 +67,10 @@ InboxItem InboxRelease::read(serial::Serializer& s, std::shared_ptr<PeerMsg> msg
                 waiting->gone.assign(waiting->live, 0);
                 item.state = std::move(waiting);
             }
+            break;
+        case PeerMsg::MOUSE_MOVE:
+            // Its frame: a newer pointer move is newer by it.
+            if (auto move = wire::readPayload<PeerMsgMouseMove>(s, m, nullptr)) item.eventValue = move->f;
             break;
         case PeerMsg::SHARED_VAL:
             if (auto v = wire::readPayload<PeerMsgSharedVal>(s, m, nullptr)) item.value = {{v->entity, v->index}};

@@ -48,6 +48,9 @@ bool InboxWords::supersede(Inbox& box, InboxItem& incoming) {
         if (auto older = box.valueOf.find(*incoming.value); older != box.valueOf.end()) box.take(older->second);
     if (auto* slot = slotOf(box.ping, box.pointer, box.announcement, incoming); slot && *slot) {
         auto older = **slot;
+        // A pointer move is newer by its frame: one that the channel let
+        // overtake it makes an older one that comes later moot.
+        if (incoming.msg->msgType == PeerMsg::MOUSE_MOVE && incoming.eventValue < older->eventValue) return false;
         // The same announcement again says nothing new, and the older one's
         // place matters: what the sender sent after it was sent in the level.
         if (incoming.event >= 0 && older->event == incoming.event) return false;

@@ -1082,7 +1082,9 @@ void PeerController::admitStrays() {
             if (!victim) return;
             LOG("the list is full: ", first->second, ", whose link waits, takes the place of ", victim->second,
                 ", listed alone");
-            unlist({victim->second}, "the list is full and a link that waits takes its place", Lapse::Refused);
+            // Its user's link may be open at the page and reported later:
+            // what it sent meanwhile waits out its own time.
+            unlist({victim->second}, "the list is full and a link that waits takes its place", Lapse::Refused, true);
             if (signalPeers.size() >= MAX_SIGNAL_PEERS || listedPeer(first->second)) return;
         }
         listPeer(first->second, true);

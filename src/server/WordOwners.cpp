@@ -58,7 +58,18 @@ Lane WordOwners::laneOf(const Inbox* box, const InboxItem& item, const std::stri
     if (!mpc.levelDataLoaded) return Lane::Own;
     if (item.spawn) return item.spawn->pawn ? Lane::Own : Lane::Shared;
     if (item.value) return namesShared(box, item.value->first, peer) ? Lane::Shared : Lane::Own;
-    if (item.event == PeerMsgEvent::DESPAWN) return namesShared(box, item.eventValue, peer) ? Lane::Shared : Lane::Own;
+    // A despawn follows its object's lane; of an object that is neither here
+    // nor waiting (its spawn went unmade) it names nothing, and waits with
+    // the shared words, where such objects come from.
+    if (item.event == PeerMsgEvent::DESPAWN) {
+        const int32_t id = item.eventValue;
+        if (id < 0) {
+            auto maps = mpc.netIdMap.find(peer);
+            const bool here = maps != mpc.netIdMap.end() && maps->second.count(id);
+            if (!here && !(box && box->waitingSpawn(id))) return Lane::Shared;
+        }
+        return namesShared(box, id, peer) ? Lane::Shared : Lane::Own;
+    }
     if (!item.state) return Lane::Own;
     const auto& s = *item.state;
     const auto& ids = *s.payload->eid;
