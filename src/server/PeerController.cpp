@@ -350,36 +350,62 @@ bool PeerController::hold(Inbox::Item item, const std::string& from, bool linked
     // A waiting state keeps its entries, read once, not its bytes.
     if (item.state) item.msg->data.reset();
     auto earlier = pendingMessages.find(from);
-    if (earlier != pendingMessages.end()) {
+    if (earlier != pendingMessages.end() && item.event == PeerMsgEvent::DESPAWN) {
         auto& box = earlier->second;
-        // A despawn meets the spawn it names still waiting: that is not made.
-        // The despawn itself waits its turn, for an object of the id made before.
-        if (item.event == PeerMsgEvent::DESPAWN && box.cancelSpawn(item.eventValue))
-            LOG("despawn of ", item.eventValue, " from ", from, " meets its spawn still waiting: not made");
-        // A newer word takes the place of the older one that waits.
-        if (!InboxWords::supersede(box, item)) return true;
+        // What waits of the object goes with it: its states' entries, its
+        // values, and its spawn when that still waits (then the despawn has
+        // nothing left to undo). A despawn whose spawn was made waits its turn.
+        const bool cancelled = box.cancelSpawn(item.eventValue);
+        InboxWords::forgetObject(box, item.eventValue);
+        if (cancelled) {
+            LOG("despawn of ", item.eventValue, " from ", from, " meets its spawn still waiting: neither is handled");
+            if (box.empty()) dropHeld(from, "nothing of it waits");
+            return true;
+        }
     }
     item.cost = InboxCosts::of(item);
+    // A taken link's newest ping and announcement each take the place of
+    // the older one, so they hold little, once each, for each of a bounded
+    // number of links: no budget refuses them, or a full one would keep the
+    // host from being known and its words would wait for nothing.
+    const bool mustTake = linked && item.latestOnly() && item.msg->msgType != PeerMsg::MOUSE_MOVE;
+    // What the newer word will take out of what waits, so that a sender at
+    // its bound may still replace its words; nothing is taken before the
+    // budget said yes, so that a refused word never takes its older one.
+    const size_t frees = earlier != pendingMessages.end() ? InboxWords::frees(earlier->second, item) : 0;
     const size_t bound = PeerTables::MAX_INBOX;
-    if (earlier != pendingMessages.end()) {
+    if (mustTake) {
+        // Charged all the same: the bound of all may be passed by these only.
+    } else if (earlier != pendingMessages.end()) {
         auto& box = earlier->second;
-        if (box.charges.total() + item.cost > bound) {
+        if (box.charges.total() + item.cost > bound + frees) {
             LOG("ERROR - ", box.size(), " messages from ", from, " wait already, this one is dropped");
+            markCut(from, linked || waits);
             return false;
         }
     } else if (PeerTables::entryCost(from) + item.cost > bound) {
         LOG("ERROR - a message from ", from, " is larger than what one sender may have waiting, dropped");
+        markCut(from, linked || waits);
         return false;
     }
     // All senders together hold a few MB at most: the sender furthest above
     // its share makes room, those without an open link first, then those
     // whose link waits, so that a peer with a few messages keeps them.
-    if (!tables.makeRoom(pendingMessages, from, item.cost, [this](const std::string& p) { return inboxRank(p); })) {
+    if (!tables.makeRoom(pendingMessages, from, item.cost, [this](const std::string& p) { return inboxRank(p); },
+                         frees, mustTake)) {
         LOG("ERROR - the inboxes of all peers are at their bound, this one from ", from, " is dropped");
+        markCut(from, linked || waits);
         return false;
     }
     auto& box = pendingMessages[from];
     if (box.owner.empty()) box.owner = from;
+    // A newer word takes the place of the older one that waits.
+    if (!InboxWords::supersede(box, item)) {
+        // Said already: what the budget charged for it goes back.
+        box.charges.give(item.cost);
+        if (box.empty()) dropHeld(from, "nothing of it waits");
+        return true;
+    }
     if (box.empty()) {
         box.since = item.sinceMs;
         // Only a sender without an open link runs out of time.
@@ -387,6 +413,12 @@ bool PeerController::hold(Inbox::Item item, const std::string& from, bool linked
     }
     box.push(std::move(item));
     return true;
+}
+
+void PeerController::markCut(const std::string& peer, bool hasLink) {
+    // Only over a link: what a sender without one says is no host's yet,
+    // and ids without links would grow the table.
+    if (hasLink) PeerTables::get().cutWords.insert(peer);
 }
 
 void PeerController::setReceiver(Handler handler, Gate gate, Ranking standing) {

@@ -327,6 +327,8 @@ private:
     // A message of the sender goes into its inbox, within its own bound and
     // the budget of all; false when it is dropped.
     bool hold(Inbox::Item item, const std::string& from, bool linked, bool waits);
+    // The budget cut a word of the sender: remembered when it has a link.
+    static void markCut(const std::string& peer, bool hasLink);
     // Link requests of ours due later, by their clock time.
     Line retryLine;
 };

@@ -81,6 +81,7 @@ PeerTables& PeerTables::get() {
     T(Scope::Level, Owner::Registry, std::nullopt, netMouseClicks)                  \
     T(Scope::Link, Owner::Links, Budget::Inbox, inboxes)                            \
     T(Scope::Link, Owner::Links, std::nullopt, waitingLinks)                        \
+    T(Scope::Link, Owner::Links, std::nullopt, cutWords)                            \
     T(Scope::Listing, Owner::Links, std::nullopt, retries)                          \
     T(Scope::Listing, Owner::Links, std::nullopt, listedSince)                      \
     T(Scope::Session, Owner::Links, std::nullopt, lapsedListings)                   \
@@ -346,15 +347,17 @@ size_t PeerTables::dropNewest(Budget budget, const std::string& peer) {
 }
 
 bool PeerTables::makeRoom(std::map<std::string, Inbox>& table, const std::string& peer, size_t need,
-                          const Ranked& rank) {
+                          const Ranked& rank, size_t frees, bool mustTake) {
     auto budget = budgetOf(&table);
     if (!budget) return false;
     auto& book = books[static_cast<size_t>(*budget)];
     const size_t limit = bound(*budget);
     const bool fresh = table.find(peer) == table.end();
     const size_t base = fresh ? entryCost(peer) : 0;
+    // What the budget holds more once the item is in and its older words out.
+    const size_t adds = need > frees ? need - frees : 0;
     // The common case, while the budget has room: nothing to look at per sender.
-    if (book.total + need + base > limit) {
+    if (book.total + adds + base > limit) {
         const int mine = rank(peer);
         size_t myUse = 0;
         if (auto it = book.shares.find(peer); it != book.shares.end()) {
@@ -371,17 +374,18 @@ bool PeerTables::makeRoom(std::map<std::string, Inbox>& table, const std::string
             if (now >= top.first->rank) break;
             setRank(book, book.shares.find(*top.second), now);
         }
-        Share me{myUse + need + base, mine};
+        Share me{myUse + adds + base, mine};
         std::string lastDropped;
         size_t dropped = 0;
         auto sayDropped = [&] {
             if (dropped) LOG("dropped ", dropped, " ", itemsOf(*budget), " of ", lastDropped, ": ", boundOf(*budget));
             dropped = 0;
         };
-        while (book.total + need + base > limit) {
+        while (book.total + adds + base > limit) {
             work::look();
             if (book.order.empty()) {
                 sayDropped();
+                if (mustTake) break;
                 return false;
             }
             auto first = *book.order.begin();
@@ -400,6 +404,7 @@ bool PeerTables::makeRoom(std::map<std::string, Inbox>& table, const std::string
             const bool meFirst = first.first->rank == me.rank ? me.use >= first.first->use : me.rank < first.first->rank;
             if (victim == peer || meFirst) {
                 sayDropped();
+                if (mustTake) break;
                 return false;
             }
             if (victim != lastDropped) {
@@ -407,6 +412,7 @@ bool PeerTables::makeRoom(std::map<std::string, Inbox>& table, const std::string
                 lastDropped = victim;
             }
             std::string who = victim;  // the key goes with its last item
+            if (first.first->rank >= 1) cutWords.insert(who);
             if (dropNewest(*budget, who) == 0) {
                 // An entry whose charges say more than it holds: not to be
                 // looked at again.
