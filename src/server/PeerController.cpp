@@ -15,6 +15,7 @@
 #include "server/MultiplayerController.h"
 #include "messages/PeerMsgEvent.h"
 #include "messages/PeerMsgSpawn.h"
+#include "messages/PeerMsgState.h"
 #include "messages/PeerWire.h"
 #include "server/InboxCosts.h"
 #include "server/InboxRelease.h"
@@ -791,20 +792,41 @@ void PeerController::sendFullGameState(const std::string& peer) {
         sendSerializedPeerMsg(serializer->serializeInPlace(msg), true, peer);
     }
     auto registry = util::NetworkRegistry::get_instance();
-    if (hostController->get_isHost()) {
+    const bool hosting = hostController->get_isHost();
+    if (hosting)
         registry->syncAllNodes(peer);
-        for (const auto& e : registry->sharedEntities) e->netStateDirty = true;
-    } else {
+    else
         registry->syncMyNodes();
-    }
-    auto pawns = registry->pawnEntities;
-    for (const auto& e : pawns) {
+    for (const auto& e : registry->pawnEntities) {
         LOG("---- sync pawns ----");
-        if (e->isMine) {
-            LOG("send pawn state:", e->toString());
-            e->netStateDirty = true;
-        }
+        if (e->isMine) LOG("send pawn state:", e->toString());
     }
+    sendWholeState(peer, hosting);
+}
+
+void PeerController::sendWholeState(const std::string& peer, bool shared) {
+    auto registry = util::NetworkRegistry::get_instance();
+    std::vector<std::shared_ptr<core::Entity>> named;
+    if (shared) named = registry->sharedEntities;
+    for (const auto& e : registry->pawnEntities)
+        if (e && e->isMine) named.push_back(e);
+    if (named.empty()) return;
+    // Each is named whether it moved or not; the mark it had stays for the
+    // regular state, which the other peers still need.
+    std::vector<uint8_t> marked;
+    marked.reserve(named.size());
+    for (const auto& e : named) {
+        marked.push_back(e && e->netStateDirty ? 1 : 0);
+        if (e) e->netStateDirty = true;
+    }
+    PeerMsgState::Sources sources(named.begin(), named.end());
+    auto payload = std::make_shared<PeerMsgState>(game::World::frame, &sources, PeerMsgState::Sources{});
+    for (size_t i = 0; i < named.size(); ++i)
+        if (named[i]) named[i]->netStateDirty = marked[i] != 0;
+    if (!payload->eid || payload->eid->empty()) return;
+    auto msg = MultiplayerController::newMsg(PeerMsg::ENTITY_STATE);
+    msg->data = serializer->serialize(payload);
+    sendSerializedPeerMsg(serializer->serializeInPlace(msg), true, peer);
 }
 
 void PeerController::think(double dt) {

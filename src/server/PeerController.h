@@ -216,6 +216,12 @@ public:
     // so they may be a serializer's own buffer.
     void sendSerializedPeerMsg(std::span<const uint8_t> bytes, bool reliable, const std::optional<std::string>& peer);
     void sendFullGameState(const std::string& peer);
+    // A state naming every shared object (when `shared`) and every player
+    // object of this player's, at rest or not, sent to the peer alone over
+    // the channel that loses nothing: the one state a peer that just came,
+    // or that just got a new host, must have whole. What the regular states
+    // owe the others (objects marked to be named) stays owed.
+    void sendWholeState(const std::string& peer, bool shared);
     void think(double dt);
     void dumpPeers();
     // Forgets every link and what came over them; nothing arrives after.
