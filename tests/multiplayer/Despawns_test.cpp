@@ -192,6 +192,9 @@ TEST_F(Despawns, TheStatesThatNameEveryObjectGoReliablyToTheirPeer) {
             ++toHigh;
         }
     EXPECT_EQ(toHigh, 1u);
+    // The crate moved: the regular state owes it to every peer, whatever
+    // the joiner's state names.
+    box->netStateDirty = true;
     inLevel(LOW);  // a joiner: the full state
     auto joined = sent();
     size_t toLow = 0;
@@ -206,15 +209,15 @@ TEST_F(Despawns, TheStatesThatNameEveryObjectGoReliablyToTheirPeer) {
             ++toLow;
         }
     EXPECT_EQ(toLow, 1u);
-    // The regular states: to all, unreliably, naming what moved only.
-    box->netStateDirty = true;
+    // The regular states: to all, unreliably, naming what moved.
     for (int f = 0; f < 10; ++f) tick(16);
     size_t regular = 0;
     for (const auto& s : sent())
         if (s.type == PeerMsg::ENTITY_STATE) {
             EXPECT_FALSE(s.reliable);
             EXPECT_TRUE(s.peer.empty());
-            ++regular;
+            auto st = std::static_pointer_cast<server::PeerMsgState>(s.payload);
+            if (st && st->eid && std::find(st->eid->begin(), st->eid->end(), 80) != st->eid->end()) ++regular;
         }
     EXPECT_GE(regular, 1u) << "the moved crate was named in no regular state";
 }
