@@ -668,7 +668,13 @@ void MultiplayerController::askAgainAfterCut() {
     const std::string peer = *host->believedHost;
     auto cut = tables.cutWords.find(peer);
     if (cut == tables.cutWords.end() || !hostsLevel(peer) || !peerController->linkedPeer(peer)) return;
-    if (tables.inboxBytes() + PeerTables::MAX_INBOX > PeerTables::MAX_INBOX_ALL) return;
+    // Room: nothing of the host waits any more (what was held of it is
+    // handed over, so its answer is not cut in turn), the budget has room
+    // for a sender's worth, and the last time is an interval ago.
+    if (tables.waitingOf(peer) || tables.inboxBytes() + PeerTables::MAX_INBOX > PeerTables::MAX_INBOX_ALL) return;
+    const int64_t now = display::Clock::getTimer();
+    if (askedAgainMs && now - *askedAgainMs < FULL_STATE_INTERVAL_MS) return;
+    askedAgainMs = now;
     tables.cutWords.erase(cut);
     LOG("words of the host ", peer, " were cut: entering the level at it again for its full state");
     auto event = [&](int32_t code) {

@@ -176,6 +176,8 @@ public:
     // host answers with its full state; the host gets this player's own
     // objects again as for any peer entering. Once per cut.
     void askAgainAfterCut();
+    // When this player last asked so, in clock ms.
+    std::optional<int64_t> askedAgainMs;
     void handleRemoteMouseMove(const PeerMsgMouseMove& mm, const std::string& peer);
     void handleRemoteMouseClick(const PeerMsgMouseClick& mc, const std::string& peer);
 

@@ -168,6 +168,45 @@ INSTANTIATE_TEST_SUITE_P(Despawns, ANewerWord,
                                            NewerWord{"OfTheSameSizeTakesTheOldersPlace", 0, 222}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// While this player loads, the host sends 600 crates, then more than its
+// inbox may hold, then 400 more crates, which the bound cuts. Once the level
+// is in and the host is believed, this player enters the level at the host
+// again, once: a leave and an announcement to the host alone. The host's
+// answer, its full state, brings the cut crates.
+TEST_F(Despawns, TheHostsCutWordsComeAgainWithItsFullState) {
+    connectTo({LOW});
+    inLevel(LOW);
+    for (int32_t i = 1; i <= 600; ++i) spawn(LOW, 6, -i, false);
+    fillToTheBrim(LOW);
+    for (int32_t i = 601; i <= 1000; ++i) spawn(LOW, 6, -i, false);
+    loadLevel();
+    sent();
+    ping(LOW);
+    size_t leaves = 0, entries = 0;
+    for (int f = 0; f < 300; ++f) {
+        tick(16);
+        for (const auto& s : sent()) {
+            auto ev = std::dynamic_pointer_cast<PeerMsgEvent>(s.payload);
+            if (s.type != PeerMsg::EVENT || !ev || s.peer.empty()) continue;
+            EXPECT_EQ(s.peer, LOW);
+            if (ev->event == PeerMsgEvent::LEAVE_LVL) {
+                ++leaves;
+                EXPECT_EQ(entries, 0u) << "the leave goes first";
+            }
+            if (ev->event != PeerMsgEvent::IN_LVL) continue;
+            ++entries;
+            for (int32_t i = 1; i <= 1000; ++i) spawn(LOW, 6, -i, false);
+        }
+        if (f % 125 == 0) ping(LOW);
+    }
+    EXPECT_EQ(leaves, 1u);
+    EXPECT_EQ(entries, 1u);
+    size_t made = 0;
+    for (int32_t i = 1; i <= 1000; ++i) made += copyOf(LOW, -i) ? 1 : 0;
+    EXPECT_EQ(made, 1000u);
+    EXPECT_TRUE(PeerTables::get().cutWords.empty());
+}
+
 // This player's one-off states that must name every object go to their peer
 // alone and reliably: its full state to a joiner (as host and as a peer), the
 // first state of a new host to each peer of the level. Its regular states go
