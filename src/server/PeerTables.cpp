@@ -356,8 +356,10 @@ bool PeerTables::makeRoom(std::map<std::string, Inbox>& table, const std::string
     const size_t base = fresh ? entryCost(peer) : 0;
     // What the budget holds more once the item is in and its older words out.
     const size_t adds = need > frees ? need - frees : 0;
-    // The common case, while the budget has room: nothing to look at per sender.
-    if (book.total + adds + base > limit) {
+    // The common case, while the budget has room: nothing to look at per
+    // sender. An item that must be taken is charged over the bound, at no
+    // one else's cost.
+    if (!mustTake && book.total + adds + base > limit) {
         const int mine = rank(peer);
         size_t myUse = 0;
         if (auto it = book.shares.find(peer); it != book.shares.end()) {
@@ -385,7 +387,6 @@ bool PeerTables::makeRoom(std::map<std::string, Inbox>& table, const std::string
             work::look();
             if (book.order.empty()) {
                 sayDropped();
-                if (mustTake) break;
                 return false;
             }
             auto first = *book.order.begin();
@@ -404,7 +405,6 @@ bool PeerTables::makeRoom(std::map<std::string, Inbox>& table, const std::string
             const bool meFirst = first.first->rank == me.rank ? me.use >= first.first->use : me.rank < first.first->rank;
             if (victim == peer || meFirst) {
                 sayDropped();
-                if (mustTake) break;
                 return false;
             }
             if (victim != lastDropped) {

@@ -279,11 +279,10 @@ public:
     // `peer`, when that sender is `peer` itself.
     // `frees` is what the item will free of the sender's own once it is in
     // (the older words it replaces): the sender counts, and needs room, for
-    // the rest only. A `mustTake` item is never refused: others give way for
-    // it as for any item, and where the sender itself would be the one to
-    // give way it is charged over the bound (the caller bounds how many such items there are). Each
-    // sender with a link (ranked 1 or above) that gives way is named in
-    // `cutWords`.
+    // the rest only. A `mustTake` item is never refused and no one gives way
+    // for it: it is charged over the bound (the caller bounds how many such
+    // items there are). Each sender with a link (ranked 1 or above) that
+    // gives way is named in `cutWords`.
     bool makeRoom(std::map<std::string, Inbox>& table, const std::string& peer, size_t need, const Ranked& rank,
                   size_t frees = 0, bool mustTake = false);
 
