@@ -7,6 +7,7 @@
 #include "game/World.h"
 #include "server/HostController.h"
 #include "server/MultiplayerController.h"
+#include "server/PeerController.h"
 #include "messages/PeerMsgState.h"
 #include "util/Log.h"
 #include "util/LogLimit.h"
@@ -73,9 +74,10 @@ void HostState::enter(model::FSMOwner o) {
         auto peers = mpc->levelPeers;
         for (const auto& p : peers) registry->syncAllNodes(p);
         // A peer may never have heard the old host: objects at rest are named
-        // in no state, so the first one names every shared object.
-        if (!peers.empty())
-            for (const auto& e : registry->sharedEntities) e->netStateDirty = true;
+        // in no regular state, so each gets one naming every shared object,
+        // where the page does not lose it.
+        if (auto links = mpc->peerController)
+            for (const auto& p : peers) links->sendWholeState(p, true);
     }
     hostLine("host");
 }

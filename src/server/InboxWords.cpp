@@ -1,5 +1,8 @@
 #include "server/InboxWords.h"
 
+#include <cstdint>
+#include <map>
+
 #include "messages/PeerMsg.h"
 #include "messages/PeerMsgEvent.h"
 #include "messages/PeerMsgState.h"
@@ -67,6 +70,37 @@ bool InboxWords::supersede(Inbox& box, InboxItem& incoming) {
     return true;
 }
 
+size_t InboxWords::frees(const Inbox& box, const InboxItem& incoming) {
+    size_t out = 0;
+    if (incoming.state) {
+        // How many live entries of each older state the incoming one names:
+        // one that loses them all goes, and gives back its whole cost.
+        const auto& ids = *incoming.state->payload->eid;
+        std::map<const InboxItem*, size_t> named;
+        work::look(ids.size());
+        for (int32_t id : ids)
+            if (auto older = box.stateOf.find(id); older != box.stateOf.end()) ++named[&*older->second.first];
+        for (const auto& [older, n] : named) {
+            work::look();
+            if (n >= older->state->live && older->state->payload->f <= incoming.state->payload->f) out += older->cost;
+        }
+    }
+    if (incoming.value)
+        if (auto older = box.valueOf.find(*incoming.value); older != box.valueOf.end()) out += older->second->cost;
+    const std::optional<Inbox::Items::iterator>* slot = nullptr;
+    if (incoming.latestOnly()) {
+        if (incoming.msg->msgType == PeerMsg::HOST_PING)
+            slot = &box.ping;
+        else if (incoming.msg->msgType == PeerMsg::MOUSE_MOVE)
+            slot = &box.pointer;
+        else
+            slot = &box.announcement;
+    }
+    // The same announcement again is itself moot: it frees nothing.
+    if (slot && *slot && !(incoming.event >= 0 && (**slot)->event == incoming.event)) out += (**slot)->cost;
+    return out;
+}
+
 void InboxWords::index(Inbox& box, Inbox::Items::iterator item) {
     if (item->state) {
         auto& s = *item->state;
@@ -128,6 +162,27 @@ void InboxWords::takeEntry(Inbox& box, Inbox::Items::iterator item, uint32_t ent
     const size_t was = item->cost;
     item->cost = InboxCosts::of(*item);
     box.charges.change(was, item->cost);
+}
+
+size_t InboxWords::forgetObject(Inbox& box, int32_t id) {
+    size_t taken = 0;
+    // Only the newest entry of an object waits: a newer state took the others.
+    work::look();
+    if (auto at = box.stateOf.find(id); at != box.stateOf.end()) {
+        auto [item, entry] = at->second;
+        const size_t before = box.size();
+        takeEntry(box, item, entry);
+        taken += before - box.size();
+    }
+    // Its values, one per node, found by the object's range of the index.
+    for (auto at = box.valueOf.lower_bound({id, INT32_MIN}); at != box.valueOf.end() && at->first.first == id;) {
+        work::look();
+        auto item = at->second;
+        ++at;
+        box.take(item);
+        ++taken;
+    }
+    return taken;
 }
 
 std::shared_ptr<PeerMsgState> InboxWords::liveEntries(const WaitingState& s) {

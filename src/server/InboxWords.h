@@ -8,7 +8,9 @@
 // older value of the same node and object. A ping, a pointer move and an
 // announcement keep only their newest; the same announcement again is moot,
 // the older keeping its place, and a newer announcement over a waiting leave
-// first drops what the leave would have dropped, the content sent before it. A despawn takes out the newest waiting spawn of its id.
+// first drops what the leave would have dropped, the content sent before it. A
+// despawn takes out the newest waiting spawn of its id, and what waits of
+// that object: its state entries and its values (`forgetObject`).
 // Nothing else is superseded: spawns, keys, clicks, spawn requests and
 // despawns wait in the order sent.
 
@@ -22,6 +24,12 @@ struct InboxWords {
     // An incoming state's entries that are older than their object's waiting
     // word are marked gone in it.
     static bool supersede(Inbox& box, InboxItem& incoming);
+    // What `supersede` would give back of the inbox's budget for the
+    // incoming item, worked out before anything is taken out: the older
+    // value and ping, pointer move or announcement it replaces, and the older
+    // states whose every remaining entry it names (of a frame not after its
+    // own). Looks at what it names only.
+    static size_t frees(const Inbox& box, const InboxItem& incoming);
     // The item, now at the back of the inbox, holds the newest words of what it names.
     static void index(Inbox& box, Inbox::Items::iterator item);
     // The item leaves the inbox: its words leave the indexes.
@@ -29,6 +37,11 @@ struct InboxWords {
     // The entries of a waiting state that are still its newest words, packed
     // into the state the receiver is handed.
     static std::shared_ptr<PeerMsgState> liveEntries(const WaitingState& state);
+    // The object of the sender's id went (its despawn came): what still
+    // waits of it, its newest state entry and its values, goes, so that what
+    // a wait holds follows the sender's live objects. Returns the items taken
+    // out; a log of the indexes' sizes per item.
+    static size_t forgetObject(Inbox& box, int32_t id);
 
 private:
     // Marks one entry of a waiting state gone; the state goes once none is

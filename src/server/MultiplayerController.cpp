@@ -91,6 +91,7 @@ void MultiplayerController::think() {
     makeQueuedSpawns(SPAWNS_PER_FRAME);
     expireHostWaits(t);
     sendOwedFullStates(t);
+    askAgainAfterCut();
     // After the level's update: its mouse click triggers have had their frame.
     util::NetworkRegistry::get_instance()->dropStaleClicks();
     stateAccumulator += dt;
@@ -624,6 +625,33 @@ void MultiplayerController::sendOwedFullStates(int64_t now) {
     }
 }
 
+void MultiplayerController::askAgainAfterCut() {
+    auto& tables = PeerTables::get();
+    if (tables.cutWords.empty() || !levelDataLoaded || !peerController) return;
+    auto host = peerController->hostController;
+    if (!host || !host->believedHost) return;
+    const std::string peer = *host->believedHost;
+    auto cut = tables.cutWords.find(peer);
+    if (cut == tables.cutWords.end() || !hostsLevel(peer) || !peerController->linkedPeer(peer)) return;
+    // Room: nothing of the host waits any more (what was held of it is
+    // handed over, so its answer is not cut in turn), the budget has room
+    // for a sender's worth, and the last time is an interval ago.
+    if (tables.waitingOf(peer) || tables.inboxBytes() + PeerTables::MAX_INBOX > PeerTables::MAX_INBOX_ALL) return;
+    const int64_t now = display::Clock::getTimer();
+    if (askedAgainMs && now - *askedAgainMs < FULL_STATE_INTERVAL_MS) return;
+    askedAgainMs = now;
+    tables.cutWords.erase(cut);
+    LOG("words of the host ", peer, " were cut: entering the level at it again for its full state");
+    auto event = [&](int32_t code) {
+        auto msg = newMsg(PeerMsg::EVENT);
+        msg->data = serializer->serialize(std::make_shared<PeerMsgEvent>(code, game::World::currentLevelId));
+        send(msg, peer, true);
+    };
+    event(PeerMsgEvent::LEAVE_LVL);
+    event(PeerMsgEvent::IN_LVL);
+    sendFullGameState(peer);
+}
+
 void MultiplayerController::handleRemoteMouseMove(const PeerMsgMouseMove& mm, const std::string& peer) {
     auto last = lastPeerMouse.find(peer);
     if (last != lastPeerMouse.end() && last->second > mm.f) return;
@@ -1051,14 +1079,29 @@ void MultiplayerController::handleRemoteDespawn(const std::string& peer, int32_t
     LOG("********* GOT REMOTE DESPAWN FOR ", remoteId);
     // A spawn of the id that still waited was taken out as the despawn came.
     auto m = netIdMap.find(peer);
-    if (m == netIdMap.end()) {
+    int32_t l = 0;
+    if (m != netIdMap.end())
+        if (auto e = m->second.find(remoteId); e != m->second.end()) {
+            l = e->second;
+            m->second.erase(e);
+        }
+    // A placed object is named by its level id, in no peer's map: the host
+    // removes a shared one that no player owns, as it does its own.
+    if (!l && remoteId > 0) {
+        auto placed = entityFor(remoteId);
+        const bool shared = placed && (!placed->peerId || placed->peerId->empty()) && !placed->get_isPawn() && placed->entityClass &&
+                            placed->entityClass->get_replicationPolicy() != ReplicationPolicy::Pawn;
+        if (shared && hostsLevel(peer)) {
+            l = remoteId;
+        } else if (placed) {
+            LOG("ERROR - despawn of placed object ", remoteId, " from ", peer,
+                hostsLevel(peer) ? ", which is not a shared object, refused" : ", which does not host, refused");
+            return;
+        }
+    }
+    if (!l && m == netIdMap.end()) {
         LOG("ERROR - got despawn event for peer without pawn map:", peer);
         return;
-    }
-    int32_t l = 0;
-    if (auto e = m->second.find(remoteId); e != m->second.end()) {
-        l = e->second;
-        m->second.erase(e);
     }
     auto o = entityFor(l);
     if (!o) {

@@ -171,6 +171,14 @@ public:
     void sendFullGameState(const std::string& peer);
     // Sends the full states owed whose interval is over, to peers still in the level.
     void sendOwedFullStates(int64_t nowMs);
+    // The budget cut words of the believed host: once the inboxes have room
+    // for a sender's worth again, this player enters the level anew at the
+    // host (a leave, then its announcement, to the host alone), which the
+    // host answers with its full state; the host gets this player's own
+    // objects again as for any peer entering. Once per cut.
+    void askAgainAfterCut();
+    // When this player last asked so, in clock ms.
+    std::optional<int64_t> askedAgainMs;
     void handleRemoteMouseMove(const PeerMsgMouseMove& mm, const std::string& peer);
     void handleRemoteMouseClick(const PeerMsgMouseClick& mc, const std::string& peer);
 

@@ -15,6 +15,7 @@
 #include "server/MultiplayerController.h"
 #include "messages/PeerMsgEvent.h"
 #include "messages/PeerMsgSpawn.h"
+#include "messages/PeerMsgState.h"
 #include "messages/PeerWire.h"
 #include "server/InboxCosts.h"
 #include "server/InboxRelease.h"
@@ -362,36 +363,62 @@ bool PeerController::hold(Inbox::Item item, const std::string& from, bool linked
     // A waiting state keeps its entries, read once, not its bytes.
     if (item.state) item.msg->data.reset();
     auto earlier = pendingMessages.find(from);
-    if (earlier != pendingMessages.end()) {
+    if (earlier != pendingMessages.end() && item.event == PeerMsgEvent::DESPAWN) {
         auto& box = earlier->second;
-        // A despawn meets the spawn it names still waiting: that is not made.
-        // The despawn itself waits its turn, for an object of the id made before.
-        if (item.event == PeerMsgEvent::DESPAWN && box.cancelSpawn(item.eventValue))
-            LOG("despawn of ", item.eventValue, " from ", from, " meets its spawn still waiting: not made");
-        // A newer word takes the place of the older one that waits.
-        if (!InboxWords::supersede(box, item)) return true;
+        // What waits of the object goes with it: its states' entries, its
+        // values, and its spawn when that still waits (then the despawn has
+        // nothing left to undo). A despawn whose spawn was made waits its turn.
+        const bool cancelled = box.cancelSpawn(item.eventValue);
+        InboxWords::forgetObject(box, item.eventValue);
+        if (cancelled) {
+            LOG("despawn of ", item.eventValue, " from ", from, " meets its spawn still waiting: neither is handled");
+            if (box.empty()) dropHeld(from, "nothing of it waits");
+            return true;
+        }
     }
     item.cost = InboxCosts::of(item);
+    // A taken link's newest ping and announcement each take the place of
+    // the older one, so they hold little, once each, for each of a bounded
+    // number of links: no budget refuses them, or a full one would keep the
+    // host from being known and its words would wait for nothing.
+    const bool mustTake = linked && item.latestOnly() && item.msg->msgType != PeerMsg::MOUSE_MOVE;
+    // What the newer word will take out of what waits, so that a sender at
+    // its bound may still replace its words; nothing is taken before the
+    // budget said yes, so that a refused word never takes its older one.
+    const size_t frees = earlier != pendingMessages.end() ? InboxWords::frees(earlier->second, item) : 0;
     const size_t bound = PeerTables::MAX_INBOX;
-    if (earlier != pendingMessages.end()) {
+    if (mustTake) {
+        // Charged all the same: the bound of all may be passed by these only.
+    } else if (earlier != pendingMessages.end()) {
         auto& box = earlier->second;
-        if (box.charges.total() + item.cost > bound) {
+        if (box.charges.total() + item.cost > bound + frees) {
             LOG("ERROR - ", box.size(), " messages from ", from, " wait already, this one is dropped");
+            markCut(from, linked || waits);
             return false;
         }
     } else if (PeerTables::entryCost(from) + item.cost > bound) {
         LOG("ERROR - a message from ", from, " is larger than what one sender may have waiting, dropped");
+        markCut(from, linked || waits);
         return false;
     }
     // All senders together hold a few MB at most: the sender furthest above
     // its share makes room, those without an open link first, then those
     // whose link waits, so that a peer with a few messages keeps them.
-    if (!tables.makeRoom(pendingMessages, from, item.cost, [this](const std::string& p) { return inboxRank(p); })) {
+    if (!tables.makeRoom(pendingMessages, from, item.cost, [this](const std::string& p) { return inboxRank(p); },
+                         frees, mustTake)) {
         LOG("ERROR - the inboxes of all peers are at their bound, this one from ", from, " is dropped");
+        markCut(from, linked || waits);
         return false;
     }
     auto& box = pendingMessages[from];
     if (box.owner.empty()) box.owner = from;
+    // A newer word takes the place of the older one that waits.
+    if (!InboxWords::supersede(box, item)) {
+        // Said already: what the budget charged for it goes back.
+        box.charges.give(item.cost);
+        if (box.empty()) dropHeld(from, "nothing of it waits");
+        return true;
+    }
     if (box.empty()) {
         box.since = item.sinceMs;
         // Only a sender without an open link runs out of time.
@@ -399,6 +426,12 @@ bool PeerController::hold(Inbox::Item item, const std::string& from, bool linked
     }
     box.push(std::move(item));
     return true;
+}
+
+void PeerController::markCut(const std::string& peer, bool hasLink) {
+    // Only over a link: what a sender without one says is no host's yet,
+    // and ids without links would grow the table.
+    if (hasLink) PeerTables::get().cutWords.insert(peer);
 }
 
 void PeerController::setReceiver(Handler handler, Gate gate, Ranking standing, Inbox::Sorter lanes) {
@@ -779,20 +812,41 @@ void PeerController::sendFullGameState(const std::string& peer) {
         sendSerializedPeerMsg(serializer->serializeInPlace(msg), true, peer);
     }
     auto registry = util::NetworkRegistry::get_instance();
-    if (hostController->get_isHost()) {
+    const bool hosting = hostController->get_isHost();
+    if (hosting)
         registry->syncAllNodes(peer);
-        for (const auto& e : registry->sharedEntities) e->netStateDirty = true;
-    } else {
+    else
         registry->syncMyNodes();
-    }
-    auto pawns = registry->pawnEntities;
-    for (const auto& e : pawns) {
+    for (const auto& e : registry->pawnEntities) {
         LOG("---- sync pawns ----");
-        if (e->isMine) {
-            LOG("send pawn state:", e->toString());
-            e->netStateDirty = true;
-        }
+        if (e->isMine) LOG("send pawn state:", e->toString());
     }
+    sendWholeState(peer, hosting);
+}
+
+void PeerController::sendWholeState(const std::string& peer, bool shared) {
+    auto registry = util::NetworkRegistry::get_instance();
+    std::vector<std::shared_ptr<core::Entity>> named;
+    if (shared) named = registry->sharedEntities;
+    for (const auto& e : registry->pawnEntities)
+        if (e && e->isMine) named.push_back(e);
+    if (named.empty()) return;
+    // Each is named whether it moved or not; the mark it had stays for the
+    // regular state, which the other peers still need.
+    std::vector<uint8_t> marked;
+    marked.reserve(named.size());
+    for (const auto& e : named) {
+        marked.push_back(e && e->netStateDirty ? 1 : 0);
+        if (e) e->netStateDirty = true;
+    }
+    PeerMsgState::Sources sources(named.begin(), named.end());
+    auto payload = std::make_shared<PeerMsgState>(game::World::frame, &sources, PeerMsgState::Sources{});
+    for (size_t i = 0; i < named.size(); ++i)
+        if (named[i]) named[i]->netStateDirty = marked[i] != 0;
+    if (!payload->eid || payload->eid->empty()) return;
+    auto msg = MultiplayerController::newMsg(PeerMsg::ENTITY_STATE);
+    msg->data = serializer->serialize(payload);
+    sendSerializedPeerMsg(serializer->serializeInPlace(msg), true, peer);
 }
 
 void PeerController::think(double dt) {

@@ -220,6 +220,12 @@ public:
     // so they may be a serializer's own buffer.
     void sendSerializedPeerMsg(std::span<const uint8_t> bytes, bool reliable, const std::optional<std::string>& peer);
     void sendFullGameState(const std::string& peer);
+    // A state naming every shared object (when `shared`) and every player
+    // object of this player's, at rest or not, sent to the peer alone over
+    // the channel that loses nothing: the one state a peer that just came,
+    // or that just got a new host, must have whole. What the regular states
+    // owe the others (objects marked to be named) stays owed.
+    void sendWholeState(const std::string& peer, bool shared);
     void think(double dt);
     void dumpPeers();
     // Forgets every link and what came over them; nothing arrives after.
@@ -331,6 +337,8 @@ private:
     // A message of the sender goes into its inbox, within its own bound and
     // the budget of all; false when it is dropped.
     bool hold(Inbox::Item item, const std::string& from, bool linked, bool waits);
+    // The budget cut a word of the sender: remembered when it has a link.
+    static void markCut(const std::string& peer, bool hasLink);
     // Link requests of ours due later, by their clock time.
     Line retryLine;
 };

@@ -81,6 +81,7 @@ PeerTables& PeerTables::get() {
     T(Scope::Level, Owner::Registry, std::nullopt, netMouseClicks)                  \
     T(Scope::Link, Owner::Links, Budget::Inbox, inboxes)                            \
     T(Scope::Link, Owner::Links, std::nullopt, waitingLinks)                        \
+    T(Scope::Link, Owner::Links, std::nullopt, cutWords)                            \
     T(Scope::Listing, Owner::Links, std::nullopt, retries)                          \
     T(Scope::Listing, Owner::Links, std::nullopt, listedSince)                      \
     T(Scope::Session, Owner::Links, std::nullopt, lapsedListings)                   \
@@ -316,7 +317,12 @@ namespace {
 
 size_t dropLastOf(PeerTables::Inbox& inbox) {
     if (inbox.messages.empty()) return 0;
-    return inbox.take(std::prev(inbox.messages.end())).cost;
+    // Its newest ping and announcement stay: one each, they say who hosts and
+    // who plays, and the budget is not to keep a host from being known.
+    auto it = std::prev(inbox.messages.end());
+    for (int kept = 0; kept < 3 && it != inbox.messages.begin() && it->control() && it->latestOnly(); ++kept) --it;
+    if (it->control() && it->latestOnly()) it = std::prev(inbox.messages.end());
+    return inbox.take(it).cost;
 }
 
 const char* itemsOf(PeerTables::Budget budget) {
@@ -351,15 +357,19 @@ size_t PeerTables::dropNewest(Budget budget, const std::string& peer) {
 }
 
 bool PeerTables::makeRoom(std::map<std::string, Inbox>& table, const std::string& peer, size_t need,
-                          const Ranked& rank) {
+                          const Ranked& rank, size_t frees, bool mustTake) {
     auto budget = budgetOf(&table);
     if (!budget) return false;
     auto& book = books[static_cast<size_t>(*budget)];
     const size_t limit = bound(*budget);
     const bool fresh = table.find(peer) == table.end();
     const size_t base = fresh ? entryCost(peer) : 0;
-    // The common case, while the budget has room: nothing to look at per sender.
-    if (book.total + need + base > limit) {
+    // What the budget holds more once the item is in and its older words out.
+    const size_t adds = need > frees ? need - frees : 0;
+    // The common case, while the budget has room: nothing to look at per
+    // sender. An item that must be taken is charged over the bound, at no
+    // one else's cost.
+    if (!mustTake && book.total + adds + base > limit) {
         const int mine = rank(peer);
         size_t myUse = 0;
         if (auto it = book.shares.find(peer); it != book.shares.end()) {
@@ -376,25 +386,44 @@ bool PeerTables::makeRoom(std::map<std::string, Inbox>& table, const std::string
             if (now >= top.first->rank) break;
             setRank(book, book.shares.find(*top.second), now);
         }
-        Share me{myUse + need + base, mine};
+        Share me{myUse + adds + base, mine};
         std::string lastDropped;
         size_t dropped = 0;
         auto sayDropped = [&] {
             if (dropped) LOG("dropped ", dropped, " ", itemsOf(*budget), " of ", lastDropped, ": ", boundOf(*budget));
             dropped = 0;
         };
-        while (book.total + need + base > limit) {
+        // A sender over an open link gives way only with what it holds above
+        // its fair share, the bound split evenly among the senders holding
+        // anything: a peer with a few messages keeps them whoever floods. An
+        // id without a link is a claim and gives way first, whatever it holds.
+        auto shareNow = [&] { return limit / std::max<size_t>(1, book.shares.size() + (fresh ? 1 : 0)); };
+        auto overShare = [&](const Share& s) { return s.rank == 0 || s.use > shareNow(); };
+        // The first to give way: of the lowest rank that has one over its
+        // share, the one using most (the first of each rank in the order).
+        auto firstOver = [&]() -> std::optional<GivesWayFirst::Key> {
+            static const std::string none;
+            for (int r = 0;;) {
+                work::look();
+                Share probe{SIZE_MAX, r};
+                auto it = book.order.lower_bound({&probe, &none});
+                if (it == book.order.end()) return std::nullopt;
+                if (overShare(*it->first)) return *it;
+                r = it->first->rank + 1;
+            }
+        };
+        while (book.total + adds + base > limit) {
             work::look();
-            if (book.order.empty()) {
+            auto first = firstOver();
+            if (!first) {
                 sayDropped();
                 return false;
             }
-            auto first = *book.order.begin();
-            const std::string& victim = *first.second;
+            const std::string& victim = *first->second;
             if (victim != peer) {
                 // A link taken or given up since it was last looked at.
                 int now = rank(victim);
-                if (now != first.first->rank) {
+                if (now != first->first->rank) {
                     setRank(book, book.shares.find(victim), now);
                     continue;
                 }
@@ -402,7 +431,9 @@ bool PeerTables::makeRoom(std::map<std::string, Inbox>& table, const std::string
             // This sender, with what it holds and what it brings, is the one
             // furthest above its share (on a tie too): its newest item, the
             // new one, goes.
-            const bool meFirst = first.first->rank == me.rank ? me.use >= first.first->use : me.rank < first.first->rank;
+            const bool meOver = overShare(me);
+            const bool meFirst =
+                meOver && (first->first->rank == me.rank ? me.use >= first->first->use : me.rank < first->first->rank);
             if (victim == peer || meFirst) {
                 sayDropped();
                 return false;
@@ -412,6 +443,7 @@ bool PeerTables::makeRoom(std::map<std::string, Inbox>& table, const std::string
                 lastDropped = victim;
             }
             std::string who = victim;  // the key goes with its last item
+            if (first->first->rank >= 1) cutWords.insert(who);
             if (dropNewest(*budget, who) == 0) {
                 // An entry whose charges say more than it holds: not to be
                 // looked at again.

@@ -180,6 +180,10 @@ public:
         int64_t dueMs = -1;
     };
     std::map<std::string, Inbox> inboxes;  // Link
+    // Senders over a link that the budget cut words of (refused, or pushed
+    // out): each is owed a full state by its host, asked for once there is
+    // room again, when it is the believed host.
+    std::set<std::string> cutWords;  // Link
     // Senders whose inbox holds a shared object's spawn: each claims to host
     // (kept by the inboxes themselves, as such a spawn comes and goes).
     std::set<std::string> claimants;
@@ -273,7 +277,14 @@ public:
     // counted with its new item. Each gives way by its newest items, so what
     // stays of it is a prefix of what it sent. False, with nothing changed of
     // `peer`, when that sender is `peer` itself.
-    bool makeRoom(std::map<std::string, Inbox>& table, const std::string& peer, size_t need, const Ranked& rank);
+    // `frees` is what the item will free of the sender's own once it is in
+    // (the older words it replaces): the sender counts, and needs room, for
+    // the rest only. A `mustTake` item is never refused and no one gives way
+    // for it: it is charged over the bound (the caller bounds how many such
+    // items there are). Each sender with a link (ranked 1 or above) that
+    // gives way is named in `cutWords`.
+    bool makeRoom(std::map<std::string, Inbox>& table, const std::string& peer, size_t need, const Ranked& rank,
+                  size_t frees = 0, bool mustTake = false);
 
 private:
     PeerTables() = default;

@@ -176,13 +176,15 @@ INSTANTIATE_TEST_SUITE_P(Claimants, ALaterHost,
 
 // --- the host keeps its crates against attackers ---
 
-// Attackers, linked and in the level, whose ids sort above the host's: each
-// sends a shared spawn (claiming the duty) and then its flood, of spawns or
-// of long messages, half of them before the host's thousand crates and half
-// after. Whether this player has just changed level (the host, answering its
-// announcement at once, announces itself only on its 4-s cycle), loads the
-// level for the first time, or has it loaded with no host known yet, all of
-// the host's crates are made once it pings.
+// Attackers, linked and in the level, whose ids sort above the host's or
+// below it: each sends a shared spawn (claiming the duty) and then its
+// flood, of spawns or of long messages, half of them before the host's
+// thousand crates and half after. Whether this player has just changed level
+// (the host, answering its announcement at once, announces itself only on
+// its 4-s cycle), loads the level for the first time, or has it loaded with
+// no host known yet, the host's ping and announcement get in, it is believed,
+// and all of its crates are made: those the full budget cut come again with
+// its full state, which this player asks for once there is room.
 struct Attack {
     const char* name;
     int attackers;
@@ -191,6 +193,7 @@ struct Attack {
     bool fill;       // then smaller ones up to the attacker's own bound
     bool levelChange;
     bool loading;
+    bool below = false;  // the attackers' ids sort below the host's
     friend void PrintTo(const Attack& row, std::ostream* os) { *os << row.name; }
 };
 
@@ -199,7 +202,7 @@ class AttackedHost : public Claimants, public ::testing::WithParamInterface<Atta
 TEST_P(AttackedHost, KeepsAllOfItsCrates) {
     const auto& row = GetParam();
     game::World::get_instance()->_maxPlayers = row.attackers + 2;
-    auto attackers = idsOf("uz_", row.attackers);
+    auto attackers = idsOf(row.below ? "a_" : "uz_", row.attackers);
     auto all = attackers;
     all.push_back(LOW);
     if (row.levelChange) {
@@ -243,9 +246,24 @@ TEST_P(AttackedHost, KeepsAllOfItsCrates) {
             loadLevel();
     }
     for (int f = 0; f < 1500 / FRAME_MS; ++f) tick(FRAME_MS);
+    sent();
     if (row.levelChange) inLevel(LOW);
     ping(LOW);
-    for (int f = 0; f < 200 && cratesOf(LOW, HOSTS_CRATES) < static_cast<size_t>(HOSTS_CRATES); ++f) tick(FRAME_MS);
+    // The host, as any, answers a player entering its level with its full
+    // state: this player enters again when the budget cut the host's words.
+    auto answerEntries = [&] {
+        for (const auto& s : sent()) {
+            auto ev = std::dynamic_pointer_cast<server::PeerMsgEvent>(s.payload);
+            if (s.type != PeerMsg::EVENT || s.peer != LOW || !ev || ev->event != server::PeerMsgEvent::IN_LVL) continue;
+            for (int32_t i = 1; i <= HOSTS_CRATES; ++i) spawn(LOW, 6, -i, false);
+        }
+    };
+    const int frames = static_cast<int>((MultiplayerController::HOST_WAIT_MS + 5000) / FRAME_MS);
+    for (int f = 0; f < frames && cratesOf(LOW, HOSTS_CRATES) < static_cast<size_t>(HOSTS_CRATES); ++f) {
+        tick(FRAME_MS);
+        answerEntries();
+    }
+    EXPECT_EQ(host()->believedHost, std::optional<std::string>(LOW)) << "the host's ping or announcement was refused";
     EXPECT_EQ(cratesOf(LOW, HOSTS_CRATES), static_cast<size_t>(HOSTS_CRATES));
 }
 
@@ -257,9 +275,18 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(Attack{"EightAfterALevelChange", 8, 1, FILLS, true, true, false},
                       Attack{"TwelveAfterALevelChange", 12, 1, FILLS, true, true, false},
                       Attack{"TwelveOnAFirstVisitLoad", 12, 1, FILLS, true, false, true},
-                      Attack{"TwoHundredWithLongMessagesBeforeTheFirstPing", 200, 1, 2, false, false, false},
+                      // Long messages of a taken link pass at once outside a load: they name
+                      // none of the shared objects that wait.
+                      Attack{"TwoHundredWithLongMessagesDuringALoad", 200, 1, 2, false, false, true},
                       Attack{"ThreeHundredHolding380SpawnsBeforeTheFirstPing", 300, 380, 0, false, false, false},
-                      Attack{"ThreeHundredHolding380SpawnsDuringALoad", 300, 380, 0, false, false, true}),
+                      Attack{"ThreeHundredHolding380SpawnsDuringALoad", 300, 380, 0, false, false, true},
+                      Attack{"EightBelowAfterALevelChange", 8, 1, FILLS, true, true, false, true},
+                      Attack{"TwelveBelowAfterALevelChange", 12, 1, FILLS, true, true, false, true},
+                      Attack{"TwelveBelowOnAFirstVisitLoad", 12, 1, FILLS, true, false, true, true},
+                      Attack{"TwoHundredBelowWithLongMessagesBeforeTheFirstPing", 200, 1, 2, false, false, false, true},
+                      Attack{"ThreeHundredBelowHolding380SpawnsBeforeTheFirstPing", 300, 380, 0, false, false, false,
+                             true},
+                      Attack{"ThreeHundredBelowHolding380SpawnsDuringALoad", 300, 380, 0, false, false, true, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -110,14 +110,24 @@ TEST_F(Play, APeerJoiningTheLevelGetsCopiesOfItsPlayerObjectsAndOurFullState) {
     auto& pawns = util::NetworkRegistry::get_instance()->pawnEntities;
     EXPECT_EQ(std::count(pawns.begin(), pawns.end(), copy), 0);  // only our own objects are sent
     EXPECT_EQ(mpc->levelPeers, (Strings{LOW}));
-    // Our player object is marked to go out with the next state.
-    EXPECT_TRUE(me->netStateDirty);
+    // Our player object goes out at once in a state to the joiner alone,
+    // over the channel that loses nothing.
+    auto full = sent();
+    ASSERT_EQ(countOf(full, PeerMsg::ENTITY_STATE, LOW), 1u);
+    for (const auto& s : full)
+        if (s.type == PeerMsg::ENTITY_STATE) {
+            auto state = std::dynamic_pointer_cast<server::PeerMsgState>(s.payload);
+            ASSERT_TRUE(state);
+            EXPECT_EQ(*state->eid, (std::vector<int32_t>{70}));
+            EXPECT_TRUE(s.reliable);
+        }
 
     // A second announcement changes nothing.
     deliver(LOW, PeerMsg::EVENT, std::make_shared<PeerMsgEvent>(PeerMsgEvent::IN_LVL, level->id));
     EXPECT_EQ(mpc->netIdMap[LOW].size(), 1u);
 
-    // Our next state names our own placed player object.
+    // Our next state, to all, names our player object once it moves.
+    me->netStateDirty = true;
     tick(100);
     auto out = sent();
     ASSERT_EQ(countOf(out, PeerMsg::ENTITY_STATE), 1u);
@@ -127,6 +137,7 @@ TEST_F(Play, APeerJoiningTheLevelGetsCopiesOfItsPlayerObjectsAndOurFullState) {
             ASSERT_TRUE(state);
             EXPECT_EQ(*state->eid, (std::vector<int32_t>{70}));
             EXPECT_FALSE(s.reliable);
+            EXPECT_TRUE(s.peer.empty());
         }
 }
 

@@ -308,6 +308,112 @@ TEST_P(ACappedHost, KeepsEveryCrateAndEveryLastValueOverTheWait) {
 INSTANTIATE_TEST_SUITE_P(Words, ACappedHost, ::testing::Values(int64_t{120000}, int64_t{600000}),
                          [](const auto& info) { return std::to_string(info.param / 60000) + "MinuteWait"; });
 
+// --- a wait follows the sender's live objects ---
+
+// The capped host of above, whose link waits 12 minutes in a full game while
+// a networked emitter of its makes 15 particles a second: each spawned,
+// named in a state and given a value, and despawned a second later. It moves
+// every crate at 1 and at 11 minutes, spawns 5 more crates at 11 minutes, and
+// sends every value again each minute. What waits stays within the host's
+// live objects (no kept despawn, no particle's state or value), and once the
+// place frees every crate is made, stands where the host last put it and
+// holds its last values; no particle is ever made.
+TEST_F(Words, AnEmittersParticlesLeaveNothingWaitingBehindThem) {
+    constexpr int32_t CRATES = static_cast<int32_t>(MultiplayerController::MAX_PEER_OBJECTS), LATE = 5, NODES = 3;
+    constexpr int32_t PER_SECOND = 15;
+    constexpr int64_t WAIT_MS = 12 * 60000;
+    auto registry = util::NetworkRegistry::get_instance();
+    const std::vector<std::string> nodes{"00000000000000e1", "00000000000000e2", "00000000000000e3"};
+    for (const auto& id : nodes) registry->registerNode(id, nullptr);
+    loadLevel();
+    linkWaitsInAFullGame(LOW);
+    inLevel(LOW);
+    auto despawn = [&](int32_t id) {
+        deliver(LOW, PeerMsg::EVENT, std::make_shared<server::PeerMsgEvent>(server::PeerMsgEvent::DESPAWN, id));
+    };
+    auto valueOf = [](int32_t crate, int32_t node, int64_t round) {
+        return static_cast<int32_t>(round * 10000 + crate * 3 + node);
+    };
+    auto sendValues = [&](int32_t from, int32_t to, int64_t round) {
+        for (int32_t i = from; i <= to; ++i)
+            for (int32_t k = 0; k < NODES; ++k) value(LOW, -i, k, valueOf(i, k, round));
+    };
+    auto moveAll = [&](int32_t to, int32_t base) {
+        std::vector<std::pair<int32_t, int32_t>> entries;
+        for (int32_t i = 1; i <= to; ++i) entries.emplace_back(-i, base + i);
+        stateOf(LOW, entries);
+    };
+    int32_t spawned = 0;
+    for (; spawned < CRATES - LATE; ++spawned) spawn(LOW, 6, -(spawned + 1), false);
+    sendValues(1, spawned, 0);
+    moveAll(spawned, 500);
+    ping(LOW);
+    const size_t afterFull = waiting(LOW);
+    const size_t bytesAfterFull = server::PeerTables::get().usedBy(server::Budget::Inbox, LOW);
+    // What one second of particles and 5 late crates may add at most.
+    const size_t roomItems = LATE * (1 + NODES) + 3 * PER_SECOND + 4;
+    size_t most = afterFull, mostBytes = bytesAfterFull;
+    int64_t round = 0;
+    int32_t nextParticle = -5000;
+    std::vector<int32_t> alive;
+    for (int64_t t = 1000; t <= WAIT_MS; t += 1000) {
+        display::Clock::advance(1000);
+        ++game::World::frame;
+        for (int32_t id : alive) despawn(id);
+        alive.clear();
+        for (int32_t p = 0; p < PER_SECOND; ++p, --nextParticle) {
+            spawn(LOW, 6, nextParticle, false);
+            stateOf(LOW, {{nextParticle, 77}});
+            value(LOW, nextParticle, 0, 1);
+            alive.push_back(nextParticle);
+        }
+        if (t == 11 * 60000) {
+            for (; spawned < CRATES; ++spawned) spawn(LOW, 6, -(spawned + 1), false);
+            sendValues(CRATES - LATE + 1, CRATES, round);
+        }
+        if (t == 60000) moveAll(spawned, 2000);
+        if (t == 11 * 60000) moveAll(spawned, 4000);
+        if (t % PING_MS == 0) ping(LOW);
+        if (t % 60000 == 0) sendValues(1, spawned, ++round);
+        most = std::max(most, waiting(LOW));
+        mostBytes = std::max(mostBytes, server::PeerTables::get().usedBy(server::Budget::Inbox, LOW));
+        mpc->think();
+    }
+    EXPECT_LE(most, afterFull + roomItems) << "what waits grew with the particles";
+    EXPECT_LE(mostBytes, bytesAfterFull + 64 * 1024) << "what waits grew with the particles";
+    // The last particles go before the place frees, as the emitter's do.
+    for (int32_t id : alive) despawn(id);
+    display::Clock::advance(500);
+    placeFrees(LOW);
+    for (int64_t t = WAIT_MS + 500; t < WAIT_MS + 2500; t += WORDS_FRAME_MS) {
+        if (t % PING_MS < WORDS_FRAME_MS) ping(LOW);
+        tick(WORDS_FRAME_MS);
+    }
+    size_t made = 0, right = 0, standing = 0;
+    std::string wrong;
+    for (int32_t i = 1; i <= CRATES; ++i) {
+        auto copy = copyOf(LOW, -i);
+        if (!copy) continue;
+        ++made;
+        standing += standsAt(copy) == 4000 + i ? 1 : 0;
+        bool all = true;
+        for (int32_t k = 0; k < NODES; ++k) {
+            const auto& values = registry->nodes.at(nodes[static_cast<size_t>(k)]).values;
+            auto v = values.find(copy->get_id());
+            all = all && v != values.end() && v->second == valueOf(i, k, round);
+        }
+        if (all)
+            ++right;
+        else if (wrong.size() < 200)
+            wrong += " " + std::to_string(-i);
+    }
+    EXPECT_EQ(made, static_cast<size_t>(CRATES));
+    EXPECT_EQ(standing, static_cast<size_t>(CRATES)) << "crates not where the host last put them";
+    EXPECT_EQ(right, static_cast<size_t>(CRATES)) << "crates without each of their last values:" << wrong;
+    EXPECT_EQ(mapped(LOW), static_cast<size_t>(CRATES) + 1) << "particles were made, or crates lost";
+    EXPECT_EQ(waiting(LOW), 0u);
+}
+
 // --- what a player sends for its copies during this player's load ---
 
 // While this player loads for a second, a player in the level sends a value,

@@ -1220,6 +1220,15 @@ private:
                         }
                         break;
                     }
+                // What waits of the object goes with it: its values, and the
+                // states that name it alone.
+                for (auto& x : h.ledger) {
+                    if (x.handled) continue;
+                    const bool value = x.type == server::PeerMsg::SHARED_VAL && x.object == sent.b;
+                    const bool state = x.type == server::PeerMsg::ENTITY_STATE && !x.ids.empty() &&
+                                       std::all_of(x.ids.begin(), x.ids.end(), [&](int32_t id) { return id == sent.b; });
+                    if (value || state) x.cancellable = true;
+                }
             }
             h.ledger.push_back(sent);
         }

@@ -1,0 +1,265 @@
+// What a despawn takes with it: a placed shared object the host removes goes
+// here too, and what waits of an object that went leaves the wait with it.
+// What the budget refuses takes nothing out of what waits. The states that
+// must name every object go to their peer over the channel that loses nothing.
+
+#include "ScriptedPeers.h"
+
+#include "messages/PeerMsgSharedVal.h"
+#include "server/PeerController.h"
+#include "server/PeerTables.h"
+
+namespace mptest {
+namespace {
+
+using server::PeerMsg;
+using server::PeerMsgEvent;
+using server::PeerTables;
+
+class Despawns : public Play {
+protected:
+    void despawn(const std::string& from, int32_t id) {
+        deliver(from, PeerMsg::EVENT, std::make_shared<PeerMsgEvent>(PeerMsgEvent::DESPAWN, id));
+    }
+    void value(const std::string& from, int32_t id, int32_t index, int32_t v) {
+        deliver(from, PeerMsg::SHARED_VAL, std::make_shared<server::PeerMsgSharedVal>(id, index, v));
+    }
+    static bool inRegistry(int32_t id) { return util::NetworkRegistry::get_instance()->entities.count(id) > 0; }
+    static size_t bytesOf(const std::string& peer) { return PeerTables::get().usedBy(server::Budget::Inbox, peer); }
+    // A message of about `chars` characters of text that this player reads as nothing.
+    std::string fillerOf(size_t chars) {
+        std::string best;
+        for (size_t n = chars * 3 / 4 - 16;; ++n) {
+            auto msg = std::make_shared<PeerMsg>(PeerMsg::EVENT, level->id);
+            msg->data = serial::Bytes(n, 0x41);
+            auto text = util::base64Encode(remote().serialize(msg));
+            if (text.size() > chars) return best;
+            best = std::move(text);
+        }
+    }
+    // Fills the sender's inbox to its bound, by ever smaller messages: what
+    // is left is less than the smallest one costs.
+    void fillToTheBrim(const std::string& from) {
+        for (size_t chars : {server::PeerController::MAX_MESSAGE_TEXT, size_t{16384}, size_t{1024}, size_t{64}}) {
+            const auto text = fillerOf(chars);
+            for (size_t before = 0; before != waiting(from);) {
+                before = waiting(from);
+                deliverText(from, text);
+            }
+        }
+    }
+    static std::optional<int32_t> standsAt(const std::shared_ptr<core::Entity>& o) {
+        if (!o || !o->netSprite) return std::nullopt;
+        return static_cast<int32_t>(o->netSprite->get_x()) + 16;
+    }
+};
+
+// The believed host removes its placed crate: gone here at once, from the
+// level, the registry and the panel. A player that does not host naming a
+// placed crate is refused with a line, and the crate stays.
+TEST_F(Despawns, APlacedSharedObjectTheHostDespawnsIsGoneWithinAFrame) {
+    loadLevel();
+    auto other = place(crate, 81, "other", 240, 40);
+    other->physics = std::make_shared<FakeBody>();
+    other->updateNetworking();
+    connectTo({LOW, HIGH});
+    inLevel(LOW);
+    inLevel(HIGH);
+    ping(LOW);
+    state(LOW, game::World::frame, {80, 81}, 150);
+    ASSERT_TRUE(box->netSprite);
+    {
+        util::log::Capture cap;
+        despawn(HIGH, 81);
+        EXPECT_TRUE(cap.contains("which does not host, refused")) << "no line for a refused despawn";
+    }
+    EXPECT_TRUE(inRegistry(81));
+    EXPECT_FALSE(other->zombie);
+    despawn(LOW, 80);
+    EXPECT_FALSE(inRegistry(80)) << "the host's placed crate is still registered";
+    EXPECT_TRUE(box->zombie) << "the host's placed crate is still in the level";
+    EXPECT_FALSE(box->netSprite) << "its ghost stays on the panel";
+    tick(16);
+    EXPECT_FALSE(other->zombie);
+    EXPECT_TRUE(inRegistry(81));
+}
+
+// While the host's link waits, it moves its placed crate, gives it a value
+// and removes it; then it spawns a crate, names it in a state and a value and
+// removes it. The despawn takes the object's waiting state entries and values
+// out; the one that meets its spawn still waiting takes that and itself too,
+// the other waits its turn. When the link is taken the placed crate goes and
+// nothing of the run-time one is ever made.
+TEST_F(Despawns, ADespawnTakesWhatWaitsOfItsObjectWithIt) {
+    auto registry = util::NetworkRegistry::get_instance();
+    const std::string node = "00000000000000d1";
+    registry->registerNode(node, nullptr);
+    loadLevel();
+    packageRtcReply(goodReply());
+    mpc->connect();
+    signal({{"type", "peers"}, {"peers", {{{"uuid", LOW}}}}});
+    inLevel(LOW);
+    ping(LOW);
+    const size_t controls = waiting(LOW);
+    const size_t controlBytes = bytesOf(LOW);
+    state(LOW, 1, {80}, 111);
+    value(LOW, 80, 0, 5);
+    value(LOW, 80, 1, 6);
+    value(LOW, 81, 0, 9);  // another object's value stays
+    despawn(LOW, 80);
+    EXPECT_EQ(waiting(LOW), controls + 2) << "the other object's value and the despawn";
+    spawn(LOW, 6, -1, false);
+    state(LOW, 2, {-1}, 222);
+    value(LOW, -1, 0, 7);
+    despawn(LOW, -1);
+    EXPECT_EQ(waiting(LOW), controls + 2) << "the spawn's whole story stays waiting";
+    EXPECT_EQ(spawnsWaiting(LOW), 0u);
+    // Many objects come and go: what waits does not grow.
+    for (int32_t id = -2; id > -500; --id) {
+        spawn(LOW, 6, id, false);
+        state(LOW, 3, {id}, 333);
+        value(LOW, id, 2, 8);
+        despawn(LOW, id);
+    }
+    EXPECT_EQ(waiting(LOW), controls + 2);
+    EXPECT_LT(bytesOf(LOW), controlBytes + 2048);
+    opens(LOW);
+    EXPECT_EQ(waiting(LOW), 0u);
+    EXPECT_FALSE(inRegistry(80));
+    EXPECT_TRUE(box->zombie);
+    EXPECT_EQ(mapped(LOW), 1u) << "only the copy of our player object";
+    EXPECT_TRUE(std::static_pointer_cast<FakeBody>(box->physics)->states.empty());
+}
+
+// The sender's inbox is a few hundred bytes from its bound, with a crate's
+// state waiting. A newer state naming the crate that would not fit even with
+// what it replaces is refused, and the older one stays: the crate ends at the
+// older word. One that fits once the older word is out takes its place.
+struct NewerWord {
+    const char* name;
+    size_t others;  // objects the newer state names besides the crate
+    int32_t endsAt;
+    friend void PrintTo(const NewerWord& row, std::ostream* os) { *os << row.name; }
+};
+
+class ANewerWord : public Despawns, public ::testing::WithParamInterface<NewerWord> {};
+
+TEST_P(ANewerWord, IsRefusedWithoutTakingTheOlderOne) {
+    const auto& row = GetParam();
+    loadLevel();
+    packageRtcReply(goodReply());
+    mpc->connect();
+    signal({{"type", "peers"}, {"peers", {{{"uuid", LOW}}}}});
+    inLevel(LOW);
+    ping(LOW);
+    state(LOW, 1, {80}, 111);
+    fillToTheBrim(LOW);
+    ASSERT_GT(bytesOf(LOW) + 1024, PeerTables::MAX_INBOX);
+    std::vector<int32_t> ids{80};
+    for (size_t i = 0; i < row.others; ++i) ids.push_back(1000 + static_cast<int32_t>(i));
+    state(LOW, 2, ids, 222);
+    EXPECT_LE(bytesOf(LOW), PeerTables::MAX_INBOX);
+    opens(LOW);
+    EXPECT_EQ(standsAt(box), row.endsAt);
+}
+
+INSTANTIATE_TEST_SUITE_P(Despawns, ANewerWord,
+                         ::testing::Values(NewerWord{"TooLargeToFitEvenInTheOldersPlace", 200, 111},
+                                           NewerWord{"OfTheSameSizeTakesTheOldersPlace", 0, 222}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// While this player loads, the host sends 600 crates, then more than its
+// inbox may hold, then 400 more crates, which the bound cuts. Once the level
+// is in and the host is believed, this player enters the level at the host
+// again, once: a leave and an announcement to the host alone. The host's
+// answer, its full state, brings the cut crates.
+TEST_F(Despawns, TheHostsCutWordsComeAgainWithItsFullState) {
+    connectTo({LOW});
+    inLevel(LOW);
+    for (int32_t i = 1; i <= 600; ++i) spawn(LOW, 6, -i, false);
+    fillToTheBrim(LOW);
+    for (int32_t i = 601; i <= 1000; ++i) spawn(LOW, 6, -i, false);
+    loadLevel();
+    sent();
+    ping(LOW);
+    size_t leaves = 0, entries = 0;
+    for (int f = 0; f < 300; ++f) {
+        tick(16);
+        for (const auto& s : sent()) {
+            auto ev = std::dynamic_pointer_cast<PeerMsgEvent>(s.payload);
+            if (s.type != PeerMsg::EVENT || !ev || s.peer.empty()) continue;
+            EXPECT_EQ(s.peer, LOW);
+            if (ev->event == PeerMsgEvent::LEAVE_LVL) {
+                ++leaves;
+                EXPECT_EQ(entries, 0u) << "the leave goes first";
+            }
+            if (ev->event != PeerMsgEvent::IN_LVL) continue;
+            ++entries;
+            for (int32_t i = 1; i <= 1000; ++i) spawn(LOW, 6, -i, false);
+        }
+        if (f % 125 == 0) ping(LOW);
+    }
+    EXPECT_EQ(leaves, 1u);
+    EXPECT_EQ(entries, 1u);
+    size_t made = 0;
+    for (int32_t i = 1; i <= 1000; ++i) made += copyOf(LOW, -i) ? 1 : 0;
+    EXPECT_EQ(made, 1000u);
+    EXPECT_TRUE(PeerTables::get().cutWords.empty());
+}
+
+// This player's one-off states that must name every object go to their peer
+// alone and reliably: its full state to a joiner (as host and as a peer), the
+// first state of a new host to each peer of the level. Its regular states go
+// to all, unreliably.
+TEST_F(Despawns, TheStatesThatNameEveryObjectGoReliablyToTheirPeer) {
+    loadLevel();
+    connectTo({LOW, HIGH});
+    inLevel(HIGH);
+    sent();
+    host()->elect();
+    host()->makeHost();
+    ASSERT_TRUE(mpc->isHost());
+    auto firstStates = sent();
+    size_t toHigh = 0;
+    for (const auto& s : firstStates)
+        if (s.type == PeerMsg::ENTITY_STATE) {
+            EXPECT_TRUE(s.reliable) << "a new host's first state went unreliably";
+            EXPECT_EQ(s.peer, HIGH);
+            auto st = std::static_pointer_cast<server::PeerMsgState>(s.payload);
+            ASSERT_TRUE(st && st->eid);
+            EXPECT_NE(std::find(st->eid->begin(), st->eid->end(), 80), st->eid->end()) << "the crate at rest";
+            ++toHigh;
+        }
+    EXPECT_EQ(toHigh, 1u);
+    // The crate moved: the regular state owes it to every peer, whatever
+    // the joiner's state names.
+    box->netStateDirty = true;
+    inLevel(LOW);  // a joiner: the full state
+    auto joined = sent();
+    size_t toLow = 0;
+    for (const auto& s : joined)
+        if (s.type == PeerMsg::ENTITY_STATE) {
+            EXPECT_TRUE(s.reliable) << "a joiner's full state went unreliably";
+            EXPECT_EQ(s.peer, LOW);
+            auto st = std::static_pointer_cast<server::PeerMsgState>(s.payload);
+            ASSERT_TRUE(st && st->eid);
+            EXPECT_NE(std::find(st->eid->begin(), st->eid->end(), 80), st->eid->end()) << "the crate at rest";
+            EXPECT_NE(std::find(st->eid->begin(), st->eid->end(), 70), st->eid->end()) << "our player object";
+            ++toLow;
+        }
+    EXPECT_EQ(toLow, 1u);
+    // The regular states: to all, unreliably, naming what moved.
+    for (int f = 0; f < 10; ++f) tick(16);
+    size_t regular = 0;
+    for (const auto& s : sent())
+        if (s.type == PeerMsg::ENTITY_STATE) {
+            EXPECT_FALSE(s.reliable);
+            EXPECT_TRUE(s.peer.empty());
+            auto st = std::static_pointer_cast<server::PeerMsgState>(s.payload);
+            if (st && st->eid && std::find(st->eid->begin(), st->eid->end(), 80) != st->eid->end()) ++regular;
+        }
+    EXPECT_GE(regular, 1u) << "the moved crate was named in no regular state";
+}
+
+}  // namespace
+}  // namespace mptest
