@@ -2069,6 +2069,10 @@ private:
             // Content that waits may be passed by its control messages, and
             // by the content of the other lane; nothing else passes.
             if (e.control && !x.control) continue;
+            // A despawn of an object not made here names nothing: its lane
+            // is this player's guess, and passing it changes nothing.
+            if (x.type == server::PeerMsg::EVENT && x.a == server::PeerMsgEvent::DESPAWN && !localOf(h, x.object))
+                continue;
             const uint8_t common = x.control || e.control ? OWN_LANE | SHARED_LANE : x.lanes & ~x.lanesHandled & lanes;
             if (!common) continue;
             if (!superseded(h, x, common) && !x.cancellable && !x.droppable)
