@@ -390,6 +390,10 @@ private:
         std::set<int32_t> despawned;
         std::set<int32_t> crateIds;  // every crate it ever spawned: a shared object
         std::map<int32_t, int64_t> despawnedAt;  // the place of each despawn that reached the page
+        // The frames of its states handled here: this player sorts a state's
+        // entries by what it knows, so a part may come after its sender's
+        // own lanes were all handled.
+        std::set<int32_t> statesHandled;
         // Over the link, in order, each due after the link's latency.
         struct Wire {
             int64_t due = 0;
@@ -2059,6 +2063,7 @@ private:
             for (size_t i = at + 1; i < ledger.size(); ++i)
                 if (!ledger[i].handled && Key{ledger[i].type, ledger[i].a, ledger[i].b} == *key) at = i;
         }
+        if (at == ledger.size() && key->type == server::PeerMsg::ENTITY_STATE && h.statesHandled.count(key->a)) return;
         if (at == ledger.size()) {
             Sent what;
             what.type = key->type;
@@ -2099,6 +2104,7 @@ private:
         }
         e.lanesHandled |= lanes;
         e.handled = e.control || !(e.lanes & ~e.lanesHandled);
+        if (e.type == server::PeerMsg::ENTITY_STATE) h.statesHandled.insert(e.a);
         // Its despawn came while it waited here: that took it out.
         if (e.type == server::PeerMsg::SPAWN && e.cancellable && !e.stale)
             fail(Rule::SenderOrder, party,
