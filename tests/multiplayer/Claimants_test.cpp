@@ -194,6 +194,8 @@ struct Attack {
     bool levelChange;
     bool loading;
     bool below = false;  // the attackers' ids sort below the host's
+    int fillChars = 4096;  // the text of each of the smaller messages
+    int crates = HOSTS_CRATES;  // the host's
     friend void PrintTo(const Attack& row, std::ostream* os) { *os << row.name; }
 };
 
@@ -219,7 +221,9 @@ TEST_P(AttackedHost, KeepsAllOfItsCrates) {
     }
     std::vector<std::string> spawns;
     for (int32_t i = 1; i <= std::max(row.spawnsEach, 1); ++i) spawns.push_back(spawnText(6, -i, false));
-    const auto large = textOf(server::PeerController::MAX_MESSAGE_TEXT), small = textOf(4096);
+    const auto large = textOf(server::PeerController::MAX_MESSAGE_TEXT),
+               small = textOf(static_cast<size_t>(row.fillChars));
+    const int32_t crates = row.crates;
     auto attack = [&](size_t from, size_t to) {
         for (size_t a = from; a < to; ++a) {
             inLevel(attackers[a]);
@@ -234,7 +238,7 @@ TEST_P(AttackedHost, KeepsAllOfItsCrates) {
         }
     };
     attack(0, attackers.size() / 2);
-    for (int32_t i = 1; i <= HOSTS_CRATES; ++i) spawn(LOW, 6, -i, false);
+    for (int32_t i = 1; i <= crates; ++i) spawn(LOW, 6, -i, false);
     attack(attackers.size() / 2, attackers.size());
     EXPECT_GT(PeerTables::get().inboxBytes(), PeerTables::MAX_INBOX_ALL - PeerTables::MAX_INBOX);
     const bool loading = row.levelChange || row.loading;
@@ -255,16 +259,16 @@ TEST_P(AttackedHost, KeepsAllOfItsCrates) {
         for (const auto& s : sent()) {
             auto ev = std::dynamic_pointer_cast<server::PeerMsgEvent>(s.payload);
             if (s.type != PeerMsg::EVENT || s.peer != LOW || !ev || ev->event != server::PeerMsgEvent::IN_LVL) continue;
-            for (int32_t i = 1; i <= HOSTS_CRATES; ++i) spawn(LOW, 6, -i, false);
+            for (int32_t i = 1; i <= crates; ++i) spawn(LOW, 6, -i, false);
         }
     };
     const int frames = static_cast<int>((MultiplayerController::HOST_WAIT_MS + 5000) / FRAME_MS);
-    for (int f = 0; f < frames && cratesOf(LOW, HOSTS_CRATES) < static_cast<size_t>(HOSTS_CRATES); ++f) {
+    for (int f = 0; f < frames && cratesOf(LOW, crates) < static_cast<size_t>(crates); ++f) {
         tick(FRAME_MS);
         answerEntries();
     }
     EXPECT_EQ(host()->believedHost, std::optional<std::string>(LOW)) << "the host's ping or announcement was refused";
-    EXPECT_EQ(cratesOf(LOW, HOSTS_CRATES), static_cast<size_t>(HOSTS_CRATES));
+    EXPECT_EQ(cratesOf(LOW, crates), static_cast<size_t>(crates));
 }
 
 // Long messages of nearly an attacker's own bound.
@@ -286,7 +290,14 @@ INSTANTIATE_TEST_SUITE_P(
                       Attack{"TwoHundredBelowWithLongMessagesDuringALoad", 200, 1, 2, false, false, true, true},
                       Attack{"ThreeHundredBelowHolding380SpawnsBeforeTheFirstPing", 300, 380, 0, false, false, false,
                              true},
-                      Attack{"ThreeHundredBelowHolding380SpawnsDuringALoad", 300, 380, 0, false, false, true, true}),
+                      Attack{"ThreeHundredBelowHolding380SpawnsDuringALoad", 300, 380, 0, false, false, true, true},
+                      // Messages of 2,000 characters fill the budget to the byte.
+                      Attack{"EightFillingToTheByteAfterALevelChange", 8, 1, 0, true, true, false, false, 2000},
+                      Attack{"EightFillingToTheByteAfterALevelChangeA100CrateHost", 8, 1, 0, true, true, false, false,
+                             2000, 100},
+                      Attack{"EightBelowFillingToTheByteAfterALevelChange", 8, 1, 0, true, true, false, true, 2000},
+                      Attack{"EightBelowFillingToTheByteAfterALevelChangeA100CrateHost", 8, 1, 0, true, true, false,
+                             true, 2000, 100}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
