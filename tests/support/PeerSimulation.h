@@ -1210,6 +1210,13 @@ private:
                 for (auto& x : h.ledger)
                     if (!x.control) x.droppable = true;
             if (sent.type == server::PeerMsg::EVENT && sent.a == server::PeerMsgEvent::DESPAWN) {
+                // Of an object neither here nor waiting (its spawn went
+                // unmade) it names nothing: it waits with the shared words.
+                if (sent.b < 0 && !localOf(h, sent.b) &&
+                    std::none_of(h.ledger.begin(), h.ledger.end(), [&](const Sent& x) {
+                        return x.type == server::PeerMsg::SPAWN && x.object == sent.b && !x.handled;
+                    }))
+                    sent.lanes = SHARED_LANE;
                 // A spawn of the id that still waits may be taken back with its despawn.
                 for (auto it = h.ledger.rbegin(); it != h.ledger.rend(); ++it)
                     if (it->type == server::PeerMsg::SPAWN && it->object == sent.b) {
