@@ -2430,6 +2430,21 @@ private:
         if (sig.size() > PC::MAX_SIGNAL_PEERS) fail(Rule::TablesAgree, "this player", "the list is above its bound");
         if (listed.count(me)) fail(Rule::TablesAgree, "this player", "its own id is listed as a peer");
         if (links->linkedPeer(me)) fail(Rule::TablesAgree, "this player", "linked to itself");
+        // An honest sender claims to host exactly while a spawn of a shared
+        // object of its waits here, and its inbox counts those spawns right.
+        for (const auto& h : honest) {
+            auto box = t.inboxes.find(h.id);
+            size_t shared = 0, counted = 0;
+            if (box != t.inboxes.end()) {
+                counted = box->second.sharedSpawns;
+                for (const auto& item : box->second.messages) shared += item.spawn && !item.spawn->pawn;
+            }
+            const bool claims = t.claimants.count(h.id) > 0;
+            if (shared != counted || claims != (shared > 0))
+                fail(Rule::TablesAgree, "honest " + h.id,
+                     std::to_string(shared) + " shared spawns of it wait, its inbox counts " + std::to_string(counted) +
+                         (claims ? ", and it is among the claimants" : ", and it is not among the claimants"));
+        }
         for (const auto& p : p2p)
             if (t.waitingLinks.count(p)) fail(Rule::TablesAgree, p, "its link is both open and waiting");
         for (const auto& [p, since] : t.waitingLinks)
