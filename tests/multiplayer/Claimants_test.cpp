@@ -283,7 +283,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Attack{"EightBelowAfterALevelChange", 8, 1, FILLS, true, true, false, true},
                       Attack{"TwelveBelowAfterALevelChange", 12, 1, FILLS, true, true, false, true},
                       Attack{"TwelveBelowOnAFirstVisitLoad", 12, 1, FILLS, true, false, true, true},
-                      Attack{"TwoHundredBelowWithLongMessagesBeforeTheFirstPing", 200, 1, 2, false, false, false, true},
+                      Attack{"TwoHundredBelowWithLongMessagesDuringALoad", 200, 1, 2, false, false, true, true},
                       Attack{"ThreeHundredBelowHolding380SpawnsBeforeTheFirstPing", 300, 380, 0, false, false, false,
                              true},
                       Attack{"ThreeHundredBelowHolding380SpawnsDuringALoad", 300, 380, 0, false, false, true, true}),

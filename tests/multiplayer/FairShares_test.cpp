@@ -284,3 +284,33 @@ TEST_F(Budgets, LinksOutsideTheLevelGiveWayToTheHostsHeldSpawns) {
 
 }  // namespace
 }  // namespace mptest
+
+namespace mptest {
+namespace {
+
+// A peer over a taken link, not announced in the level yet (so it ranks
+// below the senders in it), holds a few claims to host when eight floods in
+// the level fill the budget to its bound: it is below its fair share, so
+// the floods give way and it loses none of them.
+TEST_F(Budgets, APeerBelowItsFairShareLosesNothingToFloodsThatRankAboveIt) {
+    auto floods = idsOf("u0q", 8);
+    game::World::get_instance()->_maxPlayers = static_cast<int>(floods.size()) + 2;
+    const std::string honest = "u0b";
+    auto all = floods;
+    all.push_back(honest);
+    loadLevel();
+    connectTo(all);
+    for (int32_t i = 1; i <= 20; ++i) spawn(honest, 6, -i, false);
+    ASSERT_EQ(spawnsWaiting(honest), 20u);
+    const auto text = spawnText(6, -1, false);
+    for (const auto& f : floods) {
+        inLevel(f);
+        fillInbox(f, text);
+    }
+    expectFull();
+    EXPECT_EQ(spawnsWaiting(honest), 20u) << "a sender below its share gave way to floods above theirs";
+    expectBooksAgree();
+}
+
+}  // namespace
+}  // namespace mptest

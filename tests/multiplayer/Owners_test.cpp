@@ -200,55 +200,32 @@ namespace {
 
 // --- a wait ends with the word it waited for ---
 
-// A claimant's crate starts its wait for it to host and is then refused by
-// the full inboxes (eight floods of held spawns fill them, and a filler out
-// of the level their last bytes; the claimant is not in the level yet, so it
-// gives way first). Its next crate comes the row's time
-// later, once the floods' links closed, and its first ping 4 s after that:
-// that crate waited a wait of its own and is made, however long ago the
-// refused one came.
-class ARefusedClaim : public Owners, public ::testing::WithParamInterface<double> {};
+// A claimant's crate starts its wait for it to host and is then taken back
+// (its despawn comes while it waits, and neither is handled). Its next crate
+// comes the row's time later and its first ping 4 s after that: that crate
+// waited a wait of its own and is made, however long ago the first came.
+class ATakenBackClaim : public Owners, public ::testing::WithParamInterface<double> {};
 
-TEST_P(ARefusedClaim, LeavesNoWaitBehind) {
+TEST_P(ATakenBackClaim, LeavesNoWaitBehind) {
     const double nextAfter = GetParam();
     const std::string claimant = "u0b";
-    auto floods = idsOf("u0q", 8);
-    game::World::get_instance()->_maxPlayers = static_cast<int>(floods.size()) + 3;
-    // The filler's id is as long as the claimant's: its held spawns take up
-    // the last bytes the floods left, until one of its costs no more fits.
-    const std::string filler = "u0c";
-    auto all = floods;
-    all.push_back(claimant);
-    all.push_back(filler);
     loadLevel();
-    connectTo(all);
-    const auto text = spawnText(6, -1, false);
-    for (const auto& f : floods) {
-        inLevel(f);
-        for (size_t before = SIZE_MAX; before != waiting(f);) {
-            before = waiting(f);
-            deliverText(f, text);
-        }
-    }
-    ASSERT_GT(server::PeerTables::get().inboxBytes(), server::PeerTables::MAX_INBOX_ALL - server::PeerTables::MAX_INBOX);
-    for (size_t before = SIZE_MAX; before != waiting(filler);) {
-        before = waiting(filler);
-        deliverText(filler, text);
-    }
-    deliverText(claimant, text);
-    ASSERT_EQ(spawnsWaiting(claimant), 0u) << "the claim was not refused: the inboxes were not full";
-    runFor(nextAfter);
-    for (const auto& f : floods) closes(f);
-    closes(filler);
+    connectTo({claimant});
     inLevel(claimant);
+    spawn(claimant, 6, -1, false);
+    ASSERT_EQ(spawnsWaiting(claimant), 1u);
+    deliver(claimant, PeerMsg::EVENT, std::make_shared<server::PeerMsgEvent>(server::PeerMsgEvent::DESPAWN, -1));
+    ASSERT_EQ(waiting(claimant), 0u);
+    runFor(nextAfter);
     spawn(claimant, 6, -2, false);
     runFor(4);
     ping(claimant);
     tick(OWNERS_FRAME_MS);
-    EXPECT_TRUE(copyOf(claimant, -2)) << "its crate went with the wait of the refused one";
+    EXPECT_TRUE(copyOf(claimant, -2)) << "its crate went with the wait of the one taken back";
+    EXPECT_FALSE(copyOf(claimant, -1));
 }
 
-INSTANTIATE_TEST_SUITE_P(Owners, ARefusedClaim, ::testing::Values(8.0, 11.0),
+INSTANTIATE_TEST_SUITE_P(Owners, ATakenBackClaim, ::testing::Values(8.0, 11.0),
                          [](const auto& info) { return "NextAfter" + std::to_string(int(info.param)) + "s"; });
 
 }  // namespace

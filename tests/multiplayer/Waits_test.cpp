@@ -139,8 +139,8 @@ TEST_F(Play, TheNetworkPanelMarksAStateByItsPause) {
 
 // The budget of all inboxes is full. A sender stood highest when last looked
 // at and has since lost that standing (a host that stepped down): when a
-// third sender needs room, it is the one that gives way, not a sender that
-// kept its standing.
+// third sender needs room, of the two above their fair share it is the one
+// that gives way, not the sender that kept its standing.
 TEST_F(Play, ASenderThatLostItsStandingGivesWayFirst) {
     auto& tables = PeerTables::get();
     std::map<std::string, int> standing{{"ua", 5}, {"ub", 3}, {"uc", 3}};
@@ -163,9 +163,11 @@ TEST_F(Play, ASenderThatLostItsStandingGivesWayFirst) {
     const size_t most = PeerTables::MAX_INBOX_ALL / MB;
     for (size_t i = 0; i < most / 2; ++i) send("ua");
     for (size_t i = 0; i + 1 < most / 2; ++i) send("ub");
-    send("ua");  // the budget is full: looked at, ua stands highest
+    // The budget is full: looked at, ua stands highest, but at its fair
+    // share it takes no room from another.
+    send("ua");
     const size_t a = held("ua"), b = held("ub");
-    ASSERT_EQ(a, most / 2 + 1);
+    ASSERT_EQ(a, most / 2);
     standing["ua"] = 1;
     send("uc");
     EXPECT_EQ(held("uc"), 1u);

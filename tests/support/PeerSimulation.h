@@ -391,6 +391,7 @@ private:
         std::deque<std::pair<int32_t, int64_t>> particles;
         std::set<int32_t> despawned;
         std::set<int32_t> crateIds;  // every crate it ever spawned: a shared object
+        std::map<int32_t, int64_t> despawnedAt;  // the place of each despawn that reached the page
         // Over the link, in order, each due after the link's latency.
         struct Wire {
             int64_t due = 0;
@@ -827,9 +828,11 @@ private:
             return it != map.end() && it->second > x.seq;
         };
         const uint8_t left = x.lanes & ~x.lanesHandled & only;
+        // An entry is moot once a newer state names its object, or its
+        // despawn came: that took what waited of the object with it.
         if (x.type == server::PeerMsg::ENTITY_STATE)
             return std::all_of(x.ids.begin(), x.ids.end(), [&](int32_t id) {
-                return !(laneOf(h, id) & left) || newer(h.newestStateOf, id);
+                return !(laneOf(h, id) & left) || newer(h.newestStateOf, id) || newer(h.despawnedAt, id);
             });
         if (x.type == server::PeerMsg::SHARED_VAL) return newer(h.newestValueOf, std::pair{x.b, x.object});
         int kind = latestKind(x.type, x.a);
@@ -1270,13 +1273,7 @@ private:
                 for (auto& x : h.ledger)
                     if (!x.control) x.droppable = true;
             if (sent.type == server::PeerMsg::EVENT && sent.a == server::PeerMsgEvent::DESPAWN) {
-                // Of an object neither here nor waiting (its spawn went
-                // unmade) it names nothing: it waits with the shared words.
-                if (sent.b < 0 && !localOf(h, sent.b) &&
-                    std::none_of(h.ledger.begin(), h.ledger.end(), [&](const Sent& x) {
-                        return x.type == server::PeerMsg::SPAWN && x.object == sent.b && !x.handled;
-                    }))
-                    sent.lanes = SHARED_LANE;
+                h.despawnedAt[sent.b] = sent.seq;
                 // A spawn of the id that still waits may be taken back with its despawn.
                 for (auto it = h.ledger.rbegin(); it != h.ledger.rend(); ++it)
                     if (it->type == server::PeerMsg::SPAWN && it->object == sent.b) {
@@ -1288,13 +1285,22 @@ private:
                         break;
                     }
                 // What waits of the object goes with it: its values, and the
-                // states that name it alone.
+                // states that name it alone, or the part of a state in its
+                // lane that names it alone.
+                const uint8_t lane = laneOf(h, sent.b);
                 for (auto& x : h.ledger) {
                     if (x.handled) continue;
                     const bool value = x.type == server::PeerMsg::SHARED_VAL && x.object == sent.b;
                     const bool state = x.type == server::PeerMsg::ENTITY_STATE && !x.ids.empty() &&
                                        std::all_of(x.ids.begin(), x.ids.end(), [&](int32_t id) { return id == sent.b; });
                     if (value || state) x.cancellable = true;
+                    if (x.type == server::PeerMsg::ENTITY_STATE && !state && (x.lanes & lane) &&
+                        std::count(x.ids.begin(), x.ids.end(), sent.b) &&
+                        std::all_of(x.ids.begin(), x.ids.end(),
+                                    [&](int32_t id) { return id == sent.b || !(laneOf(h, id) & lane); })) {
+                        x.lanesHandled |= lane;
+                        x.handled = !(x.lanes & ~x.lanesHandled);
+                    }
                 }
             }
             h.ledger.push_back(sent);
@@ -2137,12 +2143,17 @@ private:
             // Content that waits may be passed by its control messages, and
             // by the content of the other lane; nothing else passes.
             if (e.control && !x.control) continue;
+            // A despawn of an object not made here names nothing: its lane
+            // is this player's guess, and passing it changes nothing.
+            if (x.type == server::PeerMsg::EVENT && x.a == server::PeerMsgEvent::DESPAWN && !localOf(h, x.object))
+                continue;
             const uint8_t common = x.control || e.control ? OWN_LANE | SHARED_LANE : x.lanes & ~x.lanesHandled & lanes;
             if (!common) continue;
             if (!superseded(h, x, common) && !x.cancellable && !x.droppable)
                 fail(Rule::SenderOrder, party,
                      describe(e) + " handled before " + describe(x) + ", which it sent " +
-                         std::to_string(e.seq - x.seq) + " messages before");
+                         std::to_string(e.seq - x.seq) + " messages before (lanes " + std::to_string(lanes) +
+                         " past " + std::to_string(x.lanes & ~x.lanesHandled) + " of " + list(x.ids) + ")");
             // Passed in its lane: that part of it will not come.
             x.lanesHandled |= common;
             x.handled = x.control || !(x.lanes & ~x.lanesHandled);
