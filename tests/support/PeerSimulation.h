@@ -175,6 +175,7 @@ enum class Rule {
     NoNeedlessWait,     // nothing honest waits here but for its link, the load, its turn or a host that may win
     StepWithinWork,     // no step looks at more of the tables than a log of their size per event
     LimitsReached,      // the limits plan reaches every limit it sets out to
+    TakeoverNamesAll,   // a player that takes over hosting names every shared object to each peer in its level
 };
 
 inline const char* ruleName(Rule r) {
@@ -195,6 +196,7 @@ inline const char* ruleName(Rule r) {
         case Rule::NoNeedlessWait: return "nothing honest waits here without cause";
         case Rule::StepWithinWork: return "every step's work is a log of the tables per event";
         case Rule::LimitsReached: return "the run reaches the game's limits";
+        case Rule::TakeoverNamesAll: return "a new host names every shared object to its level";
     }
     return "?";
 }
@@ -462,6 +464,10 @@ private:
         bool stalled = false;
         bool fastLink = false;  // its link opens at once, the first time
         std::optional<int64_t> lateLink;  // its first link to this player takes that long
+        // Objects this player's states named to it since this player took
+        // over hosting, and whether it was in this player's level then.
+        std::set<int32_t> namedByMe;
+        bool inLevelAtTakeover = false;
         // It claims the level, as it finds no host there, only once it has
         // sent this player its full state and its objects have come to rest.
         bool claimsLater = false;
@@ -983,14 +989,68 @@ private:
                                                                           !h->attemptAt)
                     h->attemptAt = now() + linkDelay(*h);
             } else if (call.name == "rtcXirsys.sendP2P" && call.args.size() >= 2) {
-                if (auto* h = honestOf(call.args[1].get<std::string>()); h && h->pageOpen)
+                if (auto* h = honestOf(call.args[1].get<std::string>()); h && h->pageOpen) {
+                    noteNamed(*h, call.args[0].get<std::string>());
                     push(h->fromMe, *h, call.args[0].get<std::string>(), Sent{});
+                }
             } else if (call.name == "rtcXirsys.broadcastP2P" && !call.args.empty()) {
                 for (auto& h : honest)
-                    if (h.pageOpen) push(h.fromMe, h, call.args[0].get<std::string>(), Sent{});
+                    if (h.pageOpen) {
+                        noteNamed(h, call.args[0].get<std::string>());
+                        push(h.fromMe, h, call.args[0].get<std::string>(), Sent{});
+                    }
             }
         }
         page->clear();
+    }
+
+    // What a state this player sends while it hosts names, by peer.
+    void noteNamed(Honest& h, const std::string& text) {
+        if (!mpc || !mpc->isHost() || takeoverJudged) return;
+        auto bytes = server::wire::decodeText(util::urlDecode(text));
+        if (!bytes) return;
+        std::string error;
+        auto msg = server::wire::readEnvelope(reader(), std::move(*bytes), &error);
+        if (!msg || msg->msgType != server::PeerMsg::ENTITY_STATE) return;
+        if (auto p = server::wire::readPayload<server::PeerMsgState>(probe(), *msg, &error); p && p->eid)
+            h.namedByMe.insert(p->eid->begin(), p->eid->end());
+    }
+
+    // This player took over hosting while peers were in its level: a peer
+    // may never have heard the old host, and objects at rest are named in no
+    // regular state, so within a second each of those peers has had every
+    // shared object named (those still there).
+    void checkTakeover() {
+        if (!mpc->isHost()) {
+            if (takeoverAt || takeoverJudged)
+                for (auto& h : honest) h.namedByMe.clear();
+            takeoverAt.reset();
+            takeoverJudged = false;
+            return;
+        }
+        auto registry = util::NetworkRegistry::get_instance();
+        if (!takeoverAt) {
+            takeoverAt = now();
+            sharedAtTakeover.clear();
+            for (const auto& e : registry->sharedEntities)
+                if (e) sharedAtTakeover.insert(e->get_id());
+            for (auto& h : honest) {
+                h.inLevelAtTakeover = !h.left && h.pageOpen && mpc->isLevelPeer(h.id) && links->linkedPeer(h.id);
+            }
+            return;
+        }
+        if (takeoverJudged || now() < *takeoverAt + 1000) return;
+        takeoverJudged = true;
+        for (auto& h : honest) {
+            if (!h.inLevelAtTakeover || h.left || !h.pageOpen || !mpc->isLevelPeer(h.id)) continue;
+            std::vector<int32_t> unnamed;
+            for (const auto& e : registry->sharedEntities)
+                if (e && sharedAtTakeover.count(e->get_id()) && !h.namedByMe.count(e->get_id())) unnamed.push_back(e->get_id());
+            if (!unnamed.empty())
+                fail(Rule::TakeoverNamesAll, "honest " + h.id,
+                     std::to_string(unnamed.size()) + " shared objects named to it in no state a second after this player took over (" +
+                         list(unnamed) + ")");
+        }
     }
 
     int64_t now() const { return display::Clock::getTimer(); }
@@ -1999,6 +2059,7 @@ private:
         checkTables();
         checkBudgets();
         checkReach();
+        checkTakeover();
         if (hostileStep) checkHostileCostNothing();
     }
 
@@ -2447,6 +2508,21 @@ private:
         if (sig.size() > PC::MAX_SIGNAL_PEERS) fail(Rule::TablesAgree, "this player", "the list is above its bound");
         if (listed.count(me)) fail(Rule::TablesAgree, "this player", "its own id is listed as a peer");
         if (links->linkedPeer(me)) fail(Rule::TablesAgree, "this player", "linked to itself");
+        // An honest sender claims to host exactly while a spawn of a shared
+        // object of its waits here, and its inbox counts those spawns right.
+        for (const auto& h : honest) {
+            auto box = t.inboxes.find(h.id);
+            size_t shared = 0, counted = 0;
+            if (box != t.inboxes.end()) {
+                counted = box->second.sharedSpawns;
+                for (const auto& item : box->second.messages) shared += item.spawn && !item.spawn->pawn;
+            }
+            const bool claims = t.claimants.count(h.id) > 0;
+            if (shared != counted || claims != (shared > 0))
+                fail(Rule::TablesAgree, "honest " + h.id,
+                     std::to_string(shared) + " shared spawns of it wait, its inbox counts " + std::to_string(counted) +
+                         (claims ? ", and it is among the claimants" : ", and it is not among the claimants"));
+        }
         for (const auto& p : p2p)
             if (t.waitingLinks.count(p)) fail(Rule::TablesAgree, p, "its link is both open and waiting");
         for (const auto& [p, since] : t.waitingLinks)
@@ -2779,6 +2855,10 @@ private:
     std::optional<int64_t> loadedSince;  // this player's level loaded since then
     std::optional<int64_t> reloadedAt;   // this player left its level and loaded it again then
     bool reloaded = false, quiet = false, hostileStep = false;
+    // When this player last took over hosting, what it shared then, and whether that was judged.
+    std::optional<int64_t> takeoverAt;
+    std::set<int32_t> sharedAtTakeover;
+    bool takeoverJudged = false;
     int64_t step = 0;
     int lastKind = -1;
     std::string actor;
