@@ -58,14 +58,18 @@ Inbox::Item Inbox::take(Items::iterator item) {
 }
 
 bool Inbox::cancelSpawn(int32_t id) {
-    // The newest spawn of the id is the one the despawn followed.
-    auto after = spawns.upper_bound({id, UINT64_MAX});
-    if (after == spawns.begin()) return false;
-    auto last = std::prev(after);
-    work::look();
-    if (last->first.first != id) return false;
-    take(last->second);
-    return true;
+    // Every spawn of the id that still waits came before the despawn: a full
+    // state sent twice names the object twice, and each would make it.
+    bool any = false;
+    for (;;) {
+        auto after = spawns.upper_bound({id, UINT64_MAX});
+        if (after == spawns.begin()) return any;
+        auto last = std::prev(after);
+        work::look();
+        if (last->first.first != id) return any;
+        take(last->second);
+        any = true;
+    }
 }
 
 Inbox::Items::iterator Inbox::firstControl() { return controls.empty() ? messages.end() : controls.begin()->second; }

@@ -117,7 +117,7 @@ public:
     void push(Item item);
     // Takes the item out (handed over, superseded, cancelled or cut), giving its cost back.
     Item take(Items::iterator item);
-    // The newest spawn of the id that still waits goes, unmade; false when none waits.
+    // Every spawn of the id that still waits goes, unmade; false when none waits.
     bool cancelSpawn(int32_t id);
     // The oldest control message that waits; messages.end() when none does.
     Items::iterator firstControl();

@@ -9,7 +9,7 @@
 // announcement keep only their newest; the same announcement again is moot,
 // the older keeping its place, and a newer announcement over a waiting leave
 // first drops what the leave would have dropped, the content sent before it. A
-// despawn takes out the newest waiting spawn of its id, and what waits of
+// despawn takes out every waiting spawn of its id, and what waits of
 // that object: its state entries and its values (`forgetObject`).
 // Nothing else is superseded: spawns, keys, clicks, spawn requests and
 // despawns wait in the order sent.

@@ -230,3 +230,26 @@ INSTANTIATE_TEST_SUITE_P(Owners, ATakenBackClaim, ::testing::Values(8.0, 11.0),
 
 }  // namespace
 }  // namespace mptest
+
+namespace mptest {
+namespace {
+
+// A host's full state sent twice names a crate twice while both wait for
+// its first ping: the crate's despawn takes both back, and none is made.
+TEST_F(Owners, ADespawnTakesBackEverySpawnOfItsObjectThatWaits) {
+    const std::string claimant = "u0b";
+    loadLevel();
+    connectTo({claimant});
+    inLevel(claimant);
+    spawn(claimant, 6, -1, false);
+    spawn(claimant, 6, -1, false);
+    ASSERT_EQ(spawnsWaiting(claimant), 2u);
+    deliver(claimant, PeerMsg::EVENT, std::make_shared<server::PeerMsgEvent>(server::PeerMsgEvent::DESPAWN, -1));
+    EXPECT_EQ(waiting(claimant), 0u);
+    ping(claimant);
+    tick(OWNERS_FRAME_MS);
+    EXPECT_FALSE(copyOf(claimant, -1)) << "a despawned crate was made from its older spawn";
+}
+
+}  // namespace
+}  // namespace mptest
