@@ -2063,6 +2063,20 @@ private:
         if (hostileStep) checkHostileCostNothing();
     }
 
+    // A shared spawn that came while its sender might still win, and that
+    // waited a host's wait from when it or a host's word before it came, may
+    // be dropped: its sender never showed it hosts in time.
+    bool waitedOut(const Honest& h, const Sent& x) const {
+        if (x.type != server::PeerMsg::SPAWN || !(x.lanes & SHARED_LANE) || !x.couldWin) return false;
+        for (const auto& y : h.ledger) {
+            if (y.seq > x.seq) break;
+            if (y.deliveredAt >= 0 && hostWord(h, y, *this) &&
+                now() - y.deliveredAt >= server::MultiplayerController::HOST_WAIT_MS)
+                return true;
+        }
+        return now() - x.deliveredAt >= server::MultiplayerController::HOST_WAIT_MS;
+    }
+
     // --- what is handled, as it is handled ---
     // Each message of an honest sender handled here must be the next it sent
     // that is still to come: what it passes must be something it may pass.
@@ -2154,7 +2168,10 @@ private:
                 continue;
             const uint8_t common = x.control || e.control ? OWN_LANE | SHARED_LANE : x.lanes & ~x.lanesHandled & lanes;
             if (!common) continue;
-            if (!superseded(h, x, common) && !x.cancellable && !x.droppable)
+            // A crate that waited out its host's wait went unmade: what names it names nothing.
+            if (!superseded(h, x, common) && !x.cancellable && !x.droppable && waitedOut(h, x))
+                h.claimed.insert(x.object);
+            else if (!superseded(h, x, common) && !x.cancellable && !x.droppable)
                 fail(Rule::SenderOrder, party,
                      describe(e) + " handled before " + describe(x) + ", which it sent " +
                          std::to_string(e.seq - x.seq) + " messages before (lanes " + std::to_string(lanes) +
