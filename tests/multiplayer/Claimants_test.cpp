@@ -29,18 +29,6 @@ public:
     using Play::LOW;
 
 protected:
-    // A message of about `chars` characters of text (and not more), which
-    // this player reads as nothing.
-    std::string textOf(size_t chars) {
-        std::string best;
-        for (size_t n = chars * 3 / 4 - 16;; ++n) {
-            auto msg = std::make_shared<PeerMsg>(PeerMsg::EVENT, level->id);
-            msg->data = serial::Bytes(n, 0x41);
-            auto text = util::base64Encode(remote().serialize(msg));
-            if (text.size() > chars) return best;
-            best = std::move(text);
-        }
-    }
     void key(const std::string& from, int32_t code, bool down) {
         deliver(from, PeerMsg::KEYBOARD, std::make_shared<server::PeerMsgKeypress>(code, 0, down));
     }
@@ -221,8 +209,8 @@ TEST_P(AttackedHost, KeepsAllOfItsCrates) {
     }
     std::vector<std::string> spawns;
     for (int32_t i = 1; i <= std::max(row.spawnsEach, 1); ++i) spawns.push_back(spawnText(6, -i, false));
-    const auto large = textOf(server::PeerController::MAX_MESSAGE_TEXT),
-               small = textOf(static_cast<size_t>(row.fillChars));
+    const auto large = junkText(server::PeerController::MAX_MESSAGE_TEXT),
+               small = junkText(static_cast<size_t>(row.fillChars));
     const int32_t crates = row.crates;
     auto attack = [&](size_t from, size_t to) {
         for (size_t a = from; a < to; ++a) {

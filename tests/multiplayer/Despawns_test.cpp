@@ -26,22 +26,11 @@ protected:
     }
     static bool inRegistry(int32_t id) { return util::NetworkRegistry::get_instance()->entities.count(id) > 0; }
     static size_t bytesOf(const std::string& peer) { return PeerTables::get().usedBy(server::Budget::Inbox, peer); }
-    // A message of about `chars` characters of text that this player reads as nothing.
-    std::string fillerOf(size_t chars) {
-        std::string best;
-        for (size_t n = chars * 3 / 4 - 16;; ++n) {
-            auto msg = std::make_shared<PeerMsg>(PeerMsg::EVENT, level->id);
-            msg->data = serial::Bytes(n, 0x41);
-            auto text = util::base64Encode(remote().serialize(msg));
-            if (text.size() > chars) return best;
-            best = std::move(text);
-        }
-    }
     // Fills the sender's inbox to its bound, by ever smaller messages: what
     // is left is less than the smallest one costs.
     void fillToTheBrim(const std::string& from) {
         for (size_t chars : {server::PeerController::MAX_MESSAGE_TEXT, size_t{16384}, size_t{1024}, size_t{64}}) {
-            const auto text = fillerOf(chars);
+            const auto text = junkText(chars);
             for (size_t before = 0; before != waiting(from);) {
                 before = waiting(from);
                 deliverText(from, text);

@@ -233,6 +233,18 @@ protected:
         }
         return ids;
     }
+    // A message of about `chars` characters of text (and not more), which
+    // this player reads as nothing.
+    std::string junkText(size_t chars) {
+        std::string best;
+        for (size_t n = chars * 3 / 4 - 16;; ++n) {
+            auto msg = std::make_shared<server::PeerMsg>(server::PeerMsg::EVENT, level->id);
+            msg->data = serial::Bytes(n, 0x41);
+            auto text = util::base64Encode(remote().serialize(msg));
+            if (text.size() > chars) return best;
+            best = std::move(text);
+        }
+    }
     // The text of a spawn envelope as the page hands it over, made once for a flood.
     std::string spawnText(int32_t classId, int32_t id, bool pawn) {
         auto msg = std::make_shared<server::PeerMsg>(server::PeerMsg::SPAWN, level->id);

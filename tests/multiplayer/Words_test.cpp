@@ -52,6 +52,41 @@ protected:
     void value(const std::string& from, int32_t id, int32_t index, int32_t v) {
         deliver(from, PeerMsg::SHARED_VAL, std::make_shared<server::PeerMsgSharedVal>(id, index, v));
     }
+    // The host's value of a crate's node in a round of its values.
+    static int32_t roundValue(int32_t crate, int32_t node, int64_t round) {
+        return static_cast<int32_t>(round * 10000 + crate * 3 + node);
+    }
+    // The round's values of crates -from to -to, each node's.
+    void sendRound(const std::string& from, int32_t first, int32_t last, int32_t nodes, int64_t round) {
+        for (int32_t i = first; i <= last; ++i)
+            for (int32_t k = 0; k < nodes; ++k) value(from, -i, k, roundValue(i, k, round));
+    }
+    // Of the peer's crates -1 to -n: how many are made here, how many hold
+    // each node's value of the round, and the first that do not.
+    struct ValuesHeld {
+        size_t made = 0, right = 0;
+        std::string wrong;
+    };
+    ValuesHeld valuesHeld(const std::string& peer, int32_t crates, const std::vector<std::string>& nodes, int64_t round) {
+        auto registry = util::NetworkRegistry::get_instance();
+        ValuesHeld held;
+        for (int32_t i = 1; i <= crates; ++i) {
+            auto copy = copyOf(peer, -i);
+            if (!copy) continue;
+            ++held.made;
+            bool all = true;
+            for (size_t k = 0; k < nodes.size(); ++k) {
+                const auto& values = registry->nodes.at(nodes[k]).values;
+                auto v = values.find(copy->get_id());
+                all = all && v != values.end() && v->second == roundValue(i, static_cast<int32_t>(k), round);
+            }
+            if (all)
+                ++held.right;
+            else if (held.wrong.size() < 200)
+                held.wrong += " " + std::to_string(-i);
+        }
+        return held;
+    }
     // The x the states applied here put the object at (its ghost's), none
     // before the first.
     static std::optional<int32_t> standsAt(const std::shared_ptr<core::Entity>& o) {
@@ -254,13 +289,7 @@ TEST_P(ACappedHost, KeepsEveryCrateAndEveryLastValueOverTheWait) {
     linkWaitsInAFullGame(LOW);
     inLevel(LOW);
     int32_t spawned = 0;
-    auto valueOf = [](int32_t crate, int32_t node, int64_t round) {
-        return static_cast<int32_t>(round * 10000 + crate * 3 + node);
-    };
-    auto sendValues = [&](int32_t from, int32_t to, int64_t round) {
-        for (int32_t i = from; i <= to; ++i)
-            for (int32_t k = 0; k < NODES; ++k) value(LOW, -i, k, valueOf(i, k, round));
-    };
+    auto sendValues = [&](int32_t from, int32_t to, int64_t round) { sendRound(LOW, from, to, NODES, round); };
     for (; spawned < CRATES - LATE; ++spawned) spawn(LOW, 6, -(spawned + 1), false);
     sendValues(1, spawned, 0);
     int64_t round = 0;
@@ -283,23 +312,7 @@ TEST_P(ACappedHost, KeepsEveryCrateAndEveryLastValueOverTheWait) {
         if (t % PING_MS < WORDS_FRAME_MS) ping(LOW);
         tick(WORDS_FRAME_MS);
     }
-    size_t made = 0, right = 0;
-    std::string wrong;
-    for (int32_t i = 1; i <= CRATES; ++i) {
-        auto copy = copyOf(LOW, -i);
-        if (!copy) continue;
-        ++made;
-        bool all = true;
-        for (int32_t k = 0; k < NODES; ++k) {
-            const auto& values = registry->nodes.at(nodes[static_cast<size_t>(k)]).values;
-            auto v = values.find(copy->get_id());
-            all = all && v != values.end() && v->second == valueOf(i, k, round);
-        }
-        if (all)
-            ++right;
-        else if (wrong.size() < 200)
-            wrong += " " + std::to_string(-i);
-    }
+    const auto [made, right, wrong] = valuesHeld(LOW, CRATES, nodes, round);
     EXPECT_EQ(made, static_cast<size_t>(CRATES));
     for (int32_t i = CRATES - LATE + 1; i <= CRATES; ++i) EXPECT_TRUE(copyOf(LOW, -i)) << "spawned at 29 s: " << -i;
     EXPECT_EQ(right, static_cast<size_t>(CRATES)) << "crates without each of their last values:" << wrong;
@@ -331,13 +344,7 @@ TEST_F(Words, AnEmittersParticlesLeaveNothingWaitingBehindThem) {
     auto despawn = [&](int32_t id) {
         deliver(LOW, PeerMsg::EVENT, std::make_shared<server::PeerMsgEvent>(server::PeerMsgEvent::DESPAWN, id));
     };
-    auto valueOf = [](int32_t crate, int32_t node, int64_t round) {
-        return static_cast<int32_t>(round * 10000 + crate * 3 + node);
-    };
-    auto sendValues = [&](int32_t from, int32_t to, int64_t round) {
-        for (int32_t i = from; i <= to; ++i)
-            for (int32_t k = 0; k < NODES; ++k) value(LOW, -i, k, valueOf(i, k, round));
-    };
+    auto sendValues = [&](int32_t from, int32_t to, int64_t round) { sendRound(LOW, from, to, NODES, round); };
     auto moveAll = [&](int32_t to, int32_t base) {
         std::vector<std::pair<int32_t, int32_t>> entries;
         for (int32_t i = 1; i <= to; ++i) entries.emplace_back(-i, base + i);
@@ -389,24 +396,9 @@ TEST_F(Words, AnEmittersParticlesLeaveNothingWaitingBehindThem) {
         if (t % PING_MS < WORDS_FRAME_MS) ping(LOW);
         tick(WORDS_FRAME_MS);
     }
-    size_t made = 0, right = 0, standing = 0;
-    std::string wrong;
-    for (int32_t i = 1; i <= CRATES; ++i) {
-        auto copy = copyOf(LOW, -i);
-        if (!copy) continue;
-        ++made;
-        standing += standsAt(copy) == 4000 + i ? 1 : 0;
-        bool all = true;
-        for (int32_t k = 0; k < NODES; ++k) {
-            const auto& values = registry->nodes.at(nodes[static_cast<size_t>(k)]).values;
-            auto v = values.find(copy->get_id());
-            all = all && v != values.end() && v->second == valueOf(i, k, round);
-        }
-        if (all)
-            ++right;
-        else if (wrong.size() < 200)
-            wrong += " " + std::to_string(-i);
-    }
+    const auto [made, right, wrong] = valuesHeld(LOW, CRATES, nodes, round);
+    size_t standing = 0;
+    for (int32_t i = 1; i <= CRATES; ++i) standing += standsAt(copyOf(LOW, -i)) == 4000 + i ? 1 : 0;
     EXPECT_EQ(made, static_cast<size_t>(CRATES));
     EXPECT_EQ(standing, static_cast<size_t>(CRATES)) << "crates not where the host last put them";
     EXPECT_EQ(right, static_cast<size_t>(CRATES)) << "crates without each of their last values:" << wrong;
