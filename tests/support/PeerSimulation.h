@@ -1780,9 +1780,64 @@ private:
             // It offered more than the budget, which is as full as its largest message allows.
             reach.pastFull = reach.pastFull || (after + 2 * text.size() >= server::PeerTables::MAX_INBOX_ALL &&
                                                 after < before + senders * each * 2900);
+            floodTaken();
         }
         readPage();
         return true;
+    }
+
+    // Each taken link of the attacker sends shared spawns, which wait for a
+    // host it never shows it is, and behind them values of those crates up to
+    // what one sender may have waiting: the budget fills with taken links far
+    // above their fair share, while honest peers with a link hold a little
+    // (one holding near a share, or holding without a link, is no case of
+    // it: not now). Then
+    // it despawns them, and what waited of them goes.
+    void floodTaken() {
+        auto& t = server::PeerTables::get();
+        std::vector<std::string> flooders;
+        for (const auto& id : fullIds)
+            if (links->linkedPeer(id)) flooders.push_back(id);
+        if (flooders.empty()) return;
+        size_t senders = 0;
+        for (const auto& [id, box] : t.inboxes)
+            if (box.charges.total() && (links->linkedPeer(id) || t.waitingLinks.count(id)) &&
+                std::find(flooders.begin(), flooders.end(), id) == flooders.end())
+                ++senders;
+        const size_t share = server::PeerTables::MAX_INBOX_ALL / (senders + flooders.size());
+        // What an id without a link holds is a claim's, and gives way first
+        // whoever holds it: no honest peer's then.
+        for (const auto& h : honest)
+            if (auto box = t.inboxes.find(h.id); box != t.inboxes.end() && box->second.charges.total() &&
+                                                 (box->second.charges.total() * 2 > share ||
+                                                  !(links->linkedPeer(h.id) || t.waitingLinks.count(h.id))))
+                return;
+        auto heldBy = [&](const std::string& id) {
+            auto box = t.inboxes.find(id);
+            return box == t.inboxes.end() ? size_t{0} : box->second.charges.total();
+        };
+        const size_t crateCount = 200;
+        for (size_t f = 0; f < flooders.size(); ++f) {
+            const auto& id = flooders[f];
+            const int32_t first = -100000 - static_cast<int32_t>(f * crateCount);
+            for (size_t i = 0; i < crateCount; ++i) deliverText(id, spawn(CRATE, first - static_cast<int32_t>(i), false));
+            for (int32_t k = 0; heldBy(id) + 1024 <= server::PeerTables::MAX_INBOX; ++k) {
+                size_t had = heldBy(id);
+                auto crate = first - k % static_cast<int32_t>(crateCount);
+                // Long: bytes past the value ride along, and wait with it.
+                auto msg = std::make_shared<server::PeerMsg>(server::PeerMsg::SHARED_VAL, LEVEL_ID);
+                msg->data = writer().serialize(
+                    std::make_shared<server::PeerMsgSharedVal>(crate, k / static_cast<int32_t>(crateCount), k));
+                msg->data->resize(msg->data->size() + 2900, 0);
+                deliverText(id, util::base64Encode(writer().serialize(msg)));
+                if (heldBy(id) <= had) break;  // refused: no room left to it
+            }
+        }
+        for (size_t f = 0; f < flooders.size(); ++f) {
+            const int32_t first = -100000 - static_cast<int32_t>(f * crateCount);
+            for (size_t i = 0; i < crateCount; ++i)
+                deliverText(flooders[f], event(server::PeerMsgEvent::DESPAWN, first - static_cast<int32_t>(i)));
+        }
     }
 
     // The full party whose link is taken with the fewest spawns waiting here,
