@@ -391,6 +391,7 @@ private:
         std::deque<std::pair<int32_t, int64_t>> particles;
         std::set<int32_t> despawned;
         std::set<int32_t> crateIds;  // every crate it ever spawned: a shared object
+        std::set<int32_t> spawnsSent;  // the objects whose spawn it sent this player
         std::map<int32_t, int64_t> despawnedAt;  // the place of each despawn that reached the page
         // The frames of its states handled here: this player sorts a state's
         // entries by what it knows, so a part may come after its sender's
@@ -1097,6 +1098,7 @@ private:
 
     void honestSends(Honest& h, const std::string& text, Sent sent) {
         if (!h.pageOpen) return;
+        if (sent.type == server::PeerMsg::SPAWN) h.spawnsSent.insert(sent.object);
         sent.lanes = lanesOf(h, sent);
         sent.seq = ++h.nextSeq;
         sent.stale = h.stale;
@@ -2780,6 +2782,13 @@ private:
             if (h.host && believed == h.id)
                 for (int32_t id : objectsOf(h))
                     if (isShared(h, id)) want.insert(id);
+            // A peer that fell silent never sent what is still on its side of
+            // the wire, nor what it made after it stopped sending.
+            for (const auto& w : h.toMe)
+                if (w.sent.type == server::PeerMsg::SPAWN) want.erase(w.sent.object);
+            if (h.silent)
+                for (auto it = want.begin(); it != want.end();)
+                    it = *it != PLACED_PAWN && !h.spawnsSent.count(*it) ? want.erase(it) : std::next(it);
             std::set<int32_t> have;
             if (auto it = t.netIdMap.find(h.id); it != t.netIdMap.end())
                 for (const auto& [remote, local] : it->second) have.insert(remote);
