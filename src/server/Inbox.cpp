@@ -29,12 +29,10 @@ void Inbox::push(Item item) {
     item.seq = nextSeq++;
     messages.push_back(std::move(item));
     auto it = std::prev(messages.end());
-    if (it->control()) {
+    if (it->control())
         controls.emplace(it->seq, it);
-    } else {
-        lanes[it->lane == Lane::Shared].emplace(it->seq, it);
-        if (it->lane == Lane::Later) unsorted.emplace(it->seq, it);
-    }
+    else
+        lanes[it->lane != Lane::Own].emplace(it->seq, it);
     if (it->spawn) {
         spawns.emplace(std::make_pair(it->spawn->entityId, it->seq), it);
         ++spawnCount;
@@ -45,12 +43,10 @@ void Inbox::push(Item item) {
 
 Inbox::Item Inbox::take(Items::iterator item) {
     InboxWords::unindex(*this, item);
-    if (item->control()) {
+    if (item->control())
         controls.erase(item->seq);
-    } else {
-        lanes[item->lane == Lane::Shared].erase(item->seq);
-        if (item->lane == Lane::Later) unsorted.erase(item->seq);
-    }
+    else
+        lanes[item->lane != Lane::Own].erase(item->seq);
     if (item->spawn && spawns.erase({item->spawn->entityId, item->seq})) {
         --spawnCount;
         if (!item->spawn->pawn && --sharedSpawns == 0) setClaim(false);
@@ -79,7 +75,7 @@ bool Inbox::cancelSpawn(int32_t id) {
 Inbox::Items::iterator Inbox::firstControl() { return controls.empty() ? messages.end() : controls.begin()->second; }
 
 Inbox::Items::iterator Inbox::firstOf(Lane lane) {
-    auto& order = lanes[lane == Lane::Shared];
+    auto& order = lanes[lane != Lane::Own];
     return order.empty() ? messages.end() : order.begin()->second;
 }
 
@@ -92,26 +88,20 @@ const Inbox::Item* Inbox::waitingSpawn(int32_t id) const {
 
 void Inbox::sortLanes(const Sorter& sorter) {
     if (!sorter) return;
-    // Only what came before it could be told: each is sorted once.
-    for (auto next = unsorted.begin(); next != unsorted.end();) {
+    for (auto it = messages.begin(); it != messages.end(); ++it) {
         work::look();
-        auto it = next->second;
+        if (it->control()) continue;
         std::vector<uint8_t> shared;
         const Lane now = sorter(this, *it, owner, &shared);
-        if (now == Lane::Later) {
-            ++next;
-            continue;
-        }
-        next = unsorted.erase(next);
-        lanes[0].erase(it->seq);
         if (now == Lane::Both && it->state) {
             // Two parts in its place, each in its lane; their entries are
             // still their objects' newest words.
+            lanes[it->lane != Lane::Own].erase(it->seq);
             InboxWords::unindex(*this, it);
             auto part = InboxRelease::split(*it, shared);
             const size_t was = it->cost;
             it->cost = InboxCosts::of(*it);
-            lanes[it->lane == Lane::Shared].emplace(it->seq, it);
+            lanes[it->lane != Lane::Own].emplace(it->seq, it);
             InboxWords::index(*this, it);
             if (!part) {
                 charges.change(was, it->cost);
@@ -124,11 +114,14 @@ void Inbox::sortLanes(const Sorter& sorter) {
             lanes[1].emplace(p->seq, p);
             InboxWords::index(*this, p);
             charges.split(was, it->cost, p->cost);
+            it = p;
             continue;
         }
-        // A state of both without its entries told waits with the shared objects.
-        it->lane = now == Lane::Own ? Lane::Own : Lane::Shared;
-        lanes[it->lane == Lane::Shared].emplace(it->seq, it);
+        const Lane lane = now == Lane::Own ? Lane::Own : Lane::Shared;
+        if (lane == it->lane) continue;
+        lanes[it->lane != Lane::Own].erase(it->seq);
+        it->lane = lane;
+        lanes[lane != Lane::Own].emplace(it->seq, it);
     }
 }
 

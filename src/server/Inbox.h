@@ -50,8 +50,7 @@ struct WaitingState {
 enum class Lane : uint8_t {
     Own,
     Shared,
-    Both,   // a state naming objects of both: split in two as it comes
-    Later,  // not to be told yet (no receiver, or its level loads): waits as its sender's own until sorted
+    Both,  // a state naming objects of both: split in two as it comes
 };
 
 struct InboxItem {
@@ -77,7 +76,7 @@ struct InboxItem {
     Lane lane = Lane::Own;
     bool control() const { return kind == Kind::Control; }
     // A shared object's spawn or state: it waits for its sender to show it hosts.
-    bool hostsWord() const { return !control() && (lane == Lane::Shared || lane == Lane::Both) && (spawn || state); }
+    bool hostsWord() const { return !control() && lane != Lane::Own && (spawn || state); }
     // A ping, a pointer move or an announcement: only the newest waits.
     bool latestOnly() const;
 };
@@ -127,7 +126,6 @@ public:
     // The oldest content item of the lane; messages.end() when none waits.
     Items::iterator firstOf(Lane lane);
     size_t inLane(Lane lane) const { return lanes[lane == Lane::Shared].size(); }
-    bool hasUnsorted() const { return !unsorted.empty(); }
     // The newest waiting spawn of the sender's id, if one waits.
     const Item* waitingSpawn(int32_t id) const;
     // Puts every content item into the lane the sorter gives it now: what
@@ -144,8 +142,6 @@ private:
     // an announcement over a waiting leave drops those before the leave
     // without a walk over the controls between them.
     std::map<uint64_t, Items::iterator> lanes[2];
-    // What came before it could be told whose objects it names.
-    std::map<uint64_t, Items::iterator> unsorted;
     // The spawns by the sender's id of the object, then the order sent: one
     // leaves as the oldest of its id (handed over) or the newest (cut, or
     // taken back by its despawn), whatever their number.

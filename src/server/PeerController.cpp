@@ -320,11 +320,9 @@ void PeerController::onPeerMsg(const std::string& text, const std::string& from)
     auto item = InboxRelease::read(*serializer, std::move(msg));
     // Whose objects it names decides what it may wait behind.
     std::vector<uint8_t> shared;
-    if (!item.control()) {
+    if (peerMsgLanes && !item.control()) {
         auto box = pendingMessages.find(from);
-        // No receiver yet: it is sorted once there is one.
-        item.lane = peerMsgLanes ? peerMsgLanes(box == pendingMessages.end() ? nullptr : &box->second, item, from, &shared)
-                                 : Lane::Later;
+        item.lane = peerMsgLanes(box == pendingMessages.end() ? nullptr : &box->second, item, from, &shared);
     }
     // The common case: nothing of the sender waits, and the receiver takes it.
     if (peerMsgHandler && sender && !pendingMessages.count(from)) {
@@ -449,8 +447,7 @@ void PeerController::setReceiver(Handler handler, Gate gate, Ranking standing, I
 
 void PeerController::sortLanes() {
     if (!peerMsgLanes) return;
-    for (auto& [peer, box] : pendingMessages)
-        if (box.hasUnsorted()) box.sortLanes(peerMsgLanes);
+    for (auto& [peer, box] : pendingMessages) box.sortLanes(peerMsgLanes);
 }
 
 void PeerController::releaseAllHeld() {

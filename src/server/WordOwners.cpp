@@ -53,12 +53,10 @@ bool WordOwners::namesShared(const Inbox* box, int32_t id, const std::string& pe
 
 Lane WordOwners::laneOf(const Inbox* box, const InboxItem& item, const std::string& peer,
                         std::vector<uint8_t>* shared) const {
+    // Before its objects are here nothing can be told: the inbox is sorted
+    // again as the load ends.
+    if (!mpc.levelDataLoaded) return Lane::Own;
     if (item.spawn) return item.spawn->pawn ? Lane::Own : Lane::Shared;
-    // A key, a click, a pointer move, a request: the sender's own.
-    if (!item.value && !item.state && item.event != PeerMsgEvent::DESPAWN) return Lane::Own;
-    // Before its objects are here nothing more can be told: the inbox is
-    // sorted as the load ends.
-    if (!mpc.levelDataLoaded) return Lane::Later;
     if (item.value) return namesShared(box, item.value->first, peer) ? Lane::Shared : Lane::Own;
     // A despawn follows its object's lane; of an object that is neither here
     // nor waiting (its spawn went unmade) it names nothing, and waits with
@@ -72,6 +70,7 @@ Lane WordOwners::laneOf(const Inbox* box, const InboxItem& item, const std::stri
         }
         return namesShared(box, id, peer) ? Lane::Shared : Lane::Own;
     }
+    if (!item.state) return Lane::Own;
     const auto& s = *item.state;
     const auto& ids = *s.payload->eid;
     size_t count = 0;
