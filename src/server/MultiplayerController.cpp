@@ -1162,19 +1162,23 @@ void MultiplayerController::onLevelLoaded() {
     // thousands of them in one frame would stall it for seconds. A sender
     // whose head is a spawn waits for its turn; what else waited for the
     // level goes in now, up to the first spawn.
+    // Whose objects each word names can be told now that they are here.
+    if (auto links = peerController) links->sortLanes();
     std::vector<std::string> now;
     for (auto& [peer, inbox] : PeerTables::get().inboxes) {
         work::look();
         if (inbox.empty()) continue;
         inbox.backlog = true;
-        now.push_back(peer);
+        auto own = inbox.firstOf(Lane::Own), shared = inbox.firstOf(Lane::Shared);
+        const bool spawnsFirst = !inbox.hasControl() && (own == inbox.messages.end() || own->spawn) &&
+                                 (shared == inbox.messages.end() || shared->spawn);
+        if (spawnsFirst)
+            backlogged.insert(peer);
+        else
+            now.push_back(peer);
     }
-    // Whose objects each word names can be told now that they are here; a
-    // sender whose lane has a spawn at its head joins the turns as it is looked at.
-    if (auto links = peerController) {
-        links->sortLanes();
+    if (auto links = peerController)
         for (const auto& peer : now) links->releaseHeld(peer);
-    }
     makeQueuedSpawns(SPAWNS_PER_FRAME);
 }
 
