@@ -2770,7 +2770,9 @@ private:
             }
             bool linked = links && links->linkedPeer(h.id);
             bool inLevel = std::count(mpc->levelPeers.begin(), mpc->levelPeers.end(), h.id) > 0;
-            if (!linked || !inLevel)
+            // One that fell silent does not announce itself again after this
+            // player's level change.
+            if (!linked || (!inLevel && !h.silent))
                 fail(Rule::HonestEndLinked, party,
                      std::string(linked ? "linked" : "not linked") + ", " + (inLevel ? "in the level" : "not in the level") +
                          (links && links->listedPeer(h.id) ? ", listed" : ", not listed") +
@@ -2786,6 +2788,8 @@ private:
             // the wire, nor what it made after it stopped sending.
             for (const auto& w : h.toMe)
                 if (w.sent.type == server::PeerMsg::SPAWN) want.erase(w.sent.object);
+            // Out of the level, it has no copy of its placed player object here.
+            if (h.silent && !inLevel) want.erase(PLACED_PAWN);
             if (h.silent)
                 for (auto it = want.begin(); it != want.end();)
                     it = *it != PLACED_PAWN && !h.spawnsSent.count(*it) ? want.erase(it) : std::next(it);
