@@ -57,19 +57,23 @@ Inbox::Item Inbox::take(Items::iterator item) {
     return out;
 }
 
+std::optional<Inbox::Items::iterator> Inbox::newestSpawnOf(int32_t id) const {
+    work::look();
+    auto after = spawns.upper_bound({id, UINT64_MAX});
+    if (after == spawns.begin()) return std::nullopt;
+    auto last = std::prev(after);
+    return last->first.first == id ? std::optional<Items::iterator>(last->second) : std::nullopt;
+}
+
 bool Inbox::cancelSpawn(int32_t id) {
     // Every spawn of the id that still waits came before the despawn: a full
     // state sent twice names the object twice, and each would make it.
     bool any = false;
-    for (;;) {
-        auto after = spawns.upper_bound({id, UINT64_MAX});
-        if (after == spawns.begin()) return any;
-        auto last = std::prev(after);
-        work::look();
-        if (last->first.first != id) return any;
-        take(last->second);
+    while (auto spawn = newestSpawnOf(id)) {
+        take(*spawn);
         any = true;
     }
+    return any;
 }
 
 Inbox::Items::iterator Inbox::firstControl() { return controls.empty() ? messages.end() : controls.begin()->second; }
@@ -80,10 +84,11 @@ Inbox::Items::iterator Inbox::firstOf(Lane lane) {
 }
 
 const Inbox::Item* Inbox::waitingSpawn(int32_t id) const {
-    auto after = spawns.upper_bound({id, UINT64_MAX});
-    if (after == spawns.begin()) return nullptr;
-    auto last = std::prev(after);
-    return last->first.first == id ? &*last->second : nullptr;
+    if (auto spawn = newestSpawnOf(id)) {
+        const Item& item = *spawn.value();
+        return &item;
+    }
+    return nullptr;
 }
 
 void Inbox::sortLanes(const Sorter& sorter) {

@@ -153,6 +153,8 @@ private:
     // The one waiting ping, pointer move and announcement, when one waits.
     std::optional<Items::iterator> ping, pointer, announcement;
     void setClaim(bool claims);
+    // The newest waiting spawn of the sender's id.
+    std::optional<Items::iterator> newestSpawnOf(int32_t id) const;
 };
 
 }  // namespace server

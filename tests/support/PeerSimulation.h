@@ -1375,6 +1375,15 @@ private:
             h.stale = false;
         }
     }
+    // The peer despawns one of its objects: nothing of it is its any more.
+    static void forgetOwn(Honest& h, int32_t id) {
+        h.despawned.insert(id);
+        h.values.erase(id);
+        h.pos.erase(id);
+        h.posY.erase(id);
+        h.moving.erase(id);
+        h.dirty.erase(id);
+    }
     static bool isCrate(const Honest& h, int32_t id) {
         return std::find(h.crates.begin(), h.crates.end(), id) != h.crates.end();
     }
@@ -1532,12 +1541,7 @@ private:
                 size_t i = rnd.below(static_cast<uint32_t>(list.size()));
                 int32_t id = list[i];
                 list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
-                h.despawned.insert(id);
-                h.values.erase(id);
-                h.pos.erase(id);
-                h.posY.erase(id);
-                h.moving.erase(id);
-                h.dirty.erase(id);
+                forgetOwn(h, id);
                 // Its player object gone, this player forgets its keys.
                 if (!crate) h.keys.clear();
                 sendEvent(h, server::PeerMsgEvent::DESPAWN, id);
@@ -1575,12 +1579,7 @@ private:
         if (standing.size() * 2 <= cfg.placedCrates) return false;
         int32_t id = standing[rnd.below(static_cast<uint32_t>(standing.size()))];
         placedGone[id] = h.id;
-        h.despawned.insert(id);
-        h.values.erase(id);
-        h.pos.erase(id);
-        h.posY.erase(id);
-        h.moving.erase(id);
-        h.dirty.erase(id);
+        forgetOwn(h, id);
         sendEvent(h, server::PeerMsgEvent::DESPAWN, id);
         return true;
     }
