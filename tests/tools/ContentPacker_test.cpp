@@ -297,6 +297,8 @@ TEST_F(PackerDir, BadSpritesStopThePacking) {
         {"class 9\nsize 2 2\nscale 16\ncolors\n  r #ff0000\nframe\nr.\n..\nanimation spin\nframe\n.r\n..\n",
          "no \"assets_count\""},
         {"class 9\nsize 2 2\ncolors\n  r #ff00\n", "not #rrggbb"},
+        {"class 9\nsize 2 2\nscale 16\nframe\n..\n..\nanimation spin\nsize 1 1\nframe\n.\n", "size after the first frame"},
+        {"class 9\nsize 2 2\nscale 16\nframe\n..\n..\nscale 8\n", "scale after the first frame"},
         {"class 4\nsize 2 2\nscale 16\nframe\n..\n..\n", "unknown class 4"},
     };
     for (const Case& c : cases) {

@@ -85,6 +85,9 @@ std::shared_ptr<PixelArt> PixelArt::parse(const std::string& text, const std::st
             words >> art->path;
             if (art->path.empty() || (art->path[0] != '/' && art->path.rfind("assets/", 0) != 0))
                 return fail("path must start with / or assets/");
+        } else if ((word == "size" || word == "scale") && art->picture) {
+            // Every frame is drawn at one size: a later size would leave the earlier frames another.
+            return fail(word + " after the first frame");
         } else if (word == "size") {
             if (!(words >> artW >> artH) || artW < 1 || artH < 1 || artW > 1024 || artH > 1024)
                 return fail("size needs a width and height from 1 to 1024");
