@@ -257,7 +257,8 @@ struct Config {
     // Of that meeting: the host's link to this player opens late, so that the
     // loser meets a host this player cannot see yet; the loser's objects hold
     // no values, so that once its player has stepped away it sends nothing
-    // of its own until it takes over.
+    // of its own until it takes over. The host seen late despawns one of the
+    // level's crates as this player joins.
     bool hostSeenLate = false;
     bool loserHoldsNoValues = false;
     // The host falls silent with its link open, where it would leave.
@@ -1348,6 +1349,10 @@ private:
             // object in its next state.
             h.countsMe = true;
             h.stale = false;
+            // A host seen late has its game despawn one of the level's crates
+            // as this player joins: before its full state, and maybe before
+            // this player has had its ping.
+            if (cfg.hostSeenLate && h.host && !h.rival) despawnPlaced(h);
             if (h.host && !h.rival) h.fullStateAt = now();
             for (int32_t id : h.pawns) sendSpawn(h, id, false);
             for (int32_t id : h.attachments) sendAttachment(h, id);
