@@ -325,21 +325,26 @@ PeerController::Verdict MultiplayerController::admits(const PeerTables::Inbox& i
     // are made as the load ends, before anything that waited is handed over.
     if (!levelDataLoaded) return V::Wait;
     const int64_t now = display::Clock::getTimer();
-    // Only the sender's ping makes it the known host: its shared spawns and
-    // its states of shared objects, and what came after them in their lane,
-    // wait for that, unless this player knows they cannot stand. They wait
-    // even while this player hosts: two hosts that meet elect one, and when
-    // the other wins it does not send its shared objects again.
-    if (item.hostsWord()) {
-        const char* what = item.spawn ? "shared object spawn" : "state of shared objects";
+    // Only the sender's ping makes it the known host: its shared spawns, its
+    // states of shared objects and its despawns of the level's placed shared
+    // objects, and what came after them in their lane, wait for that, unless
+    // this player knows they cannot stand. They wait even while this player
+    // hosts: two hosts that meet elect one, and when the other wins it does
+    // not send its shared objects again.
+    if (owners.hostsWord(item, peer)) {
+        const char* what = item.spawn   ? "shared object spawn"
+                           : item.state ? "state of shared objects"
+                                        : "despawn of a placed shared object";
+        // A state's entries of shared objects are refused as it is applied;
+        // a spawn or a despawn goes whole.
+        const auto refused = item.state ? V::Go : V::Drop;
         const auto standing = owners.standing(peer);
         if (standing == WordOwners::Standing::Hosts) {
             endHostWait(peer);
         } else if (standing == WordOwners::Standing::CannotHost) {
             endHostWait(peer);
             LOG("ERROR - ", what, " from ", peer, ", who cannot win the election, dropped");
-            // The state's entries of shared objects are refused as it is applied.
-            return item.spawn ? V::Drop : V::Go;
+            return refused;
         } else {
             // One that came while an earlier one waited has waited with it: a
             // claim's crates and what came behind them wait one wait in all.
@@ -353,7 +358,7 @@ PeerController::Verdict MultiplayerController::admits(const PeerTables::Inbox& i
             if (auto out = hostWaitRanOut.find(peer); out != hostWaitRanOut.end()) {
                 if (came <= out->second) {
                     LOG("ERROR - ", what, " from ", peer, " came while its wait for it to host ran, dropped");
-                    return item.spawn ? V::Drop : V::Go;
+                    return refused;
                 }
                 hostWaitRanOut.erase(out);
             }
@@ -366,7 +371,7 @@ PeerController::Verdict MultiplayerController::admits(const PeerTables::Inbox& i
                 endHostWait(peer);
                 hostWaitRanOut[peer] = now;
                 LOG("ERROR - ", what, " from ", peer, " waited ", HOST_WAIT_MS, " ms for it to host, dropped");
-                return item.spawn ? V::Drop : V::Go;
+                return refused;
             }
             return V::Wait;
         }

@@ -150,7 +150,7 @@ public:
 
     // --- message dispatch ---
     // Whether the sender's next message is handled now (the links' gate): a
-    // spawn waits while the level loads, a shared object's spawn or state
+    // spawn waits while the level loads, a host's word (WordOwners::hostsWord)
     // until its sender shows it hosts, and one that came while the level
     // loaded for its turn.
     PeerController::Verdict admits(const PeerTables::Inbox& inbox, const PeerTables::Inbox::Item& item,

@@ -86,6 +86,13 @@ Lane WordOwners::laneOf(const Inbox* box, const InboxItem& item, const std::stri
     return Lane::Both;
 }
 
+bool WordOwners::hostsWord(const InboxItem& item, const std::string& peer) const {
+    if (item.hostsWord()) return true;
+    // Asked again each time it is looked at: the crate may have gone meanwhile.
+    return item.event == PeerMsgEvent::DESPAWN && item.lane == Lane::Shared && item.eventValue > 0 &&
+           namesShared(nullptr, item.eventValue, peer);
+}
+
 int WordOwners::rank(const std::string& peer) const {
     auto links = mpc.peerController;
     auto host = links ? links->hostController : nullptr;

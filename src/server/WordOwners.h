@@ -47,6 +47,13 @@ public:
     // waits; a state naming both gets a flag an entry in `shared`.
     Lane laneOf(const Inbox* box, const InboxItem& item, const std::string& peer, std::vector<uint8_t>* shared) const;
 
+    // A word only the host may say, which waits for its sender to show it
+    // hosts: a shared object's spawn or state, and the despawn of an object
+    // the level placed that no player owns (its id is the same everywhere).
+    // A despawn of a run-time id names the sender's own spawn, made here or
+    // not, or nothing: it never waits for a host.
+    bool hostsWord(const InboxItem& item, const std::string& peer) const;
+
     // Where a linked sender stands when the inboxes' budget is full, the
     // lowest giving way first: 0 while its next word is a shared spawn that
     // cannot stand, 1 out of the level, 2 in it, 3 the host it takes for the

@@ -44,8 +44,10 @@ protected:
 };
 
 // The believed host removes its placed crate: gone here at once, from the
-// level, the registry and the panel. A player that does not host naming a
-// placed crate is refused with a line, and the crate stays.
+// level, the registry and the panel. A player that is not the believed host
+// naming a placed crate waits for it to show it hosts; one that never does
+// has its despawn dropped with a line once a host's wait is over, and the
+// crate stays.
 TEST_F(Despawns, APlacedSharedObjectTheHostDespawnsIsGoneWithinAFrame) {
     loadLevel();
     auto other = place(crate, 81, "other", 240, 40);
@@ -60,7 +62,7 @@ TEST_F(Despawns, APlacedSharedObjectTheHostDespawnsIsGoneWithinAFrame) {
     {
         util::log::Capture cap;
         despawn(HIGH, 81);
-        EXPECT_TRUE(cap.contains("which does not host, refused")) << "no line for a refused despawn";
+        EXPECT_TRUE(cap.contains("held until it shows it is the host")) << "no line for a despawn that waits";
     }
     EXPECT_TRUE(inRegistry(81));
     EXPECT_FALSE(other->zombie);
@@ -71,7 +73,92 @@ TEST_F(Despawns, APlacedSharedObjectTheHostDespawnsIsGoneWithinAFrame) {
     tick(16);
     EXPECT_FALSE(other->zombie);
     EXPECT_TRUE(inRegistry(81));
+    {
+        util::log::Capture cap;
+        // The host pings on: it stays the believed host all along.
+        for (int64_t t = 0; t <= server::MultiplayerController::HOST_WAIT_MS; t += 2000) {
+            runFor(2);
+            ping(LOW);
+        }
+        EXPECT_TRUE(cap.contains("for it to host, dropped")) << "no line for a despawn dropped after its wait";
+    }
+    EXPECT_EQ(waiting(HIGH), 0u);
+    EXPECT_FALSE(other->zombie);
+    EXPECT_TRUE(inRegistry(81));
 }
+
+// A despawn of a crate the level placed is the host's word, as its shared
+// spawns and states are: from a sender not yet believed host it waits in
+// that sender's shared words, and takes effect at its first ping, whether
+// the host is seen late or takes over from one that left. Meanwhile what the
+// sender says of its own objects goes at once. It is dropped where this
+// player knows the sender cannot host (this player hosts, and the sender
+// sorts above it), or once a host's wait is over. A despawn of a run-time id
+// that names nothing here never waits.
+enum class Teller { SeenLate, Successor, NeverPings, CannotHost };
+
+struct PlacedDespawn {
+    const char* name;
+    Teller teller;
+    int32_t id;
+    bool waits;  // held right after it came
+    bool gone;   // the crate at the end
+    friend void PrintTo(const PlacedDespawn& row, std::ostream* os) { *os << row.name; }
+};
+
+class ADespawnOfAPlacedCrate : public Despawns, public ::testing::WithParamInterface<PlacedDespawn> {};
+
+TEST_P(ADespawnOfAPlacedCrate, WaitsForItsSenderToHost) {
+    const auto& row = GetParam();
+    const std::string later = "u0b";
+    loadLevel();
+    std::string sender = LOW;
+    switch (row.teller) {
+    case Teller::SeenLate:
+    case Teller::NeverPings:
+        connectTo({LOW});
+        inLevel(LOW);
+        break;
+    case Teller::Successor:
+        connectTo({LOW, later});
+        inLevel(LOW);
+        inLevel(later);
+        ping(LOW);
+        tick(16);
+        ASSERT_EQ(host()->believedHost, LOW);
+        leaveLevel(LOW);
+        sender = later;
+        break;
+    case Teller::CannotHost:
+        connectTo({HIGH});
+        host()->elect();
+        ASSERT_TRUE(mpc->isHost());
+        inLevel(HIGH);
+        sender = HIGH;
+        break;
+    }
+    despawn(sender, row.id);
+    EXPECT_EQ(waiting(sender) > 0, row.waits) << "waiting right after it came: " << waiting(sender);
+    spawn(sender, 5, -5, true);
+    tick(16);
+    EXPECT_TRUE(copyOf(sender, -5)) << "its own player object waited behind the despawn";
+    EXPECT_FALSE(box->zombie) << "gone before its sender showed it hosts";
+    if (row.teller != Teller::NeverPings) ping(sender);
+    tick(16);
+    EXPECT_EQ(box->zombie, row.gone);
+    EXPECT_EQ(inRegistry(80), !row.gone);
+    runFor(static_cast<double>(server::MultiplayerController::HOST_WAIT_MS) / 1000 + 1);
+    EXPECT_EQ(box->zombie, row.gone);
+    EXPECT_EQ(waiting(sender), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Despawns, ADespawnOfAPlacedCrate,
+                         ::testing::Values(PlacedDespawn{"FromAHostSeenLateTakesEffectAtItsPing", Teller::SeenLate, 80, true, true},
+                                           PlacedDespawn{"FromASuccessorTakesEffectAtItsFirstPing", Teller::Successor, 80, true, true},
+                                           PlacedDespawn{"FromOneThatNeverPingsIsDroppedAfterTheWait", Teller::NeverPings, 80, true, false},
+                                           PlacedDespawn{"FromOneThatCannotHostIsDroppedAtOnce", Teller::CannotHost, 80, false, false},
+                                           PlacedDespawn{"OfAnUnknownRunTimeIdNeverWaits", Teller::SeenLate, -7, false, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // While the host's link waits, it moves its placed crate, gives it a value
 // and removes it; then it spawns a crate, names it in a state and a value and

@@ -87,7 +87,9 @@ TEST(Simulation, HonestPeersAloneEndLinkedWithEachObjectOnce) { runSeeds(planFro
 // at its first ping. This player's level has loaded, and it stays in it;
 // the loser claims the level first, and its player steps away as it does.
 // Odd seeds: this player sees the host only later, so what the loser claimed
-// waits out a host's wait, with its value behind it. Even ones: the loser's
+// waits out a host's wait, with its value behind it, and the host's game
+// despawns a placed crate as this player joins, maybe before this player has
+// its ping. Even ones: the loser's
 // objects hold no values, and from its claim to its takeover it sends
 // nothing of its own. Seeds 2 and 3 of every 4: the host falls silent with
 // its link open instead of leaving, and the loser takes over up to two

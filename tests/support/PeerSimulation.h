@@ -257,7 +257,8 @@ struct Config {
     // Of that meeting: the host's link to this player opens late, so that the
     // loser meets a host this player cannot see yet; the loser's objects hold
     // no values, so that once its player has stepped away it sends nothing
-    // of its own until it takes over.
+    // of its own until it takes over. The host seen late despawns one of the
+    // level's crates as this player joins.
     bool hostSeenLate = false;
     bool loserHoldsNoValues = false;
     // The host falls silent with its link open, where it would leave.
@@ -1348,6 +1349,10 @@ private:
             // object in its next state.
             h.countsMe = true;
             h.stale = false;
+            // A host seen late has its game despawn one of the level's crates
+            // as this player joins: before its full state, and maybe before
+            // this player has had its ping.
+            if (cfg.hostSeenLate && h.host && !h.rival) despawnPlaced(h);
             if (h.host && !h.rival) h.fullStateAt = now();
             for (int32_t id : h.pawns) sendSpawn(h, id, false);
             for (int32_t id : h.attachments) sendAttachment(h, id);
@@ -2119,11 +2124,11 @@ private:
         if (hostileStep) checkHostileCostNothing();
     }
 
-    // A shared spawn that came while its sender might still win, and that
-    // waited a host's wait from when it or a host's word before it came, may
-    // be dropped: its sender never showed it hosts in time.
+    // A shared spawn or a placed crate's despawn that came while its sender
+    // might still win, and that waited a host's wait from when it or a host's
+    // word before it came, may be dropped: its sender never showed it hosts in time.
     bool waitedOut(const Honest& h, const Sent& x) const {
-        if (x.type != server::PeerMsg::SPAWN || !(x.lanes & SHARED_LANE) || !x.couldWin) return false;
+        if (x.type == server::PeerMsg::ENTITY_STATE || !hostWord(h, x, *this) || !x.couldWin) return false;
         for (const auto& y : h.ledger) {
             if (y.seq > x.seq) break;
             if (y.deliveredAt >= 0 && hostWord(h, y, *this) &&
@@ -2398,8 +2403,10 @@ private:
         if (host->get_isHost()) return h.id < me;
         return true;
     }
-    // A spawn of a shared object, or a state naming one: the host's word.
-    static bool hostWord(const Honest&, const Sent& x, const PeerSimulation&) {
+    // A spawn of a shared object, a state naming one, or the despawn of a
+    // crate the level placed: the host's word.
+    static bool hostWord(const Honest&, const Sent& x, const PeerSimulation& sim) {
+        if (x.type == server::PeerMsg::EVENT && x.a == server::PeerMsgEvent::DESPAWN) return sim.isPlacedCrate(x.object);
         return (x.type == server::PeerMsg::SPAWN || x.type == server::PeerMsg::ENTITY_STATE) && (x.lanes & SHARED_LANE);
     }
     // Whose objects a waiting word names, for a failure's text.
@@ -2647,11 +2654,15 @@ private:
                 now() - box.since > (server::PeerController::HOLD_SECONDS + 2) * 1000)
                 fail(Rule::TablesAgree, p, "messages held past their time for a user without an open link");
         // Over a taken link with the receiver installed and the level loaded,
-        // only a spawn or a state (of shared objects, for their host) holds an inbox up.
-        for (const auto& [p, box] : t.inboxes)
-            if (links->linkedPeer(p) && links->peerMsgHandler && mpc->levelDataLoaded && !box.empty() &&
-                !box.messages.front().spawn && !box.messages.front().state)
+        // only a spawn, a state (of shared objects, for their host) or a
+        // placed crate's despawn (for its host) holds an inbox up.
+        for (const auto& [p, box] : t.inboxes) {
+            if (!links->linkedPeer(p) || !links->peerMsgHandler || !mpc->levelDataLoaded || box.empty()) continue;
+            const auto& head = box.messages.front();
+            const bool placedDespawn = head.event == server::PeerMsgEvent::DESPAWN && isPlacedCrate(head.eventValue);
+            if (!head.spawn && !head.state && !placedDespawn)
                 fail(Rule::TablesAgree, p, "messages held though its link is open and the receiver installed");
+        }
     }
 
     void checkBudgets() {
