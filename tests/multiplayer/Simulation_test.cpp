@@ -112,10 +112,13 @@ TEST(Simulation, HostileFloodsCostHonestPeersNothing) { runSeeds(planFromEnv(6, 
 // one; the list of a thousand, the game and the budget of what waits filled
 // at once at a fifth, two fifths and three fifths of the schedule; the honest
 // host at the cap of objects one peer may have here, with fifty crates placed
-// in the level, its full state arriving over a link that waits. Odd seeds
-// load this player's level late (what waits for the load fills), even ones
-// at once (what waits for a host fills). Every seed must reach each limit,
-// and honest peers lose nothing of it.
+// in the level, its full state arriving over a link that waits; the page
+// reports the other players' links seconds late, so that their words wait
+// while their users are listed alone and the list fills, and while players
+// go to a level of their own and back. Odd seeds load this player's level
+// late (what waits for the load fills), even ones at once (what waits for a
+// host fills). Every seed must reach each limit, and honest peers lose
+// nothing of it.
 TEST(Simulation, AtTheLimitsHonestPeersLoseNothing) {
     runSeeds(planFromEnv(2, 300, 1000), true, [](sim::Config& cfg) {
         cfg.hostileFull = 40;
@@ -130,6 +133,7 @@ TEST(Simulation, AtTheLimitsHonestPeersLoseNothing) {
         cfg.hostKeeps = true;
         cfg.directFills = true;
         cfg.placedCrates = 50;
+        cfg.lateReports = true;
     });
 }
 

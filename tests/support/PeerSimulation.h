@@ -8,8 +8,9 @@
 // objects, keys and pointer moves; the host pings on its own 2-s cycle at a
 // phase of its own and moves the level's placed crates; a second peer may
 // believe it hosts until it meets the host; peers change level with a load of
-// their own length, leave, take over when the host leaves; some links are
-// slow or fail a few times), and a hostile channel and page mixed in (floods
+// their own length (now and then before their link is taken here), leave,
+// take over when the host leaves; some links are slow or fail a few times,
+// and some are reported late), and a hostile channel and page mixed in (floods
 // of joins, leaves, lists, link reports for invented ids, and messages over
 // the attacker's own links: joins of the level, spawns and despawns for any
 // id, states, long text). Everything happens in an order the page allows: a
@@ -263,6 +264,12 @@ struct Config {
     bool loserHoldsNoValues = false;
     // The host falls silent with its link open, where it would leave.
     bool hostFallsSilent = false;
+    // While the attacker floods, the page is slow to report the players'
+    // links: every report comes up to a few seconds after the link opened at
+    // the player's side, its user listed alone meanwhile while what came over
+    // the link waits. Players go to a level of their own and back before
+    // their link is taken here.
+    bool lateReports = false;
     // Honest peers change level now and then, each with a load of its own.
     bool honestLevelChanges = true;
     // Percent of the steps the attacker takes (of the 62 not ticks).
@@ -453,6 +460,11 @@ private:
         std::set<int32_t> claimed;
         // Out in another level of its own (left this one), back then.
         std::optional<int64_t> awayUntil;
+        // The schedule chose whether it goes to a level of its own while its
+        // link is not taken here yet, and whether it goes.
+        bool untakenChosen = false, goesUntaken = false;
+        // Its objects of the visits it left: they went with it.
+        std::set<int32_t> leftBehind;
         // Of each of its objects, the last state handled here that named it:
         // its frame, and why the controller let it go unapplied, if it did.
         struct Word {
@@ -1169,7 +1181,14 @@ private:
         // Its side takes the link at once and says it is in the level.
         sendEvent(h, server::PeerMsgEvent::IN_LVL, LEVEL_ID);
         h.nextAnnounce = now() + 4000;
-        if (rnd.oneIn(2))
+        // While the attacker floods, a slow page reports the players' links
+        // late. The host's link is reported at once: its full state at the cap
+        // waits over a link that waits, as a link's words rank; over one not
+        // reported it would be anybody's claim, the first to go when the
+        // budget is full.
+        if (cfg.lateReports && !quiet)
+            h.reportAt = now() + (h.host && !h.rival ? 0 : rnd.between(300, 3000));
+        else if (rnd.oneIn(2))
             h.reportAt = now();
         else
             h.reportAt = now() + rnd.between(10, 3000);
@@ -1245,6 +1264,8 @@ private:
     void changeLevel(Honest& h) {
         sendEvent(h, server::PeerMsgEvent::LEAVE_LVL, LEVEL_ID);
         h.countsMe = false;
+        h.leftBehind.insert(h.pawns.begin(), h.pawns.end());
+        h.leftBehind.insert(h.attachments.begin(), h.attachments.end());
         h.pawns.clear();
         h.attachments.clear();
         h.pos.clear();
@@ -1422,6 +1443,25 @@ private:
             h.reported = true;
             report(h.id);
         }
+        // A player changes level as its game decides, whether its link is
+        // taken here or not: at the limits, now and then while it is not, its
+        // game makes an object of its own and the player goes to a level of
+        // its own a moment later, so that what it sent of its visit waits
+        // here with its leave.
+        if (cfg.lateReports && cfg.honestLevelChanges && !h.untakenChosen && !h.host && !h.hostFrom && !h.awayUntil &&
+            !h.changeAt && !h.silent && links && !links->linkedPeer(h.id)) {
+            h.untakenChosen = true;
+            if (rnd.oneIn(2)) {
+                h.goesUntaken = true;
+                if (h.pawns.size() + h.attachments.size() < 5) {
+                    int32_t id = newObject(h);
+                    h.pawns.push_back(id);
+                    sendSpawn(h, id, false);
+                    if (h.countsMe) sendValue(h, id);
+                }
+                h.changeAt = t + rnd.between(200, 2000);
+            }
+        }
         if (h.silent) return;
         if (h.hostFrom && t >= *h.hostFrom) {
             h.hostFrom.reset();
@@ -1446,7 +1486,8 @@ private:
         }
         if (h.changeAt && t >= *h.changeAt && !quiet) {
             h.changeAt.reset();
-            if (h.countsMe && !h.host && !h.hostFrom && !h.awayUntil) changeLevel(h);
+            const bool untaken = std::exchange(h.goesUntaken, false);
+            if ((h.countsMe || untaken) && !h.host && !h.hostFrom && !h.awayUntil) changeLevel(h);
         }
         if (h.awayUntil) {
             if (t < *h.awayUntil) return;
@@ -1979,6 +2020,10 @@ private:
         quiet = true;
         actor = "settling";
         hostileStep = false;
+        // The floods over, the page catches up with its reports.
+        if (cfg.lateReports)
+            for (auto& h : honest)
+                if (h.reportAt) h.reportAt = now();
         counted([&] {
             for (const auto& id : hostileLinks) closed(id);
             hostileLinks.clear();
@@ -2817,10 +2862,13 @@ private:
                 if (h.madeAsHost.count(id) && !h.despawned.count(id)) continue;
                 (h.despawned.count(id) ? ghosts : extra).push_back(id);
             }
+            const auto ofVisitsLeft =
+                std::count_if(extra.begin(), extra.end(), [&](int32_t id) { return h.leftBehind.count(id) > 0; });
             if (!missing.empty() || !extra.empty())
                 fail(Rule::HonestObjectsOnce, party,
                      std::to_string(missing.size()) + " of " + std::to_string(want.size()) + " objects missing (" +
                          list(missing) + "), " + std::to_string(extra.size()) + " unknown here (" + list(extra) + ")" +
+                         (ofVisitsLeft ? ", " + std::to_string(ofVisitsLeft) + " of them of a visit it left" : "") +
                          (h.host && believed != h.id ? ", not believed host" : ""));
             if (!ghosts.empty())
                 fail(Rule::NothingDespawnedLeft, party,
