@@ -393,24 +393,41 @@ bool PeerTables::makeRoom(std::map<std::string, Inbox>& table, const std::string
             if (dropped) LOG("dropped ", dropped, " ", itemsOf(*budget), " of ", lastDropped, ": ", boundOf(*budget));
             dropped = 0;
         };
-        // A sender over an open link gives way only with what it holds above
-        // its fair share, the bound split evenly among the senders holding
-        // anything: a peer with a few messages keeps them whoever floods. An
-        // id without a link is a claim and gives way first, whatever it holds.
+        // A sender gives way only with what it holds above its fair share,
+        // the bound split evenly among the senders holding anything: a peer
+        // with a few messages keeps them whoever floods. An id without a link
+        // is a claim: it gives way first with what it holds above a floor
+        // (what a player sends before the page reports its link, which a
+        // thousand such ids hold in half of the bound), and below it
+        // only when nobody is above a share.
+        const size_t claimFloor = limit / CLAIM_FLOOR_PARTS;
         auto shareNow = [&] { return limit / std::max<size_t>(1, book.shares.size() + (fresh ? 1 : 0)); };
-        auto overShare = [&](const Share& s) { return s.rank == 0 || s.use > shareNow(); };
-        // The first to give way: of the lowest rank that has one over its
-        // share, the one using most (the first of each rank in the order).
+        // When the sender gives way: 0 a claim above its floor, 1 above its
+        // share, 2 a claim, 3 never.
+        auto tierOf = [&](const Share& s) {
+            if (s.rank == 0 && s.use > claimFloor) return 0;
+            if (s.use > shareNow()) return 1;
+            return s.rank == 0 ? 2 : 3;
+        };
+        // The first to give way: the largest claim above its floor; else of
+        // the lowest rank that has one over its share, the one using most
+        // (the first of each rank in the order); else the largest claim.
         auto firstOver = [&]() -> std::optional<GivesWayFirst::Key> {
             static const std::string none;
+            Share probe{SIZE_MAX, 0};
+            auto claim = book.order.lower_bound({&probe, &none});
+            if (claim == book.order.end()) return std::nullopt;
+            if (tierOf(*claim->first) == 0) return *claim;
             for (int r = 0;;) {
                 work::look();
-                Share probe{SIZE_MAX, r};
+                probe.rank = r;
                 auto it = book.order.lower_bound({&probe, &none});
-                if (it == book.order.end()) return std::nullopt;
-                if (overShare(*it->first)) return *it;
+                if (it == book.order.end()) break;
+                if (it->first->use > shareNow()) return *it;
                 r = it->first->rank + 1;
             }
+            if (claim->first->rank == 0) return *claim;
+            return std::nullopt;
         };
         while (book.total + adds + base > limit) {
             work::look();
@@ -431,9 +448,11 @@ bool PeerTables::makeRoom(std::map<std::string, Inbox>& table, const std::string
             // This sender, with what it holds and what it brings, is the one
             // furthest above its share (on a tie too): its newest item, the
             // new one, goes.
-            const bool meOver = overShare(me);
+            const int myTier = tierOf(me), theirs = tierOf(*first->first);
             const bool meFirst =
-                meOver && (first->first->rank == me.rank ? me.use >= first->first->use : me.rank < first->first->rank);
+                myTier < 3 &&
+                (myTier != theirs ? myTier < theirs
+                                  : first->first->rank == me.rank ? me.use >= first->first->use : me.rank < first->first->rank);
             if (victim == peer || meFirst) {
                 sayDropped();
                 return false;

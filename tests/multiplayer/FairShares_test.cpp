@@ -314,3 +314,42 @@ TEST_F(Budgets, APeerBelowItsFairShareLosesNothingToFloodsThatRankAboveIt) {
 
 }  // namespace
 }  // namespace mptest
+
+namespace mptest {
+namespace {
+
+// A player whose link the page has not reported yet (listed, its words held
+// as anybody's claim) holds a few words when links in the level fill the
+// budget, each above its share: the links give way to each other, and the
+// player keeps its words. Only a claim above its small floor gives way
+// before them; the ids of a flood that hold more each give way first.
+TEST_F(Budgets, APlayerWhoseLinkIsNotReportedKeepsItsFewWordsAgainstFloodsAboveTheirShares) {
+    auto floods = idsOf("u0q", 8);
+    game::World::get_instance()->_maxPlayers = static_cast<int>(floods.size()) + 2;
+    loadLevel();
+    connectTo(floods);
+    const std::string player = "u0b", claim = "u0!big";
+    for (const auto& id : {player, claim}) signal({{"type", "join"}, {"from", id}});
+    inLevel(player);
+    for (int32_t i = 1; i <= 3; ++i) spawn(player, 5, -i, true);
+    const size_t few = waiting(player);
+    ASSERT_EQ(few, 4u);
+    ASSERT_LT(inboxOf(player), PeerTables::MAX_INBOX_ALL / PeerTables::CLAIM_FLOOR_PARTS);
+    const auto big = heldText(remote(), 40000);
+    for (int i = 0; i < 4; ++i) deliverText(claim, big);
+    ASSERT_EQ(waiting(claim), 4u);
+    const auto text = spawnText(6, -1, false);
+    for (const auto& f : floods) {
+        inLevel(f);
+        fillInbox(f, text);
+    }
+    expectFull();
+    EXPECT_EQ(waiting(player), few) << "a claim below its floor gave way to floods above their shares";
+    EXPECT_EQ(waiting(claim), 0u) << "a claim above its floor kept its words against links";
+    expectBooksAgree();
+    page->invoke("onPeerConnect", {player});
+    EXPECT_TRUE(copyOf(player, -3));
+}
+
+}  // namespace
+}  // namespace mptest
