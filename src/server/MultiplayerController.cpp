@@ -1069,6 +1069,7 @@ void MultiplayerController::onSharedObjectDespawn(int32_t id) {
         return;
     }
     broadcastEvent(PeerMsgEvent::DESPAWN, id);
+    if (id > 0 && !namesPlacedPlayerObject(id)) peerController->placedDespawns.insert(id);
     auto& list = peerController->dynamicSpawnList;
     for (auto it = list.begin(); it != list.end();) {
         if (*it && (*it)->entityId == id) {
@@ -1098,7 +1099,14 @@ void MultiplayerController::handleRemoteDespawn(const std::string& peer, int32_t
                             placed->entityClass->get_replicationPolicy() != ReplicationPolicy::Pawn;
         if (shared && hostsLevel(peer)) {
             l = remoteId;
-        } else if (placed) {
+            // Told again to joiners should this player host later.
+            if (peerController) peerController->placedDespawns.insert(remoteId);
+        } else if (!placed) {
+            // A joiner hears of every placed object the host despawned, the
+            // ones its level never had too.
+            LOG("despawn of placed object ", remoteId, " from ", peer, ": none here");
+            return;
+        } else {
             LOG("ERROR - despawn of placed object ", remoteId, " from ", peer,
                 hostsLevel(peer) ? ", which is not a shared object, refused" : ", which does not host, refused");
             return;
@@ -1196,6 +1204,7 @@ void MultiplayerController::resetLevelData() {
     // What peers had this host make, and their request windows, were the left level's.
     requestedObjects.clear();
     spawnRequests.clear();
+    if (peerController) peerController->placedDespawns.clear();
     // The next level queues player objects and spawns until it has loaded;
     // what was still to be made in the left one is not, nor what waited for
     // it to load: it would be made when that level loads again.

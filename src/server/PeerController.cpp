@@ -804,6 +804,12 @@ void PeerController::sendSerializedPeerMsg(std::span<const uint8_t> bytes, bool 
 
 void PeerController::sendFullGameState(const std::string& peer) {
     LOG("send *FULL*  local game state");
+    if (hostController->get_isHost())
+        for (int32_t id : placedDespawns) {
+            auto msg = MultiplayerController::newMsg(PeerMsg::EVENT);
+            msg->data = serializer->serialize(std::make_shared<PeerMsgEvent>(PeerMsgEvent::DESPAWN, id));
+            sendSerializedPeerMsg(serializer->serializeInPlace(msg), true, peer);
+        }
     auto spawns = dynamicSpawnList;
     for (const auto& payload : spawns) {
         LOG("Send serialized dynamic spawn state to peer:", peer, " -> ", payload->toString());

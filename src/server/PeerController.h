@@ -173,6 +173,10 @@ public:
     std::shared_ptr<RtcConnectionInfo> rtcConnectionInfo;
     std::shared_ptr<serial::Serializer> serializer;
     std::vector<std::shared_ptr<PeerMsgSpawn>> dynamicSpawnList;
+    // The level's placed shared objects that are gone (the host's game
+    // despawned them): a joiner's level still has them, so the full state
+    // names each with its despawn. Bounded by what the level places.
+    std::set<int32_t> placedDespawns;
     // The per-peer tables are the peer tables' (PeerTables.h).
     std::map<std::string, Inbox>& pendingMessages = PeerTables::get().inboxes;
     int32_t inBytes = 0;

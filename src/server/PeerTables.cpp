@@ -222,7 +222,10 @@ void PeerTables::account(Budget budget, const std::string& peer, size_t added, s
     auto& book = books[static_cast<size_t>(budget)];
     auto it = book.shares.try_emplace(peer).first;
     auto& share = it->second;
-    if (share.use > 0) book.order.erase({&share, &it->first});
+    if (share.use > 0) {
+        book.order.erase({&share, &it->first});
+        if (share.rank == 0) --book.claims;
+    }
     share.use = share.use + added - std::min(removed, share.use + added);
     book.total = book.total + added - std::min(removed, book.total + added);
     if (share.use == 0) {
@@ -230,13 +233,16 @@ void PeerTables::account(Budget budget, const std::string& peer, size_t added, s
         return;
     }
     book.order.insert({&share, &it->first});
+    if (share.rank == 0) ++book.claims;
 }
 
 void PeerTables::setRank(Book& book, std::map<std::string, Share>::iterator share, int rank) {
     if (share->second.rank == rank) return;
     book.order.erase({&share->second, &share->first});
+    if (share->second.rank == 0) --book.claims;
     share->second.rank = rank;
     book.order.insert({&share->second, &share->first});
+    if (rank == 0) ++book.claims;
 }
 
 Charges::~Charges() {
@@ -396,16 +402,18 @@ bool PeerTables::makeRoom(std::map<std::string, Inbox>& table, const std::string
         // A sender gives way only with what it holds above its fair share,
         // the bound split evenly among the senders holding anything: a peer
         // with a few messages keeps them whoever floods. An id without a link
-        // is a claim: it gives way first with what it holds above a floor
-        // (what a player sends before the page reports its link, which a
-        // thousand such ids hold in half of the bound), and below it
-        // only when nobody is above a share.
-        const size_t claimFloor = limit / CLAIM_FLOOR_PARTS;
+        // is a claim, and an open link outranks it: claims together keep a
+        // small part of the bound, split evenly among them (a player's words
+        // before the page reports its link are a few), and give way first
+        // with what each holds above its part of that, then last.
         auto shareNow = [&] { return limit / std::max<size_t>(1, book.shares.size() + (fresh ? 1 : 0)); };
+        auto claimFloorNow = [&] {
+            return limit / CLAIMS_PART / std::max<size_t>(1, book.claims + (fresh && mine == 0 ? 1 : 0));
+        };
         // When the sender gives way: 0 a claim above its floor, 1 above its
         // share, 2 a claim, 3 never.
         auto tierOf = [&](const Share& s) {
-            if (s.rank == 0 && s.use > claimFloor) return 0;
+            if (s.rank == 0 && s.use > claimFloorNow()) return 0;
             if (s.use > shareNow()) return 1;
             return s.rank == 0 ? 2 : 3;
         };

@@ -227,9 +227,9 @@ public:
     // the budget of all.
     static constexpr size_t MAX_INBOX = 4 * 1024 * 1024;
     static constexpr size_t MAX_INBOX_ALL = 32 * 1024 * 1024;
-    // What an id without a link keeps of the budget before anyone above a
-    // fair share gives way: the bound split this many ways (16 KB).
-    static constexpr size_t CLAIM_FLOOR_PARTS = 2048;
+    // The part of the budget that ids without a link keep, split evenly
+    // among them, before anyone above a fair share gives way: an eighth.
+    static constexpr size_t CLAIMS_PART = 8;
 
     static PeerTables& get();
     ~PeerTables();
@@ -276,7 +276,8 @@ public:
     // (and its entry, when it has none yet), and charges it to the peer's
     // entry, made when missing: the caller adds the item next. While the
     // budget would not fit it, the sender that is furthest above its fair
-    // share gives way: a claim (rank 0) above its floor first, then of those
+    // share gives way: a claim (rank 0) above its part of the claims' part
+    // first, then of those
     // above a share the lowest rank, then the one using most, `peer`
     // counted with its new item. Each gives way by its newest items, so what
     // stays of it is a prefix of what it sent. False, with nothing changed of
@@ -317,6 +318,7 @@ private:
     struct Book {
         size_t total = 0;
         std::map<std::string, Share> shares;
+        size_t claims = 0;  // the senders holding anything at rank 0
         // Who gives way first: the lowest rank, then the largest use.
         std::set<GivesWayFirst::Key, GivesWayFirst> order;
     };

@@ -337,5 +337,68 @@ TEST_F(Despawns, TheStatesThatNameEveryObjectGoReliablyToTheirPeer) {
     EXPECT_GE(regular, 1u) << "the moved crate was named in no regular state";
 }
 
+// A placed crate is despawned while this player is in the level: by its own
+// game as it hosts, or by the host's word before this player takes over.
+// A player that joins later still has the crate in its level: the full
+// state it gets names the crate with its despawn, to it alone, reliably,
+// before the spawns and states. The next level's joiners hear of none.
+class ToldToJoiners : public Despawns, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(ToldToJoiners, APlacedCrateDespawnedBeforeAPlayerCame) {
+    const bool byItsOwnGame = GetParam();
+    loadLevel();
+    connectTo({LOW, HIGH});
+    if (byItsOwnGame) {
+        host()->elect();
+        host()->makeHost();
+        ASSERT_TRUE(mpc->isHost());
+        level->despawn(box);
+    } else {
+        inLevel(LOW);
+        ping(LOW);
+        despawn(LOW, 80);
+        host()->elect();
+        host()->makeHost();
+        ASSERT_TRUE(mpc->isHost());
+    }
+    ASSERT_TRUE(box->zombie);
+    sent();
+    inLevel(HIGH);
+    auto joined = sent();
+    size_t told = 0, before = 0;
+    for (const auto& s : joined) {
+        if (s.type == PeerMsg::SPAWN || s.type == PeerMsg::ENTITY_STATE) ++before;
+        if (s.type != PeerMsg::EVENT) continue;
+        auto ev = std::static_pointer_cast<PeerMsgEvent>(s.payload);
+        if (!ev || ev->event != PeerMsgEvent::DESPAWN) continue;
+        EXPECT_EQ(ev->value, 80);
+        EXPECT_EQ(s.peer, HIGH);
+        EXPECT_TRUE(s.reliable);
+        EXPECT_EQ(before, 0u) << "the despawn came after the full state's spawns or states";
+        ++told;
+    }
+    EXPECT_EQ(told, 1u) << "the joiner was not told of the despawned crate";
+    mpc->resetLevelData();
+    EXPECT_TRUE(mpc->peerController->placedDespawns.empty()) << "the left level's despawns would name the next level's objects";
+}
+
+INSTANTIATE_TEST_SUITE_P(Despawns, ToldToJoiners, ::testing::Values(true, false),
+                         [](const auto& info) { return info.param ? "ByItsOwnGame" : "ByThePreviousHostsWord"; });
+
+// The joiner's side: the host's despawn of a placed crate its level never
+// had, or removed already, changes nothing and says so.
+TEST_F(Despawns, AHostsDespawnOfAPlacedCrateNotHereChangesNothing) {
+    loadLevel();
+    connectTo({LOW});
+    inLevel(LOW);
+    ping(LOW);
+    util::log::Capture cap;
+    despawn(LOW, 99);
+    EXPECT_TRUE(cap.contains("despawn of placed object 99 from " + std::string(LOW) + ": none here"));
+    EXPECT_FALSE(cap.contains("ERROR"));
+    EXPECT_FALSE(box->zombie);
+    EXPECT_TRUE(inRegistry(80));
+}
+
 }  // namespace
 }  // namespace mptest

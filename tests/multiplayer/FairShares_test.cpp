@@ -321,8 +321,8 @@ namespace {
 // A player whose link the page has not reported yet (listed, its words held
 // as anybody's claim) holds a few words when links in the level fill the
 // budget, each above its share: the links give way to each other, and the
-// player keeps its words. Only a claim above its small floor gives way
-// before them; the ids of a flood that hold more each give way first.
+// player keeps its words. Claims keep an eighth of the bound between them:
+// one that holds more than its half of that gives way first, down to it.
 TEST_F(Budgets, APlayerWhoseLinkIsNotReportedKeepsItsFewWordsAgainstFloodsAboveTheirShares) {
     auto floods = idsOf("u0q", 8);
     game::World::get_instance()->_maxPlayers = static_cast<int>(floods.size()) + 2;
@@ -334,18 +334,18 @@ TEST_F(Budgets, APlayerWhoseLinkIsNotReportedKeepsItsFewWordsAgainstFloodsAboveT
     for (int32_t i = 1; i <= 3; ++i) spawn(player, 5, -i, true);
     const size_t few = waiting(player);
     ASSERT_EQ(few, 4u);
-    ASSERT_LT(inboxOf(player), PeerTables::MAX_INBOX_ALL / PeerTables::CLAIM_FLOOR_PARTS);
     const auto big = heldText(remote(), 40000);
-    for (int i = 0; i < 4; ++i) deliverText(claim, big);
-    ASSERT_EQ(waiting(claim), 4u);
+    const size_t part = PeerTables::MAX_INBOX_ALL / PeerTables::CLAIMS_PART / 2;
+    while (inboxOf(claim) <= part) deliverText(claim, big);
     const auto text = spawnText(6, -1, false);
     for (const auto& f : floods) {
         inLevel(f);
         fillInbox(f, text);
     }
     expectFull();
-    EXPECT_EQ(waiting(player), few) << "a claim below its floor gave way to floods above their shares";
-    EXPECT_EQ(waiting(claim), 0u) << "a claim above its floor kept its words against links";
+    EXPECT_EQ(waiting(player), few) << "a claim within its part gave way to floods above their shares";
+    EXPECT_LE(inboxOf(claim), part) << "a claim above its part kept it against links";
+    EXPECT_GT(inboxOf(claim), part / 2);
     expectBooksAgree();
     page->invoke("onPeerConnect", {player});
     EXPECT_TRUE(copyOf(player, -3));
