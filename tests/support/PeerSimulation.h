@@ -346,6 +346,7 @@ private:
         bool stale = false;
         bool droppable = false;  // a leave or a level reset may drop it
         bool cancellable = false;  // a spawn despawned while it waited, or that despawn
+        bool again = false;  // a despawn of a level's crate said again with the full state
         // Whose objects it names, as its sender knows them (OWN_LANE, SHARED_LANE,
         // both for a state naming both; none for a control message): a word
         // waits only behind the words of its own lane. A state of both is
@@ -1375,6 +1376,14 @@ private:
             // this player has had its ping.
             if (cfg.hostSeenLate && h.host && !h.rival) despawnPlaced(h);
             if (h.host && !h.rival) h.fullStateAt = now();
+            // The level's crates its game despawned are still in a joiner's level.
+            if (h.host)
+                for (const auto& [id, by] : placedGone)
+                    if (by == h.id) {
+                        auto sent = sentOf(server::PeerMsg::EVENT, server::PeerMsgEvent::DESPAWN, id, id);
+                        sent.again = true;
+                        honestSends(h, event(server::PeerMsgEvent::DESPAWN, id), sent);
+                    }
             for (int32_t id : h.pawns) sendSpawn(h, id, false);
             for (int32_t id : h.attachments) sendAttachment(h, id);
             if (h.host)
@@ -2258,7 +2267,10 @@ private:
         }
         auto& e = ledger[at];
         if (!lanes) lanes = e.lanes;
-        for (size_t i = 0; i < at; ++i) {
+        // A despawn said again with the full state: of a crate gone here it
+        // names nothing, and of one a reload brought back no word of the
+        // sender's depends on it; it passes what waits.
+        for (size_t i = 0; i < at && !e.again; ++i) {
             auto& x = ledger[i];
             if (x.handled) continue;
             if (i >= place) {
