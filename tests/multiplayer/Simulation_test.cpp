@@ -112,12 +112,17 @@ TEST(Simulation, HostileFloodsCostHonestPeersNothing) { runSeeds(planFromEnv(6, 
 // one; the list of a thousand, the game and the budget of what waits filled
 // at once at a fifth, two fifths and three fifths of the schedule; the honest
 // host at the cap of objects one peer may have here, with fifty crates placed
-// in the level, its full state arriving over a link that waits; the page
-// reports the other players' links seconds late, so that their words wait
-// while their users are listed alone and the list fills, and while players
-// go to a level of their own and back. Odd seeds load this player's level
-// late (what waits for the load fills), even ones at once (what waits for a
-// host fills). Every seed must reach each limit, and honest peers lose
+// in the level; the page reports the other players' links seconds late, so
+// that their words wait while their users are listed alone and the list
+// fills, and while players go to a level of their own and back. Even seeds
+// load this player's level at once, the host's full state arriving over a
+// link that waits (what waits for a host fills). Odd ones load it late, the
+// host in the game first: known as the host while the load runs, its full
+// state waits for it while the budget fills, first by flooders in the level
+// each holding less than the host but above their shares (the host's rank
+// keeps its words), then, as its ping is on the way, by many senders each
+// within its share (the host gives way, its ping gets in, and its full state
+// comes again). Every seed must reach each limit, and honest peers lose
 // nothing of it.
 TEST(Simulation, AtTheLimitsHonestPeersLoseNothing) {
     runSeeds(planFromEnv(2, 300, 1000), true, [](sim::Config& cfg) {
@@ -129,6 +134,7 @@ TEST(Simulation, AtTheLimitsHonestPeersLoseNothing) {
         cfg.loadMs = 30000;
         cfg.lateLoad = cfg.seed % 2 == 1;
         cfg.loadedAtStart = !cfg.lateLoad;
+        cfg.hostFirst = cfg.lateLoad;
         cfg.hostStays = true;
         cfg.hostKeeps = true;
         cfg.directFills = true;

@@ -18,7 +18,12 @@
 // before or after its user's listing, and what comes over one link comes in
 // the order it was sent, after the link's own latency give or take a little.
 //
-// After every step the tables must agree and the budgets hold. Every message
+// After every step the tables must agree and the budgets hold; of what an
+// honest sender has waiting, the budget takes only what it holds above its
+// fair share, and of the host this player takes for the host only once
+// every other sender is within its share, and a taken link's ping and
+// announcement always get in (what it takes of the host comes again with
+// its full state, which the end checks ask for). Every message
 // of an honest peer is followed from the page to its handling (the
 // controller's onHandled): what a sender sent is handled in the order sent,
 // less the words a newer one made moot while they waited (a state's objects
@@ -248,6 +253,14 @@ struct Config {
     bool directFills = false;
     // The honest host despawns none of its objects: it stays at its count.
     bool hostKeeps = false;
+    // The honest host is in the game before this player comes (it joins at
+    // once, over a quick link): it is known as the host while this player's
+    // level loads, and its full state waits for the load. Then the attacker
+    // floods the budget past the host's share: with a few large senders in
+    // the level, each holding less than the host (fill), and, as the host's
+    // ping is on its way, with many small ones, each within its share
+    // (squeeze).
+    bool hostFirst = false;
     // Two hosts meet now and then.
     bool rival = true;
     // Crates placed in the level, which the host moves like its own.
@@ -356,6 +369,9 @@ private:
         // Over the page's unreliable channel (states and pointer moves, but
         // the states that must name every object).
         bool unreliable = false;
+        // When it came, it named an object whose spawn the budget cut, none here.
+        bool guessed = false;
+        uint64_t order = 0;  // its place among what reached the page
     };
     static constexpr uint8_t OWN_LANE = 1, SHARED_LANE = 2;
     // What a handled message must have done, checked when its sender's next
@@ -399,6 +415,15 @@ private:
         int32_t nextParticleId = FIRST_PARTICLE;
         std::deque<std::pair<int32_t, int64_t>> particles;
         std::set<int32_t> despawned;
+        // Objects whose spawn the budget cut here: they come again with its full state.
+        // The values of such objects, passed while none was here.
+        std::set<int32_t> owedAgain, mootValues;
+        // Of what it had waiting, what the budget cut in this step (fairly),
+        // and the step whose cuts of it were judged against the others' shares.
+        size_t cutItems = 0, cutSpawns = 0;
+        int64_t cutJudgedAt = -1;
+        // What reached the page of it, and of that what a cut made droppable (cutFrom).
+        uint64_t delivered = 0, cutMarked = 0;
         std::set<int32_t> crateIds;  // every crate it ever spawned: a shared object
         std::set<int32_t> spawnsSent;  // the objects whose spawn it sent this player
         std::map<int32_t, int64_t> despawnedAt;  // the place of each despawn that reached the page
@@ -478,6 +503,7 @@ private:
         std::optional<int64_t> quietUntil;
         bool stalled = false;
         bool fastLink = false;  // its link opens at once, the first time
+        bool first = false;     // in the game before this player: listed and linked at once
         std::optional<int64_t> lateLink;  // its first link to this player takes that long
         // Objects this player's states named to it since this player took
         // over hosting, and whether it was in this player's level then.
@@ -670,6 +696,11 @@ private:
             auto& host = honest.front();
             host.host = true;
             if (cfg.hostStays) host.leaveAt.reset();
+            if (cfg.hostFirst) {
+                host.joinAt = 0;
+                host.first = host.fastLink = true;
+                host.failures = 0;
+            }
             // Half the runs it has only the level's crates, moved before this player came.
             size_t runtime = cfg.hostObjects > 100 || rnd.oneIn(2) ? cfg.hostObjects : 0;
             // Those runs it spawns crates only once this player is in its game:
@@ -760,7 +791,12 @@ private:
     }
     void deliverText(const std::string& from, const std::string& text) {
         ++stepEvents;
+        // Only a message that may not fit makes the budget cut: no word costs
+        // sixteen times its text (a state's entries are indexed).
+        const bool mayCut = server::PeerTables::get().inboxBytes() + 16 * text.size() + 4096 > server::PeerTables::MAX_INBOX_ALL;
+        if (mayCut) noteHeld(from);
         page->invoke("onPeerMsg", {text, from});
+        if (mayCut) judgeCuts(from);
     }
 
     std::string envelope(int32_t type, const std::shared_ptr<serial::Serializable>& payload) {
@@ -1161,7 +1197,7 @@ private:
     void join(Honest& h) {
         h.joined = true;
         // The channel may say so after the link is reported.
-        h.listAt = now() + (rnd.oneIn(2) ? 0 : rnd.between(10, 3000));
+        h.listAt = now() + (h.first || rnd.oneIn(2) ? 0 : rnd.between(10, 3000));
         // The higher id of a pair opens the link.
         if (h.id > me && !h.attemptAt) h.attemptAt = now() + linkDelay(h);
         // A rival meets the host a while after it joins.
@@ -1189,7 +1225,7 @@ private:
         // budget is full.
         if (cfg.lateReports && !quiet)
             h.reportAt = now() + (h.host && !h.rival ? 0 : rnd.between(300, 3000));
-        else if (rnd.oneIn(2))
+        else if (h.first || rnd.oneIn(2))
             h.reportAt = now();
         else
             h.reportAt = now() + rnd.between(10, 3000);
@@ -1303,15 +1339,13 @@ private:
                     if (!x.control) x.droppable = true;
             if (sent.type == server::PeerMsg::EVENT && sent.a == server::PeerMsgEvent::DESPAWN) {
                 h.despawnedAt[sent.b] = sent.seq;
-                // A spawn of the id that still waits may be taken back with its despawn.
+                // Every spawn of the id that still waits (a full state said
+                // again names it again) may be taken back with its despawn.
                 for (auto it = h.ledger.rbegin(); it != h.ledger.rend(); ++it)
-                    if (it->type == server::PeerMsg::SPAWN && it->object == sent.b) {
-                        if (!it->handled) {
-                            it->cancellable = true;
-                            sent.cancellable = true;
-                            h.takenBack.insert(sent.b);
-                        }
-                        break;
+                    if (it->type == server::PeerMsg::SPAWN && it->object == sent.b && !it->handled) {
+                        it->cancellable = true;
+                        sent.cancellable = true;
+                        h.takenBack.insert(sent.b);
                     }
                 // What waits of the object goes with it: its values, and the
                 // states that name it alone, or the part of a state in its
@@ -1332,9 +1366,141 @@ private:
                     }
                 }
             }
+            sent.guessed = namesOwed(h, sent, false);
+            sent.order = ++h.delivered;
             h.ledger.push_back(sent);
         }
+        auto& t = server::PeerTables::get();
+        auto box = t.inboxes.find(h.id);
+        const bool had = box != t.inboxes.end();
+        const uint64_t back = had && !box->second.empty() ? box->second.messages.back().seq : 0;
+        // Only where it may not fit, in all senders' budget or its own.
+        const size_t most = 16 * w.text.size() + 4096;
+        const bool full = t.inboxBytes() + most > server::PeerTables::MAX_INBOX_ALL ||
+                          (had && box->second.charges.total() + most > server::PeerTables::MAX_INBOX);
         deliverText(h.id, w.text);
+        if (sent.type && full) judgeTaken(h, sent, had, back);
+    }
+
+    // The sender's word just given to this player, where a budget was near
+    // full, was taken: handled, or waiting at the back of its inbox.
+    // Otherwise the budget refused it (a despawn that took its waiting spawn
+    // back, a word a newer one made moot, and an announcement said again
+    // while the same waits, are moot, not refused). A taken link's
+    // ping and announcement always get in: each takes the place of the
+    // older, and a full budget would keep the host from being known.
+    void judgeTaken(Honest& h, const Sent& sent, bool had, uint64_t back) {
+        auto it = std::find_if(h.ledger.rbegin(), h.ledger.rend(), [&](const Sent& x) { return x.seq == sent.seq; });
+        if (it == h.ledger.rend() || it->handled || it->cancellable || superseded(h, *it)) return;
+        auto& t = server::PeerTables::get();
+        auto box = t.inboxes.find(h.id);
+        if (box != t.inboxes.end() && !box->second.empty() && (!had || box->second.messages.back().seq > back)) return;
+        const int kind = latestKind(sent.type, sent.a);
+        if (kind == 2 && std::any_of(h.ledger.begin(), h.ledger.end(), [&](const Sent& x) {
+                return !x.handled && x.seq < sent.seq && Key{x.type, x.a, x.b} == Key{sent.type, sent.a, sent.b};
+            }))
+            return;
+        if ((kind == 0 || kind == 2) && links->linkedPeer(h.id))
+            fail(Rule::HonestGameLosesNothing, "honest " + h.id + (h.host ? " (host)" : ""),
+                 describe(sent) + " over its taken link was refused (all inboxes " + std::to_string(t.inboxBytes()) +
+                     " bytes): a taken link's ping and announcement always get in");
+        it->droppable = true;
+        if (!sent.control) cutFrom(h);
+    }
+
+    // What the budget may take of what honest senders have waiting, message
+    // by message: of a sender, only while it holds above its fair share (the
+    // bound split evenly among all senders holding anything), and of the
+    // host this player takes for the host, not silent, only once every other
+    // sender is within its share (the host gives way last). A sender it cut
+    // over a link is named among the cut: the host is owed its full state.
+    struct Held {
+        size_t items = 0, bytes = 0, spawns = 0;
+        bool linked = false, top = false;
+    };
+    void noteHeld(const std::string& from) {
+        auto& t = server::PeerTables::get();
+        heldSenders = t.inboxes.size() + (t.inboxes.count(from) ? 0 : 1);
+        heldBefore.resize(honest.size());
+        const Honest* top = topHost();
+        for (size_t i = 0; i < honest.size(); ++i) {
+            Held x;
+            if (auto box = t.inboxes.find(honest[i].id); box != t.inboxes.end()) {
+                x = {box->second.size(), box->second.charges.total(), box->second.spawnCount};
+                x.linked = links->linkedPeer(honest[i].id).has_value();
+                x.top = top == &honest[i];
+            }
+            heldBefore[i] = x;
+        }
+    }
+    void judgeCuts(const std::string& from) {
+        auto& t = server::PeerTables::get();
+        for (size_t i = 0; i < honest.size(); ++i) {
+            auto& h = honest[i];
+            const Held& was = heldBefore[i];
+            if (h.id == from || was.items == 0) continue;
+            auto box = t.inboxes.find(h.id);
+            const size_t items = box == t.inboxes.end() ? 0 : box->second.size();
+            if (items >= was.items) continue;
+            const bool linked = links->linkedPeer(h.id).has_value();
+            // Its link taken meanwhile: what it held is handed over. Otherwise
+            // the step's check tells of a loss that is no cut.
+            if ((!was.linked && linked) || !(linked || t.waitingLinks.count(h.id)) || !t.cutWords.count(h.id) ||
+                was.bytes <= server::PeerTables::MAX_INBOX_ALL / heldSenders)
+                continue;
+            // Once a step: the first cut of the host shows whether another held above its share.
+            if (was.top && h.cutJudgedAt != step) {
+                h.cutJudgedAt = step;
+                // Each with a little to spare: the budget counts its senders as it last looked.
+                const size_t fair = server::PeerTables::MAX_INBOX_ALL / std::max<size_t>(1, t.inboxes.size() - 1) + 4096;
+                const size_t part = claimPart(1) + 4096;
+                for (const auto& [p, other] : t.inboxes) {
+                    const bool unlinked = !links->linkedPeer(p) && !t.waitingLinks.count(p);
+                    const size_t held = other.charges.total();
+                    if (p == h.id || (held <= fair && (!unlinked || held <= part))) continue;
+                    fail(Rule::HonestGameLosesNothing, "honest " + h.id + " (host)",
+                         "its waiting words were cut while " + p + " held " + std::to_string(other.charges.total()) +
+                             " bytes" + (unlinked ? " without a link, above its part of " + std::to_string(part) : ", above its fair share of " + std::to_string(fair)) +
+                             ": the host this player takes for the host gives way last");
+                    break;
+                }
+            }
+            h.cutItems += was.items - items;
+            const size_t spawns = box == t.inboxes.end() ? 0 : box->second.spawnCount;
+            h.cutSpawns += was.spawns > spawns ? was.spawns - spawns : 0;
+            cutFrom(h);
+        }
+    }
+    // The budget cut words of the sender: they may go unhandled, since the
+    // objects they name come again with its full state (the end checks ask
+    // for every object with its last state and values); what names an
+    // object whose spawn was cut may be handled before the object is here.
+    void cutFrom(Honest& h) {
+        for (auto x = h.ledger.rbegin(); x != h.ledger.rend() && x->order > h.cutMarked; ++x)
+            if (!x->handled && !x->control && x->deliveredAt >= 0) {
+                x->droppable = true;
+                if (x->type == server::PeerMsg::SPAWN) h.owedAgain.insert(x->object);
+            }
+        h.cutMarked = h.delivered;
+    }
+    // A value or state that names only (or any) objects whose spawn the
+    // budget cut, those not here.
+    bool namesOwed(const Honest& h, const Sent& x, bool only) const {
+        if (h.owedAgain.empty()) return false;
+        auto owed = [&](int32_t id) { return h.owedAgain.count(id) && !localOf(h, id); };
+        if (x.type == server::PeerMsg::SHARED_VAL) return owed(x.object);
+        if (x.type != server::PeerMsg::ENTITY_STATE || x.ids.empty()) return false;
+        return only ? std::all_of(x.ids.begin(), x.ids.end(), owed) : std::any_of(x.ids.begin(), x.ids.end(), owed);
+    }
+    bool namesOnlyOwed(const Honest& h, const Sent& x) const { return namesOwed(h, x, true); }
+    // The honest peer this player takes for the host, over a taken link and
+    // not counted silent: the top rank of the budget.
+    Honest* topHost() {
+        auto host = links ? links->hostController : nullptr;
+        if (!host || host->get_isHost() || !host->believedHost || host->believedHostSilent()) return nullptr;
+        auto it = honestById.find(*host->believedHost);
+        if (it == honestById.end() || it->second->left || !links->linkedPeer(it->first)) return nullptr;
+        return it->second;
     }
 
     // The honest peer reads one message this player sent it.
@@ -1827,7 +1993,10 @@ private:
             auto text = util::base64Encode(writer().serialize(msg));
             const size_t senders = 1000, each = server::PeerTables::MAX_INBOX_ALL / 2900 / senders + 2;
             size_t before = server::PeerTables::get().inboxBytes();
-            for (size_t i = 0; i < senders; ++i) {
+            // Where the host's full state waits, its links fill the budget
+            // instead (holdBeside, floodTaken): what ids without a link keep
+            // below their floor would leave room that no share fills.
+            for (size_t i = 0; i < senders && !cfg.hostFirst; ++i) {
                 auto id = invented('b', i);
                 signal({{"type", "join"}, {"from", id}});
                 for (size_t k = 0; k < each; ++k) deliverText(id, text);
@@ -1836,10 +2005,61 @@ private:
             // It offered more than the budget, which is as full as its largest message allows.
             reach.pastFull = reach.pastFull || (after + 2 * text.size() >= server::PeerTables::MAX_INBOX_ALL &&
                                                 after < before + senders * each * 2900);
+            holdBeside();
             floodTaken();
+            squeezeDue = cfg.hostFirst;
         }
         readPage();
         return true;
+    }
+
+    // What an id without a link keeps before any sender above its share
+    // gives way: its part of what all of them keep, `fewer` of them not counted.
+    size_t claimPart(size_t fewer = 0) const {
+        const auto& t = server::PeerTables::get();
+        size_t claims = 0;
+        for (const auto& [id, box] : t.inboxes)
+            if (box.charges.total() && !links->linkedPeer(id) && !t.waitingLinks.count(id)) ++claims;
+        return server::PeerTables::MAX_INBOX_ALL / server::PeerTables::CLAIMS_PART /
+               std::max<size_t>(1, claims > fewer ? claims - fewer : 1);
+    }
+
+    // The attacker's taken links that flood: its full parties', and where
+    // the host's full state waits, every one of them (in the level, as the
+    // game filled).
+    std::vector<std::string> takenFlooders() const {
+        std::vector<std::string> flooders;
+        for (const auto& id : cfg.hostFirst ? std::vector<std::string>(hostileLinks.begin(), hostileLinks.end()) : fullIds)
+            if (links->linkedPeer(id)) flooders.push_back(id);
+        return flooders;
+    }
+
+    // While the host this player takes for the host has its full state
+    // waiting, the attacker's links that wait (unlisted) each send a little
+    // first, within its share: the flooders in the level then fill what is
+    // left with less each than the host holds, though far above their
+    // shares, and only the host's rank keeps its words.
+    void holdBeside() {
+        auto* host = cfg.hostFirst ? topHost() : nullptr;
+        auto& t = server::PeerTables::get();
+        auto box = host ? t.inboxes.find(host->id) : t.inboxes.end();
+        if (box == t.inboxes.end()) return;
+        const size_t held = box->second.charges.total();
+        // A quarter of the host's each, the flooders together.
+        const size_t theirs = takenFlooders().size() * held / 4;
+        if (theirs + held >= server::PeerTables::MAX_INBOX_ALL) return;
+        // Each about what its share will be once many more fill (squeeze):
+        // most of what they hold then is here already.
+        constexpr size_t EACH = 8, BYTES = 2900;
+        const size_t senders = std::min<size_t>(860, (server::PeerTables::MAX_INBOX_ALL - theirs - held) / (EACH * BYTES));
+        auto msg = std::make_shared<server::PeerMsg>(server::PeerMsg::EVENT, LEVEL_ID);
+        msg->data = serial::Bytes(BYTES, 4);
+        auto text = util::base64Encode(writer().serialize(msg));
+        for (size_t i = 0; i < senders; ++i) {
+            auto id = invented('w', i);
+            if (hostileLinks.insert(id).second) report(id);
+            for (size_t k = 0; k < EACH; ++k) deliverText(id, text);
+        }
     }
 
     // Each taken link of the attacker sends shared spawns, which wait for a
@@ -1847,13 +2067,12 @@ private:
     // what one sender may have waiting: the budget fills with taken links far
     // above their fair share, while honest peers with a link hold a little
     // (one holding near a share, or holding without a link, is no case of
-    // it: not now). Then
-    // it despawns them, and what waited of them goes.
+    // it: not now), but for the host this player takes for the host, which
+    // may hold its full state. Then it despawns them, and what waited of
+    // them goes.
     void floodTaken() {
         auto& t = server::PeerTables::get();
-        std::vector<std::string> flooders;
-        for (const auto& id : fullIds)
-            if (links->linkedPeer(id)) flooders.push_back(id);
+        const auto flooders = takenFlooders();
         if (flooders.empty()) return;
         size_t senders = 0;
         for (const auto& [id, box] : t.inboxes)
@@ -1861,39 +2080,181 @@ private:
                 std::find(flooders.begin(), flooders.end(), id) == flooders.end())
                 ++senders;
         const size_t share = server::PeerTables::MAX_INBOX_ALL / (senders + flooders.size());
-        // What an id without a link holds is a claim's, and gives way first
-        // whoever holds it: no honest peer's then.
+        // What an id without a link holds above a small floor is a claim's,
+        // and gives way first whoever holds it: no honest peer's then.
+        const Honest* top = topHost();
         for (const auto& h : honest)
-            if (auto box = t.inboxes.find(h.id); box != t.inboxes.end() && box->second.charges.total() &&
+            if (auto box = t.inboxes.find(h.id); box != t.inboxes.end() && box->second.charges.total() && &h != top &&
                                                  (box->second.charges.total() * 2 > share ||
-                                                  !(links->linkedPeer(h.id) || t.waitingLinks.count(h.id))))
+                                                  (!(links->linkedPeer(h.id) || t.waitingLinks.count(h.id)) &&
+                                                   box->second.charges.total() > claimPart())))
                 return;
         auto heldBy = [&](const std::string& id) {
             auto box = t.inboxes.find(id);
             return box == t.inboxes.end() ? size_t{0} : box->second.charges.total();
         };
-        const size_t crateCount = 200;
+        // Where many flood, fewer crates each.
+        const size_t crateCount = cfg.hostFirst ? 50 : 200;
         for (size_t f = 0; f < flooders.size(); ++f) {
-            const auto& id = flooders[f];
             const int32_t first = -100000 - static_cast<int32_t>(f * crateCount);
-            for (size_t i = 0; i < crateCount; ++i) deliverText(id, spawn(CRATE, first - static_cast<int32_t>(i), false));
-            for (int32_t k = 0; heldBy(id) + 1024 <= server::PeerTables::MAX_INBOX; ++k) {
-                size_t had = heldBy(id);
-                auto crate = first - k % static_cast<int32_t>(crateCount);
-                // Long: bytes past the value ride along, and wait with it.
-                auto msg = std::make_shared<server::PeerMsg>(server::PeerMsg::SHARED_VAL, LEVEL_ID);
-                msg->data = writer().serialize(
-                    std::make_shared<server::PeerMsgSharedVal>(crate, k / static_cast<int32_t>(crateCount), k));
-                msg->data->resize(msg->data->size() + 2900, 0);
-                deliverText(id, util::base64Encode(writer().serialize(msg)));
-                if (heldBy(id) <= had) break;  // refused: no room left to it
+            for (size_t i = 0; i < crateCount; ++i) deliverText(flooders[f], spawn(CRATE, first - static_cast<int32_t>(i), false));
+        }
+        // A value each in turn, so that they grow alike, each until it is
+        // refused (no room left to it) or holds what one sender may.
+        std::vector<int32_t> sent(flooders.size(), 0);
+        bool refused = false;
+        for (size_t left = flooders.size(); left > 0;)
+            for (size_t f = 0; f < flooders.size(); ++f) {
+                if (sent[f] < 0) continue;
+                const auto& id = flooders[f];
+                const size_t had = heldBy(id);
+                const int32_t k = sent[f]++;
+                if (had + 1024 <= server::PeerTables::MAX_INBOX) {
+                    auto crate = -100000 - static_cast<int32_t>(f * crateCount) - k % static_cast<int32_t>(crateCount);
+                    // Long: bytes past the value ride along, and wait with it.
+                    auto msg = std::make_shared<server::PeerMsg>(server::PeerMsg::SHARED_VAL, LEVEL_ID);
+                    msg->data = writer().serialize(
+                        std::make_shared<server::PeerMsgSharedVal>(crate, k / static_cast<int32_t>(crateCount), k));
+                    msg->data->resize(msg->data->size() + 2900, 0);
+                    deliverText(id, util::base64Encode(writer().serialize(msg)));
+                    if (heldBy(id) > had) continue;
+                }
+                // Refused below what one sender may hold: the budget is past full.
+                refused = refused || had + 1024 <= server::PeerTables::MAX_INBOX;
+                sent[f] = -1;
+                --left;
             }
+        reach.pastFull = reach.pastFull || (refused && t.inboxBytes() + 2 * 4096 >= server::PeerTables::MAX_INBOX_ALL);
+        // The host held more than any of them, each above its share.
+        if (top && heldBy(top->id)) {
+            size_t most = 0;
+            for (const auto& id : flooders) most = std::max(most, heldBy(id));
+            reach.hostAboveFlooders = reach.hostAboveFlooders ||
+                                      (heldBy(top->id) > most && most > server::PeerTables::MAX_INBOX_ALL / t.inboxes.size());
         }
         for (size_t f = 0; f < flooders.size(); ++f) {
             const int32_t first = -100000 - static_cast<int32_t>(f * crateCount);
             for (size_t i = 0; i < crateCount; ++i)
                 deliverText(flooders[f], event(server::PeerMsgEvent::DESPAWN, first - static_cast<int32_t>(i)));
         }
+    }
+
+    // Once the host this player takes for the host has a ping on its way,
+    // every link of the attacker that waits fills to its share (long words,
+    // then one sized to what is left of it), but for a few that hold
+    // little: the host, the one sender above its share, gives way to them,
+    // and is owed its full state again. Its words on the wire come in
+    // meanwhile, up to its ping, each as those few top the budget up to less
+    // than an empty word: the ping gets in however full the budget. Then
+    // these links of the attacker close. Not while another honest sender
+    // holds above a share, or without a link above a claim's part: no case
+    // of it.
+    bool squeeze() {
+        auto* host = topHost();
+        auto pingOnTheWire = [&] {
+            return std::any_of(host->toMe.begin(), host->toMe.end(),
+                               [](const Honest::Wire& w) { return w.sent.type == server::PeerMsg::HOST_PING; });
+        };
+        // Its ping on the way, or due within a step.
+        if (!host || (!pingOnTheWire() && host->nextPing > now() + 200)) return false;
+        auto& t = server::PeerTables::get();
+        std::vector<std::string> fillers;
+        size_t senders = t.inboxes.size();
+        for (const auto& id : hostileLinks)
+            if (t.waitingLinks.count(id)) {
+                fillers.push_back(id);
+                senders += t.inboxes.count(id) ? 0 : 1;
+            }
+        for (const auto& h : honest)
+            if (auto box = t.inboxes.find(h.id); &h != host && box != t.inboxes.end() &&
+                                                 (box->second.charges.total() > server::PeerTables::MAX_INBOX_ALL / senders ||
+                                                  (!(links->linkedPeer(h.id) || t.waitingLinks.count(h.id)) &&
+                                                   box->second.charges.total() > claimPart()))) {
+                return false;
+            }
+        actor = "hostile";
+        hostileStep = true;
+        lastKind = 104;
+        squeezeDue = false;
+        // The attacker's ids without a link that hold something have their
+        // links reported: they fill to a share with the others, where as
+        // claims they would keep less, and leave room that no share fills.
+        std::vector<std::string> claims;
+        for (const auto& [id, box] : t.inboxes)
+            if (!honestOf(id) && !links->linkedPeer(id) && !t.waitingLinks.count(id) && box.charges.total()) claims.push_back(id);
+        for (const auto& id : claims)
+            if (hostileLinks.insert(id).second) report(id);
+        for (const auto& id : claims)
+            if (t.waitingLinks.count(id)) {
+                fillers.push_back(id);
+                senders += t.inboxes.count(id) ? 0 : 1;
+            }
+        auto heldBy = [&](const std::string& id) {
+            auto box = t.inboxes.find(id);
+            return box == t.inboxes.end() ? size_t{0} : box->second.charges.total();
+        };
+        auto share = [&] { return server::PeerTables::MAX_INBOX_ALL / std::max<size_t>(1, t.inboxes.size()); };
+        // A word of the bytes; none, an empty one (a vote, held while its link waits).
+        auto word = [&](size_t bytes) {
+            if (!bytes) return envelope(server::PeerMsg::HOST_ELECT, nullptr);
+            auto msg = std::make_shared<server::PeerMsg>(server::PeerMsg::EVENT, LEVEL_ID);
+            msg->data = serial::Bytes(bytes, 5);
+            return util::base64Encode(writer().serialize(msg));
+        };
+        constexpr size_t LONG = 2900;
+        const std::string longWord = word(LONG), emptyWord = word(0);
+        const size_t hostHad = heldBy(host->id);
+        // Each holds a word first, so that the share stays what it is.
+        for (const auto& id : fillers) deliverText(id, emptyWord);
+        size_t emptyCost = 0;
+        if (!fillers.empty()) {
+            const size_t had = heldBy(fillers[0]);
+            deliverText(fillers[0], emptyWord);
+            emptyCost = heldBy(fillers[0]) > had ? heldBy(fillers[0]) - had : 0;
+        }
+        const size_t few = std::min<size_t>(fillers.size(), 8);
+        // What a word of bytes costs above its bytes and an empty word's cost, at most.
+        constexpr size_t SLACK = 32;
+        auto fillTo = [&](const std::string& id, const std::function<size_t()>& cap) {
+            for (size_t had = heldBy(id); had + LONG + emptyCost <= cap(); had = heldBy(id)) {
+                deliverText(id, longWord);
+                if (heldBy(id) <= had) break;
+            }
+            if (const size_t had = heldBy(id); had + emptyCost + SLACK <= cap())
+                deliverText(id, word(cap() - had - emptyCost - SLACK));
+        };
+        for (int pass = 0; pass < 2 && emptyCost; ++pass)
+            for (size_t i = few; i < fillers.size(); ++i) fillTo(fillers[i], share);
+        auto topUp = [&] {
+            for (size_t i = 0; i < few; ++i) {
+                const size_t room = server::PeerTables::MAX_INBOX_ALL - std::min(t.inboxBytes(), server::PeerTables::MAX_INBOX_ALL);
+                if (!emptyCost || room < emptyCost) return;
+                const size_t had = heldBy(fillers[i]), most = std::min(room, share() > had ? share() - had : 0);
+                if (most >= emptyCost + SLACK)
+                    deliverText(fillers[i], word(most - emptyCost - SLACK));
+                else if (most >= emptyCost)
+                    deliverText(fillers[i], emptyWord);
+            }
+        };
+        // The attacker holds the budget full until the host's ping is on its way.
+        for (int i = 0; i < 20 && !pingOnTheWire(); ++i) {
+            tick(16);
+            topUp();
+        }
+        const bool gaveWay = heldBy(host->id) < hostHad;
+        bool pinged = false;
+        while (!pinged && !host->toMe.empty()) {
+            pinged = host->toMe.front().sent.type == server::PeerMsg::HOST_PING;
+            topUp();
+            deliverOne(*host);
+        }
+        reach.squeezed = reach.squeezed || (gaveWay && pinged && t.cutWords.count(host->id));
+        for (const auto& id : fillers) {
+            hostileLinks.erase(id);
+            closed(id);
+        }
+        readPage();
+        return true;
     }
 
     // The full party whose link is taken with the fewest spawns waiting here,
@@ -1955,6 +2316,7 @@ private:
         const int64_t fifth = step * 5 / std::max<int64_t>(1, cfg.steps);
         if (cfg.directFills && cfg.hostile) {
             if (fill(fifth, step * 5 % std::max<int64_t>(1, cfg.steps) == 0)) return;
+            if (squeezeDue && squeeze()) return;
             // Until the third fifth the attacker's links join the level as
             // places free, the honest ones taking theirs as they come: the game
             // stays full. One whose join went nowhere (its inbox full) gives
@@ -2161,7 +2523,9 @@ private:
     }
     void snapshot() {
         before.clear();
+        for (auto& h : honest) h.cutItems = h.cutSpawns = 0;
         receiverBefore = links && links->peerMsgHandler;
+        loadedBefore = mpc->levelDataLoaded;
         for (const auto& h : honest)
             if (h.joined && !h.left) before[h.id] = holdingOf(h.id);
     }
@@ -2254,6 +2618,7 @@ private:
                 if (!ledger[i].handled && Key{ledger[i].type, ledger[i].a, ledger[i].b} == *key) at = i;
         }
         if (at == ledger.size() && key->type == server::PeerMsg::ENTITY_STATE && h.statesHandled.count(key->a)) return;
+        if (at == ledger.size() && key->type == server::PeerMsg::SHARED_VAL && h.mootValues.count(key->a)) return;
         if (at == ledger.size()) {
             Sent what;
             what.type = key->type;
@@ -2267,10 +2632,15 @@ private:
         }
         auto& e = ledger[at];
         if (!lanes) lanes = e.lanes;
-        // A despawn said again with the full state: of a crate gone here it
+        // A word naming objects whose spawn the budget cut, while none of
+        // them is here (or that named one when it came), is in a lane this
+        // player guesses: it passes, and is passed, changing nothing (its
+        // objects come again with the sender's full state). So does a
+        // despawn said again with the full state: of a crate gone here it
         // names nothing, and of one a reload brought back no word of the
-        // sender's depends on it; it passes what waits.
-        for (size_t i = 0; i < at && !e.again; ++i) {
+        // sender's depends on it.
+        const bool moot = e.guessed || namesOnlyOwed(h, e) || e.again;
+        for (size_t i = 0; i < at && !moot; ++i) {
             auto& x = ledger[i];
             if (x.handled) continue;
             if (i >= place) {
@@ -2284,6 +2654,11 @@ private:
             // is this player's guess, and passing it changes nothing.
             if (x.type == server::PeerMsg::EVENT && x.a == server::PeerMsgEvent::DESPAWN && !localOf(h, x.object))
                 continue;
+            if (x.guessed || namesOnlyOwed(h, x)) {
+                x.handled = true;
+                (x.type == server::PeerMsg::SHARED_VAL ? h.mootValues : h.statesHandled).insert(x.a);
+                continue;
+            }
             const uint8_t common = x.control || e.control ? OWN_LANE | SHARED_LANE : x.lanes & ~x.lanesHandled & lanes;
             if (!common) continue;
             // A crate that waited out its host's wait went unmade: what names it names nothing.
@@ -2390,7 +2765,7 @@ private:
                          "the spawn of " + std::to_string(e.object) + " was handled but nothing was made (" + where() + ")");
                 break;
             case M::SHARED_VAL: {
-                if (!local && (h.takenBack.count(e.object) || h.claimed.count(e.object))) break;
+                if (!local && (h.takenBack.count(e.object) || h.claimed.count(e.object) || h.owedAgain.count(e.object))) break;
                 if (!local) {
                     if (copyToCome) {
                         h.valuesWaived[e.object] = e.a;
@@ -2413,7 +2788,7 @@ private:
             }
             case M::MOUSE_CLICK: {
                 if (!local) {
-                    if (!copyToCome && !h.takenBack.count(e.object))
+                    if (!copyToCome && !h.takenBack.count(e.object) && !h.owedAgain.count(e.object))
                         fail(Rule::HandledTakesEffect, party,
                              "a click on " + std::to_string(e.object) + " was handled before its object was made (" + where() + ")");
                     break;
@@ -2604,7 +2979,9 @@ private:
                     fail(Rule::HonestGameLosesNothing, party,
                          std::string(what) + " went from " + std::to_string(a) + " to " + std::to_string(b) + " (hostile kind " +
                              std::to_string(lastKind) + "; its link " +
-                             (had.linked ? "taken" : had.waiting ? "waiting" : "not reported") + (had.inLevel ? ", in the level" : "") +
+                             (had.linked ? "taken" : had.waiting ? "waiting" : "not reported") +
+                             (is.linked != had.linked || is.waiting != had.waiting ? std::string(", now ") + (is.linked ? "taken" : is.waiting ? "waiting" : "not reported") : "") +
+                             (had.inLevel ? ", in the level" : "") +
                              ", believed host " + links->hostController->believedHost.value_or("none") +
                              (mpc->isHost() ? ", this player hosts" : "") + ", all inboxes " +
                              std::to_string(server::PeerTables::get().inboxBytes()) + " bytes)");
@@ -2612,9 +2989,18 @@ private:
             // Its link taken in the step, or the receiver installed, what it
             // held is handed over: nothing lost.
             bool handedOver = (!was.linked && is.linked) || (!receiverBefore && links && links->peerMsgHandler);
-            if (!handedOver) lost(was.held, is.held, "its held messages");
-            lost(was.heldSpawns, is.heldSpawns, "its spawns held for the host's ping");
-            lost(was.queued, is.queued, "its queued spawns");
+            // Less what the budget cut fairly (judgeCuts).
+            const auto* h = honestOf(id);
+            auto less = [](size_t n, size_t cut) { return n > cut ? n - cut : 0; };
+            if (!handedOver) lost(less(was.held, h->cutItems), is.held, "its held messages");
+            if (loadedBefore == mpc->levelDataLoaded) {
+                lost(less(was.heldSpawns, h->cutSpawns), is.heldSpawns, "its spawns held for the host's ping");
+                // Handed over, a player's own spawns wait for the load in the game's queue.
+                if (!handedOver) lost(less(was.queued, h->cutSpawns), is.queued, "its queued spawns");
+            } else {
+                // The load ended in the step: what was queued for it is held now.
+                lost(less(was.heldSpawns + was.queued, h->cutSpawns), is.heldSpawns + is.queued, "its spawns held or queued");
+            }
             lost(was.objects, is.objects, "its objects here");
         }
     }
@@ -2909,6 +3295,10 @@ private:
                      std::to_string(server::MultiplayerController::MAX_PEER_OBJECTS));
             need(reach.pastFull, "the inbox budget not past full (at most " + std::to_string(reach.inbox) + " of " +
                                      std::to_string(server::PeerTables::MAX_INBOX_ALL) + " bytes)");
+            need(!cfg.hostFirst || reach.hostAboveFlooders,
+                 "the host this player takes for the host never held more than each flooder above its share");
+            need(!cfg.hostFirst || reach.squeezed,
+                 "the host's words were never cut by senders within their shares while its ping came");
         }
     }
 
@@ -3018,12 +3408,21 @@ private:
     int lastKind = -1;
     std::string actor;
     std::map<std::string, Holding> before;
-    bool receiverBefore = false;
+    bool receiverBefore = false, loadedBefore = false;
+    // What honest senders had waiting before the message being delivered,
+    // and how many senders held anything then, the message's own counted.
+    std::vector<Held> heldBefore;
+    size_t heldSenders = 1;
     size_t peak[3] = {0, 0, 0};  // the most of each budget used, in percent
     struct Reach {
         size_t list = 0, players = 0, objects = 0, inbox = 0;
         bool pastFull = false;
+        // The host this player takes for the host held more than each
+        // flooder above its share; its words were cut by many within theirs.
+        bool hostAboveFlooders = false, squeezed = false;
     } reach;
+    // The squeeze (squeeze()) is still to come.
+    bool squeezeDue = false;
     struct SentCount {
         size_t values = 0, clicks = 0, keys = 0, levelChanges = 0, particles = 0, lost = 0, reordered = 0;
     } sentCount;
