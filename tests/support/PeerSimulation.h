@@ -3391,9 +3391,9 @@ private:
     std::vector<Honest> honest;
     std::vector<std::string> fullIds;
     std::set<std::string> hostileLinks;
-    std::set<std::string> askedIn;
+    std::set<std::string> askedIn;  // the attacker's links told to join the level while it fills the game
     // The level's crates a host despawned, and which host.
-    std::map<int32_t, std::string> placedGone;  // the attacker's links told to join the level while it fills the game
+    std::map<int32_t, std::string> placedGone;
     // Made after the class list is fixed (the first serializer fixes it).
     std::unique_ptr<serial::Serializer> writerPtr, readerPtr;
     int64_t loadAt = 0;
