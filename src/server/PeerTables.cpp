@@ -404,20 +404,20 @@ bool PeerTables::makeRoom(std::map<std::string, Inbox>& table, const std::string
         // with a few messages keeps them whoever floods. An id without a link
         // is a claim, and an open link outranks it: claims together keep a
         // small part of the bound, split evenly among them (a player's words
-        // before the page reports its link are a few), and give way first
-        // with what each holds above its part of that, then last.
+        // before the page reports its link are a few): each gives way first
+        // with what it holds above its part of that, and with the rest last.
         auto shareNow = [&] { return limit / std::max<size_t>(1, book.shares.size() + (fresh ? 1 : 0)); };
-        auto claimFloorNow = [&] {
+        auto claimPartNow = [&] {
             return limit / CLAIMS_PART / std::max<size_t>(1, book.claims + (fresh && mine == 0 ? 1 : 0));
         };
-        // When the sender gives way: 0 a claim above its floor, 1 above its
+        // When the sender gives way: 0 a claim above its part, 1 above its
         // share, 2 a claim, 3 never.
         auto tierOf = [&](const Share& s) {
-            if (s.rank == 0 && s.use > claimFloorNow()) return 0;
+            if (s.rank == 0 && s.use > claimPartNow()) return 0;
             if (s.use > shareNow()) return 1;
             return s.rank == 0 ? 2 : 3;
         };
-        // The first to give way: the largest claim above its floor; else of
+        // The first to give way: the largest claim above its part; else of
         // the lowest rank that has one over its share, the one using most
         // (the first of each rank in the order); else the largest claim.
         auto firstOver = [&]() -> std::optional<GivesWayFirst::Key> {
@@ -426,13 +426,11 @@ bool PeerTables::makeRoom(std::map<std::string, Inbox>& table, const std::string
             auto claim = book.order.lower_bound({&probe, &none});
             if (claim == book.order.end()) return std::nullopt;
             if (tierOf(*claim->first) == 0) return *claim;
-            for (int r = 0;;) {
+            for (auto it = claim; it != book.order.end();) {
                 work::look();
-                probe.rank = r;
-                auto it = book.order.lower_bound({&probe, &none});
-                if (it == book.order.end()) break;
                 if (it->first->use > shareNow()) return *it;
-                r = it->first->rank + 1;
+                probe.rank = it->first->rank + 1;
+                it = book.order.lower_bound({&probe, &none});
             }
             if (claim->first->rank == 0) return *claim;
             return std::nullopt;

@@ -276,10 +276,9 @@ public:
     // (and its entry, when it has none yet), and charges it to the peer's
     // entry, made when missing: the caller adds the item next. While the
     // budget would not fit it, the sender that is furthest above its fair
-    // share gives way: a claim (rank 0) above its part of the claims' part
-    // first, then of those
-    // above a share the lowest rank, then the one using most, `peer`
-    // counted with its new item. Each gives way by its newest items, so what
+    // share gives way: a claim (rank 0) above its part of what claims keep
+    // first, then of those above a share the lowest rank, then the one using
+    // most, `peer` counted with its new item. Each gives way by its newest items, so what
     // stays of it is a prefix of what it sent. False, with nothing changed of
     // `peer`, when that sender is `peer` itself.
     // `frees` is what the item will free of the sender's own once it is in

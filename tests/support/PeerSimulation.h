@@ -789,11 +789,13 @@ private:
         ++stepEvents;
         page->invoke("onPeerConnectFailed", {id});
     }
+    // The most a message of the text may cost here: no word costs sixteen
+    // times its text (a state's entries are indexed).
+    static size_t mostCostOf(const std::string& text) { return 16 * text.size() + 4096; }
     void deliverText(const std::string& from, const std::string& text) {
         ++stepEvents;
-        // Only a message that may not fit makes the budget cut: no word costs
-        // sixteen times its text (a state's entries are indexed).
-        const bool mayCut = server::PeerTables::get().inboxBytes() + 16 * text.size() + 4096 > server::PeerTables::MAX_INBOX_ALL;
+        // Only a message that may not fit makes the budget cut.
+        const bool mayCut = server::PeerTables::get().inboxBytes() + mostCostOf(text) > server::PeerTables::MAX_INBOX_ALL;
         if (mayCut) noteHeld(from);
         page->invoke("onPeerMsg", {text, from});
         if (mayCut) judgeCuts(from);
@@ -1375,7 +1377,7 @@ private:
         const bool had = box != t.inboxes.end();
         const uint64_t back = had && !box->second.empty() ? box->second.messages.back().seq : 0;
         // Only where it may not fit, in all senders' budget or its own.
-        const size_t most = 16 * w.text.size() + 4096;
+        const size_t most = mostCostOf(w.text);
         const bool full = t.inboxBytes() + most > server::PeerTables::MAX_INBOX_ALL ||
                           (had && box->second.charges.total() + most > server::PeerTables::MAX_INBOX);
         deliverText(h.id, w.text);
