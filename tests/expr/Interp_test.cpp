@@ -263,6 +263,8 @@ TEST(Interp, CallsFieldsLoops) {
         {"'hello'.substr(1, -1)", "\"ell\""},
         {"'hello'.substr(-3, -1) + '|' + 'hello'.substr(1, -9)", "\"ll|\""},
         {"'hello'.charAt(1) + 'hello'.charCodeAt(0) + 'hello'.indexOf('l')", "\"e1042\""},
+        {"['hello'.indexOf('l', -1), 'hello'.indexOf('h', -2147483648), 'hello'.indexOf('l', 3), 'hello'.indexOf('l', 9)]",
+         "[2,0,3,-1]"},
         {"var p = [1].push; p(2)", "2"},
         {"var m = [1 => 'a']; m.set(2, 'b'); [m.exists(2), m.get(2), m.remove(1), m.exists(1)]",
          "[true,b,true,false]"},
