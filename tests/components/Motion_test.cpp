@@ -207,6 +207,30 @@ TEST_F(Motion, DestroyerRemovesEachKindOfObjectOnceAndStillPassesOn) {
     EXPECT_EQ(despawned, 3);
 }
 
+// Every placed object destroyed in play, the first id of a level's records
+// among them, comes back when the level restarts (as the switch to the editor
+// and back resets it); a run-time object does not.
+TEST_F(Motion, PlacedObjectsDestroyedInPlayComeBackWhenTheLevelRestarts) {
+    auto coin = makeClass(4, "Coin");
+    auto destroyer = node(coin, "logic.components.Destroyer");
+    struct Case {
+        int32_t id;
+        bool back;
+    } cases[] = {{1, true}, {2, true}, {907, true}, {-1, false}};
+    std::vector<std::shared_ptr<Entity>> coins;
+    for (const Case& c : cases) {
+        coins.push_back(place(coin, 10 + 30 * int32_t(coins.size()), 10, c.id, "coin" + std::to_string(c.id)));
+        send(destroyer, coins.back(), 0);
+    }
+    step();
+    EXPECT_TRUE(level->entities.empty());
+    level->reset(true);
+    for (size_t i = 0; i < coins.size(); ++i) {
+        EXPECT_EQ(level->entities.count(coins[i]->key), cases[i].back ? 1u : 0u) << cases[i].id;
+        EXPECT_EQ(bool(coins[i]->entityClass), cases[i].back) << cases[i].id;
+    }
+}
+
 TEST_F(Motion, DestroyerHandsAParticleBackToItsEmitter) {
     auto spark = makeClass(5, "Spark", 4, 4);
     auto emitter = node(ball, "logic.components.Emitter", record("logic.components.Emitter", {{"entityClassId", 5}}));
