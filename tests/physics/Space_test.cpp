@@ -127,6 +127,28 @@ TEST(Space, BodyKeepsStateWhenLeavingJoiningAndMovingSpaces) {
     EXPECT_NEAR(body->get_position().x, 100, 0.02);
 }
 
+// A spinning body whose rotation is switched off stops turning, whether that
+// happens before it is in a space or while it is in one; switched on again
+// it takes a new spin.
+TEST(Space, ABodyWhoseRotationIsSwitchedOffStopsTurning) {
+    for (bool inSpaceFirst : {false, true}) {
+        SCOPED_TRACE(inSpaceFirst ? "in a space" : "before a space");
+        auto space = Space::create({0, 0});
+        auto body = boxBody(BodyType::DYNAMIC, {0, 0}, 10, 10);
+        body->set_angularVel(3);
+        if (inSpaceFirst) body->set_space(space);
+        body->set_allowRotation(false);
+        body->set_space(space);
+        for (int i = 0; i < 30; ++i) space->step(1.0 / 30);
+        EXPECT_NEAR(body->get_rotation(), 0, 1e-6);
+        EXPECT_NEAR(body->get_angularVel(), 0, 1e-6);
+        body->set_allowRotation(true);
+        body->set_angularVel(3);
+        for (int i = 0; i < 30; ++i) space->step(1.0 / 30);
+        EXPECT_NEAR(body->get_rotation(), 3, 0.05);
+    }
+}
+
 TEST(Space, GravityScaleZeroFloatsButTakesImpulses) {
     auto space = Space::create({0, 300});
     auto body = boxBody(BodyType::DYNAMIC, {0, 0}, 10, 10);
