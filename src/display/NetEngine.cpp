@@ -29,6 +29,7 @@ namespace display {
     X(multi_perform)             \
     X(multi_remove_handle)       \
     X(multi_setopt)              \
+    X(multi_strerror)            \
     X(slist_append)              \
     X(slist_free_all)            \
     X(url)                       \
@@ -136,8 +137,8 @@ NetEngine::~NetEngine() {
 }
 
 void NetEngine::closeLibrary() {
-    if (!_multi) return;
-    _curl->multi_cleanup(static_cast<CURLM*>(_multi));
+    if (!_curl) return;
+    if (_multi) _curl->multi_cleanup(static_cast<CURLM*>(_multi));
     _curl->global_cleanup();
     _multi = nullptr;
     _curl = nullptr;
@@ -145,12 +146,19 @@ void NetEngine::closeLibrary() {
 }
 
 bool NetEngine::ensureStarted(std::string& error) {
-    if (_multi) return true;
+    if (_curl) return true;
     const CurlApi* curl = curlLibrary().get(error);
     if (!curl) return false;
     _curl = curl;
     _curl->global_init(CURL_GLOBAL_DEFAULT);
-    _multi = _curl->multi_init();
+    return true;
+}
+
+bool NetEngine::ensureMulti() {
+    if (_multi) return true;
+    // Made again by the next request when it failed: short of memory once is not for good.
+    _multi = _startFault == StartFault::NoMultiHandle ? nullptr : _curl->multi_init();
+    if (!_multi) return false;
     // A storm of misses must not open hundreds of sockets to one host.
     _curl->multi_setopt(static_cast<CURLM*>(_multi), CURLMOPT_MAX_HOST_CONNECTIONS, 6L);
     return true;
@@ -162,9 +170,13 @@ const std::string& NetEngine::libraryFile() { return curlLibrary().file(); }
 
 namespace {
 
-// Why a URL may not be fetched (empty when it may), and its scheme in lower case.
-std::string refusalOf(const CurlApi* curl, const std::string& url, std::string& s) {
-    CURLU* u = curl->url();
+// Said when the library, short of memory, gives no handle to read a URL with:
+// the address was never read, so it is not called invalid.
+constexpr const char* kNoUrlHandle = "the transfer library gave no URL handle";
+
+// Why a URL may not be fetched (empty when it may), and its scheme in lower
+// case, read with the handle `u`, which this frees.
+std::string refusalOf(const CurlApi* curl, CURLU* u, const std::string& url, std::string& s) {
     std::string reason;
     char* scheme = nullptr;
     char* host = nullptr;
@@ -192,8 +204,10 @@ std::string NetEngine::refusalReason(const std::string& url) {
     std::string missing;
     const CurlApi* curl = curlLibrary().get(missing);
     if (!curl) return "network unavailable: " + missing;
+    CURLU* u = curl->url();
+    if (!u) return kNoUrlHandle;
     std::string scheme;
-    return refusalOf(curl, url, scheme);
+    return refusalOf(curl, u, url, scheme);
 }
 
 uint64_t NetEngine::start(NetRequest request, Completion completion) {
@@ -217,18 +231,23 @@ uint64_t NetEngine::start(NetRequest request, Completion completion) {
         LOG("ERROR - network unavailable, requests fail: ", missing);
         return endsUnsent(NetResponse::Outcome::IOError, "Stream error (network unavailable: " + missing + ")");
     }
-    std::string scheme;
-    std::string refused = refusalOf(_curl, t->request.url, scheme);
-    if (!refused.empty()) return endsUnsent(NetResponse::Outcome::SecurityError, "Security error (" + refused + ")");
-    t->secure = scheme == "https";
-
-    // Every request meets the same library: one line says a reason while it repeats.
+    // Every request meets the same library: one line says a reason while it
+    // repeats. A request sent in between ends the run, so a failure that comes
+    // back is said again.
     auto endsFailed = [&](NetResponse::Outcome outcome, const std::string& why) {
         if (_startFailureLogged != why) LOG("ERROR - ", why, ", requests are not sent");
         _startFailureLogged = why;
         bool security = outcome == NetResponse::Outcome::SecurityError;
         return endsUnsent(outcome, (security ? "Security error (" : "Stream error (") + why + ")");
     };
+    if (!ensureMulti()) return endsFailed(NetResponse::Outcome::IOError, "the transfer library gave no multi handle");
+    CURLU* u = _startFault == StartFault::NoUrlHandle ? nullptr : _curl->url();
+    if (!u) return endsFailed(NetResponse::Outcome::IOError, kNoUrlHandle);
+    std::string scheme;
+    std::string refused = refusalOf(_curl, u, t->request.url, scheme);
+    if (!refused.empty()) return endsUnsent(NetResponse::Outcome::SecurityError, "Security error (" + refused + ")");
+    t->secure = scheme == "https";
+
     CURL* e = _startFault == StartFault::NoHandle ? nullptr : _curl->easy_init();
     if (!e) return endsFailed(NetResponse::Outcome::IOError, "the transfer library gave no transfer handle");
     t->easy = e;
@@ -285,8 +304,20 @@ uint64_t NetEngine::start(NetRequest request, Completion completion) {
         _curl->easy_setopt(e, CURLOPT_HTTPGET, 1L);
     }
 
+    CURLMcode added = _startFault == StartFault::AddRefused
+                          ? CURLM_OUT_OF_MEMORY
+                          : _curl->multi_add_handle(static_cast<CURLM*>(_multi), e);
+    if (added != CURLM_OK) {
+        // Not in the multi handle: nothing would ever finish it.
+        _curl->easy_cleanup(e);
+        t->easy = nullptr;
+        _curl->slist_free_all(t->headers);
+        t->headers = nullptr;
+        return endsFailed(NetResponse::Outcome::IOError, std::string("the transfer library refused to add the transfer (") +
+                                                             _curl->multi_strerror(added) + ")");
+    }
+    _startFailureLogged.clear();
     uint64_t id = t->id;
-    _curl->multi_add_handle(static_cast<CURLM*>(_multi), e);
     _transfers.push_back(std::move(t));
     return id;
 }

@@ -42,9 +42,10 @@ public:
     // only, and one that would lead to plain http ends as a security error.
     // A library too old to limit the protocols sends nothing: every request
     // ends as a security error. A library that refuses the limits otherwise,
-    // or gives no transfer handle, sends nothing either: the request ends as
-    // an IO error with what the library said. The log says a reason once
-    // while requests keep meeting it.
+    // gives no multi handle, URL handle or transfer handle, or refuses to add
+    // the transfer to its multi handle, sends nothing either: the request ends
+    // as an IO error that says what failed. The log says a reason once while
+    // requests keep meeting it; a request sent in between ends the run.
     uint64_t start(NetRequest request, Completion completion);
     // Aborts a transfer; its completion never runs. Unknown ids are ignored.
     void cancel(uint64_t id);
@@ -73,6 +74,9 @@ public:
         UnknownOption,  // the protocol limits are unknown: a library older than 7.85
         RefusedOption,  // the protocol limits are refused for another reason
         NoHandle,       // no transfer handle at all
+        NoMultiHandle,  // no multi handle (made on the first request, or the next after it failed)
+        NoUrlHandle,    // no handle to read the address with
+        AddRefused,     // the multi handle refuses the transfer
     };
     void injectStartFaultForTests(StartFault fault) { _startFault = fault; }
 
@@ -94,14 +98,16 @@ public:
 
 private:
     NetEngine();
-    // Opens the library and the multi handle on the first request.
+    // Opens the library on the first request.
     bool ensureStarted(std::string& error);
+    // Makes the multi handle, once the library is open; false when the library gives none.
+    bool ensureMulti();
     void closeLibrary();
     void finish(Transfer& t, int curlCode);
     void release(Transfer& t);
 
-    const CurlApi* _curl = nullptr;  // set with _multi
-    void* _multi = nullptr;          // CURLM*
+    const CurlApi* _curl = nullptr;  // set while the library is open
+    void* _multi = nullptr;          // CURLM*, made once the library is open
     std::vector<std::unique_ptr<Transfer>> _transfers;
     uint64_t _nextId = 1;
     long _connectMs = 10000;

@@ -147,8 +147,9 @@ TEST_F(NetEngineTest, MissingTransferLibraryFailsEachRequestWithTheReason) {
 
 // A library that cannot take a request as the rules want it sends nothing, and
 // says what failed: one too old for the protocol limits is a security error,
-// another refusal or no handle at all is an IO error of its own. Each reason
-// is logged once however many requests meet it; the token stays out.
+// another refusal, a handle it does not give or a transfer its multi handle
+// does not take is an IO error of its own. Each reason is logged once however
+// many requests meet it; the token stays out.
 TEST_F(NetEngineTest, ARequestTheLibraryCannotTakeIsNotSentAndSaysWhy) {
     using Fault = NetEngine::StartFault;
     struct Case {
@@ -164,6 +165,11 @@ TEST_F(NetEngineTest, ARequestTheLibraryCannotTakeIsNotSentAndSaysWhy) {
         {Fault::RefusedOption, Outcome::IOError, "Stream error (", "the transfer library refused the protocol limits (",
          "7.85"},
         {Fault::NoHandle, Outcome::IOError, "Stream error (", "the transfer library gave no transfer handle", "7.85"},
+        {Fault::NoMultiHandle, Outcome::IOError, "Stream error (", "the transfer library gave no multi handle", "7.85"},
+        {Fault::NoUrlHandle, Outcome::IOError, "Stream error (", "the transfer library gave no URL handle",
+         "not a valid URL"},
+        {Fault::AddRefused, Outcome::IOError, "Stream error (",
+         "the transfer library refused to add the transfer (Out of memory)", "7.85"},
     };
     server.reply("/fetch", 200, "fetched");
     for (const auto& c : cases) {
@@ -188,6 +194,45 @@ TEST_F(NetEngineTest, ARequestTheLibraryCannotTakeIsNotSentAndSaysWhy) {
     NetResponse r = run({server.url("/fetch"), "GET", "", "", {}});
     EXPECT_EQ(r.outcome, Outcome::Complete);
     EXPECT_EQ(r.body, "fetched");
+}
+
+// The log says a reason once while requests keep meeting it, each new reason
+// in its turn; a request sent in between ends the run, so a failure that comes
+// back later is said again. The library stays open all along.
+TEST_F(NetEngineTest, AFailureThatComesBackAfterARequestWasSentIsLoggedAgain) {
+    using Fault = NetEngine::StartFault;
+    server.reply("/fetch", 200, "fetched");
+    const std::string refused = "the transfer library refused the protocol limits (";
+    const std::string noHandle = "the transfer library gave no transfer handle";
+    const std::string noMulti = "the transfer library gave no multi handle";
+    struct Step {
+        Fault fault;
+        Outcome outcome;
+    } steps[] = {
+        {Fault::None, Outcome::Complete},         {Fault::RefusedOption, Outcome::IOError},
+        {Fault::RefusedOption, Outcome::IOError}, {Fault::NoHandle, Outcome::IOError},
+        {Fault::NoHandle, Outcome::IOError},      {Fault::None, Outcome::Complete},
+        {Fault::NoHandle, Outcome::IOError},      {Fault::RefusedOption, Outcome::IOError},
+        {Fault::NoHandle, Outcome::IOError},
+    };
+    util::log::Capture log;
+    for (const auto& s : steps) {
+        NetEngine::instance().injectStartFaultForTests(s.fault);
+        EXPECT_EQ(run({server.url("/fetch"), "GET", "", "", {}}).outcome, s.outcome);
+    }
+    EXPECT_EQ(log.count(refused), 2u);
+    EXPECT_EQ(log.count(noHandle), 3u);
+    EXPECT_EQ(server.requests().size(), 2u);
+
+    // A multi handle that failed is made again by the next request.
+    NetEngine::instance().reset();
+    NetEngine::instance().injectStartFaultForTests(Fault::NoMultiHandle);
+    EXPECT_EQ(run({server.url("/fetch"), "GET", "", "", {}}).outcome, Outcome::IOError);
+    NetEngine::instance().injectStartFaultForTests(Fault::None);
+    NetResponse r = run({server.url("/fetch"), "GET", "", "", {}});
+    EXPECT_EQ(r.outcome, Outcome::Complete);
+    EXPECT_EQ(r.body, "fetched");
+    EXPECT_EQ(log.count(noMulti), 1u);
 }
 
 TEST_F(NetEngineTest, OversizedReplyIsAnIOError) {
