@@ -12,6 +12,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     util::log::Capture quiet;
     auto art = packer::PixelArt::parse(std::string(reinterpret_cast<const char*>(data), size), "fuzz.txt");
     if (!art) return 0;
+    if (art->picture->get_width() != art->width || art->picture->get_height() != art->height) __builtin_trap();
     for (const auto& animation : art->animations)
         for (const auto& frame : animation.frames)
             if (frame && (frame->get_width() != art->width || frame->get_height() != art->height)) __builtin_trap();

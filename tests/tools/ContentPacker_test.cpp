@@ -260,6 +260,23 @@ TEST_F(PackerDir, ASpriteBecomesTheClassPictureScaledToTheGrid) {
     EXPECT_EQ(bitmap->getPixel32(31, 31), 0xFFFF0000u);
 }
 
+// A size or scale line after the first frame that repeats the value in force
+// changes nothing; only a change is refused (BadSpritesStopThePacking).
+TEST_F(PackerDir, ASizeOrScaleRepeatedAfterTheFirstFrameIsKept) {
+    for (const char* after : {"size 2 2\n", "scale 16\n", "size 2 2\nscale 16\nsize 2 2\n"}) {
+        write("sprites/rock.txt", art("class 9", "r.\n.r\n") + after);
+        util::log::Capture cap;
+        ASSERT_TRUE(pack()) << after;
+        ASSERT_EQ(files.size(), 1u) << after;
+        auto bitmap = decode(files[0].bytes);
+        ASSERT_NE(bitmap, nullptr) << after;
+        EXPECT_EQ(bitmap->get_width(), 32) << after;
+        EXPECT_EQ(bitmap->getPixel32(15, 15), 0xFFFF0000u) << after;
+        EXPECT_EQ(bitmap->getPixel32(31, 31), 0xFFFF0000u) << after;
+        EXPECT_FALSE(cap.contains("ERROR")) << after;
+    }
+}
+
 // A cell size the program would refuse draws the pictures at the 32 pixels the
 // program keeps, also for a class several cells wide.
 TEST_F(PackerDir, ACellSizeOutOfBoundsPacksThePicturesAtThirtyTwo) {
@@ -299,6 +316,7 @@ TEST_F(PackerDir, BadSpritesStopThePacking) {
         {"class 9\nsize 2 2\ncolors\n  r #ff00\n", "not #rrggbb"},
         {"class 9\nsize 2 2\nscale 16\nframe\n..\n..\nanimation spin\nsize 1 1\nframe\n.\n", "size after the first frame"},
         {"class 9\nsize 2 2\nscale 16\nframe\n..\n..\nscale 8\n", "scale after the first frame"},
+        {"class 9\nsize 2 2\nscale 16\nframe\n..\n..\nsize 2 2\nsize 2 1\n", "size after the first frame changes 2 2 to 2 1"},
         {"class 4\nsize 2 2\nscale 16\nframe\n..\n..\n", "unknown class 4"},
     };
     for (const Case& c : cases) {

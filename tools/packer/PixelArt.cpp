@@ -37,6 +37,7 @@ std::shared_ptr<PixelArt> PixelArt::parse(const std::string& text, const std::st
     std::map<char, uint32_t> palette{{'.', 0x00000000u}};
     int artW = 0, artH = 0, scale = 1;
     bool inColors = false;
+    bool drawn = false;  // a frame was begun: size and scale are fixed from here on
     std::shared_ptr<display::BitmapData> frame;  // the frame being read
     int row = 0;
     Animation* current = nullptr;
@@ -85,14 +86,22 @@ std::shared_ptr<PixelArt> PixelArt::parse(const std::string& text, const std::st
             words >> art->path;
             if (art->path.empty() || (art->path[0] != '/' && art->path.rfind("assets/", 0) != 0))
                 return fail("path must start with / or assets/");
-        } else if ((word == "size" || word == "scale") && art->picture) {
-            // Every frame is drawn at one size: a later size would leave the earlier frames another.
-            return fail(word + " after the first frame");
         } else if (word == "size") {
-            if (!(words >> artW >> artH) || artW < 1 || artH < 1 || artW > 1024 || artH > 1024)
+            int w = 0, h = 0;
+            if (!(words >> w >> h) || w < 1 || h < 1 || w > 1024 || h > 1024)
                 return fail("size needs a width and height from 1 to 1024");
+            // Every frame is drawn at one size: a change would leave the frames before it another.
+            if (drawn && (w != artW || h != artH))
+                return fail("size after the first frame changes " + std::to_string(artW) + " " + std::to_string(artH) +
+                            " to " + std::to_string(w) + " " + std::to_string(h));
+            artW = w;
+            artH = h;
         } else if (word == "scale") {
-            if (!(words >> scale) || scale < 1 || scale > 16) return fail("scale must be 1 to 16");
+            int k = 0;
+            if (!(words >> k) || k < 1 || k > 16) return fail("scale must be 1 to 16");
+            if (drawn && k != scale)
+                return fail("scale after the first frame changes " + std::to_string(scale) + " to " + std::to_string(k));
+            scale = k;
         } else if (word == "colors") {
             inColors = true;
         } else if (word == "animation") {
@@ -110,6 +119,7 @@ std::shared_ptr<PixelArt> PixelArt::parse(const std::string& text, const std::st
             current = &art->animations.back();
         } else if (word == "frame") {
             if (artW < 1) return fail("frame before size");
+            drawn = true;
             frame = std::make_shared<display::BitmapData>(artW * scale, artH * scale, true, 0x00000000u);
             row = 0;
             if (current) {

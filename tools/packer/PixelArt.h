@@ -15,6 +15,9 @@
 //   animation NAME [delay N]   the frames after it belong to the animation
 //
 // Frames before the first animation: the first is the default picture.
+// Every frame has one size: "size" and "scale" stand before the first frame;
+// after it such a line may only repeat the value in force, and a change is
+// refused.
 
 #include <cstdint>
 #include <memory>
