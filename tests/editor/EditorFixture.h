@@ -224,20 +224,35 @@ protected:
     // Drives frames until no transfer is on its way and `frames` frames in a
     // row (a second of the program's clock) began none: what the session would
     // still send has been sent and answered, so what has not arrived by then
-    // will not. The wait on the loopback server is bounded by seconds.
+    // will not. The quiet frames are counted, not timed, so a slow machine only
+    // takes longer; a session that never goes quiet fails after a number of
+    // frames. Only the wait for the loopback server's answers is bounded by
+    // seconds, generously, as a wait on the world outside.
     void settle(int frames = 60) {
         auto& net = display::NetEngine::instance();
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        const int mostFrames = 20 * frames;  // frames with nothing on its way
+        int stepped = 0;
         uint64_t started = net.startedCount();
         int quiet = 0;
-        while (quiet < frames && std::chrono::steady_clock::now() < deadline) {
+        while (quiet < frames) {
+            if (net.inFlight() > 0) {
+                auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+                while (net.inFlight() > 0 && std::chrono::steady_clock::now() < deadline) {
+                    net.poll();
+                    app->step();
+                }
+                ASSERT_EQ(net.inFlight(), 0u) << "transfers still on their way";
+                started = net.startedCount();
+                quiet = 0;
+                continue;
+            }
+            ASSERT_LT(stepped++, mostFrames) << "the session keeps starting transfers";
             net.poll();
             app->step();
             const bool busy = net.inFlight() > 0 || net.startedCount() != started;
             started = net.startedCount();
             quiet = busy ? 0 : quiet + 1;
         }
-        ASSERT_GE(quiet, frames) << "transfers still on their way";
     }
     std::vector<test::RecordedRequest> requestsTo(const std::string& path) const {
         std::vector<test::RecordedRequest> out;
