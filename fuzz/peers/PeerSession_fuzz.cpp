@@ -186,8 +186,7 @@ public:
         }
         // Shared objects this player spawned: each joiner's full state.
         for (int32_t id : {-201, -202, -203})
-            links->dynamicSpawnList.push_back(
-                std::make_shared<server::PeerMsgSpawn>(5, id, false, 10, 20, 0, 0, 0, 0, 0));
+            links->toldSpawns.told(std::make_shared<server::PeerMsgSpawn>(5, id, false, 10, 20, 0, 0, 0, 0, 0));
         util::NetworkRegistry::get_instance()->registerNode("00000000000000a1", nullptr);
         page().clear();
     }

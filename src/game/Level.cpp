@@ -753,6 +753,24 @@ bool Level::updatePersistence(const EntityPtr& o) {
 
 void Level::resetGlobals() { globals = {}; }
 
+namespace {
+
+// The objects a load takes in as they are, of the persistence (loadHandler).
+std::set<int32_t> keptOf(const char* persistence, std::optional<int32_t> levelId) {
+    std::set<int32_t> ids;
+    for (const auto& [g, stored] : Level::globals)
+        if (g && g->entityClass && !g->zombie && g->entityClass->persistence &&
+            *g->entityClass->persistence == persistence && (!levelId || g->get_levelId() == *levelId))
+            ids.insert(g->get_id());
+    return ids;
+}
+
+}  // namespace
+
+std::set<int32_t> Level::comingAlong() { return keptOf(core::EntityClass::PERSISTENCE_GLOBAL, std::nullopt); }
+
+std::set<int32_t> Level::keptFor(int32_t levelId) { return keptOf(core::EntityClass::PERSISTENCE_LOCAL, levelId); }
+
 const std::string* Level::globalEntry(const EntityPtr& o) {
     for (const auto& entry : globals)
         if (entry.first == o) return &entry.second;

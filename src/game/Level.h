@@ -15,6 +15,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -200,6 +201,12 @@ public:
     static void resetGlobals();
     // The persistence text `globals` holds for the object, if any.
     static const std::string* globalEntry(const EntityPtr& entity);
+    // The ids of the objects the next level loaded takes in as they are: those
+    // of a "global" class that were not despawned.
+    static std::set<int32_t> comingAlong();
+    // The ids of the objects of a "local" class kept for the level (by id),
+    // which it takes in again as they are when it loads.
+    static std::set<int32_t> keptFor(int32_t levelId);
     // Restarts the level on a play/edit switch: brings zombies back and resets
     // classes and objects.
     void reset(bool closePopUp);

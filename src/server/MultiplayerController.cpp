@@ -896,7 +896,7 @@ void MultiplayerController::dynamicPawnSpawn(const EntityPtr& o, int32_t x, int3
     broadcast(msg, true);
     LOG("add local pawn to dynamic spawn list:", o->toString());
     if (peerController)
-        peerController->dynamicSpawnList.push_back(payload);
+        peerController->toldSpawns.told(payload);
     else
         LOG("ERROR! peer controller is null");
 }
@@ -969,7 +969,7 @@ void MultiplayerController::onSharedObjectSpawn(const EntityPtr& o, int32_t atta
         LOG("object ", o->toString(), " went while its spawn was sent, not kept for later joiners");
         return;
     }
-    if (peerController) peerController->dynamicSpawnList.push_back(payload);
+    if (peerController) peerController->toldSpawns.told(payload);
 }
 
 void MultiplayerController::handleRemoteSpawn(const PeerMsgSpawn& spawn, const std::string& peer) {
@@ -1070,15 +1070,7 @@ void MultiplayerController::onSharedObjectDespawn(int32_t id) {
     }
     broadcastEvent(PeerMsgEvent::DESPAWN, id);
     if (id > 0 && !namesPlacedPlayerObject(id)) peerController->placedDespawns.insert(id);
-    auto& list = peerController->dynamicSpawnList;
-    for (auto it = list.begin(); it != list.end();) {
-        if (*it && (*it)->entityId == id) {
-            LOG("Remove spawn message from dynamic spawn list");
-            it = list.erase(it);
-        } else {
-            ++it;
-        }
-    }
+    peerController->toldSpawns.despawned(id);
 }
 
 void MultiplayerController::handleRemoteDespawn(const std::string& peer, int32_t remoteId) {
@@ -1159,6 +1151,9 @@ void MultiplayerController::cleanupNetworking(const EntityPtr& o) {
 void MultiplayerController::onLevelLoaded() {
     auto self = shared_from_this();
     levelDataLoaded = true;
+    // Its objects that stayed with it are back, and told again.
+    const int32_t loaded = game::World::currentLevelId;
+    if (peerController) peerController->toldSpawns.levelLoaded(loaded, game::Level::keptFor(loaded));
     // One line for the queue, not one per queued peer: a game holds a
     // thousand peers, and a line costs more than a peer without copies.
     if (!pawnSpawnQueue.empty()) {
@@ -1205,6 +1200,10 @@ void MultiplayerController::resetLevelData() {
     requestedObjects.clear();
     spawnRequests.clear();
     if (peerController) peerController->placedDespawns.clear();
+    // What this player told of objects that do not come into the next level.
+    const int32_t left = game::World::currentLevelId;
+    if (peerController)
+        peerController->toldSpawns.levelLeft(left, game::Level::comingAlong(), game::Level::keptFor(left));
     // The next level queues player objects and spawns until it has loaded;
     // what was still to be made in the left one is not, nor what waited for
     // it to load: it would be made when that level loads again.

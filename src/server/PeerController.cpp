@@ -810,13 +810,12 @@ void PeerController::sendFullGameState(const std::string& peer) {
             msg->data = serializer->serialize(std::make_shared<PeerMsgEvent>(PeerMsgEvent::DESPAWN, id));
             sendSerializedPeerMsg(serializer->serializeInPlace(msg), true, peer);
         }
-    auto spawns = dynamicSpawnList;
-    for (const auto& payload : spawns) {
+    toldSpawns.each([&](const ToldSpawns::Spawn& payload) {
         LOG("Send serialized dynamic spawn state to peer:", peer, " -> ", payload->toString());
         auto msg = MultiplayerController::newMsg(PeerMsg::SPAWN);
         msg->data = serializer->serialize(payload);
         sendSerializedPeerMsg(serializer->serializeInPlace(msg), true, peer);
-    }
+    });
     auto registry = util::NetworkRegistry::get_instance();
     const bool hosting = hostController->get_isHost();
     if (hosting)

@@ -76,6 +76,7 @@
 #include "server/HostController.h"
 #include "server/Listings.h"
 #include "server/PeerTables.h"
+#include "server/ToldSpawns.h"
 #include "messages/PeerMsg.h"
 
 namespace display {
@@ -172,7 +173,9 @@ public:
     std::shared_ptr<SignalServer> signalServer;
     std::shared_ptr<RtcConnectionInfo> rtcConnectionInfo;
     std::shared_ptr<serial::Serializer> serializer;
-    std::vector<std::shared_ptr<PeerMsgSpawn>> dynamicSpawnList;
+    // The spawns of its run-time objects this player told the others, which
+    // its full state repeats (ToldSpawns.h).
+    ToldSpawns toldSpawns;
     // The level's placed shared objects that are gone (the host's game
     // despawned them): a joiner's level still has them, so the full state
     // names each with its despawn. Bounded by what the level places.

@@ -200,10 +200,10 @@ TEST_F(ParticleEmitterTest, SharedParticlesFollowTheNetworkRole) {
     EXPECT_EQ(peer->networkState, ParticleEmitter::NETWORK_HOST);
     ASSERT_EQ(peer->livelist.size(), 1u);
     int32_t id = peer->livelist[0]->entity->get_id();
-    auto& kept = mp->peerController->dynamicSpawnList;
+    auto& kept = mp->peerController->toldSpawns;
     ASSERT_EQ(kept.size(), 1u);
-    EXPECT_EQ(kept[0]->entityId, id);
-    EXPECT_FALSE(kept[0]->pawn);
+    EXPECT_TRUE(kept.holds(id));
+    kept.each([](const auto& spawn) { EXPECT_FALSE(spawn->pawn); });
     EXPECT_TRUE(cap.contains("Broadcast new object spawn from HOST"));
     peer->reset();
     EXPECT_TRUE(cap.contains("Despawn Shared entity:" + std::to_string(id)));

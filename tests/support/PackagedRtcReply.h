@@ -6,6 +6,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -24,9 +27,13 @@ inline void registerRtcReply(const std::filesystem::path& root) {
     display::Assets::registerLibrary("default", "manifest/default.json", root.string() + "/");
 }
 
-// Writes the reply under `root` and registers it as the packaged library;
-// false when the request has no address.
-inline bool packageRtcReply(const nlohmann::json& reply, const std::filesystem::path& root) {
+// Further packaged replies beside it: (asset id, text), a level's objects say.
+using PackagedTexts = std::vector<std::pair<std::string, std::string>>;
+
+// Writes the reply under `root` (with the further ones) and registers it as
+// the packaged library; false when the request has no address.
+inline bool packageRtcReply(const nlohmann::json& reply, const std::filesystem::path& root,
+                            const PackagedTexts& further = {}) {
     auto client = server::RESTClient::create("rtc", BuilderState::gameId);
     client->params = nullptr;  // as the connecting state invokes it
     auto url = client->URL("combined");
@@ -37,6 +44,11 @@ inline bool packageRtcReply(const nlohmann::json& reply, const std::filesystem::
     nlohmann::json manifest = {
         {"name", "default"},
         {"assets", {{{"id", server::packagedReplyId(*url)}, {"path", "files/rtc"}, {"type", "TEXT"}}}}};
+    for (size_t i = 0; i < further.size(); ++i) {
+        const auto path = "files/text" + std::to_string(i);
+        std::ofstream(root / path) << further[i].second;
+        manifest["assets"].push_back({{"id", further[i].first}, {"path", path}, {"type", "TEXT"}});
+    }
     std::ofstream(root / "manifest" / "default.json") << manifest.dump();
     registerRtcReply(root);
     return true;

@@ -80,8 +80,10 @@ public:
 
     // The back end's connection info, answered from the package.
     void packageRtcReply(const nlohmann::json& reply) {
-        ASSERT_TRUE(test::packageRtcReply(reply, packageRoot()));
+        ASSERT_TRUE(test::packageRtcReply(reply, packageRoot(), packaged));
     }
+    // Replies packaged beside the connection info (a level's objects).
+    PackagedTexts packaged;
 
     static nlohmann::json goodReply(int servers = 8) {
         nlohmann::json ice = nlohmann::json::array();

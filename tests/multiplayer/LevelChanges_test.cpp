@@ -1,0 +1,196 @@
+// What this player has told the others follows what it has across level
+// changes: the level's own unload and load, through the world. Objects it made
+// in a level it left are never made again at a peer of its next level; an
+// object of a "global" class comes along, and its spawn with it.
+
+#include "ScriptedPeers.h"
+
+#include <set>
+
+#include "logic/components/Kinds.h"
+#include "logic/components/Spawn2.h"
+#include "server/PeerController.h"
+#include "server/ToldSpawns.h"
+
+namespace mptest {
+namespace {
+
+using logic::components::Spawn2;
+using server::PeerMsg;
+
+struct Role {
+    const char* name;
+    bool host;  // this player hosts each level (else the other player does)
+    friend void PrintTo(const Role& row, std::ostream* os) { *os << row.name; }
+};
+
+class LevelChanges : public Play, public ::testing::WithParamInterface<Role> {
+protected:
+    static constexpr int32_t A = 21, B = 22;
+
+    void SetUp() override {
+        Play::SetUp();
+        logic::components::Kinds::registerAll();
+        game::Level::resetGlobals();
+        auto world = game::World::get_instance();
+        world->vantrelVersion = 2;
+        gem = makeClass(11, "Gem");
+        token = makeClass(13, "Token");
+        token->persistence = std::string(core::EntityClass::PERSISTENCE_LOCAL);
+        badge = makeClass(12, "Badge");
+        badge->persistence = std::string(core::EntityClass::PERSISTENCE_GLOBAL);
+        for (const auto& cls : {gem, token, badge}) {
+            cls->networkEnabled = true;
+            cls->set_replicationPolicy(2);
+            world->library->insert(cls);
+        }
+        // Each level places this player's own player object.
+        for (int32_t id : {A, B}) {
+            auto url = "http://127.0.0.1:9/api/entity/" + std::to_string(id) + "/for_level?auth_token=null";
+            nlohmann::json me = {
+                {"id", id * 100 + 1}, {"entity_class_id", 5}, {"grid_pos_x", 2}, {"grid_pos_y", 1}, {"name", "me"}};
+            nlohmann::json objects = nlohmann::json::array({{{"entity", me}}});
+            net->packaged.emplace_back(server::packagedReplyId(url), objects.dump());
+        }
+        a = std::make_shared<game::Level>(nlohmann::ordered_json{{"id", A}, {"name", "A"}, {"ordinal", 1}});
+        b = std::make_shared<game::Level>(nlohmann::ordered_json{{"id", B}, {"name", "B"}, {"ordinal", 2}});
+        world->levels = {a, b};
+        makeGem = add<Spawn2>(hero, Spawn2::PATH, &spawnOf(11));
+        makeBadge = add<Spawn2>(hero, Spawn2::PATH, &spawnOf(12));
+        makeToken = add<Spawn2>(hero, Spawn2::PATH, &spawnOf(13));
+        makeCrate = add<Spawn2>(hero, Spawn2::PATH, &spawnOf(6));
+    }
+
+    void TearDown() override {
+        game::World::get_instance()->set_level(nullptr);
+        game::Level::resetGlobals();
+        Play::TearDown();
+    }
+
+    static const logic::Node::Json& spawnOf(int32_t classId) {
+        static std::map<int32_t, logic::Node::Json> records;
+        return records[classId] = {{"entityClassId", classId}, {"spawnX", 40}, {"spawnY", 20}};
+    }
+
+    // Enters the level through the world, runs frames until it has loaded,
+    // and plays it with the other player: the host shows itself, the other
+    // says it is in the level, and is sent this player's full state.
+    void enter(const std::shared_ptr<game::Level>& next) {
+        auto world = game::World::get_instance();
+        world->set_level(next);
+        for (int i = 0; i < 10 && !next->get_loaded(); ++i) {
+            next->think(i / 30.0);
+            tick(34);
+        }
+        ASSERT_TRUE(next->get_loaded());
+        level = next;
+        if (GetParam().host) {
+            host()->elect();
+            ASSERT_TRUE(mpc->isHost());
+        } else {
+            ping(other());
+        }
+        inLevel(other());
+        runFor(1.2);
+        ASSERT_TRUE(inTheLevel(other()));
+    }
+
+    // The spawn node's "spawn" input, on the object.
+    static void fire(const std::shared_ptr<Spawn2>& node, const std::shared_ptr<core::Entity>& on) {
+        node->evaluate(on, 2, 1.0, std::nullopt, nullptr);
+    }
+    std::string other() const { return GetParam().host ? HIGH : LOW; }
+    std::shared_ptr<core::Entity> mine() {
+        for (const auto& [key, e] : level->entities)
+            if (e->entityClass == hero && e->isMine && e->get_id() > 0) return e;
+        return nullptr;
+    }
+    // The objects of the class made here at run time, in the current level.
+    std::vector<int32_t> made(const std::shared_ptr<core::EntityClass>& cls) {
+        std::vector<int32_t> ids;
+        for (const auto& [key, e] : level->entities)
+            if (e->entityClass == cls && e->get_id() < 0) ids.push_back(e->get_id());
+        return ids;
+    }
+    std::set<int32_t> told() {
+        std::set<int32_t> ids;
+        links().toldSpawns.each([&](const auto& spawn) { ids.insert(spawn->entityId); });
+        return ids;
+    }
+    // What the other player has of this player's run-time objects, after the
+    // messages sent since this player entered its current level: its copies
+    // of what this player made elsewhere went as this player left.
+    std::set<int32_t> atTheOther(const std::vector<Sent>& since) {
+        std::set<int32_t> ids;
+        for (const auto& s : since) {
+            if (s.levelId != level->id || (!s.peer.empty() && s.peer != other())) continue;
+            if (auto spawn = std::dynamic_pointer_cast<server::PeerMsgSpawn>(s.payload)) ids.insert(spawn->entityId);
+            if (auto ev = std::dynamic_pointer_cast<server::PeerMsgEvent>(s.payload);
+                ev && ev->event == server::PeerMsgEvent::DESPAWN)
+                ids.erase(ev->value);
+        }
+        return ids;
+    }
+
+    std::shared_ptr<core::EntityClass> gem, token, badge;
+    std::shared_ptr<game::Level> a, b;
+    std::shared_ptr<Spawn2> makeGem, makeBadge, makeToken, makeCrate;
+};
+
+// A → B → A → B, making objects in each visit of A: two of a class without
+// persistence, two shared crates when this player hosts, and on the first
+// visit one of a "local" class (it stays with its level) and one of a
+// "global" class. At each step the list holds what this player has, and the
+// other player is made exactly that: in B nothing of A's but the global one.
+TEST_P(LevelChanges, ObjectsOfALevelLeftAreNeverToldInTheNext) {
+    const bool hosting = GetParam().host;
+    connectTo({other()});
+    std::shared_ptr<core::Entity> carried;
+    std::vector<size_t> sizes;
+    for (int visit = 0; visit < 4; ++visit) {
+        const bool inA = visit % 2 == 0;
+        sent();
+        enter(inA ? a : b);
+        if (HasFatalFailure()) return;
+        auto me = mine();
+        ASSERT_TRUE(me) << "no player object in " << level->get_name();
+        if (inA) {
+            for (int i = 0; i < 2; ++i) fire(makeGem, me);
+            if (hosting)
+                for (int i = 0; i < 2; ++i) fire(makeCrate, me);
+            if (visit == 0) {
+                fire(makeToken, me);
+                fire(makeBadge, me);
+                auto made = this->made(badge);
+                ASSERT_EQ(made.size(), 1u);
+                carried = level->entities.begin()->second;
+                for (const auto& [key, e] : level->entities)
+                    if (e->get_id() == made[0]) carried = e;
+            }
+        }
+        auto since = sent();
+        sizes.push_back(links().toldSpawns.size());
+        // What this player has: the run-time objects of this visit, and the
+        // global one, which is still its own and still goes out in its states.
+        ASSERT_TRUE(carried);
+        EXPECT_TRUE(carried->entityClass && !carried->zombie) << "visit " << visit;
+        auto& own = util::NetworkRegistry::get_instance()->pawnEntities;
+        EXPECT_NE(std::find(own.begin(), own.end(), carried), own.end()) << "visit " << visit;
+        std::set<int32_t> has{carried->get_id()};
+        for (const auto& cls : {gem, crate, token})
+            for (int32_t id : made(cls)) has.insert(id);
+        EXPECT_EQ(told(), has) << "visit " << visit << ": the list";
+        EXPECT_EQ(atTheOther(since), has) << "visit " << visit << ": the other player in " << level->get_name();
+    }
+    // Two gems (and two crates) each visit of A, the token and the badge
+    // made on the first and the token back on the second; the badge in B.
+    const std::vector<size_t> expected =
+        hosting ? std::vector<size_t>{6, 1, 6, 1} : std::vector<size_t>{4, 1, 4, 1};
+    EXPECT_EQ(sizes, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Roles, LevelChanges, ::testing::Values(Role{"AsNonHost", false}, Role{"AsHost", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace mptest
