@@ -208,9 +208,10 @@ TEST_P(ANodeOnTheirCrate, ReadsTheirOwner) {
         case NodeKind::Pointer: level->newMouse = display::Point(11, 12); break;
         case NodeKind::View: node->evaluate(item, 0, 500.0, std::nullopt, nullptr); break;
     }
+    // Before the frame, in which the level's own crate has the view follow it.
+    EXPECT_EQ(surface->scroll.x, 0) << "another player's crate moved this player's view";
     step();
     EXPECT_EQ(atItem(), Strings{}) << "this player's input reached another player's crate";
-    EXPECT_EQ(surface->scroll.x, 0) << "another player's crate moved this player's view";
     if (row.kind == NodeKind::SharedValue)
         EXPECT_EQ(countOf(sent(), PeerMsg::SHARED_VAL), 0u) << "this player told a value of another player's crate";
     // The owner's input.
@@ -234,6 +235,11 @@ TEST_P(ANodeOnTheirCrate, ReadsTheirOwner) {
     tick(CARRIED_FRAME_MS);
     step();
     EXPECT_EQ(atItem(), theirs);
+    if (row.kind == NodeKind::View) {
+        // The same signal on the level's crate moves the view.
+        node->evaluate(box, 0, 500.0, std::nullopt, nullptr);
+        EXPECT_EQ(surface->scroll.x, -500);
+    }
     if (row.kind == NodeKind::SharedValue) {
         auto shared = std::static_pointer_cast<logic::multiplayer::SharedValue>(node);
         EXPECT_EQ(shared->states[item], 21) << "the copy holds this player's value, not its owner's";
