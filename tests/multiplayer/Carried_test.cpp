@@ -12,8 +12,10 @@
 #include "logic/multiplayer/SharedValue.h"
 #include "logic/triggers/KeyHandler.h"
 #include "logic/triggers/Keyboard.h"
+#include "logic/triggers/MouseClick.h"
 #include "logic/triggers/MouseMove.h"
 #include "messages/PeerMsgKeypress.h"
+#include "messages/PeerMsgMouseClick.h"
 #include "messages/PeerMsgMouseMove.h"
 #include "messages/PeerMsgSharedVal.h"
 #include "render/IRenderSurface.h"
@@ -153,7 +155,7 @@ struct CarriedSurface : render::IRenderSurface {
 // copy, meets this player's own input and then the owner's: it answers the
 // owner's alone. "theirs" is what the copy's node gives for the owner's
 // input; this player's input gives nothing there.
-enum class NodeKind { SharedValue, Key, Pointer, View };
+enum class NodeKind { SharedValue, Key, Pointer, Click, View };
 struct NodeRow {
     const char* name;
     NodeKind kind;
@@ -176,6 +178,11 @@ TEST_P(ANodeOnTheirCrate, ReadsTheirOwner) {
             break;
         }
         case NodeKind::Pointer: node = add(crate, logic::triggers::MouseMove::PATH); break;
+        case NodeKind::Click: {
+            logic::Node::Json rec = {{"global", false}, {"rightClick", false}};
+            node = add(crate, "logic.triggers.MouseClick", &rec);
+            break;
+        }
         case NodeKind::View: node = add(crate, logic::components::View::PATH); break;
     }
     ASSERT_TRUE(node);
@@ -192,6 +199,7 @@ TEST_P(ANodeOnTheirCrate, ReadsTheirOwner) {
     ASSERT_EQ(item->entityClass, crate);
     item->name = "item";
     objects.push_back(item);
+    logic::Node::resetAll(false);  // as a level load in play does
     auto surface = std::make_shared<CarriedSurface>();
     level->renderSurface = surface;
     auto atItem = [] {
@@ -206,6 +214,9 @@ TEST_P(ANodeOnTheirCrate, ReadsTheirOwner) {
         case NodeKind::SharedValue: node->evaluate(item, 0, 99.0, std::nullopt, nullptr); break;
         case NodeKind::Key: stage->handleKeyDown(39, 0); break;
         case NodeKind::Pointer: level->newMouse = display::Point(11, 12); break;
+        // A click of this player's reaches another player's object only
+        // through the node's own test, which the owner's click below passes.
+        case NodeKind::Click: break;
         case NodeKind::View: node->evaluate(item, 0, 500.0, std::nullopt, nullptr); break;
     }
     // Before the frame, in which the level's own crate has the view follow it.
@@ -230,6 +241,10 @@ TEST_P(ANodeOnTheirCrate, ReadsTheirOwner) {
                     std::make_shared<server::PeerMsgMouseMove>(game::World::frame, 300, 200, 0, 0));
             theirs = {"s:0=300@item"};
             break;
+        case NodeKind::Click:
+            deliver(owner, PeerMsg::MOUSE_CLICK, std::make_shared<server::PeerMsgMouseClick>(0, false, -5));
+            theirs = {"s:0=1@item"};
+            break;
         case NodeKind::View: break;
     }
     tick(CARRIED_FRAME_MS);
@@ -249,7 +264,8 @@ TEST_P(ANodeOnTheirCrate, ReadsTheirOwner) {
 
 INSTANTIATE_TEST_SUITE_P(Carried, ANodeOnTheirCrate,
                          ::testing::Values(NodeRow{"SharedValue", NodeKind::SharedValue}, NodeRow{"Key", NodeKind::Key},
-                                           NodeRow{"Pointer", NodeKind::Pointer}, NodeRow{"View", NodeKind::View}),
+                                           NodeRow{"Pointer", NodeKind::Pointer}, NodeRow{"Click", NodeKind::Click},
+                                           NodeRow{"View", NodeKind::View}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
