@@ -140,6 +140,35 @@ TEST_P(ADroppedCrate, IsGoneAtEveryPeerAndNeverSentToALaterJoiner) {
 INSTANTIATE_TEST_SUITE_P(Carried, ADroppedCrate, ::testing::Values(false, true),
                          [](const auto& info) { return info.param ? "ByTheHost" : "ByAPeer"; });
 
+// --- the owner's side of a carried crate's nodes ---
+
+// This player's player object carries a crate whose class has a key node and
+// a pointer node (its own class has neither): its key presses and its
+// pointer go to the peers, whose copies of the crate read them.
+TEST_F(Carried, ACarriedCratesNodesSendItsOwnersInput) {
+    auto stage = display::Stage::create(768, 320);
+    auto keys = ui::KeyHandler::create(stage);
+    logic::Node::Json rec = {{"inputCount", 0}, {"outputCount", 2}, {"keyCode", 39}};
+    add(crate, "logic.triggers.Keyboard", &rec);
+    add(crate, logic::triggers::MouseMove::PATH);
+    auto att = attacher(hero, 6);
+    loadLevel();
+    connectTo({LOW});
+    inLevel(LOW);
+    ping(LOW);
+    pickUp(att, me);
+    ASSERT_EQ(me->attachments.size(), 1u);
+    sent();
+    stage->handleKeyDown(39, 0);
+    size_t told = 0;
+    for (const auto& s : sent())
+        if (s.type == PeerMsg::KEYBOARD)
+            if (auto k = std::dynamic_pointer_cast<server::PeerMsgKeypress>(s.payload); k && k->keyCode == 39 && k->down)
+                ++told;
+    EXPECT_EQ(told, 1u) << "the carried crate's key went to no peer";
+    EXPECT_TRUE(util::NetworkRegistry::get_instance()->replicateMouseMove) << "the pointer stays here";
+}
+
 // --- the game's nodes on another player's carried crate ---
 
 // A render surface that keeps where the view is.
