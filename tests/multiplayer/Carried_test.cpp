@@ -140,6 +140,27 @@ TEST_P(ADroppedCrate, IsGoneAtEveryPeerAndNeverSentToALaterJoiner) {
 INSTANTIATE_TEST_SUITE_P(Carried, ADroppedCrate, ::testing::Values(false, true),
                          [](const auto& info) { return info.param ? "ByTheHost" : "ByAPeer"; });
 
+// The host's game runs the attachment node of another player's carried
+// crate: that crate is its owner's to carry with, so the host makes nothing
+// on it and tells nothing.
+TEST_F(Carried, TheHostAttachesNothingToAnotherPlayersCarriedCrate) {
+    const std::string owner = HIGH;
+    auto att = attacher(crate, 6);
+    loadLevel();
+    connectTo({owner});
+    host()->elect();
+    if (!mpc->isHost()) host()->makeHost();
+    ASSERT_TRUE(mpc->isHost());
+    inLevel(owner);
+    spawn(owner, 6, -5, true, 70);
+    auto item = copyOf(owner, -5);
+    ASSERT_TRUE(item);
+    sent();
+    pickUp(att, item);
+    EXPECT_TRUE(item->attachments.empty());
+    EXPECT_EQ(spawnsIn(sent(), 6), std::vector<int32_t>{}) << "the host announced a crate on another player's crate";
+}
+
 // --- the owner's side of a carried crate's nodes ---
 
 // This player's player object carries a crate whose class has a key node and

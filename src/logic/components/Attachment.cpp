@@ -83,14 +83,15 @@ bool Attachment::networkAllows(const EntityPtr& parent, const std::shared_ptr<co
             }
             return true;
         case 1:
-            if (server::ObjectOwners::anotherPlayers(parent)) {
+            // Another player's object, of any class, is its owner's to
+            // carry with; so is a player object this player does not own.
+            if (server::ObjectOwners::anotherPlayers(parent) ||
+                (parent->get_isPawn() && !server::ObjectOwners::mine(parent))) {
                 LOG("skip shared obj attach - its owner will handle it");
                 return false;
             }
-            // This player's player objects carry as their own; the rest is
-            // the host's to attach. Without a peer connection nobody is host
-            // yet: this peer is not.
-            if (!(server::ObjectOwners::mine(parent) && parent->get_isPawn()) && !mp->isHost()) {
+            // Without a peer connection nobody is host yet: this peer is not.
+            if (parentClass->get_replicationPolicy() == 1 && !mp->isHost()) {
                 LOG("attaching shared objects, let the Host handle it");
                 return false;
             }
