@@ -157,11 +157,16 @@ TEST_F(ReAsk, OnlyAnAskIsAnsweredAndAtMostOnceASecond) {
             else if (f % (4 * framesPerSecond) == 0)
                 inLevel(LOW);
             tick(ASK_FRAME_MS);
-            for (const auto& s : sent())
-                if (s.peer == LOW && isEvent(s, PeerMsgEvent::ANSWER_END)) {
-                    ++states;
-                    if (at) at->push_back(f);
-                }
+            // A full state ends with the state that names every object, to
+            // its peer alone and reliably; an answer then ends.
+            size_t whole = 0, ends = 0;
+            for (const auto& s : sent()) {
+                whole += s.peer == LOW && s.type == PeerMsg::ENTITY_STATE && s.reliable ? 1 : 0;
+                ends += s.peer == LOW && isEvent(s, PeerMsgEvent::ANSWER_END) ? 1 : 0;
+            }
+            EXPECT_EQ(ends, asks ? whole : 0u) << f;
+            states += whole;
+            if (at && whole) at->push_back(f);
         }
         return states;
     };
