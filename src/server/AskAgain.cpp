@@ -79,7 +79,8 @@ void AskAgain::answerEnded(const std::string& peer) {
 void AskAgain::spawnHandled(const std::string& peer, int32_t remoteId) {
     auto& tables = PeerTables::get();
     auto a = tables.askedAgain.find(peer);
-    if (a == tables.askedAgain.end() || a->second.answered) return;
+    // Also after its end: a spawn of the answer that waited comes after it.
+    if (a == tables.askedAgain.end() || a->second.healed) return;
     // Only what names an object here: what the heal looks at, at most the
     // sender's cap of live objects.
     auto m = mpc.netIdMap.find(peer);

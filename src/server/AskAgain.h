@@ -36,7 +36,8 @@ public:
     void fullStateSent(const std::string& peer);
     // The peer's answer to this player's ask has ended.
     void answerEnded(const std::string& peer);
-    // A spawn from the peer was handled: an answer pending names its object.
+    // A spawn from the peer was handled: an answer not yet healed after names
+    // its object.
     void spawnHandled(const std::string& peer, int32_t remoteId);
     // This player leaves its level: no ask or answer of it goes on.
     static void levelLeft();

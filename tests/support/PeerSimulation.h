@@ -1545,7 +1545,7 @@ private:
             if (cfg.hostSeenLate && h.host && !h.rival) despawnPlaced(h);
             if (h.host && !h.rival) h.fullStateAt = now();
             h.keys.clear();
-            sendFullState(h);
+            sendFullState(h, false);
             // One that finds no host claims the level once its full state is
             // out. Its player has stepped away: its objects come to rest first.
             if (h.claimsLater && !h.stalled) {
@@ -1561,15 +1561,17 @@ private:
             // Asked again, it releases nothing: its full state once more, then
             // the word that ends it. This player asks a peer once a second at
             // most, within the interval of full states a peer keeps.
-            sendFullState(h);
+            sendFullState(h, true);
             sendEvent(h, server::PeerMsgEvent::ANSWER_END, LEVEL_ID);
         }
     }
     // Its full state: the level's crates its game despawned (they are still
-    // in a joiner's level), its spawns, its particles in flight while it
-    // hosts, the shared value of every object, and every object in its next
-    // state.
-    void sendFullState(Honest& h) {
+    // in a joiner's level), its spawns, the shared value of every object, and
+    // every object in its next state. Its particles in flight, while it
+    // hosts, are named too when it is asked again: what the answer does not
+    // name is despawned. (A joiner's full state leaves them out here: they
+    // go within a second.)
+    void sendFullState(Honest& h, bool particles) {
         if (h.host)
             for (const auto& [id, by] : placedGone)
                 if (by == h.id) {
@@ -1581,7 +1583,8 @@ private:
         for (int32_t id : h.attachments) sendAttachment(h, id);
         if (h.host) {
             for (int32_t id : h.crates) sendSpawn(h, id, true);
-            for (const auto& particle : h.particles) sendSpawn(h, particle.first, true);
+            if (particles)
+                for (const auto& particle : h.particles) sendSpawn(h, particle.first, true);
         }
         h.values.clear();
         h.valuesWaived.clear();
