@@ -58,15 +58,18 @@ Lane WordOwners::laneOf(const Inbox* box, const InboxItem& item, const std::stri
     if (!mpc.levelDataLoaded) return Lane::Own;
     if (item.spawn) return item.spawn->pawn ? Lane::Own : Lane::Shared;
     if (item.value) return namesShared(box, item.value->first, peer) ? Lane::Shared : Lane::Own;
-    // A despawn follows its object's lane; of an object that is neither here
-    // nor waiting (its spawn went unmade) it names nothing, and waits with
-    // the shared words, where such objects come from.
+    // A despawn follows its object's lane. One of an object that is neither
+    // here nor waiting (its spawn went unmade) names nothing: from the host
+    // it waits with the shared words, where such objects come from; from
+    // any other sender it names one of its own objects, whose words never
+    // wait for shared ones.
     if (item.event == PeerMsgEvent::DESPAWN) {
         const int32_t id = item.eventValue;
         if (id < 0) {
             auto maps = mpc.netIdMap.find(peer);
             const bool here = maps != mpc.netIdMap.end() && maps->second.count(id);
-            if (!here && !(box && box->waitingSpawn(id))) return Lane::Shared;
+            if (!here && !(box && box->waitingSpawn(id)))
+                return standing(peer) == Standing::Hosts ? Lane::Shared : Lane::Own;
         }
         return namesShared(box, id, peer) ? Lane::Shared : Lane::Own;
     }
@@ -99,8 +102,10 @@ int WordOwners::rank(const std::string& peer) const {
     if (host && mpc.hostsLevel(peer) && !host->believedHostSilent()) return 3;
     if (standing(peer) == Standing::CannotHost)
         if (auto it = PeerTables::get().inboxes.find(peer); it != PeerTables::get().inboxes.end()) {
-            const auto& head = it->second.messages.front();
-            if (!it->second.empty() && head.spawn && !head.spawn->pawn) return 0;
+            if (!it->second.empty()) {
+                const auto& head = it->second.messages.front();
+                if (head.spawn && !head.spawn->pawn) return 0;
+            }
         }
     return mpc.isLevelPeer(peer) ? 2 : 1;
 }
