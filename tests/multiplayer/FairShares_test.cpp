@@ -196,6 +196,53 @@ TEST_F(Budgets, TheHostsHeldMessagesAreKeptAgainstManyListedIds) {
     expectBooksAgree();
 }
 
+// The budget of all is full of what 998 listed ids without a link hold;
+// then 3,000 ids that have no link send a ping each. Only a taken link's
+// ping passes a full budget: these are held within it, or refused.
+TEST_F(Budgets, PingsOfIdsWithoutALinkStayWithinTheBudget) {
+    game::World::get_instance()->_maxPlayers = 2;
+    loadBareLevel();
+    packageRtcReply(goodReply());
+    mpc->connect();
+    auto ids = idsOf("uz_", 998);
+    nlohmann::json list = nlohmann::json::array();
+    for (const auto& id : ids) list.push_back({{"uuid", id}});
+    signal({{"type", "peers"}, {"peers", list}});
+    const auto filler = heldText(remote(), 40000);
+    for (const auto& id : ids) deliverText(id, filler);
+    expectFull();
+    util::log::setSink([](const std::string&) {});
+    for (const auto& id : idsOf("u0_p", 3000)) ping(id);
+    util::log::setSink(nullptr);
+    expectBooksAgree();
+}
+
+// A listed user whose link is not reported yet holds many words, its
+// announcement last; 998 other listed ids flood the budget, and its words
+// give way, the newest first, but not its announcement: once its link
+// opens it is in the level at once.
+TEST_F(Budgets, AClaimsAnnouncementOutlivesTheCutOfItsWords) {
+    game::World::get_instance()->_maxPlayers = 2;
+    loadBareLevel();
+    packageRtcReply(goodReply());
+    mpc->connect();
+    const std::string slow = "u0_slow";
+    auto ids = idsOf("uz_", 998);
+    nlohmann::json list = nlohmann::json::array({{{"uuid", slow}}});
+    for (const auto& id : ids) list.push_back({{"uuid", id}});
+    signal({{"type", "peers"}, {"peers", list}});
+    const auto filler = heldText(remote(), 40000);
+    for (int i = 0; i < 20; ++i) deliverText(slow, filler);
+    inLevel(slow);
+    for (const auto& id : ids)
+        for (int i = 0; i < 2; ++i) deliverText(id, filler);
+    expectFull();
+    ASSERT_LT(waiting(slow), 21u) << "its words gave way";
+    page->invoke("onPeerConnect", {slow});
+    EXPECT_EQ(mpc->levelPeers, (std::vector<std::string>{slow}));
+    expectBooksAgree();
+}
+
 // Listed ids flood the held text to its bound, two messages each. A sender
 // then brings a first message: the senders using most give way, each by its
 // newest message only. Its second message would put it above every other
