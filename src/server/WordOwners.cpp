@@ -58,18 +58,15 @@ Lane WordOwners::laneOf(const Inbox* box, const InboxItem& item, const std::stri
     if (!mpc.levelDataLoaded) return Lane::Own;
     if (item.spawn) return item.spawn->pawn ? Lane::Own : Lane::Shared;
     if (item.value) return namesShared(box, item.value->first, peer) ? Lane::Shared : Lane::Own;
-    // A despawn follows its object's lane. One of an object that is neither
-    // here nor waiting (its spawn went unmade) names nothing: from the host
-    // it waits with the shared words, where such objects come from; from
-    // any other sender it names one of its own objects, whose words never
-    // wait for shared ones.
+    // A despawn follows its object's lane; of an object that is neither here
+    // nor waiting (its spawn went unmade) it names nothing, and waits with
+    // the shared words, where such objects come from.
     if (item.event == PeerMsgEvent::DESPAWN) {
         const int32_t id = item.eventValue;
         if (id < 0) {
             auto maps = mpc.netIdMap.find(peer);
             const bool here = maps != mpc.netIdMap.end() && maps->second.count(id);
-            if (!here && !(box && box->waitingSpawn(id)))
-                return standing(peer) == Standing::Hosts ? Lane::Shared : Lane::Own;
+            if (!here && !(box && box->waitingSpawn(id))) return Lane::Shared;
         }
         return namesShared(box, id, peer) ? Lane::Shared : Lane::Own;
     }
