@@ -217,6 +217,35 @@ TEST_F(Budgets, PingsOfIdsWithoutALinkStayWithinTheBudget) {
     expectBooksAgree();
 }
 
+// While this player loads, ten links in the level hold what they queued at
+// their shares, and the host, known by its ping, holds up to its own bound
+// above its share. It falls silent: it keeps no rank above the others', and
+// a link's next word makes it give way, the sender furthest above its share.
+TEST_F(Budgets, ASilentHostGivesWayAsAnyOther) {
+    const int links = static_cast<int>(PeerTables::MAX_INBOX_ALL / PeerTables::MAX_INBOX) + 2;
+    game::World::get_instance()->_maxPlayers = links + 2;
+    auto ids = idsOf("uz_", links);
+    auto all = ids;
+    all.push_back(LOW);
+    connectTo(all);
+    inLevel(LOW);
+    const auto hero = spawnText(5, -1, true);
+    for (const auto& id : ids) {
+        inLevel(id);
+        fillInbox(id, hero);
+    }
+    expectFull();
+    ping(LOW);
+    fillInbox(LOW, hero);
+    ASSERT_GT(inboxOf(LOW), PeerTables::MAX_INBOX_ALL / static_cast<size_t>(links + 1));
+    const size_t held = waiting(LOW);
+    runFor(server::HostController::PING_DELAY_SECONDS * 4, 500);
+    ASSERT_TRUE(host()->believedHostSilent());
+    deliverText(ids.front(), hero);
+    EXPECT_LT(waiting(LOW), held);
+    expectBooksAgree();
+}
+
 // A listed user whose link is not reported yet holds many words, its
 // announcement last; 998 other listed ids flood the budget, and its words
 // give way, the newest first, but not its announcement: once its link
