@@ -173,13 +173,9 @@ std::vector<std::string> Checker::layerErrors(const std::string& logPath) {
     std::vector<std::string> out;
     std::ifstream in(logPath);
     for (std::string line; std::getline(in, line);) {
-        if (line.find("ERROR") == std::string::npos) continue;
-        // The layer's lines: the network's sources and the multiplayer words.
-        bool layer = line.find("[network") != std::string::npos || line.find("[peer") != std::string::npos ||
-                     line.find("[signalling") != std::string::npos || line.find("shared") != std::string::npos ||
-                     line.find("spawn") != std::string::npos || line.find("peer") != std::string::npos ||
-                     line.find("host") != std::string::npos;
-        if (layer) out.push_back(line);
+        // The layer's own lines name their source file under server/ or messages/.
+        bool layer = line.rfind("server/", 0) == 0 || line.rfind("messages/", 0) == 0;
+        if (layer && line.find("ERROR") != std::string::npos) out.push_back(line);
     }
     return out;
 }

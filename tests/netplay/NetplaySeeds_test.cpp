@@ -9,11 +9,15 @@
 //   PEBBLE_NETPLAY_ATTACKERS=0      attacking programs
 //   PEBBLE_NETPLAY_AVOID=drop,...   paths the plans leave out (Plan.h)
 //   PEBBLE_NETPLAY_KEEP=DIR         keep every run's logs under DIR
+//   PEBBLE_NETPLAY_LOSS=0.03        the share of unreliable words lost in play
+//   PEBBLE_NETPLAY_EXPECT_FAIL=...  rules told but not failed on
+//   PEBBLE_NETPLAY_PLAN_ONLY=1      print each seed's plan, play nothing
 
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -138,7 +142,9 @@ Run play(uint64_t seed, int programs, int attackers, const std::set<std::string>
                       .dump(),
                   "application/json");
     Relay relay;
-    relay.useClock(seed, Relay::Network{});
+    Relay::Network network;
+    network.loss = std::atof(env("PEBBLE_NETPLAY_LOSS", "0.03").c_str());
+    relay.useClock(seed, network);
     Checker checker;
     std::set<std::string> killed;
     std::mt19937_64 attackRandom(seed * 31 + 5);
@@ -249,6 +255,24 @@ Run play(uint64_t seed, int programs, int attackers, const std::set<std::string>
     return run;
 }
 
+// One number for what the run was: every word in order and every world at the end.
+std::string digest(const Run& run) {
+    size_t h = 0;
+    auto mix = [&](const std::string& s) { h = h * 1000003u ^ std::hash<std::string>{}(s); };
+    for (const auto& line : run.journal) mix(line);
+    for (const auto& [program, world] : run.worlds) mix(program + world.dump());
+    char text[20];
+    std::snprintf(text, sizeof text, "%016zx", h);
+    return text;
+}
+
+std::map<std::string, size_t> expectedFindings(const Run& run, const std::set<std::string>& expected) {
+    std::map<std::string, size_t> out;
+    for (const auto& f : run.findings)
+        if (expected.count(f.rule)) ++out[f.rule];
+    return out;
+}
+
 std::string replayCommand(uint64_t seed, int programs, int attackers, const std::set<std::string>& avoid,
                           const fs::path& keep) {
     std::string avoided;
@@ -256,6 +280,7 @@ std::string replayCommand(uint64_t seed, int programs, int attackers, const std:
     std::ostringstream s;
     s << "PEBBLE_NETPLAY_SEEDS=" << seed << " PEBBLE_NETPLAY_PROGRAMS=" << programs
       << " PEBBLE_NETPLAY_ATTACKERS=" << attackers << " PEBBLE_NETPLAY_AVOID=" << (avoided.empty() ? "none" : avoided)
+      << " PEBBLE_NETPLAY_LOSS=" << env("PEBBLE_NETPLAY_LOSS", "0.03")
       << " PEBBLE_NETPLAY_KEEP=" << keep.string() << " " << TEST_BINARY << " --gtest_filter='NetplaySeeds.*'";
     return s.str();
 }
@@ -268,18 +293,27 @@ void playSeeds(int attackers) {
     auto avoid = avoidList(env("PEBBLE_NETPLAY_AVOID", ""));
     avoid.erase("none");
     std::string keepText = env("PEBBLE_NETPLAY_KEEP", "");
+    // Rules known to fail at this build, told but not failed on.
+    auto expected = avoidList(env("PEBBLE_NETPLAY_EXPECT_FAIL", ""));
     fs::path root = keepText.empty() ? fs::temp_directory_path() / ("pebble-netplay-seeds-" + std::to_string(::getpid()))
                                      : fs::path(keepText);
     for (uint64_t seed : seeds) {
+        if (std::getenv("PEBBLE_NETPLAY_PLAN_ONLY")) {
+            std::cout << "netplay plan " << seed << ": " << Plan::make(seed, programs, attackers, avoid).summary << "\n";
+            continue;
+        }
         Run run = play(seed, programs, attackers, avoid, root);
         std::map<std::string, std::vector<std::string>> byRule;
         for (const auto& f : run.findings) byRule[f.rule].push_back(f.detail);
+        for (const auto& rule : expected) byRule.erase(rule);
         std::cout << "netplay seed " << seed << ": " << (byRule.empty() ? "ok" : "FAILED") << " ("
                   << run.plan.programs.size() << " programs, " << run.delivered << " words delivered, " << run.lost
-                  << " lost; " << run.plan.summary << ")\n";
+                  << " lost, digest " << digest(run) << "; " << run.plan.summary << ")\n";
+        for (const auto& [rule, details] : expectedFindings(run, expected))
+            std::cout << "NETPLAY-EXPECTED seed=" << seed << " rule=" << rule << " count=" << details << "\n";
         for (const auto& [rule, details] : byRule) {
             std::cout << "NETPLAY-FAIL seed=" << seed << " rule=" << rule << " count=" << details.size() << "\n";
-            for (size_t i = 0; i < details.size() && i < 8; ++i) std::cout << "  " << rule << ": " << details[i] << "\n";
+            for (size_t i = 0; i < details.size() && i < 16; ++i) std::cout << "  " << rule << ": " << details[i] << "\n";
         }
         if (!byRule.empty()) {
             ADD_FAILURE() << "netplay seed " << seed << " failed; replay it alone with\n  "

@@ -21,7 +21,7 @@ struct Draw {
 
 }  // namespace
 
-const std::set<std::string> Plan::AVOIDABLE = {"drop", "level-objects", "takeover", "slow-link"};
+const std::set<std::string> Plan::AVOIDABLE = {"carried", "drop", "level-objects", "takeover", "slow-link"};
 
 Plan Plan::make(uint64_t seed, int programs, int attackers, const std::set<std::string>& avoid) {
     Plan plan;
@@ -57,7 +57,7 @@ Plan Plan::make(uint64_t seed, int programs, int attackers, const std::set<std::
                 continue;
             }
             int key = 0;
-            if (pick < 40 && maker) {
+            if (pick < 40 && maker && !avoid.count("carried")) {
                 if (!holding) key = PICK;
                 holding = true;
             } else if (pick < 48 && maker && holding && !avoid.count("drop")) {
@@ -90,7 +90,15 @@ Plan Plan::make(uint64_t seed, int programs, int attackers, const std::set<std::
         });
         if (change + 1 > e.round) {
             e.round = change + 1;
-            summary << e.who << " joins during a level load at round " << e.round << "; ";
+            std::string who = e.who;
+            // It plays only once it has joined.
+            plan.events.erase(std::remove_if(plan.events.begin(), plan.events.end(),
+                                             [&](const Event& x) {
+                                                 return x.who == who && (x.kind == Event::KeyDown || x.kind == Event::KeyUp) &&
+                                                        x.round < change + 31;
+                                             }),
+                              plan.events.end());
+            summary << who << " joins during a level load at round " << change + 1 << "; ";
         }
     }
 

@@ -33,7 +33,8 @@ struct Event {
 
 struct Plan {
     static constexpr int FRAMES = 4;
-    // Paths a plan can leave out: "drop" (dropping a carried item),
+    // Paths a plan can leave out: "carried" (picking an item up at all: its
+    // value is set by the game's logic at every program), "drop" (dropping it),
     // "level-objects" (own run-time objects made before a level change),
     // "takeover" (a host that falls silent or is killed), "slow-link" (a link
     // reported later than a listing waits).
