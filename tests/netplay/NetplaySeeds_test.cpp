@@ -76,7 +76,15 @@ struct Run {
     std::vector<std::string> journal;
     std::map<std::string, Json> worlds;  // program -> its last report's objects
     uint64_t delivered = 0, lost = 0;
+    std::map<std::string, std::string> users;  // signalling id -> program
 };
+
+// A finding reads with the programs' names for their signalling ids.
+std::string readable(std::string text, const std::map<std::string, std::string>& users) {
+    for (const auto& [user, program] : users)
+        for (size_t at; (at = text.find(user)) != std::string::npos;) text.replace(at, user.size(), program);
+    return text;
+}
 
 // Rounds of rest after the play: keys released, nothing lost, long enough for
 // every player's 4-s announcements to go round twice.
@@ -241,6 +249,8 @@ Run play(uint64_t seed, int programs, int attackers, const std::set<std::string>
             fail("log-errors", s.program + ": " + line);
         run.worlds[s.program] = s.report.value("objects", Json::array());
     }
+    for (const auto& name : everyone)
+        if (auto* p = relay.find(name); p && !p->user.empty()) run.users[p->user] = name;
     run.journal = relay.journal();
     run.delivered = relay.delivered;
     run.lost = relay.lost;
@@ -313,7 +323,7 @@ void playSeeds(int attackers) {
             std::cout << "NETPLAY-EXPECTED seed=" << seed << " rule=" << rule << " count=" << details << "\n";
         for (const auto& [rule, details] : byRule) {
             std::cout << "NETPLAY-FAIL seed=" << seed << " rule=" << rule << " count=" << details.size() << "\n";
-            for (size_t i = 0; i < details.size() && i < 16; ++i) std::cout << "  " << rule << ": " << details[i] << "\n";
+            for (size_t i = 0; i < details.size() && i < 16; ++i) std::cout << "  " << rule << ": " << readable(details[i], run.users) << "\n";
         }
         if (!byRule.empty()) {
             ADD_FAILURE() << "netplay seed " << seed << " failed; replay it alone with\n  "

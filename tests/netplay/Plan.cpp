@@ -82,6 +82,27 @@ Plan Plan::make(uint64_t seed, int programs, int attackers, const std::set<std::
         add({joins[i], Event::Connect, plan.programs[i]});
         actions(plan.programs[i], joins[i] + 30, plan.playRounds - 20, i == 0);
     }
+    // A tour: one player makes objects in a level, goes on to the next where
+    // another waits, back and on again (A, B, A, B), as players do.
+    if (!avoidLevels && programs >= 3 && draw.chance(0.5)) {
+        const std::string& maker = plan.programs[1];
+        const std::string& host = plan.programs[2];
+        int64_t at = draw(150, 220);
+        for (int i = 0; i < 2; ++i) {
+            add({at + 3 * i, Event::KeyDown, maker, TOKEN});
+            add({at + 3 * i + 1, Event::KeyUp, maker, TOKEN});
+        }
+        add({at + 10, Event::KeyDown, host, NEXT});
+        add({at + 12, Event::KeyUp, host, NEXT});
+        int64_t r = at + 30;
+        for (int key : {NEXT, PREVIOUS, NEXT}) {
+            add({r, Event::KeyDown, maker, key});
+            add({r + 2, Event::KeyUp, maker, key});
+            levelChanges.push_back(r);
+            r += 40;
+        }
+        summary << maker << " tours from round " << at << " (makes, next, back, next) with " << host << " ahead; ";
+    }
     // One joins while another loads the level it goes to.
     if (!levelChanges.empty() && plan.programs.size() > 2) {
         int64_t change = levelChanges[static_cast<size_t>(draw(0, int64_t(levelChanges.size()) - 1))];
