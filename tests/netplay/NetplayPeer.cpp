@@ -24,6 +24,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <functional>
 #include <map>
 #include <memory>
@@ -223,6 +224,15 @@ int main(int argc, char** argv) {
         mpc->connect();
         connecting = true;
     };
+    // The relay's back end answers the connection info only: once that is in,
+    // the package's own configuration is back, so that a level loaded later
+    // comes from the package as it did at the start.
+    std::string packaged;
+    {
+        std::ifstream in(o.root + "/" + util::Config::FILE);
+        packaged.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    bool restored = false;
     // One frame on the relay's clock: a fetch started earlier is finished
     // first, so that its answer comes at the same frame on every run.
     auto relayFrame = [&] {
@@ -233,6 +243,10 @@ int main(int argc, char** argv) {
         }
         app->step(16);
         join();
+        if (connecting && !restored && mpc->peerController && net.inFlight() == 0 && !packaged.empty()) {
+            util::Config::loadText(packaged);
+            restored = true;
+        }
     };
     page->onMessage = [&](const Json& m) {
         std::string ctl = m.is_object() && m.contains("ctl") && m["ctl"].is_string() ? m["ctl"].get<std::string>() : "";

@@ -8,7 +8,7 @@ namespace netplay {
 
 namespace {
 
-constexpr int RIGHT = 39, LEFT = 37, PICK = 80, DROP = 68, TOKEN = 84, PET = 75, EMIT = 69, SCORE = 86, NEXT = 71,
+constexpr int RUN_RIGHT = 39, RUN_LEFT = 37, PICK = 80, DROP = 68, TOKEN = 84, PET = 75, EMIT = 69, SCORE = 86, NEXT = 71,
               PREVIOUS = 66, RESTART = 82;
 
 struct Draw {
@@ -51,7 +51,7 @@ Plan Plan::make(uint64_t seed, int programs, int attackers, const std::set<std::
         for (int64_t r = from + draw(4, 20); r < to; r += draw(6, 24)) {
             int64_t pick = draw(0, 99);
             if (pick < 30) {
-                int key = draw.chance(0.5) ? RIGHT : LEFT;
+                int key = draw.chance(0.5) ? RUN_RIGHT : RUN_LEFT;
                 add({r, Event::KeyDown, p, key});
                 add({r + draw(3, 12), Event::KeyUp, p, key});
                 continue;
