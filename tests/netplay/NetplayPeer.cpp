@@ -129,7 +129,8 @@ long residentKb() {
 // Every networked object of the current level, carried ones included, as the
 // checker reads them. An object's network name is "<peer>:<id at that peer>"
 // for what a player made (its own, or the copy of another's) and for the
-// host's run-time objects; "placed:<id>" for an object of the level's record.
+// host's run-time objects; "placed:<id>" for an object of the level's record;
+// "<peer>:unmapped<id>" for a copy of a peer's that the network no longer names.
 Json world(const std::shared_ptr<server::MultiplayerController>& mpc) {
     Json objects = Json::array();
     auto level = game::World::get_instance()->get_level();
@@ -145,6 +146,7 @@ Json world(const std::shared_ptr<server::MultiplayerController>& mpc) {
             std::string name;
             if (e->isMine) name = me + ":" + std::to_string(e->get_id());
             else if (auto it = names.find(e->get_id()); it != names.end()) name = it->second;
+            else if (e->peerId) name = *e->peerId + ":unmapped" + std::to_string(e->get_id());
             else if (e->get_id() > 0) name = "placed:" + std::to_string(e->get_id());
             else name = me + ":" + std::to_string(e->get_id());
             if (cls->get_replicationPolicy() != 0) {

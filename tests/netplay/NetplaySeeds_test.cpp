@@ -11,6 +11,7 @@
 //   PEBBLE_NETPLAY_KEEP=DIR         keep every run's logs under DIR
 //   PEBBLE_NETPLAY_LOSS=0.03        the share of unreliable words lost in play
 //   PEBBLE_NETPLAY_EXPECT_FAIL=...  rules told but not failed on
+//   PEBBLE_NETPLAY_ROUNDS=420       rounds of play before the rest
 //   PEBBLE_NETPLAY_PLAN_ONLY=1      print each seed's plan, play nothing
 
 #include <gtest/gtest.h>
@@ -115,7 +116,10 @@ void attack(Relay& relay, const Event& e, const Plan& plan, std::mt19937_64& ran
             for (int i = 0; i < 6; ++i) {
                 std::string bytes(static_cast<size_t>(random() % (i == 5 ? 100000 : 400)), '\0');
                 for (auto& c : bytes) c = static_cast<char>(random());
-                relay.inject(to, x->user, i % 2 ? util::base64Encode(bytes) : bytes);
+                // The page hands over text: raw junk goes as ASCII, any bytes as Base64.
+                std::string junk = bytes;
+                for (auto& c : junk) c = static_cast<char>(1 + static_cast<unsigned char>(c) % 127);
+                relay.inject(to, x->user, i % 2 ? util::base64Encode(bytes) : junk);
             }
     } else if (e.other == "flood") {
         repeat(x->user, own, 400);
@@ -134,9 +138,10 @@ void attack(Relay& relay, const Event& e, const Plan& plan, std::mt19937_64& ran
     }
 }
 
-Run play(uint64_t seed, int programs, int attackers, const std::set<std::string>& avoid, const fs::path& root) {
+Run play(uint64_t seed, int programs, int attackers, const std::set<std::string>& avoid, const fs::path& root,
+         int64_t rounds = 420) {
     Run run;
-    run.plan = Plan::make(seed, programs, attackers, avoid);
+    run.plan = Plan::make(seed, programs, attackers, avoid, rounds);
     run.dir = root / ("seed-" + std::to_string(seed));
     fs::remove_all(run.dir);
     fs::create_directories(run.dir);
@@ -291,6 +296,7 @@ std::string replayCommand(uint64_t seed, int programs, int attackers, const std:
     s << "PEBBLE_NETPLAY_SEEDS=" << seed << " PEBBLE_NETPLAY_PROGRAMS=" << programs
       << " PEBBLE_NETPLAY_ATTACKERS=" << attackers << " PEBBLE_NETPLAY_AVOID=" << (avoided.empty() ? "none" : avoided)
       << " PEBBLE_NETPLAY_LOSS=" << env("PEBBLE_NETPLAY_LOSS", "0.03")
+      << " PEBBLE_NETPLAY_ROUNDS=" << env("PEBBLE_NETPLAY_ROUNDS", "420")
       << " PEBBLE_NETPLAY_KEEP=" << keep.string() << " " << TEST_BINARY << " --gtest_filter='NetplaySeeds.*'";
     return s.str();
 }
@@ -302,6 +308,7 @@ void playSeeds(int attackers) {
     int programs = std::atoi(env("PEBBLE_NETPLAY_PROGRAMS", "4").c_str());
     auto avoid = avoidList(env("PEBBLE_NETPLAY_AVOID", ""));
     avoid.erase("none");
+    int64_t rounds = std::atoll(env("PEBBLE_NETPLAY_ROUNDS", "420").c_str());
     std::string keepText = env("PEBBLE_NETPLAY_KEEP", "");
     // Rules known to fail at this build, told but not failed on.
     auto expected = avoidList(env("PEBBLE_NETPLAY_EXPECT_FAIL", ""));
@@ -312,7 +319,7 @@ void playSeeds(int attackers) {
             std::cout << "netplay plan " << seed << ": " << Plan::make(seed, programs, attackers, avoid).summary << "\n";
             continue;
         }
-        Run run = play(seed, programs, attackers, avoid, root);
+        Run run = play(seed, programs, attackers, avoid, root, rounds);
         std::map<std::string, std::vector<std::string>> byRule;
         for (const auto& f : run.findings) byRule[f.rule].push_back(f.detail);
         for (const auto& rule : expected) byRule.erase(rule);
@@ -340,6 +347,21 @@ TEST(NetplaySeeds, HonestPlayersSeeWhatTheOwnersHave) {
     if (std::getenv("PEBBLE_NETPLAY_ATTACKERS") && std::atoi(std::getenv("PEBBLE_NETPLAY_ATTACKERS")) > 0)
         GTEST_SKIP() << "attackers asked for: the other test plays them";
     playSeeds(0);
+}
+
+// One seed played twice: the same words in the same order, the same worlds.
+TEST(NetplaySeeds, OneSeedPlaysTheSameTwice) {
+    auto seeds = seedList(env("PEBBLE_NETPLAY_SEEDS", "1"));
+    auto avoid = avoidList(env("PEBBLE_NETPLAY_AVOID", ""));
+    avoid.erase("none");
+    fs::path root = fs::temp_directory_path() / ("pebble-netplay-twice-" + std::to_string(::getpid()));
+    struct Run first = play(seeds.front(), 4, 0, avoid, root / "first", 150);
+    struct Run second = play(seeds.front(), 4, 0, avoid, root / "second", 150);
+    EXPECT_GT(first.delivered, 100u);
+    EXPECT_EQ(first.journal, second.journal);
+    EXPECT_EQ(first.worlds, second.worlds);
+    EXPECT_EQ(digest(first), digest(second));
+    if (!::testing::Test::HasFailure()) fs::remove_all(root);
 }
 
 TEST(NetplaySeeds, HonestPlayersLoseNothingToAttackers) {

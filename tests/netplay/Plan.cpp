@@ -23,12 +23,12 @@ struct Draw {
 
 const std::set<std::string> Plan::AVOIDABLE = {"carried", "drop", "level-objects", "takeover", "slow-link"};
 
-Plan Plan::make(uint64_t seed, int programs, int attackers, const std::set<std::string>& avoid) {
+Plan Plan::make(uint64_t seed, int programs, int attackers, const std::set<std::string>& avoid, int64_t playRounds) {
     Plan plan;
     plan.seed = seed;
     Draw draw{std::mt19937_64(seed * 7919 + 3)};
     std::ostringstream summary;
-    plan.playRounds = 420;  // about 27 s of game time, then the rest
+    plan.playRounds = playRounds;  // 420: about 27 s of game time, then the rest
     for (int i = 1; i <= programs; ++i) plan.programs.push_back("P" + std::to_string(i));
     auto add = [&](Event e) { plan.events.push_back(std::move(e)); };
 
@@ -136,7 +136,7 @@ Plan Plan::make(uint64_t seed, int programs, int attackers, const std::set<std::
     if (!avoid.count("takeover")) {
         if (draw.chance(0.4)) {
             std::string who = draw.chance(0.5) ? "P1" : plan.programs[static_cast<size_t>(draw(0, programs - 1))];
-            int64_t at = draw(120, 200), length = draw(160, 230);
+            int64_t at = draw(120, 200) * plan.playRounds / 420, length = draw(160, 230);
             add({at, Event::Silent, who});
             add({at + length, Event::Speak, who});
             summary << who << " falls silent at round " << at << " for " << length << "; ";

@@ -47,7 +47,8 @@ struct Plan {
     int64_t playRounds = 0;             // then the rest: no keys, no loss
     std::string summary;                // one line a reader can follow
 
-    static Plan make(uint64_t seed, int programs, int attackers, const std::set<std::string>& avoid);
+    static Plan make(uint64_t seed, int programs, int attackers, const std::set<std::string>& avoid,
+                     int64_t playRounds = 420);
 };
 
 }  // namespace netplay
