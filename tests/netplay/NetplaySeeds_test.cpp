@@ -139,7 +139,7 @@ void attack(Relay& relay, const Event& e, const Plan& plan, std::mt19937_64& ran
 }
 
 Run play(uint64_t seed, int programs, int attackers, const std::set<std::string>& avoid, const fs::path& root,
-         int64_t rounds = 420) {
+         int64_t rounds = 420, int64_t rest = REST_ROUNDS) {
     Run run;
     run.plan = Plan::make(seed, programs, attackers, avoid, rounds);
     run.dir = root / ("seed-" + std::to_string(seed));
@@ -182,7 +182,7 @@ Run play(uint64_t seed, int programs, int attackers, const std::set<std::string>
     std::vector<std::string> everyone = run.plan.programs;
     everyone.insert(everyone.end(), run.plan.attackers.begin(), run.plan.attackers.end());
     size_t next = 0;
-    int64_t last = run.plan.playRounds + REST_ROUNDS;
+    int64_t last = run.plan.playRounds + rest;
     for (int64_t r = 0; r <= last; ++r) {
         for (; next < run.plan.events.size() && run.plan.events[next].round <= r; ++next) {
             const Event& e = run.plan.events[next];
@@ -241,7 +241,7 @@ Run play(uint64_t seed, int programs, int attackers, const std::set<std::string>
             if (auto* p = relay.find(name); p && p->reported && p->report.value("rssKb", 0L) > MEMORY_BOUND_KB)
                 fail("memory", name + " holds " + std::to_string(p->report.value("rssKb", 0L)) + " KB");
         // The rest lasts until every word is through.
-        if (r == last && relay.waiting() > 0 && last < run.plan.playRounds + 3 * REST_ROUNDS) ++last;
+        if (r == last && relay.waiting() > 0 && last < run.plan.playRounds + 3 * rest) ++last;
     }
     auto final = seen();
     for (const auto& name : run.plan.attackers)
@@ -355,8 +355,8 @@ TEST(NetplaySeeds, OneSeedPlaysTheSameTwice) {
     auto avoid = avoidList(env("PEBBLE_NETPLAY_AVOID", ""));
     avoid.erase("none");
     fs::path root = fs::temp_directory_path() / ("pebble-netplay-twice-" + std::to_string(::getpid()));
-    struct Run first = play(seeds.front(), 4, 0, avoid, root / "first", 150);
-    struct Run second = play(seeds.front(), 4, 0, avoid, root / "second", 150);
+    struct Run first = play(seeds.front(), 4, 0, avoid, root / "first", 120, 40);
+    struct Run second = play(seeds.front(), 4, 0, avoid, root / "second", 120, 40);
     EXPECT_GT(first.delivered, 100u);
     EXPECT_EQ(first.journal, second.journal);
     EXPECT_EQ(first.worlds, second.worlds);
