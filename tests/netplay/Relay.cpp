@@ -226,6 +226,12 @@ void Relay::read(Program& p) {
 
 void Relay::handle(Program& p, const Json& line) {
     if (!line.is_object()) return;
+    if (line.contains("report")) {
+        p.report = line["report"];
+        p.status = p.report;
+        p.reported = true;
+        return;
+    }
     if (line.contains("status")) {
         p.status = line["status"];
         return;
@@ -238,6 +244,11 @@ void Relay::handle(Program& p, const Json& line) {
 
 void Relay::handleCall(Program& p, const std::string& name, const Json& args) {
     p.calls.push_back(name);
+    if (_clocked) {
+        // Taken after the round, in program order, so arrival order never counts.
+        p.roundCalls.emplace_back(name, args);
+        return;
+    }
     if (name == "rtcPubNub.signalConnect") {
         p.user = text(args, 2);
         Json peers = Json::array();
@@ -277,7 +288,10 @@ void Relay::dropLinks(Program& p) {
     for (const auto& user : links)
         if (Program* other = byUser(user)) {
             other->links.erase(p.user);
-            callback(*other, "onPeerDisconnect", {p.user});
+            if (_clocked)
+                schedule({_tick + draw(1, _network.newsDelay), 0, other->name, "", "onPeerDisconnect", Json::array({p.user})});
+            else
+                callback(*other, "onPeerDisconnect", {p.user});
         }
 }
 
@@ -289,8 +303,204 @@ void Relay::closed(Program& p) {
     // The signalling service sees the user go as well.
     if (!p.user.empty())
         for (auto& [n, other] : _programs)
-            if (other.get() != &p && other->fd >= 0)
-                callback(*other, "onWebsocketMsg", {Json{{"type", "leave"}, {"from", p.user}}.dump()});
+            if (other.get() != &p && other->fd >= 0) {
+                Json leave = {Json{{"type", "leave"}, {"from", p.user}}.dump()};
+                if (_clocked)
+                    schedule({_tick + draw(1, _network.newsDelay), 0, other->name, "", "onWebsocketMsg", leave});
+                else
+                    callback(*other, "onWebsocketMsg", leave);
+            }
+}
+
+// --- clocked runs ---
+
+void Relay::useClock(uint64_t seed, const Network& network) {
+    _clocked = true;
+    _network = network;
+    _random.seed(seed * 0x9E3779B97F4A7C15ull + 17);
+}
+
+int64_t Relay::draw(int64_t low, int64_t high) {
+    if (high <= low) return low;
+    return low + static_cast<int64_t>(_random() % static_cast<uint64_t>(high - low + 1));
+}
+
+Relay::Program* Relay::byName(const std::string& name) {
+    auto it = _programs.find(name);
+    return it == _programs.end() ? nullptr : it->second.get();
+}
+
+void Relay::schedule(Delivery d) {
+    d.order = ++_order;
+    auto at = std::upper_bound(_schedule.begin(), _schedule.end(), d, [](const Delivery& a, const Delivery& b) {
+        return a.due != b.due ? a.due < b.due : a.order < b.order;
+    });
+    _schedule.insert(at, std::move(d));
+}
+
+void Relay::scheduleCalls(Program& p) {
+    auto calls = std::move(p.roundCalls);
+    p.roundCalls.clear();
+    auto news = [&](Program& to, const char* name, Json args, int64_t extra = 0) {
+        schedule({_tick + draw(1, _network.newsDelay) + extra, 0, to.name, "", name, std::move(args)});
+    };
+    auto word = [&](Program& to, const std::string& text, bool reliable) {
+        auto& recent = _recent[p.name];
+        if (recent.empty() || recent.back() != text) {
+            recent.push_back(text);
+            if (recent.size() > 64) recent.erase(recent.begin());
+        }
+        Delivery d{0, 0, to.name, p.name, "onPeerMsg", Json::array({text, p.user}), reliable, true};
+        if (p.silent) {
+            _held.push_back(std::move(d));
+            return;
+        }
+        if (!reliable && _network.loss > 0 &&
+            static_cast<double>(_random() % 1000000) < _network.loss * 1000000.0) {
+            ++lost;
+            return;
+        }
+        auto& last = _lastDue[{p.name, to.name}];
+        d.due = reliable ? std::max(last, _tick + draw(1, _network.reliableDelay))
+                         : _tick + draw(1, _network.unreliableDelay);
+        if (reliable) last = d.due;
+        schedule(std::move(d));
+    };
+    for (auto& [name, args] : calls) {
+        if (name == "rtcPubNub.signalConnect") {
+            p.user = text(args, 2);
+            Json peers = Json::array();
+            for (auto& [n, other] : _programs)
+                if (other.get() != &p && other->fd >= 0 && !other->user.empty()) {
+                    peers.push_back({{"uuid", other->user}});
+                    news(*other, "onWebsocketMsg", {Json{{"type", "join"}, {"from", p.user}}.dump()});
+                }
+            peers.push_back({{"uuid", p.user}});
+            news(p, "onWebsocketMsg", {Json{{"type", "peers"}, {"peers", peers}}.dump()});
+        } else if (name == "rtcXirsys.connectPeer") {
+            Program* other = byUser(text(args, 0));
+            if (!other) {
+                news(p, "onPeerConnectFailed", {text(args, 0)});
+                continue;
+            }
+            p.links.insert(other->user);
+            other->links.insert(p.user);
+            auto late = _linkDelay.find({p.name, other->name});
+            int64_t extra = late == _linkDelay.end() ? 0 : late->second;
+            news(p, "onPeerConnect", {other->user}, extra);
+            news(*other, "onPeerConnect", {p.user}, extra);
+        } else if (name == "rtcXirsys.sendP2P") {
+            Program* other = byUser(text(args, 1));
+            bool reliable = args.is_array() && args.size() > 2 && args[2].is_boolean() ? args[2].get<bool>() : true;
+            if (other && p.links.count(other->user)) word(*other, util::urlDecode(text(args, 0)), reliable);
+        } else if (name == "rtcXirsys.broadcastP2P") {
+            auto message = util::urlDecode(text(args, 0));
+            bool reliable = args.is_array() && args.size() > 1 && args[1].is_boolean() ? args[1].get<bool>() : true;
+            for (const auto& user : std::set<std::string>(p.links))
+                if (Program* other = byUser(user)) word(*other, message, reliable);
+        } else if (name == "rtcXirsys.disconnect") {
+            dropLinks(p);
+        }
+    }
+}
+
+void Relay::deliver(const Delivery& d) {
+    Program* to = byName(d.to);
+    if (!to || to->fd < 0) return;
+    if (d.peerMessage) {
+        // A word in flight on a link that closed meanwhile is gone with it.
+        Program* from = byName(d.from);
+        std::string user = from ? from->user : (d.args.size() > 1 ? d.args[1].get<std::string>() : "");
+        if (from && !to->links.count(user)) return;
+        ++delivered;
+        const auto& text = d.args[0].get_ref<const std::string&>();
+        _journal.push_back(d.from + ">" + d.to + (d.reliable ? ":r:" : ":u:") + std::to_string(text.size()) + ":" +
+                           std::to_string(std::hash<std::string>{}(text)));
+    }
+    callback(*to, d.name, d.args);
+}
+
+void Relay::speak(const std::string& name) {
+    Program* p = byName(name);
+    if (!p) return;
+    p->silent = false;
+    auto held = std::move(_held);
+    _held.clear();
+    for (auto& d : held) {
+        if (d.from != name) {
+            _held.push_back(std::move(d));
+            continue;
+        }
+        auto& last = _lastDue[{d.from, d.to}];
+        d.due = std::max(last, _tick + draw(1, _network.reliableDelay));
+        last = d.due;
+        schedule(std::move(d));
+    }
+}
+
+void Relay::inject(const std::string& to, const std::string& fromUser, const std::string& text) {
+    schedule({_tick + draw(1, _network.unreliableDelay), 0, to, "", "onPeerMsg", Json::array({text, fromUser}), false,
+              true});
+}
+
+void Relay::announce(const std::string& to, const std::string& fakeUser) {
+    schedule({_tick + draw(1, _network.newsDelay), 0, to, "", "onWebsocketMsg",
+              Json::array({Json{{"type", "join"}, {"from", fakeUser}}.dump()})});
+}
+
+void Relay::kill(const std::string& name) {
+    Program* p = byName(name);
+    if (!p || p->exited) return;
+    if (p->pid > 0) {
+        ::kill(p->pid, SIGKILL);
+        int status = 0;
+        ::waitpid(p->pid, &status, 0);
+    }
+    p->exited = true;
+    p->exitStatus = 128 + SIGKILL;
+    closed(*p);
+}
+
+bool Relay::round(int frames, double seconds, std::string& error) {
+    // Every started program first says hello.
+    if (!waitFor(
+            [&] {
+                for (auto& [n, p] : _programs)
+                    if (p->fd < 0 && !p->exited) return false;
+                return true;
+            },
+            seconds)) {
+        error = "a program never connected to the relay";
+        return false;
+    }
+    while (!_schedule.empty() && _schedule.front().due <= _tick) {
+        auto d = std::move(_schedule.front());
+        _schedule.erase(_schedule.begin());
+        deliver(d);
+    }
+    std::vector<Program*> running;
+    for (auto& [n, p] : _programs)
+        if (p->fd >= 0 && !p->exited) {
+            p->reported = false;
+            running.push_back(p.get());
+            send(*p, {{"ctl", "step"}, {"frames", frames}, {"tick", _tick}});
+        }
+    bool all = waitFor(
+        [&] {
+            for (auto* p : running)
+                if (!p->reported && p->fd >= 0) return false;
+            return true;
+        },
+        seconds);
+    _tick += frames;
+    for (auto* p : running)
+        if (!p->reported) {
+            error = "program " + p->name + (p->fd < 0 ? " went away" : " did not report") + " at frame " +
+                    std::to_string(_tick);
+            all = false;
+        }
+    for (auto& [n, p] : _programs) scheduleCalls(*p);
+    return all;
 }
 
 bool Relay::waitFor(const std::function<bool()>& done, double seconds) {
