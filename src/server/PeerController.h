@@ -332,7 +332,7 @@ private:
     uint64_t nextLapse = 0;
     // Records ranked Linked now.
     size_t linkedLapses = 0;
-    // Senders without an open link, by the time of their first held message.
+    // Senders whose link is not taken, by the time of their first held message.
     Line heldLine;
     // Senders whose inbox is being handed over: a hand-over asked for inside
     // it is the running one's to make.
