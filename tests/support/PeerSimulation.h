@@ -2228,7 +2228,6 @@ private:
         };
         constexpr size_t LONG = 2900;
         const std::string longWord = word(LONG), emptyWord = word(0);
-        const size_t hostHad = heldBy(host->id);
         // Each holds a word first, so that the share stays what it is.
         for (const auto& id : fillers) deliverText(id, emptyWord);
         size_t emptyCost = 0;
@@ -2266,15 +2265,17 @@ private:
             honestMidStep([&] { tick(16); });
             topUp();
         }
-        bool gaveWay = heldBy(host->id) < hostHad, pinged = false, full = false;
+        // A cut names the host among the cut (a newer word of its own that
+        // takes an older one's place may hold less, and is no cut).
+        const bool cutBefore = t.cutWords.count(host->id) > 0;
+        bool pinged = false, full = false;
         while (!pinged && !host->toMe.empty()) {
             pinged = host->toMe.front().sent.type == server::PeerMsg::HOST_PING;
-            const size_t had = heldBy(host->id);
             topUp();
-            gaveWay = gaveWay || heldBy(host->id) < had;
             full = t.inboxBytes() + LONG > server::PeerTables::MAX_INBOX_ALL;
             honestMidStep([&] { deliverOne(*host); });
         }
+        const bool gaveWay = !cutBefore && t.cutWords.count(host->id);
         reach.squeezed = reach.squeezed || (!gaveWay && pinged && full);
         for (const auto& id : fillers) {
             hostileLinks.erase(id);
