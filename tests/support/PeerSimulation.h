@@ -88,6 +88,7 @@
 #include "game/Library.h"
 #include "game/World.h"
 #include "logic/Node.h"
+#include "logic/components/Attachment.h"
 #include "logic/components/Destroyer.h"
 #include "logic/components/Kinds.h"
 #include "logic/components/Spawn2.h"
@@ -577,6 +578,8 @@ private:
             heroClass, logic::components::Spawn2::PATH,
             {{"entityClassId", HERO}, {"spawnX", SPAWN_X}, {"spawnY", SPAWN_Y}});
         destroyOwn = addNode<logic::components::Destroyer>(heroClass, logic::components::Destroyer::PATH, {});
+        carryOwn = addNode<logic::components::Attachment>(heroClass, logic::components::Attachment::PATH,
+                                                          {{"entityClassId", CRATE}});
         for (size_t i = 0; i < cfg.placedCrates; ++i) {
             auto crate = core::Entity::create(world->library->byId(CRATE), PLACED_X, 32,
                                               world->library->byId(CRATE)->get_image()->clone(), LEVEL_ID);
@@ -627,6 +630,7 @@ private:
         ownMade.clear();
         makeOwn.reset();
         destroyOwn.reset();
+        carryOwn.reset();
         if (world->multiplayer == mpc) world->multiplayer.reset();
         links.reset();
         mpc.reset();
@@ -2497,10 +2501,26 @@ private:
     }
 
     // This player's game makes a player object of its own (the spawn node on
-    // its placed player object) or takes one out (the destroyer node on it).
+    // its placed player object) or takes one out (the destroyer node on it),
+    // or its placed player object picks up a crate or drops the one it
+    // carries (the attachment node's "on" and "off"): the crate is this
+    // player's, whether it hosts or not.
     void ownActs() {
         actor = "this player's game";
         ++stepEvents;
+        if (ownPawn && rnd.oneIn(3)) {
+            if (ownPawn->attachments.empty()) {
+                carryOwn->evaluate(ownPawn, 0, 1.0, std::nullopt, nullptr);
+                if (ownPawn->attachments.empty()) return;
+                auto carried = ownPawn->attachments.back();
+                ownMade[carried->get_id()] = carried;
+                madeInVisit[carried->get_id()] = visit;
+            } else {
+                ownMade.erase(ownPawn->attachments.back()->get_id());
+                carryOwn->evaluate(ownPawn, 1, 1.0, std::nullopt, nullptr);
+            }
+            return;
+        }
         if (ownMade.size() < 3 && (ownMade.empty() || rnd.oneIn(2))) {
             if (!ownPawn) return;
             const size_t before = makeOwn->spawned.size();
@@ -2509,11 +2529,14 @@ private:
             auto made = makeOwn->spawned.back();
             ownMade[made->get_id()] = made;
             madeInVisit[made->get_id()] = visit;
-        } else if (!ownMade.empty()) {
-            auto it = ownMade.begin();
-            std::advance(it, rnd.below(static_cast<uint32_t>(ownMade.size())));
-            auto gone = it->second;
-            ownMade.erase(it);
+        } else {
+            std::vector<std::shared_ptr<core::Entity>> made;
+            for (const auto& [id, e] : ownMade)
+                if (!ownPawn || std::find(ownPawn->attachments.begin(), ownPawn->attachments.end(), e) == ownPawn->attachments.end())
+                    made.push_back(e);
+            if (made.empty()) return;
+            auto gone = made[rnd.below(static_cast<uint32_t>(made.size()))];
+            ownMade.erase(gone->get_id());
             destroyOwn->evaluate(gone, 0, 1.0, std::nullopt, nullptr);
         }
     }
@@ -3605,6 +3628,7 @@ private:
     // each was made in (a visit ends with the level's unload).
     std::shared_ptr<logic::components::Spawn2> makeOwn;
     std::shared_ptr<logic::components::Destroyer> destroyOwn;
+    std::shared_ptr<logic::components::Attachment> carryOwn;  // a crate its placed player object carries
     std::map<int32_t, std::shared_ptr<core::Entity>> ownMade;
     std::map<int32_t, int> madeInVisit;
     int visit = 0;
