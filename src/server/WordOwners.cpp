@@ -6,6 +6,7 @@
 #include "messages/PeerMsgSpawn.h"
 #include "messages/PeerMsgState.h"
 #include "server/HostController.h"
+#include "server/HostHandover.h"
 #include "server/MultiplayerController.h"
 #include "server/NetworkRegistry.h"
 #include "server/PeerController.h"
@@ -40,6 +41,9 @@ bool WordOwners::namesShared(const Inbox* box, int32_t id, const std::string& pe
                 auto o = mpc.entityFor(local->second);
                 return o && ownerOf(*o, peer) == Owner::Host;
             }
+        // The name of a shared object of the host before, which goes with the
+        // duty to the sender once it shows it hosts.
+        if (HostHandover::namesInherited(mpc, peer, id)) return true;
         const InboxItem* spawn = box ? box->waitingSpawn(id) : nullptr;
         return spawn && !spawn->spawn->pawn;
     }
