@@ -169,6 +169,10 @@ bool HostHandover::namesInherited(const MultiplayerController& mpc, const std::s
     auto links = mpc.peerController;
     auto hc = links ? links->hostController : nullptr;
     if (!hc || !hc->lastHost || *hc->lastHost == sender || id >= 0) return false;
+    // Only a sender that may be taking the duty: the old host is silent or
+    // gone, or the sender sorts below it, and wins when they meet.
+    const bool mayTakeOver = !hc->believedHost || hc->believedHostSilent() || sender < *hc->lastHost;
+    if (!mayTakeOver) return false;
     auto m = mpc.netIdMap.find(*hc->lastHost);
     if (m == mpc.netIdMap.end()) return false;
     auto local = m->second.find(id);

@@ -44,8 +44,9 @@ public:
     static void steppedDown(MultiplayerController& mpc, HostController& hc, const std::string& winner);
     // The spawn that tells a peer of a shared object as it is now.
     static std::shared_ptr<PeerMsgSpawn> spawnOf(const core::Entity& o, int32_t attach);
-    // The name the old host's map gives a shared object that the host's
-    // word names, when the host has not been taken for the host yet.
+    // The id names a shared object of the host before, and the sender may be
+    // taking its duty (the old host is silent or gone, or the sender sorts
+    // below it): its word waits for the sender's ping with the shared words.
     static bool namesInherited(const MultiplayerController& mpc, const std::string& sender, int32_t id);
 
 private:
