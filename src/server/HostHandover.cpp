@@ -82,6 +82,7 @@ void HostHandover::fileUnder(MultiplayerController& mpc, const std::string& from
             continue;
         }
         into[name] = o->get_id();
+        o->netFiledFrom = from;
         m->second.erase(name);
         PeerTables::get().forgetObject(o);
         mpc.runTimeObjects[to].add(to, o, name);
@@ -163,6 +164,22 @@ void HostHandover::steppedDown(MultiplayerController& mpc, HostController& hc, c
             return p && !p->pawn && handed.count(p->entityId);
         });
     LOG("stepped down for ", winner, ": ", handed.size(), " shared objects filed under it");
+}
+
+bool HostHandover::spawnMayName(MultiplayerController& mpc, const std::string& peer, int32_t id) {
+    auto m = mpc.netIdMap.find(peer);
+    if (m == mpc.netIdMap.end()) return true;
+    auto local = m->second.find(id);
+    if (local == m->second.end()) return true;
+    auto o = mpc.entityFor(local->second);
+    if (o && !o->netFiledFrom.empty() && o->netStateFrom != peer) {
+        LOG("spawn from ", peer, " names ", id, ", filed under it from ", o->netFiledFrom,
+            " but never named by it: that one makes way");
+        mpc.handleRemoteDespawn(peer, id);
+        return true;
+    }
+    LOG("ERROR - spawn from ", peer, " names id ", id, ", which it has an object for already, refused");
+    return false;
 }
 
 bool HostHandover::namesInherited(const MultiplayerController& mpc, const std::string& sender, int32_t id) {

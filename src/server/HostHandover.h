@@ -42,6 +42,12 @@ public:
     // This player steps down for `winner`: its run-time shared objects are
     // filed under the winner's map, and its full state no longer names them.
     static void steppedDown(MultiplayerController& mpc, HostController& hc, const std::string& winner);
+    // A spawn of the sender may name the id: an id names one object of the
+    // sender's (an object made for a reused id would be reached by no map
+    // entry). One filed under it with the duty that it never named is one it
+    // does not know (a winner of two hosts that dropped the loser's spawns):
+    // it makes way for the sender's own.
+    static bool spawnMayName(MultiplayerController& mpc, const std::string& peer, int32_t id);
     // The spawn that tells a peer of a shared object as it is now.
     static std::shared_ptr<PeerMsgSpawn> spawnOf(const core::Entity& o, int32_t attach);
     // The id names a shared object of the host before, and the sender may be

@@ -976,12 +976,7 @@ void MultiplayerController::handleRemoteSpawn(const PeerMsgSpawn& spawn, const s
         LOG("ERROR - remote peer spawned unknown entity class:", spawn.classId);
         return;
     }
-    // An id names one object of the sender's: an object made for a reused id
-    // would be reached by no map entry, so nothing could move or remove it.
-    if (lookup(netIdMap, peer, spawn.entityId)) {
-        LOG("ERROR - spawn from ", peer, " names id ", spawn.entityId, ", which it has an object for already, refused");
-        return;
-    }
+    if (!HostHandover::spawnMayName(*this, peer, spawn.entityId)) return;
     if (spawn.pawn) {
         // A player's objects come with its place in the level and go with it.
         // Its messages carry this level's id, so the sender is in this level:

@@ -754,8 +754,11 @@ private:
     }
 
     // A run-time object of its own, where it is spawned.
-    static int32_t newObject(Honest& h) {
+    // Never a name of a crate made here from a host's spawn: a peer that takes
+    // the duty drives those under their names, and its fresh ids skip them.
+    int32_t newObject(Honest& h) {
         int32_t id = h.nextId--;
+        while (madeHereAsHost(id)) id = h.nextId--;
         h.pos[id] = SPAWN_X;
         h.posY[id] = SPAWN_Y;
         return id;
