@@ -1,6 +1,7 @@
 #include "server/HostController.h"
 
 #include "game/World.h"
+#include "server/HostHandover.h"
 #include "server/HostStates.h"
 #include "server/MultiplayerController.h"
 #include "server/PeerController.h"
@@ -65,6 +66,7 @@ void HostController::recievePing(const std::string& from) {
         }
         rcvAccumulator = 0;
         believedHost = from;
+        if (auto mp = mpc()) HostHandover::hostHeard(*mp, *this, from);
         return;
     }
     LOG("HOST ERROR: '", from, "' is pinging me, but *I'm* the host!");
@@ -72,6 +74,7 @@ void HostController::recievePing(const std::string& from) {
     if (from < localUser()) {
         LOG("the other host sorts below me, step down");
         believedHost = from;
+        if (auto mp = mpc()) HostHandover::steppedDown(*mp, *this, from);
         makePeer();
     }
 }

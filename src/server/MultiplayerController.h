@@ -258,6 +258,7 @@ private:
     std::set<std::pair<int64_t, std::string>> hostWaits;
     // Whose word counts for an object, and a sender's claim to host.
     friend class WordOwners;
+    friend class HostHandover;
     WordOwners owners{*this};
     // The id names a player object placed in the level (the same on every peer).
     bool namesPlacedPlayerObject(int32_t id) const;
