@@ -138,7 +138,7 @@ void HostHandover::adopt(MultiplayerController& mpc, const std::string& from) {
         // Named in the first state of this host, moving or not.
         o->netStateDirty = true;
         auto parent = o->attachedTo.lock();
-        if (mpc.peerController) mpc.peerController->dynamicSpawnList.push_back(spawnOf(*o, parent ? parent->get_id() : 0));
+        if (mpc.peerController) mpc.peerController->toldSpawns.told(spawnOf(*o, parent ? parent->get_id() : 0));
     }
     LOG("took the duty from ", from, ": ", taking.size() - kept, " of its shared objects driven here under their names",
         kept ? util::str(", ", kept, " whose names this player's own objects have kept with it") : std::string());
@@ -160,9 +160,7 @@ void HostHandover::steppedDown(MultiplayerController& mpc, HostController& hc, c
     }
     if (handed.empty()) return;
     if (auto links = mpc.peerController)
-        std::erase_if(links->dynamicSpawnList, [&](const std::shared_ptr<PeerMsgSpawn>& p) {
-            return p && !p->pawn && handed.count(p->entityId);
-        });
+        for (int32_t id : handed) links->toldSpawns.despawned(id);
     LOG("stepped down for ", winner, ": ", handed.size(), " shared objects filed under it");
 }
 
