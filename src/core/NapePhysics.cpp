@@ -9,6 +9,7 @@
 #include "game/World.h"
 #include "physics/Space.h"
 #include "server/MultiplayerController.h"
+#include "server/ObjectOwners.h"
 #include "sim/NapeSim.h"
 #include "appstate/Grid.h"
 #include "util/Log.h"
@@ -271,7 +272,7 @@ void NapePhysics::onSleep(const physics::BodyCallback& cb) {
         return;
     auto e = cb.body ? sim::NapeSim::entityOf(*cb.body) : nullptr;
     if (!lastNetPos) return;
-    if (e && e->get_isPawn() && e->isMine) return;
+    if (server::ObjectOwners::mine(e)) return;
     auto p = get_fastPos();
     if (std::fabs(p.x - lastNetPos->x) > NETWORK_DESYNCH_EPSILON ||
         std::fabs(p.y - lastNetPos->y) > NETWORK_DESYNCH_EPSILON) {

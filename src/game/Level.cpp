@@ -26,6 +26,7 @@
 #include "logic/Node.h"
 #include "logic/components/Emitter.h"
 #include "server/MultiplayerController.h"
+#include "server/ObjectOwners.h"
 #include "server/RESTClient.h"
 #include "server/RESTClientEvent.h"
 #include "ui/ConnectionAlert.h"
@@ -638,10 +639,11 @@ void Level::despawn(const EntityPtr& o) {
     auto multiplayer = World::get_instance()->multiplayer;
     if (cls->networkEnabled && multiplayer) {
         server::MultiplayerController::cleanupNetworking(o);
-        if (cls->get_replicationPolicy() != 0) {
-            bool pawn = o->get_isPawn();
-            if ((pawn && o->isMine) || (!pawn && multiplayer->isHost())) multiplayer->onSharedObjectDespawn(o->get_id());
-        }
+        // Told by its owner whatever its class: a crate its player object
+        // dropped is this player's to take back, at every peer and from the
+        // spawns a later joiner is sent.
+        if (cls->get_replicationPolicy() != 0 && server::ObjectOwners::toldHere(*o, multiplayer->isHost()))
+            multiplayer->onSharedObjectDespawn(o->get_id());
     }
     o->running = false;
 }

@@ -673,12 +673,12 @@ void MultiplayerController::handleRemoteMouseClick(const PeerMsgMouseClick& mc, 
     }
     int32_t local = 0;
     if (!mc.global) {
-        // Only the sender's own player objects take its clicks: one naming
-        // anything else would wait for an object that never takes it.
+        // Only the sender's own objects (what its player objects carry, of
+        // any class) take its clicks: one naming anything else would wait.
         auto id = lookup(netIdMap, peer, mc.entityId);
         auto o = id ? entityFor(*id) : nullptr;
-        if (!o || !o->get_isPawn() || o->peerId != peer) {
-            LOG("ERROR - mouse click from ", peer, " names ", mc.entityId, ", none of its player objects, dropped");
+        if (!o || WordOwners::ownerOf(*o, peer) != WordOwners::Owner::Sender) {
+            LOG("ERROR - mouse click from ", peer, " names ", mc.entityId, ", none of its objects, dropped");
             return;
         }
         local = *id;

@@ -9,14 +9,18 @@
 #include "server/HostHandover.h"
 #include "server/MultiplayerController.h"
 #include "server/NetworkRegistry.h"
+#include "server/ObjectOwners.h"
 #include "server/PeerController.h"
 #include "server/Work.h"
 
 namespace server {
 
 WordOwners::Owner WordOwners::ownerOf(const core::Entity& o, const std::string& sender) {
-    if (o.peerId) return *o.peerId == sender ? Owner::Sender : Owner::AnotherPlayer;
-    if (o.isMine) return Owner::AnotherPlayer;
+    switch (ObjectOwners::whose(o)) {
+        case ObjectOwners::Whose::Peer: return *o.peerId == sender ? Owner::Sender : Owner::AnotherPlayer;
+        case ObjectOwners::Whose::Mine: return Owner::AnotherPlayer;
+        case ObjectOwners::Whose::Host: break;
+    }
     return Owner::Host;
 }
 

@@ -107,8 +107,10 @@ TEST_F(Camera, OtherPlayersObjectsAndObjectsWithoutSpriteDoNotMoveTheView) {
     camera({{"maxRight", 19}, {"bottom", 9}});
     hero->set_replicationPolicy(2);
     auto theirs = place(hero, 492, 292, 1, "theirs");
+    theirs->peerId = std::string("p2");
     step();
     EXPECT_EQ(surface->scroll.x, 0);
+    theirs->peerId.reset();
     theirs->isMine = true;
     step();
     EXPECT_EQ(surface->scroll.x, -350);

@@ -720,7 +720,7 @@ TEST_F(Play, AClickOnAPlayerObjectWhoseSpawnWaitsIsKept) {
     auto& clicks = util::NetworkRegistry::get_instance()->netMouseClicks;
     ASSERT_EQ(clicks.count(LOW), 1u);
     EXPECT_EQ(clicks.at(LOW).entityId, made->get_id());
-    EXPECT_FALSE(cap.contains("none of its player objects, dropped"));
+    EXPECT_FALSE(cap.contains(", none of its objects, dropped"));
 }
 
 // An honest host at the cap of a thousand run-time objects, each with its

@@ -240,12 +240,14 @@ TEST_F(NapePhysicsTest, SleepingBodiesSnapBackOnPeersOnly) {
         double drift;
         bool host, ownPawn, received;
         bool snaps;
+        bool ownObject = false;  // of another class: a crate its player object carries
     };
     const Case cases[] = {
         {"peer 2.5 px off", 2.5, false, false, true, true},
         {"peer 2.0 px off", 2.0, false, false, true, false},
         {"host", 5, true, false, true, false},
         {"own pawn fell asleep", 5, false, true, true, false},
+        {"own crate fell asleep", 5, false, false, true, false, true},
         {"nothing received", 5, false, false, false, false},
     };
     for (const auto& c : cases) {
@@ -256,7 +258,8 @@ TEST_F(NapePhysicsTest, SleepingBodiesSnapBackOnPeersOnly) {
         ASSERT_EQ(mp->isHost(), c.host) << c.name;
 
         auto sleeper = place(c.ownPawn ? pawn : hud, 0, 0, 7);
-        sleeper->isMine = true;
+        // The peers' rows are the host's objects: this player's own snap to no state.
+        sleeper->isMine = c.ownPawn || c.ownObject;
         auto w = wrapper();
         if (c.received) w->applyState(100, 100, 0, 0, 0, 0, false);
         w->body->set_position({100 + c.drift, 100});

@@ -128,6 +128,7 @@ TEST_F(Flow, LoadLevelPicksItsTarget) {
     EXPECT_EQ(take(), (Strings{"out:1=9@a"}));  // the level's number, not its place
     cls->set_replicationPolicy(2);
     obj->isMine = false;
+    obj->peerId = std::string("p2");
     get->evaluate(obj, 1, 1.0, std::nullopt);
     EXPECT_TRUE(take().empty());  // another player's object
 }
@@ -258,7 +259,7 @@ TEST_F(Flow, PlayerCheckRoutesLocalAndRemote) {
         int policy;
         bool mine;
         const char* out;
-    } rows[] = {{2, true, "out:0=5@a"}, {2, false, "out:1=5@a"}, {0, true, "out:1=5@a"}};
+    } rows[] = {{2, true, "out:0=5@a"}, {2, false, "out:1=5@a"}, {0, true, "out:0=5@a"}, {0, false, "out:1=5@a"}};
     for (const auto& r : rows) {
         cls->set_replicationPolicy(r.policy);
         obj->isMine = r.mine;

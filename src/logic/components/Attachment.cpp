@@ -9,6 +9,7 @@
 #include "game/World.h"
 #include "logic/components/Rows.h"
 #include "server/MultiplayerController.h"
+#include "server/ObjectOwners.h"
 #include "util/Log.h"
 #include "util/Numbers.h"
 #include "util/UUID.h"
@@ -76,14 +77,17 @@ bool Attachment::networkAllows(const EntityPtr& parent, const std::shared_ptr<co
                 LOG("ERROR: ", classText(attachClass), " cannot be attached to non-pawn:", parent->toString());
                 return false;
             }
-            if (!parent->isMine) {
+            if (!server::ObjectOwners::mine(parent)) {
                 LOG("skip pawn attach - will be handled by owner...");
                 return false;
             }
             return true;
         case 1:
-            if (parent->get_isPawn() && !parent->isMine) {
-                LOG("skip shared obj attach - Pawn owner will handle it");
+            // Another player's object, of any class, is its owner's to
+            // carry with; so is a player object this player does not own.
+            if (server::ObjectOwners::anotherPlayers(parent) ||
+                (parent->get_isPawn() && !server::ObjectOwners::mine(parent))) {
+                LOG("skip shared obj attach - its owner will handle it");
                 return false;
             }
             // Without a peer connection nobody is host yet: this peer is not.

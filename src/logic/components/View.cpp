@@ -9,6 +9,7 @@
 #include "logic/components/Rows.h"
 #include "render/IRenderSurface.h"
 #include "appstate/Grid.h"
+#include "server/ObjectOwners.h"
 #include "util/Log.h"
 #include "util/Numbers.h"
 
@@ -80,7 +81,7 @@ void View::evaluate(const EntityPtr& entity, int32_t index, Value value, const T
         initialized = true;
         surface->repeatBG = repeatBG;
     }
-    if (!entity || !entity->get_image() || (entity->get_isPawn() && !entity->isMine)) {
+    if (!entity || !entity->get_image() || server::ObjectOwners::anotherPlayers(*entity)) {
         endProfile();
         return;
     }

@@ -4,6 +4,7 @@
 #include "game/Level.h"
 #include "game/World.h"
 #include "logic/triggers/SettingRows.h"
+#include "server/ObjectOwners.h"
 #include "util/Log.h"
 
 namespace logic::gameflow {
@@ -32,7 +33,7 @@ std::shared_ptr<NextLevel> NextLevel::create(const std::weak_ptr<core::EntityCla
 
 void NextLevel::evaluate(const EntityPtr& entity, int32_t index, Value value, const Text& text, const List& list) {
     Node::evaluate(entity, index, value, text, list);
-    if (entity && entity->get_isPawn() && !entity->isMine) {
+    if (server::ObjectOwners::anotherPlayers(entity)) {
         LOG("Ignore remote NextLevel eval()");
         return;
     }

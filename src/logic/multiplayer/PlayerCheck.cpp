@@ -2,6 +2,7 @@
 
 #include "core/Entity.h"
 #include "core/EntityClass.h"
+#include "server/ObjectOwners.h"
 #include "util/Log.h"
 
 namespace logic::multiplayer {
@@ -29,7 +30,7 @@ void PlayerCheck::validate() {
 void PlayerCheck::evaluate(const EntityPtr& entity, int32_t index, Value value, const Text& text, const List& list) {
     LOG("playercheck eval");
     Node::evaluate(entity, index, value, text, list);
-    if (entity && entity->get_isPawn() && entity->isMine) {
+    if (server::ObjectOwners::mine(entity)) {
         LOG("playercheck local:", value.value_or(0));
         evaluateOutputs(entity, 0, value, text, list);
     } else {

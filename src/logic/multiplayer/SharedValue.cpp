@@ -8,6 +8,7 @@
 #include "game/World.h"
 #include "logic/triggers/SettingRows.h"
 #include "server/MultiplayerController.h"
+#include "server/ObjectOwners.h"
 #include "util/Log.h"
 #include "util/LooseJson.h"
 #include "server/NetworkRegistry.h"
@@ -63,8 +64,8 @@ void SharedValue::evaluate(const EntityPtr& entity, int32_t index, Value value, 
         return;
     }
     LOG("[SharedValue] '", get_tag().value_or("null"), "' eval() - calledFromNetwork:", index == -1);
-    if (entity->get_isPawn() && !entity->isMine && index != -1) {
-        LOG("Do not evaluate Shared block inside of someone else's Pawn");
+    if (server::ObjectOwners::anotherPlayers(*entity) && index != -1) {
+        LOG("Do not evaluate Shared block inside of another player's object");
         return;
     }
     bool changed = false;

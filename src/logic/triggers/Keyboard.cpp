@@ -13,6 +13,7 @@
 #include "logic/triggers/KeyHandler.h"
 #include "util/Log.h"
 #include "server/NetworkDebugDraw.h"
+#include "server/ObjectOwners.h"
 
 namespace logic::triggers {
 
@@ -24,7 +25,8 @@ const Node::Setting keyboardSettings[] = {
     intRow<Keyboard, &Keyboard::delay>("delay"),
 };
 
-bool remotePawn(const std::shared_ptr<core::Entity>& e) { return e && e->get_isPawn() && !e->isMine; }
+// Another player's object, of any class, reads that player's keys alone.
+bool remotePawn(const std::shared_ptr<core::Entity>& e) { return server::ObjectOwners::anotherPlayers(e); }
 
 }  // namespace
 
@@ -37,7 +39,8 @@ std::shared_ptr<Keyboard> Keyboard::create(const std::weak_ptr<core::EntityClass
     n->setup(record, 0, 2);
     n->isTrigger = true;
     auto c = cls.lock();
-    n->networkEnabled = c && c->get_replicationPolicy() == 2;
+    // Any replicated class may be carried by a player object: its keys travel.
+    n->networkEnabled = c && c->get_replicationPolicy() != 0;
     n->serializable(record, keyboardSettings);
     n->ticks = n->delay;
     resetOnToggleMode[n] = true;

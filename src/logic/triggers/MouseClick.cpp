@@ -15,6 +15,7 @@
 #include "logic/Port.h"
 #include "logic/triggers/SettingRows.h"
 #include "server/MultiplayerController.h"
+#include "server/ObjectOwners.h"
 #include "messages/PeerMsgMouseClick.h"
 #include "util/Log.h"
 #include "util/LogLimit.h"
@@ -110,7 +111,7 @@ void MouseClick::removeLevelListeners() {
 void MouseClick::reset(bool editing) {
     if (outputs.empty() || leaving) return;
     auto cls = entityClass.lock();
-    networkEnabled = cls && cls->get_replicationPolicy() == 2;
+    networkEnabled = cls && cls->get_replicationPolicy() != 0;
     activeOutputs.assign(outputs.size(), false);
     for (size_t i = 0; i < outputs.size(); ++i) activeOutputs[i] = outputs[i] && !outputs[i]->links.empty();
     removeLevelListeners();
@@ -263,7 +264,7 @@ void MouseClick::replicateClick(int32_t eventIndex, const EntityPtr& entity) {
 }
 
 void MouseClick::trigger(const EntityPtr& entity, double) {
-    bool remote = entity && entity->get_isPawn() && !entity->isMine;
+    bool remote = server::ObjectOwners::anotherPlayers(entity);
     if (!_active) {
         // Only remote clicks wait, and only the other players' objects take
         // them: the rest have nothing to do. What such a frame logs is the

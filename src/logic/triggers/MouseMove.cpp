@@ -8,6 +8,7 @@
 #include "game/World.h"
 #include "logic/triggers/SettingRows.h"
 #include "server/NetworkRegistry.h"
+#include "server/ObjectOwners.h"
 
 namespace logic::triggers {
 
@@ -27,7 +28,8 @@ std::shared_ptr<MouseMove> MouseMove::create(const std::weak_ptr<core::EntityCla
     n->isTrigger = true;
     resetOnToggleMode[n] = true;
     auto c = cls.lock();
-    if (c && c->get_replicationPolicy() == 2) util::NetworkRegistry::get_instance()->replicateMouseMove = true;
+    // Any replicated class may be carried by a player object: its pointer travels.
+    if (c && c->get_replicationPolicy() != 0) util::NetworkRegistry::get_instance()->replicateMouseMove = true;
     n->serializable(record, mouseMoveSettings);
     return n;
 }
@@ -49,7 +51,7 @@ void MouseMove::evaluate(const EntityPtr& entity, int32_t index, Value value, co
     Node::evaluate(entity, index, value, text, list);
     if (!entity) return;
     double x = 0, y = 0;
-    if (entity->get_isPawn() && !entity->isMine) {
+    if (server::ObjectOwners::anotherPlayers(entity)) {
         auto registry = util::NetworkRegistry::get_instance();
         std::string peer = entity->peerId.value_or("");
         if (!registry->isPeerNetMouseInDirty(peer)) return;
