@@ -27,7 +27,16 @@ int32_t entityOf(const WaitingState& s, size_t i) { return (*s.payload->eid)[i];
 
 }  // namespace
 
+bool InboxWords::cancels(Inbox& box, const InboxItem& incoming) {
+    if (incoming.event != PeerMsgEvent::DESPAWN || !box.waitingSpawn(incoming.eventValue)) return false;
+    box.cancelSpawn(incoming.eventValue);
+    forgetObject(box, incoming.eventValue);
+    return true;
+}
+
 bool InboxWords::supersede(Inbox& box, InboxItem& incoming) {
+    // A despawn takes what still waits of its object.
+    if (incoming.event == PeerMsgEvent::DESPAWN) forgetObject(box, incoming.eventValue);
     if (incoming.state) {
         // States may come out of the order sent: the newer word of an object
         // is the one of the later frame, and at the same frame the later one.
@@ -87,6 +96,18 @@ size_t InboxWords::frees(const Inbox& box, const InboxItem& incoming) {
     }
     if (incoming.value)
         if (auto older = box.valueOf.find(*incoming.value); older != box.valueOf.end()) out += older->second->cost;
+    if (incoming.event == PeerMsgEvent::DESPAWN) {
+        // What `forgetObject` takes: its values, and a state it is the last live entry of.
+        const int32_t id = incoming.eventValue;
+        work::look();
+        if (auto at = box.stateOf.find(id); at != box.stateOf.end() && at->second.first->state->live == 1)
+            out += at->second.first->cost;
+        for (auto at = box.valueOf.lower_bound({id, INT32_MIN}); at != box.valueOf.end() && at->first.first == id;
+             ++at) {
+            work::look();
+            out += at->second->cost;
+        }
+    }
     const std::optional<Inbox::Items::iterator>* slot = nullptr;
     if (incoming.latestOnly()) {
         if (incoming.msg->msgType == PeerMsg::HOST_PING)

@@ -10,7 +10,8 @@
 // the older keeping its place, and a newer announcement over a waiting leave
 // first drops what the leave would have dropped, the content sent before it. A
 // despawn takes out every waiting spawn of its id, and what waits of
-// that object: its state entries and its values (`forgetObject`).
+// that object: its state entries and its values (`forgetObject`); one the
+// budget refuses takes nothing, as no refused word does.
 // Nothing else is superseded: spawns, keys, clicks, spawn requests and
 // despawns wait in the order sent.
 
@@ -19,6 +20,10 @@
 namespace server {
 
 struct InboxWords {
+    // A despawn whose spawn still waits takes it and what waits of the
+    // object out, and goes itself: nothing of either is handled. False, with
+    // nothing taken, for any other word.
+    static bool cancels(Inbox& box, const InboxItem& incoming);
     // What the incoming item makes moot leaves the inbox before it waits;
     // false when the incoming item itself says nothing new and is to go.
     // An incoming state's entries that are older than their object's waiting
@@ -26,9 +31,10 @@ struct InboxWords {
     static bool supersede(Inbox& box, InboxItem& incoming);
     // What `supersede` would give back of the inbox's budget for the
     // incoming item, worked out before anything is taken out: the older
-    // value and ping, pointer move or announcement it replaces, and the older
+    // value and ping, pointer move or announcement it replaces, the older
     // states whose every remaining entry it names (of a frame not after its
-    // own). Looks at what it names only.
+    // own), and a despawn's object's values and the state it alone still
+    // lives in. Looks at what it names only.
     static size_t frees(const Inbox& box, const InboxItem& incoming);
     // The item, now at the back of the inbox, holds the newest words of what it names.
     static void index(Inbox& box, Inbox::Items::iterator item);

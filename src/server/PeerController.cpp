@@ -363,18 +363,12 @@ bool PeerController::hold(Inbox::Item item, const std::string& from, bool linked
     // A waiting state keeps its entries, read once, not its bytes.
     if (item.state) item.msg->data.reset();
     auto earlier = pendingMessages.find(from);
-    if (earlier != pendingMessages.end() && item.event == PeerMsgEvent::DESPAWN) {
-        auto& box = earlier->second;
-        // What waits of the object goes with it: its states' entries, its
-        // values, and its spawn when that still waits (then the despawn has
-        // nothing left to undo). A despawn whose spawn was made waits its turn.
-        const bool cancelled = box.cancelSpawn(item.eventValue);
-        InboxWords::forgetObject(box, item.eventValue);
-        if (cancelled) {
-            LOG("despawn of ", item.eventValue, " from ", from, " meets its spawn still waiting: neither is handled");
-            if (box.empty()) dropHeld(from, "nothing of it waits");
-            return true;
-        }
+    // A despawn that meets its spawn still waiting needs no room: neither is
+    // handled. One that waits its turn takes its object's words once it is taken.
+    if (earlier != pendingMessages.end() && InboxWords::cancels(earlier->second, item)) {
+        LOG("despawn of ", item.eventValue, " from ", from, " meets its spawn still waiting: neither is handled");
+        if (earlier->second.empty()) dropHeld(from, "nothing of it waits");
+        return true;
     }
     item.cost = InboxCosts::of(item);
     // A taken link's newest ping and announcement each take the place of
@@ -950,7 +944,8 @@ void PeerController::expire(int64_t now) {
         LOG(restarted.size(), " links that waited ", LINK_WAIT_SECONDS, " s for a place wait at the back again, ",
             restarted.front(), " first");
     }
-    // Users without an open link hold no place in the list.
+    // Users without an open link hold no place in the list; what they sent
+    // waits out its own time, as the page may report their link late.
     std::vector<std::string> silent;
     while (auto first = firstOf(Standing::Alone)) {
         if (now - first->first < waitMs) break;
@@ -963,7 +958,7 @@ void PeerController::expire(int64_t now) {
     if (silent.empty()) return;
     {
         util::log::SourceScope scope("unanswered listings", now);
-        unlist(silent, "its link did not open in time", Lapse::TimedOut);
+        unlist(silent, "its link did not open in time", Lapse::TimedOut, true);
         admitStrays();
     }
     dumpPeers();

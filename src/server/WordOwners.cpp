@@ -110,8 +110,10 @@ int WordOwners::rank(const std::string& peer) const {
     if (host && mpc.hostsLevel(peer) && !host->believedHostSilent()) return 3;
     if (standing(peer) == Standing::CannotHost)
         if (auto it = PeerTables::get().inboxes.find(peer); it != PeerTables::get().inboxes.end()) {
-            const auto& head = it->second.messages.front();
-            if (!it->second.empty() && head.spawn && !head.spawn->pawn) return 0;
+            if (!it->second.empty()) {
+                const auto& head = it->second.messages.front();
+                if (head.spawn && !head.spawn->pawn) return 0;
+            }
         }
     return mpc.isLevelPeer(peer) ? 2 : 1;
 }

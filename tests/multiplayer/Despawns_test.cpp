@@ -210,10 +210,12 @@ TEST_F(Despawns, ADespawnTakesWhatWaitsOfItsObjectWithIt) {
 // The sender's inbox is a few hundred bytes from its bound, with a crate's
 // state waiting. A newer state naming the crate that would not fit even with
 // what it replaces is refused, and the older one stays: the crate ends at the
-// older word. One that fits once the older word is out takes its place.
+// older word. One that fits once the older word is out takes its place,
+// of a later frame or of the same one.
 struct NewerWord {
     const char* name;
     size_t others;  // objects the newer state names besides the crate
+    int32_t frame;  // of the newer state; the older one's is 1
     int32_t endsAt;
     friend void PrintTo(const NewerWord& row, std::ostream* os) { *os << row.name; }
 };
@@ -233,16 +235,49 @@ TEST_P(ANewerWord, IsRefusedWithoutTakingTheOlderOne) {
     ASSERT_GT(bytesOf(LOW) + 1024, PeerTables::MAX_INBOX);
     std::vector<int32_t> ids{80};
     for (size_t i = 0; i < row.others; ++i) ids.push_back(1000 + static_cast<int32_t>(i));
-    state(LOW, 2, ids, 222);
+    state(LOW, row.frame, ids, 222);
     EXPECT_LE(bytesOf(LOW), PeerTables::MAX_INBOX);
     opens(LOW);
     EXPECT_EQ(standsAt(box), row.endsAt);
 }
 
 INSTANTIATE_TEST_SUITE_P(Despawns, ANewerWord,
-                         ::testing::Values(NewerWord{"TooLargeToFitEvenInTheOldersPlace", 200, 111},
-                                           NewerWord{"OfTheSameSizeTakesTheOldersPlace", 0, 222}),
+                         ::testing::Values(NewerWord{"TooLargeToFitEvenInTheOldersPlace", 200, 2, 111},
+                                           NewerWord{"OfTheSameSizeTakesTheOldersPlace", 0, 2, 222},
+                                           NewerWord{"OfTheSameFrameTakesTheOldersPlace", 0, 1, 222}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The host's run-time crate is made from the backlog of this player's load,
+// its move to x 777 still waiting behind the rest; the host's inbox is then
+// full, and the crate's despawn is refused. A refused word takes nothing
+// with it: the crate ends at x 777, and stays.
+TEST_F(Despawns, ARefusedDespawnLeavesItsObjectsWaitingWords) {
+    connectTo({LOW});
+    inLevel(LOW);
+    ping(LOW);
+    const auto ahead = static_cast<int32_t>(server::MultiplayerController::SPAWNS_PER_FRAME) + 5;
+    spawn(LOW, 6, -3, false);
+    for (int32_t i = 1; i <= ahead; ++i) spawn(LOW, 6, -100 - i, false);
+    for (int32_t i = 1; i <= ahead; ++i) spawn(LOW, 5, -200 - i, true);
+    // It names another crate too: the despawn alone frees nothing of it.
+    state(LOW, 1, {-3, -101}, 777);
+    loadLevel();
+    ping(LOW);
+    ASSERT_TRUE(copyOf(LOW, -3));
+    ASSERT_FALSE(copyOf(LOW, -100 - ahead));
+    fillToTheBrim(LOW);
+    for (size_t before = 0; before != waiting(LOW);) {
+        before = waiting(LOW);
+        deliverText(LOW, junkText(24));
+    }
+    const size_t full = waiting(LOW);
+    despawn(LOW, -3);
+    ASSERT_EQ(waiting(LOW), full) << "the despawn was not refused";
+    for (int f = 0; f < 20 && waiting(LOW); ++f) tick(16);
+    EXPECT_EQ(waiting(LOW), 0u);
+    ASSERT_TRUE(copyOf(LOW, -3));
+    EXPECT_EQ(standsAt(copyOf(LOW, -3)), 777);
+}
 
 // While this player loads, the host sends 600 crates, then more than its
 // inbox may hold, then 400 more crates, which the bound cuts. Once the level
@@ -341,7 +376,8 @@ TEST_F(Despawns, TheStatesThatNameEveryObjectGoReliablyToTheirPeer) {
 // game as it hosts, or by the host's word before this player takes over.
 // A player that joins later still has the crate in its level: the full
 // state it gets names the crate with its despawn, to it alone, reliably,
-// before the spawns and states. The next level's joiners hear of none.
+// before the spawns and states. Once it no longer hosts it tells no joiner,
+// and the next level's joiners hear of none.
 class ToldToJoiners : public Despawns, public ::testing::WithParamInterface<bool> {};
 
 TEST_P(ToldToJoiners, APlacedCrateDespawnedBeforeAPlayerCame) {
@@ -378,6 +414,22 @@ TEST_P(ToldToJoiners, APlacedCrateDespawnedBeforeAPlayerCame) {
         ++told;
     }
     EXPECT_EQ(told, 1u) << "the joiner was not told of the despawned crate";
+    // A host that sorts lower meets it, and it steps down: it says the
+    // host's word no more, to a joiner.
+    inLevel(LOW);
+    ping(LOW);
+    ASSERT_FALSE(mpc->isHost());
+    leaveLevel(HIGH);
+    display::Clock::advance(server::MultiplayerController::FULL_STATE_INTERVAL_MS);
+    sent();
+    inLevel(HIGH);
+    const auto rejoined = sent();
+    ASSERT_GT(countOf(rejoined, PeerMsg::ENTITY_STATE, HIGH), 0u) << "no full state to the joiner";
+    for (const auto& s : rejoined) {
+        auto ev = std::dynamic_pointer_cast<PeerMsgEvent>(s.payload);
+        EXPECT_FALSE(s.type == PeerMsg::EVENT && ev && ev->event == PeerMsgEvent::DESPAWN)
+            << "a former host repeats the placed despawns";
+    }
     mpc->resetLevelData();
     EXPECT_TRUE(mpc->peerController->placedDespawns.empty()) << "the left level's despawns would name the next level's objects";
 }

@@ -204,6 +204,82 @@ TEST_F(Budgets, TheHostsHeldMessagesAreKeptAgainstManyListedIds) {
     expectBooksAgree();
 }
 
+// The budget of all is full of what 998 listed ids without a link hold;
+// then 3,000 ids that have no link send a ping each. Only a taken link's
+// ping passes a full budget: these are held within it, or refused.
+TEST_F(Budgets, PingsOfIdsWithoutALinkStayWithinTheBudget) {
+    game::World::get_instance()->_maxPlayers = 2;
+    loadBareLevel();
+    packageRtcReply(goodReply());
+    mpc->connect();
+    auto ids = idsOf("uz_", 998);
+    nlohmann::json list = nlohmann::json::array();
+    for (const auto& id : ids) list.push_back({{"uuid", id}});
+    signal({{"type", "peers"}, {"peers", list}});
+    const auto filler = heldText(remote(), 40000);
+    for (const auto& id : ids) deliverText(id, filler);
+    expectFull();
+    util::log::setSink([](const std::string&) {});
+    for (const auto& id : idsOf("u0_p", 3000)) ping(id);
+    util::log::setSink(nullptr);
+    expectBooksAgree();
+}
+
+// While this player loads, ten links in the level hold what they queued at
+// their shares, and the host, known by its ping, holds up to its own bound
+// above its share. It falls silent: it keeps no rank above the others', and
+// a link's next word makes it give way, the sender furthest above its share.
+TEST_F(Budgets, ASilentHostGivesWayAsAnyOther) {
+    const int links = static_cast<int>(PeerTables::MAX_INBOX_ALL / PeerTables::MAX_INBOX) + 2;
+    game::World::get_instance()->_maxPlayers = links + 2;
+    auto ids = idsOf("uz_", links);
+    auto all = ids;
+    all.push_back(LOW);
+    connectTo(all);
+    inLevel(LOW);
+    const auto hero = spawnText(5, -1, true);
+    for (const auto& id : ids) {
+        inLevel(id);
+        fillInbox(id, hero);
+    }
+    expectFull();
+    ping(LOW);
+    fillInbox(LOW, hero);
+    ASSERT_GT(inboxOf(LOW), PeerTables::MAX_INBOX_ALL / static_cast<size_t>(links + 1));
+    const size_t held = waiting(LOW);
+    runFor(server::HostController::PING_DELAY_SECONDS * 4, 500);
+    ASSERT_TRUE(host()->believedHostSilent());
+    deliverText(ids.front(), hero);
+    EXPECT_LT(waiting(LOW), held);
+    expectBooksAgree();
+}
+
+// A listed user whose link is not reported yet holds many words, its
+// announcement last; 998 other listed ids flood the budget, and its words
+// give way, the newest first, but not its announcement: once its link
+// opens it is in the level at once.
+TEST_F(Budgets, AClaimsAnnouncementOutlivesTheCutOfItsWords) {
+    game::World::get_instance()->_maxPlayers = 2;
+    loadBareLevel();
+    packageRtcReply(goodReply());
+    mpc->connect();
+    const std::string slow = "u0_slow";
+    auto ids = idsOf("uz_", 998);
+    nlohmann::json list = nlohmann::json::array({{{"uuid", slow}}});
+    for (const auto& id : ids) list.push_back({{"uuid", id}});
+    signal({{"type", "peers"}, {"peers", list}});
+    const auto filler = heldText(remote(), 40000);
+    for (int i = 0; i < 20; ++i) deliverText(slow, filler);
+    inLevel(slow);
+    for (const auto& id : ids)
+        for (int i = 0; i < 2; ++i) deliverText(id, filler);
+    expectFull();
+    ASSERT_LT(waiting(slow), 21u) << "its words gave way";
+    page->invoke("onPeerConnect", {slow});
+    EXPECT_EQ(mpc->levelPeers, (std::vector<std::string>{slow}));
+    expectBooksAgree();
+}
+
 // Listed ids flood the held text to its bound, two messages each. A sender
 // then brings a first message: the senders using most give way, each by its
 // newest message only. Its second message would put it above every other

@@ -178,6 +178,29 @@ TEST_F(Links, ALeaveCostsNoLinkItsListingAndALinkListsItsUserAgain) {
     expectPlaying(late);
 }
 
+// A listed user's page reports its link late: its announcement and its
+// first spawn come 25 s into its listing, the listing times out at 30 s and
+// the link opens a moment later. What it sent waits out its own time, as a
+// leave's or a full list's lapse keeps it: its user is listed again, plays,
+// and its object is made.
+TEST_F(Links, AListingThatTimesOutKeepsWhatItsUserSent) {
+    game::World::get_instance()->_maxPlayers = 4;
+    loadLevel();
+    connectTo({LOW});
+    inLevel(LOW);
+    const std::string slow = "uz_slow";  // sorts above this player: it opens the link
+    listed(slow);
+    runFor(static_cast<double>(PeerController::LINK_WAIT_SECONDS) - 5);
+    inLevel(slow);
+    spawn(slow, 5, -1, true);
+    runFor(5.5);
+    ASSERT_FALSE(links().listedPeer(slow));
+    opens(slow);
+    EXPECT_TRUE(links().listedPeer(slow));
+    expectPlaying(slow);
+    EXPECT_TRUE(copyOf(slow, -1));
+}
+
 // A link this player asked for takes longer than the list waits for, and
 // fails after its user was taken off the list by that wait, or by a leave
 // anyone may send: the request was this player's to make, so it is made

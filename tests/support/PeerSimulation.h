@@ -520,6 +520,9 @@ private:
         // over hosting, and whether it was in this player's level then.
         std::set<int32_t> namedByMe;
         bool inLevelAtTakeover = false;
+        // This player's states to it over the unreliable channel so far:
+        // every other one is lost on the way, whole.
+        uint64_t unreliableFromMe = 0;
         // It claims the level, as it finds no host there, only once it has
         // sent this player its full state and its objects have come to rest.
         bool claimsLater = false;
@@ -1099,29 +1102,39 @@ private:
 
     // What this player asked of the page since the last look: link requests,
     // and messages, which reach the honest peers whose link is open at the
-    // page (a broadcast reaches waiting links too).
+    // page (a broadcast reaches waiting links too). The unreliable channel
+    // loses every other state of this player's to each peer, whole (counted,
+    // not drawn, so that the seed's choices stay as they were): a state that
+    // must name every object goes reliably, or a peer misses it.
     void readPage() {
+        auto carry = [&](Honest& h, const std::string& text, const nlohmann::json& reliable) {
+            if (reliable.is_boolean() && !reliable.get<bool>() && isState(text) && ++h.unreliableFromMe % 2 == 0) return;
+            noteNamed(h, text);
+            push(h.fromMe, h, text, fromThisPlayer());
+        };
         for (const auto& call : page->calls()) {
             if (call.name == "rtcXirsys.connectPeer" && !call.args.empty() && call.args[0].is_string()) {
                 if (auto* h = honestOf(call.args[0].get<std::string>()); h && h->joined && !h->left && !h->pageOpen &&
                                                                           !h->attemptAt)
                     h->attemptAt = now() + linkDelay(*h);
             } else if (call.name == "rtcXirsys.sendP2P" && call.args.size() >= 2) {
-                if (auto* h = honestOf(call.args[1].get<std::string>()); h && h->pageOpen) {
-                    noteNamed(*h, call.args[0].get<std::string>());
-                    push(h->fromMe, *h, call.args[0].get<std::string>(), fromThisPlayer());
-                }
+                if (auto* h = honestOf(call.args[1].get<std::string>()); h && h->pageOpen)
+                    carry(*h, call.args[0].get<std::string>(), call.args.size() > 2 ? call.args[2] : nlohmann::json());
             } else if (call.name == "rtcXirsys.broadcastP2P" && !call.args.empty()) {
                 for (auto& h : honest)
-                    if (h.pageOpen) {
-                        noteNamed(h, call.args[0].get<std::string>());
-                        push(h.fromMe, h, call.args[0].get<std::string>(), fromThisPlayer());
-                    }
+                    if (h.pageOpen) carry(h, call.args[0].get<std::string>(), call.args.size() > 1 ? call.args[1] : nlohmann::json());
             }
         }
         page->clear();
     }
 
+    bool isState(const std::string& text) {
+        auto bytes = server::wire::decodeText(util::urlDecode(text));
+        if (!bytes) return false;
+        std::string error;
+        auto msg = server::wire::readEnvelope(reader(), std::move(*bytes), &error);
+        return msg && msg->msgType == server::PeerMsg::ENTITY_STATE;
+    }
     // What a state this player sends while it hosts names, by peer.
     void noteNamed(Honest& h, const std::string& text) {
         if (!mpc || !mpc->isHost() || takeoverJudged) return;
