@@ -399,7 +399,7 @@ bool PeerController::hold(Inbox::Item item, const std::string& from, bool linked
     // its share makes room, those without an open link first, then those
     // whose link waits, so that a peer with a few messages keeps them.
     if (!tables.makeRoom(pendingMessages, from, item.cost, [this](const std::string& p) { return inboxRank(p); },
-                         frees, mustTake)) {
+                         frees, mustTake, hostController ? &hostController->believedHost : nullptr)) {
         LOG("ERROR - the inboxes of all peers are at their bound, this one from ", from, " is dropped");
         markCut(from, linked || waits);
         return false;
@@ -415,8 +415,7 @@ bool PeerController::hold(Inbox::Item item, const std::string& from, bool linked
     }
     if (box.empty()) {
         box.since = item.sinceMs;
-        // Only a sender without an open link runs out of time.
-        if (!linked && !waits) heldLine.emplace(box.since, from);
+        if (!linked) heldLine.emplace(box.since, from);
     }
     box.push(std::move(item));
     return true;
@@ -914,20 +913,20 @@ void PeerController::expire(int64_t now) {
     auto self = shared_from_this();
     auto& tables = PeerTables::get();
     const int64_t holdMs = HOLD_SECONDS * 1000, waitMs = LINK_WAIT_SECONDS * 1000;
-    // Messages of a sender whose link has not opened in time will not count.
-    // Oldest first, up to the first that still has time.
+    // Held words of a sender whose link is not taken in time run out, oldest first.
     while (!heldLine.empty()) {
         work::look();
         auto [since, peer] = *heldLine.begin();
         auto held = pendingMessages.find(peer);
-        if (held == pendingMessages.end() || held->second.since != since || linkedPeer(peer) ||
-            tables.waitingLinks.count(peer)) {
-            heldLine.erase(heldLine.begin());  // gone, or its link opened: it waits for that
+        if (held == pendingMessages.end() || held->second.since != since || linkedPeer(peer)) {
+            heldLine.erase(heldLine.begin());  // gone, or its link was taken: it waits for the receiver
             continue;
         }
         if (now - since < holdMs) break;
         util::log::SourceScope scope(peer, now);
-        dropHeld(peer, "its link did not open in time");
+        const bool waits = tables.waitingLinks.count(peer) > 0;
+        markCut(peer, waits);  // its host is asked again once its link is taken
+        dropHeld(peer, waits ? "its link was not taken in time" : "its link did not open in time");
     }
     // A link that waited its turn for long goes to the back of the line, so
     // that ids which wait for ever do not take every place that frees.

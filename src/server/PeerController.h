@@ -111,8 +111,9 @@ public:
 
     // Longest message text taken from the page, in characters.
     static constexpr size_t MAX_MESSAGE_TEXT = 256 * 1024;
-    // Seconds a sender's held messages wait for its link to open; while its
-    // link is open (waiting or taken) they wait for the take or the receiver.
+    // Seconds a sender's held messages wait for its link to be taken, open or
+    // not (a link that waits its turn holds no more for good than a claim
+    // does); once it is taken they wait for the receiver.
     static constexpr int64_t HOLD_SECONDS = 10;
     // Seconds a listed user's link may take to open; a user whose link has
     // not opened by then, or whose link failed its retries, leaves the list,
@@ -334,7 +335,7 @@ private:
     uint64_t nextLapse = 0;
     // Records ranked Linked now.
     size_t linkedLapses = 0;
-    // Senders without an open link, by the time of their first held message.
+    // Senders whose link is not taken, by the time of their first held message.
     Line heldLine;
     // Senders whose inbox is being handed over: a hand-over asked for inside
     // it is the running one's to make.

@@ -363,7 +363,8 @@ size_t PeerTables::dropNewest(Budget budget, const std::string& peer) {
 }
 
 bool PeerTables::makeRoom(std::map<std::string, Inbox>& table, const std::string& peer, size_t need,
-                          const Ranked& rank, size_t frees, bool mustTake) {
+                          const Ranked& rank, size_t frees, bool mustTake,
+                          const std::optional<std::string>* believed) {
     auto budget = budgetOf(&table);
     if (!budget) return false;
     auto& book = books[static_cast<size_t>(*budget)];
@@ -381,6 +382,14 @@ bool PeerTables::makeRoom(std::map<std::string, Inbox>& table, const std::string
         if (auto it = book.shares.find(peer); it != book.shares.end()) {
             setRank(book, it, mine);
             myUse = it->second.use;
+        }
+        // The believed host may have become so since its words came: ranked
+        // again, and it keeps what it holds only while it ranks top.
+        const std::string* keeper = believed && *believed ? &**believed : nullptr;
+        if (keeper) {
+            const int kept = *keeper == peer ? mine : rank(*keeper);
+            if (auto it = book.shares.find(*keeper); it != book.shares.end()) setRank(book, it, kept);
+            if (kept != KEEPS_RANK) keeper = nullptr;
         }
         // Who ranked highest when last looked at may have lost that standing
         // since (another claims to host with a lower id, a host stepped
@@ -406,13 +415,27 @@ bool PeerTables::makeRoom(std::map<std::string, Inbox>& table, const std::string
         // small part of the bound, split evenly among them (a player's words
         // before the page reports its link are a few): each gives way first
         // with what it holds above its part of that, and with the rest last.
-        auto shareNow = [&] { return limit / std::max<size_t>(1, book.shares.size() + (fresh ? 1 : 0)); };
+        // The believed host gives way last, whatever it holds (its own bound
+        // bounds that): the others share what it leaves.
+        auto keeps = [&](const std::string& who) { return keeper && who == *keeper; };
+        auto keeperUse = [&]() -> size_t {
+            if (!keeper) return 0;
+            if (*keeper == peer) return me.use;
+            auto it = book.shares.find(*keeper);
+            return it == book.shares.end() ? 0 : it->second.use;
+        };
+        auto shareNow = [&] {
+            const size_t held = std::min(keeperUse(), limit);
+            const size_t kept = keeper && (*keeper == peer || book.shares.count(*keeper)) ? 1 : 0;
+            return (limit - held) / std::max<size_t>(1, book.shares.size() + (fresh ? 1 : 0) - kept);
+        };
         auto claimPartNow = [&] {
             return limit / CLAIMS_PART / std::max<size_t>(1, book.claims + (fresh && mine == 0 ? 1 : 0));
         };
         // When the sender gives way: 0 a claim above its part, 1 above its
         // share, 2 a claim, 3 never.
-        auto tierOf = [&](const Share& s) {
+        auto tierOf = [&](const Share& s, const std::string& who) {
+            if (keeps(who)) return 3;
             if (s.rank == 0 && s.use > claimPartNow()) return 0;
             if (s.use > shareNow()) return 1;
             return s.rank == 0 ? 2 : 3;
@@ -425,9 +448,13 @@ bool PeerTables::makeRoom(std::map<std::string, Inbox>& table, const std::string
             Share probe{SIZE_MAX, 0};
             auto claim = book.order.lower_bound({&probe, &none});
             if (claim == book.order.end()) return std::nullopt;
-            if (tierOf(*claim->first) == 0) return *claim;
+            if (tierOf(*claim->first, *claim->second) == 0) return *claim;
             for (auto it = claim; it != book.order.end();) {
                 work::look();
+                if (keeps(*it->second)) {
+                    ++it;
+                    continue;
+                }
                 if (it->first->use > shareNow()) return *it;
                 probe.rank = it->first->rank + 1;
                 it = book.order.lower_bound({&probe, &none});
@@ -454,7 +481,7 @@ bool PeerTables::makeRoom(std::map<std::string, Inbox>& table, const std::string
             // This sender, with what it holds and what it brings, is the one
             // furthest above its share (on a tie too): its newest item, the
             // new one, goes.
-            const int myTier = tierOf(me), theirs = tierOf(*first->first);
+            const int myTier = tierOf(me, peer), theirs = tierOf(*first->first, victim);
             const bool meFirst =
                 myTier < 3 &&
                 (myTier != theirs ? myTier < theirs

@@ -272,6 +272,9 @@ public:
     // Where a sender stands when a full budget picks who gives way: the
     // lowest rank first (no link, then a link that waits, then a taken link).
     using Ranked = std::function<int(const std::string&)>;
+    // The top rank: a taken link (2) of the top standing (3), its sender
+    // the host this player believes, while it is heard.
+    static constexpr int KEEPS_RANK = 5;
     // Makes room in the budget for one more item of `peer` that costs `need`
     // (and its entry, when it has none yet), and charges it to the peer's
     // entry, made when missing: the caller adds the item next. While the
@@ -286,9 +289,13 @@ public:
     // the rest only. A `mustTake` item is never refused and no one gives way
     // for it: it is charged over the bound (the caller bounds how many such
     // items there are). Each sender with a link (ranked 1 or above) that
-    // gives way is named in `cutWords`.
+    // gives way is named in `cutWords`. The `believed` host, while it
+    // ranks KEEPS_RANK, gives way last, within its share or above
+    // it (its own bound bounds what it holds): the others' shares split
+    // what it leaves of the bound, and only when none of them can give way
+    // is its item refused.
     bool makeRoom(std::map<std::string, Inbox>& table, const std::string& peer, size_t need, const Ranked& rank,
-                  size_t frees = 0, bool mustTake = false);
+                  size_t frees = 0, bool mustTake = false, const std::optional<std::string>* believed = nullptr);
 
 private:
     PeerTables() = default;

@@ -39,6 +39,9 @@ protected:
         auto k = it->second.find(code);
         return k != it->second.end() && k->second.down;
     }
+    static size_t usedBy(const std::string& peer) {
+        return PeerTables::get().usedBy(PeerTables::Budget::Inbox, peer);
+    }
     // Crates -1 to -n of the peer made here.
     size_t cratesOf(const std::string& peer, int32_t n) {
         size_t made = 0;
@@ -172,7 +175,11 @@ INSTANTIATE_TEST_SUITE_P(Claimants, ALaterHost,
 // its 4-s cycle), loads the level for the first time, or has it loaded with
 // no host known yet, the host's ping and announcement get in, it is believed,
 // and all of its crates are made: those the full budget cut come again with
-// its full state, which this player asks for once there is room.
+// its full state, which this player asks for once there is room. Some rows
+// also have the host known before the flood: then it gives way to nobody,
+// within its share or above it. Others flood over links that wait (the game
+// is full): what those hold runs out, as a claim's does. Every crate is made
+// within 10 s of the host's ping, counted in frames.
 struct Attack {
     const char* name;
     int attackers;
@@ -184,6 +191,10 @@ struct Attack {
     bool below = false;  // the attackers' ids sort below the host's
     int fillChars = 4096;  // the text of each of the smaller messages
     int crates = HOSTS_CRATES;  // the host's
+    bool hostKnown = false;     // the host pinged before the flood
+    bool waitingLinks = false;  // the attackers' links wait: the game has room for the host only
+    int heldPerMille = 0;       // then each tops up to this much of its fair share, by the smaller messages
+    int64_t withinMs = 10000;   // of the host's ping, in frames, for every crate
     friend void PrintTo(const Attack& row, std::ostream* os) { *os << row.name; }
 };
 
@@ -191,10 +202,11 @@ class AttackedHost : public Claimants, public ::testing::WithParamInterface<Atta
 
 TEST_P(AttackedHost, KeepsAllOfItsCrates) {
     const auto& row = GetParam();
-    game::World::get_instance()->_maxPlayers = row.attackers + 2;
+    game::World::get_instance()->_maxPlayers = row.waitingLinks ? 2 : row.attackers + 2;
     auto attackers = idsOf(row.below ? "a_" : "uz_", row.attackers);
-    auto all = attackers;
-    all.push_back(LOW);
+    // The host's link opens first: it takes the game's one place.
+    std::vector<std::string> all{LOW};
+    all.insert(all.end(), attackers.begin(), attackers.end());
     if (row.levelChange) {
         loadLevel();
         connectTo(all);
@@ -206,7 +218,14 @@ TEST_P(AttackedHost, KeepsAllOfItsCrates) {
         if (!row.loading) loadLevel();
         connectTo(all);
         inLevel(LOW);
+        if (row.hostKnown) {
+            ping(LOW);
+            tick(FRAME_MS);
+            ASSERT_EQ(host()->believedHost, std::optional<std::string>(LOW));
+        }
     }
+    if (row.waitingLinks)
+        for (const auto& a : attackers) ASSERT_FALSE(linked(a)) << a;
     std::vector<std::string> spawns;
     for (int32_t i = 1; i <= std::max(row.spawnsEach, 1); ++i) spawns.push_back(spawnText(6, -i, false));
     const auto large = junkText(server::PeerController::MAX_MESSAGE_TEXT),
@@ -223,6 +242,13 @@ TEST_P(AttackedHost, KeepsAllOfItsCrates) {
                     before = waiting(attackers[a]);
                     deliverText(attackers[a], small);
                 }
+            // Up to the part of its fair share, the host counted among the senders.
+            const size_t target = PeerTables::MAX_INBOX_ALL / (attackers.size() + 1) *
+                                  static_cast<size_t>(row.heldPerMille) / 1000;
+            for (size_t before = SIZE_MAX; before != waiting(attackers[a]) && usedBy(attackers[a]) < target;) {
+                before = waiting(attackers[a]);
+                deliverText(attackers[a], small);
+            }
         }
     };
     attack(0, attackers.size() / 2);
@@ -250,7 +276,7 @@ TEST_P(AttackedHost, KeepsAllOfItsCrates) {
             for (int32_t i = 1; i <= crates; ++i) spawn(LOW, 6, -i, false);
         }
     };
-    const int frames = static_cast<int>((MultiplayerController::HOST_WAIT_MS + 5000) / FRAME_MS);
+    const int frames = static_cast<int>(row.withinMs / FRAME_MS);
     for (int f = 0; f < frames && cratesOf(LOW, crates) < static_cast<size_t>(crates); ++f) {
         tick(FRAME_MS);
         answerEntries();
@@ -285,7 +311,19 @@ INSTANTIATE_TEST_SUITE_P(
                              2000, 100},
                       Attack{"EightBelowFillingToTheByteAfterALevelChange", 8, 1, 0, true, true, false, true, 2000},
                       Attack{"EightBelowFillingToTheByteAfterALevelChangeA100CrateHost", 8, 1, 0, true, true, false,
-                             true, 2000, 100}),
+                             true, 2000, 100},
+                      // The host known before this player's load, each attacker holding about its share
+                      // or a little more: none of the host's words is cut, so its crates are made as the
+                      // backlog goes, within a second of its ping.
+                      Attack{"ThreeHundredBelowHolding380SpawnsDuringALoadAgainstAKnownHost", 300, 380, 0, false,
+                             false, true, true, 4096, HOSTS_CRATES, true, false, 0, 1000},
+                      Attack{"ThreeHundredEachALittleOverItsShareDuringALoadAgainstAKnownHost", 300, 1, 0, false,
+                             false, true, false, 512, HOSTS_CRATES, true, false, 1050, 1000},
+                      // Links that wait hold the budget full, the host not known yet.
+                      Attack{"NineHundredNinetyWaitingLinksEachJustUnderItsShare", 990, 1, 0, false, false, false, false,
+                             256, HOSTS_CRATES, false, true, 980},
+                      Attack{"ThreeHundredWaitingLinksNearTheirSharesDuringALoad", 300, 1, 0, false, false, true, false, 512,
+                             HOSTS_CRATES, false, true, 990}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

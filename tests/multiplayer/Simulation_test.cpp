@@ -121,9 +121,9 @@ TEST(Simulation, HostileFloodsCostHonestPeersNothing) { runSeeds(planFromEnv(6, 
 // state waits for it while the budget fills, first by flooders in the level
 // each holding less than the host but above their shares (the host's rank
 // keeps its words), then, as its ping is on the way, by many senders each
-// within its share (the host gives way, its ping gets in, and its full state
-// comes again). Every seed must reach each limit, and honest peers lose
-// nothing of it.
+// within its share of what the host leaves (the host gives way last: it
+// keeps every word, and its ping gets in). Every seed must reach each limit,
+// and honest peers lose nothing of it.
 TEST(Simulation, AtTheLimitsHonestPeersLoseNothing) {
     runSeeds(planFromEnv(2, 300, 1000), true, [](sim::Config& cfg) {
         cfg.hostileFull = 40;

@@ -1503,10 +1503,11 @@ private:
     }
 
     // What the budget may take of what honest senders have waiting, message
-    // by message: of a sender, only while it holds above its fair share (the
-    // bound split evenly among all senders holding anything), and of the
-    // host this player takes for the host, not silent, only once every other
-    // sender is within its share (the host gives way last). A sender it cut
+    // by message: of a sender, only while it holds above its fair share (what
+    // the believed host leaves of the bound, split evenly among the others
+    // holding anything), and of the host this player takes for the host, not
+    // silent, only once every other sender is within its share (the host
+    // gives way last, within its share or above it). A sender it cut
     // over a link is named among the cut: the host is owed its full state.
     struct Held {
         size_t items = 0, bytes = 0, spawns = 0;
@@ -1515,6 +1516,16 @@ private:
     void noteHeld(const std::string& from) {
         auto& t = server::PeerTables::get();
         heldSenders = t.inboxes.size() + (t.inboxes.count(from) ? 0 : 1);
+        // The believed host, honest or not, keeps what it holds: the others
+        // share what it leaves of the bound.
+        keeperBytes = 0;
+        keeper.clear();
+        if (auto host = links ? links->hostController : nullptr;
+            host && !host->get_isHost() && host->believedHost && !host->believedHostSilent() &&
+            links->linkedPeer(*host->believedHost)) {
+            keeper = *host->believedHost;
+            if (auto box = t.inboxes.find(keeper); box != t.inboxes.end()) keeperBytes = box->second.charges.total();
+        }
         heldBefore.resize(honest.size());
         const Honest* top = topHost();
         for (size_t i = 0; i < honest.size(); ++i) {
@@ -1540,13 +1551,13 @@ private:
             // Its link taken meanwhile: what it held is handed over. Otherwise
             // the step's check tells of a loss that is no cut.
             if ((!was.linked && linked) || !(linked || t.waitingLinks.count(h.id)) || !t.cutWords.count(h.id) ||
-                was.bytes <= server::PeerTables::MAX_INBOX_ALL / heldSenders)
+                was.bytes <= (h.id == keeper ? server::PeerTables::MAX_INBOX_ALL / heldSenders : othersShare()))
                 continue;
             // Once a step: the first cut of the host shows whether another held above its share.
             if (was.top && h.cutJudgedAt != step) {
                 h.cutJudgedAt = step;
                 // Each with a little to spare: the budget counts its senders as it last looked.
-                const size_t fair = server::PeerTables::MAX_INBOX_ALL / std::max<size_t>(1, t.inboxes.size() - 1) + 4096;
+                const size_t fair = othersShare() + 4096;
                 const size_t part = claimPart(1) + 4096;
                 for (const auto& [p, other] : t.inboxes) {
                     const bool unlinked = !links->linkedPeer(p) && !t.waitingLinks.count(p);
@@ -1564,6 +1575,13 @@ private:
             h.cutSpawns += was.spawns > spawns ? was.spawns - spawns : 0;
             cutFrom(h);
         }
+    }
+    // The fair share of a sender that is not the believed host: the bound
+    // less what that host holds, split evenly among the others.
+    size_t othersShare() const {
+        const size_t others = heldSenders - (keeperBytes && heldSenders > 1 ? 1 : 0);
+        return (server::PeerTables::MAX_INBOX_ALL - std::min(keeperBytes, server::PeerTables::MAX_INBOX_ALL)) /
+               std::max<size_t>(1, others);
     }
     // The budget cut words of the sender: they may go unhandled, since the
     // objects they name come again with its full state (the end checks ask
@@ -2267,12 +2285,13 @@ private:
     }
 
     // Once the host this player takes for the host has a ping on its way,
-    // every link of the attacker that waits fills to its share (long words,
-    // then one sized to what is left of it), but for a few that hold
-    // little: the host, the one sender above its share, gives way to them,
-    // and is owed its full state again. Its words on the wire come in
-    // meanwhile, up to its ping, each as those few top the budget up to less
-    // than an empty word: the ping gets in however full the budget. Then
+    // every link of the attacker that waits fills to its share of what the
+    // host leaves (long words, then one sized to what is left of it), but
+    // for a few that hold little: the host, the one sender above its share,
+    // gives way to none of them (it gives way last). Its words on the wire
+    // come in meanwhile, up to its ping, each as those few top the budget up
+    // to less than an empty word: the ping gets in however full the budget,
+    // and the host keeps every word it held. Then
     // these links of the attacker close. Not while another honest sender
     // holds above a share, or without a link above a claim's part: no case
     // of it.
@@ -2320,7 +2339,11 @@ private:
             auto box = t.inboxes.find(id);
             return box == t.inboxes.end() ? size_t{0} : box->second.charges.total();
         };
-        auto share = [&] { return server::PeerTables::MAX_INBOX_ALL / std::max<size_t>(1, t.inboxes.size()); };
+        auto share = [&] {
+            const size_t kept = std::min(heldBy(host->id), server::PeerTables::MAX_INBOX_ALL);
+            const size_t others = t.inboxes.size() - (t.inboxes.count(host->id) ? 1 : 0);
+            return (server::PeerTables::MAX_INBOX_ALL - kept) / std::max<size_t>(1, others);
+        };
         // A word of the bytes; none, an empty one (a vote, held while its link waits).
         auto word = [&](size_t bytes) {
             if (!bytes) return envelope(server::PeerMsg::HOST_ELECT, nullptr);
@@ -2365,23 +2388,36 @@ private:
         };
         // The attacker holds the budget full until the host's ping is on its way.
         for (int i = 0; i < 20 && !pingOnTheWire(); ++i) {
-            tick(16);
+            honestMidStep([&] { tick(16); });
             topUp();
         }
-        const bool gaveWay = heldBy(host->id) < hostHad;
-        bool pinged = false;
+        bool gaveWay = heldBy(host->id) < hostHad, pinged = false, full = false;
         while (!pinged && !host->toMe.empty()) {
             pinged = host->toMe.front().sent.type == server::PeerMsg::HOST_PING;
+            const size_t had = heldBy(host->id);
             topUp();
-            deliverOne(*host);
+            gaveWay = gaveWay || heldBy(host->id) < had;
+            full = t.inboxBytes() + LONG > server::PeerTables::MAX_INBOX_ALL;
+            honestMidStep([&] { deliverOne(*host); });
         }
-        reach.squeezed = reach.squeezed || (gaveWay && pinged && t.cutWords.count(host->id));
+        reach.squeezed = reach.squeezed || (!gaveWay && pinged && full);
         for (const auto& id : fillers) {
             hostileLinks.erase(id);
             closed(id);
         }
         readPage();
         return true;
+    }
+
+    // Time passing, or an honest peer's word, in the middle of a hostile
+    // step: what it does is the honest peers' own (a newer state that makes
+    // two waiting ones moot, a player that leaves the level), not the
+    // attacker's. What the attacker did so far is judged first, and the rest
+    // of the step from what this leaves.
+    void honestMidStep(const std::function<void()>& fn) {
+        checkHostileCostNothing();
+        fn();
+        snapshot();
     }
 
     // The full party whose link is taken with the fewest spawns waiting here,
@@ -3514,7 +3550,7 @@ private:
             need(!cfg.hostFirst || reach.hostAboveFlooders,
                  "the host this player takes for the host never held more than each flooder above its share");
             need(!cfg.hostFirst || reach.squeezed,
-                 "the host's words were never cut by senders within their shares while its ping came");
+                 "the budget was never full of senders within their shares, the host keeping its words, while its ping came");
         }
     }
 
@@ -3629,6 +3665,9 @@ private:
     // and how many senders held anything then, the message's own counted.
     std::vector<Held> heldBefore;
     size_t heldSenders = 1;
+    // The believed host then, and what it held (it gives way last).
+    std::string keeper;
+    size_t keeperBytes = 0;
     size_t peak[3] = {0, 0, 0};  // the most of each budget used, in percent
     struct Reach {
         size_t list = 0, players = 0, objects = 0, inbox = 0;
