@@ -1,5 +1,7 @@
 #pragma once
-// An event between players: leaving or entering a level, or a shared object's removal.
+// An event between players: leaving or entering a level, a shared object's
+// removal, or asking a player again for its full state and the end of that
+// answer. A receiver ignores a code it does not know.
 
 #include <cstdint>
 
@@ -13,6 +15,11 @@ public:
     static constexpr int32_t LEAVE_LVL = 2;
     static constexpr int32_t IN_LVL = 3;
     static constexpr int32_t DESPAWN = 4;
+    // Value: the asker's level. Not a leave and an entry: the asked player
+    // releases nothing and answers with its full state, then ANSWER_END.
+    static constexpr int32_t ASK_AGAIN = 5;
+    // Value: the level. The full state asked for is all out.
+    static constexpr int32_t ANSWER_END = 6;
 
     PeerMsgEvent(int32_t event, int32_t value);
     explicit PeerMsgEvent(serial::Blank b) : PeerMsgPayload(b) {}

@@ -15,6 +15,7 @@
 #include "game/Library.h"
 #include "game/World.h"
 #include "render/IRenderSurface.h"
+#include "server/AskAgain.h"
 #include "server/ConnectionStates.h"
 #include "server/HostHandover.h"
 #include "server/HostStates.h"
@@ -92,7 +93,7 @@ void MultiplayerController::think() {
     makeQueuedSpawns(SPAWNS_PER_FRAME);
     expireHostWaits(t);
     sendOwedFullStates(t);
-    askAgainAfterCut();
+    askAgain.think(t);
     // After the level's update: its mouse click triggers have had their frame.
     util::NetworkRegistry::get_instance()->dropStaleClicks();
     stateAccumulator += dt;
@@ -289,7 +290,10 @@ void MultiplayerController::recieve(const std::shared_ptr<PeerMsg>& msg, const s
         break;
     case PeerMsg::SPAWN:
         // The links' gate held it for as long as it had to wait (admits).
-        if (auto p = readPayload<PeerMsgSpawn>(*msg)) handleRemoteSpawn(*p, peer);
+        if (auto p = readPayload<PeerMsgSpawn>(*msg)) {
+            handleRemoteSpawn(*p, peer);
+            askAgain.spawnHandled(peer, p->entityId);
+        }
         break;
     case PeerMsg::MOUSE_MOVE:
         if (auto p = readPayload<PeerMsgMouseMove>(*msg)) handleRemoteMouseMove(*p, peer);
@@ -581,6 +585,12 @@ void MultiplayerController::handleRemoteEvent(const PeerMsgEvent& ev, const std:
         LOG("Got remote DESPAWN event:", peer, "/", ev.value);
         handleRemoteDespawn(peer, ev.value);
         break;
+    case PeerMsgEvent::ASK_AGAIN:
+        askAgain.asked(peer);
+        break;
+    case PeerMsgEvent::ANSWER_END:
+        askAgain.answerEnded(peer);
+        break;
     default:
         break;
     }
@@ -609,6 +619,7 @@ void MultiplayerController::sendFullGameState(const std::string& peer) {
     times = {now, false};
     fullStateLine.emplace(now, peer);
     links->sendFullGameState(peer);
+    askAgain.fullStateSent(peer);
 }
 
 void MultiplayerController::sendOwedFullStates(int64_t now) {
@@ -629,33 +640,6 @@ void MultiplayerController::sendOwedFullStates(int64_t now) {
         LOG("owed full state sent to ", peer);
         sendFullGameState(peer);
     }
-}
-
-void MultiplayerController::askAgainAfterCut() {
-    auto& tables = PeerTables::get();
-    if (tables.cutWords.empty() || !levelDataLoaded || !peerController) return;
-    auto host = peerController->hostController;
-    if (!host || !host->believedHost) return;
-    const std::string peer = *host->believedHost;
-    auto cut = tables.cutWords.find(peer);
-    if (cut == tables.cutWords.end() || !hostsLevel(peer) || !peerController->linkedPeer(peer)) return;
-    // Room: nothing of the host waits any more (what was held of it is
-    // handed over, so its answer is not cut in turn), the budget has room
-    // for a sender's worth, and the last time is an interval ago.
-    if (tables.waitingOf(peer) || tables.inboxBytes() + PeerTables::MAX_INBOX > PeerTables::MAX_INBOX_ALL) return;
-    const int64_t now = display::Clock::getTimer();
-    if (askedAgainMs && now - *askedAgainMs < FULL_STATE_INTERVAL_MS) return;
-    askedAgainMs = now;
-    tables.cutWords.erase(cut);
-    LOG("words of the host ", peer, " were cut: entering the level at it again for its full state");
-    auto event = [&](int32_t code) {
-        auto msg = newMsg(PeerMsg::EVENT);
-        msg->data = serializer->serialize(std::make_shared<PeerMsgEvent>(code, game::World::currentLevelId));
-        send(msg, peer, true);
-    };
-    event(PeerMsgEvent::LEAVE_LVL);
-    event(PeerMsgEvent::IN_LVL);
-    sendFullGameState(peer);
 }
 
 void MultiplayerController::handleRemoteMouseMove(const PeerMsgMouseMove& mm, const std::string& peer) {
@@ -1205,6 +1189,7 @@ void MultiplayerController::resetLevelData() {
     hostWaits.clear();
     hostWaitSince.clear();
     hostWaitRanOut.clear();
+    askAgain.levelLeft();
     if (auto links = peerController) links->dropLevelContent(std::nullopt, "the level is left");
     // The host is a level's: the next level's shows itself by its pings.
     if (peerController && peerController->hostController) peerController->hostController->believedHost.reset();

@@ -33,6 +33,7 @@
 #include "display/EventDispatcher.h"
 #include "model/FSM.h"
 #include "serial/Serializer.h"
+#include "server/AskAgain.h"
 #include "server/PeerController.h"
 #include "server/PeerTables.h"
 #include "server/WordOwners.h"
@@ -171,14 +172,6 @@ public:
     void sendFullGameState(const std::string& peer);
     // Sends the full states owed whose interval is over, to peers still in the level.
     void sendOwedFullStates(int64_t nowMs);
-    // The budget cut words of the believed host: once the inboxes have room
-    // for a sender's worth again, this player enters the level anew at the
-    // host (a leave, then its announcement, to the host alone), which the
-    // host answers with its full state; the host gets this player's own
-    // objects again as for any peer entering. Once per cut.
-    void askAgainAfterCut();
-    // When this player last asked so, in clock ms.
-    std::optional<int64_t> askedAgainMs;
     void handleRemoteMouseMove(const PeerMsgMouseMove& mm, const std::string& peer);
     void handleRemoteMouseClick(const PeerMsgMouseClick& mc, const std::string& peer);
 
@@ -260,6 +253,9 @@ private:
     friend class WordOwners;
     friend class HostHandover;
     WordOwners owners{*this};
+    // Asking a player again for its full state after a cut, and answering so.
+    friend class AskAgain;
+    AskAgain askAgain{*this};
     // The id names a player object placed in the level (the same on every peer).
     bool namesPlacedPlayerObject(int32_t id) const;
     // A peer's word of this level that comes before its announcement, as its

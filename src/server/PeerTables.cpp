@@ -74,6 +74,8 @@ PeerTables& PeerTables::get() {
     T(Scope::Level, Owner::Multiplayer, std::nullopt, requestedObjects)             \
     T(Scope::Level, Owner::Multiplayer, std::nullopt, runTimeObjects)               \
     T(Scope::Level, Owner::Multiplayer, std::nullopt, spawnRequests)                \
+    T(Scope::Level, Owner::Multiplayer, std::nullopt, askedAgain)                   \
+    T(Scope::Level, Owner::Multiplayer, std::nullopt, answering)                    \
     T(Scope::Level, Owner::Host, std::nullopt, votedFor)                            \
     T(Scope::Level, Owner::Host, std::nullopt, answeredVotes)                       \
     T(Scope::Level, Owner::Keys, std::nullopt, remoteKeyStates)                     \

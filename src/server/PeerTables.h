@@ -148,6 +148,18 @@ public:
     // the level's placed player objects.
     std::map<std::string, LiveObjects> runTimeObjects;  // Level
     std::map<std::string, RequestWindow> spawnRequests;              // Level
+    // A player this one asked again for its full state: when, the ids of its
+    // objects here that its spawns named since, and whether its answer ended.
+    struct AskedAgain {
+        int64_t atMs = 0;
+        std::set<int32_t> named;
+        bool answered = false;
+        bool healed = false;
+    };
+    std::map<std::string, AskedAgain> askedAgain;  // Level
+    // Players that asked this one again: the next full state each gets ends
+    // with the word that says so.
+    std::set<std::string> answering;  // Level
     std::map<std::string, FullStateTimes> fullStates;                // Session (and its interval)
 
     // --- the host controller's ---
@@ -181,8 +193,8 @@ public:
     };
     std::map<std::string, Inbox> inboxes;  // Link
     // Senders over a link that the budget cut words of (refused, or pushed
-    // out): each is owed a full state by its host, asked for once there is
-    // room again, when it is the believed host.
+    // out): each is asked again for its full state once nothing of it waits,
+    // when it plays this level or hosts it (AskAgain).
     std::set<std::string> cutWords;  // Link
     // Senders whose inbox holds a shared object's spawn: each claims to host
     // (kept by the inboxes themselves, as such a spawn comes and goes).

@@ -175,11 +175,11 @@ INSTANTIATE_TEST_SUITE_P(Claimants, ALaterHost,
 // its 4-s cycle), loads the level for the first time, or has it loaded with
 // no host known yet, the host's ping and announcement get in, it is believed,
 // and all of its crates are made: those the full budget cut come again with
-// its full state, which this player asks for once there is room. Some rows
-// also have the host known before the flood: then it gives way to nobody,
-// within its share or above it. Others flood over links that wait (the game
-// is full): what those hold runs out, as a claim's does. Every crate is made
-// within 10 s of the host's ping, counted in frames.
+// its full state, which this player asks for once nothing of it waits and
+// there is room. Some rows also have the host known before the flood: then it
+// gives way to nobody, within its share or above it. Others flood over links
+// that wait (the game is full): what those hold runs out, as a claim's does.
+// Every crate is made within 10 s of the host's ping, counted in frames.
 struct Attack {
     const char* name;
     int attackers;
@@ -267,13 +267,16 @@ TEST_P(AttackedHost, KeepsAllOfItsCrates) {
     sent();
     if (row.levelChange) inLevel(LOW);
     ping(LOW);
-    // The host, as any, answers a player entering its level with its full
-    // state: this player enters again when the budget cut the host's words.
+    // The host, as any, answers a player that asks again with its full
+    // state and the word that ends it: this player asks when the budget cut
+    // the host's words.
     auto answerEntries = [&] {
         for (const auto& s : sent()) {
             auto ev = std::dynamic_pointer_cast<server::PeerMsgEvent>(s.payload);
-            if (s.type != PeerMsg::EVENT || s.peer != LOW || !ev || ev->event != server::PeerMsgEvent::IN_LVL) continue;
+            if (s.type != PeerMsg::EVENT || s.peer != LOW || !ev || ev->event != server::PeerMsgEvent::ASK_AGAIN) continue;
             for (int32_t i = 1; i <= crates; ++i) spawn(LOW, 6, -i, false);
+            deliver(LOW, PeerMsg::EVENT,
+                    std::make_shared<server::PeerMsgEvent>(server::PeerMsgEvent::ANSWER_END, level->id));
         }
     };
     const int frames = static_cast<int>(row.withinMs / FRAME_MS);

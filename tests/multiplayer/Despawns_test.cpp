@@ -281,9 +281,9 @@ TEST_F(Despawns, ARefusedDespawnLeavesItsObjectsWaitingWords) {
 
 // While this player loads, the host sends 600 crates, then more than its
 // inbox may hold, then 400 more crates, which the bound cuts. Once the level
-// is in and the host is believed, this player enters the level at the host
-// again, once: a leave and an announcement to the host alone. The host's
-// answer, its full state, brings the cut crates.
+// is in, the host is believed and nothing of it waits any more, this player
+// asks the host again, once and alone, with neither a leave nor an entry. The
+// host's answer, its full state, brings the cut crates.
 TEST_F(Despawns, TheHostsCutWordsComeAgainWithItsFullState) {
     connectTo({LOW});
     inLevel(LOW);
@@ -293,25 +293,26 @@ TEST_F(Despawns, TheHostsCutWordsComeAgainWithItsFullState) {
     loadLevel();
     sent();
     ping(LOW);
-    size_t leaves = 0, entries = 0;
+    size_t leaves = 0, entries = 0, asks = 0;
     for (int f = 0; f < 300; ++f) {
         tick(16);
         for (const auto& s : sent()) {
             auto ev = std::dynamic_pointer_cast<PeerMsgEvent>(s.payload);
             if (s.type != PeerMsg::EVENT || !ev || s.peer.empty()) continue;
             EXPECT_EQ(s.peer, LOW);
-            if (ev->event == PeerMsgEvent::LEAVE_LVL) {
-                ++leaves;
-                EXPECT_EQ(entries, 0u) << "the leave goes first";
-            }
-            if (ev->event != PeerMsgEvent::IN_LVL) continue;
-            ++entries;
+            leaves += ev->event == PeerMsgEvent::LEAVE_LVL ? 1 : 0;
+            entries += ev->event == PeerMsgEvent::IN_LVL ? 1 : 0;
+            if (ev->event != PeerMsgEvent::ASK_AGAIN) continue;
+            ++asks;
+            EXPECT_EQ(waiting(LOW), 0u) << "asked while words of the host still waited";
             for (int32_t i = 1; i <= 1000; ++i) spawn(LOW, 6, -i, false);
+            deliver(LOW, PeerMsg::EVENT, std::make_shared<PeerMsgEvent>(PeerMsgEvent::ANSWER_END, level->id));
         }
         if (f % 125 == 0) ping(LOW);
     }
-    EXPECT_EQ(leaves, 1u);
-    EXPECT_EQ(entries, 1u);
+    EXPECT_EQ(leaves, 0u);
+    EXPECT_EQ(entries, 0u);
+    EXPECT_EQ(asks, 1u);
     size_t made = 0;
     for (int32_t i = 1; i <= 1000; ++i) made += copyOf(LOW, -i) ? 1 : 0;
     EXPECT_EQ(made, 1000u);

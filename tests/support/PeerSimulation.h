@@ -1661,6 +1661,12 @@ private:
             h.countsMe = false;
             h.stale = false;
             h.ofMine.clear();
+        } else if (ev->event == server::PeerMsgEvent::ASK_AGAIN && h.countsMe) {
+            // Asked again, it releases nothing: its full state once more, then
+            // the word that ends it. This player asks a peer once a second at
+            // most, within the interval of full states a peer keeps.
+            sendFullState(h, true);
+            sendEvent(h, server::PeerMsgEvent::ANSWER_END, LEVEL_ID);
         }
     }
     // It counts this player in its level once and sends its full state: its
@@ -1675,27 +1681,8 @@ private:
             // this player has had its ping.
             if (cfg.hostSeenLate && h.host && !h.rival) despawnPlaced(h);
             if (h.host && !h.rival) h.fullStateAt = now();
-            // The level's crates its game despawned are still in a joiner's level.
-            if (h.host)
-                for (const auto& [id, by] : placedGone)
-                    if (by == h.id) {
-                        auto sent = sentOf(server::PeerMsg::EVENT, server::PeerMsgEvent::DESPAWN, id, id);
-                        sent.again = true;
-                        honestSends(h, event(server::PeerMsgEvent::DESPAWN, id), sent);
-                    }
-            for (int32_t id : h.pawns) sendSpawn(h, id, false);
-            for (int32_t id : h.attachments) sendAttachment(h, id);
-            if (h.host)
-                for (int32_t id : h.crates) sendSpawn(h, id, true);
-            h.values.clear();
             h.keys.clear();
-            h.valuesWaived.clear();
-            for (int32_t id : objectsOf(h))
-                if (h.host || !isShared(h, id)) {
-                    sendValue(h, id);
-                    h.dirty.insert(id);
-                }
-            h.reliableNext = true;
+            sendFullState(h, false);
             // One that finds no host claims the level once its full state is
             // out. Its player has stepped away: its objects come to rest first.
             if (h.claimsLater && !h.stalled) {
@@ -1715,6 +1702,36 @@ private:
                  "sent this player's object " + std::to_string(id) + " of a visit of the level it left (visit " +
                      std::to_string(made->second) + ", sent in visit " + std::to_string(sentInVisit) + ")");
         h.ofMine.insert(id);
+    }
+    // Its full state: the level's crates its game despawned (they are still
+    // in a joiner's level), its spawns, the shared value of every object, and
+    // every object in its next state. Its particles in flight, while it
+    // hosts, are named too when it is asked again: what the answer does not
+    // name is despawned. (A joiner's full state leaves them out here: they
+    // go within a second.)
+    void sendFullState(Honest& h, bool particles) {
+        if (h.host)
+            for (const auto& [id, by] : placedGone)
+                if (by == h.id) {
+                    auto sent = sentOf(server::PeerMsg::EVENT, server::PeerMsgEvent::DESPAWN, id, id);
+                    sent.again = true;
+                    honestSends(h, event(server::PeerMsgEvent::DESPAWN, id), sent);
+                }
+        for (int32_t id : h.pawns) sendSpawn(h, id, false);
+        for (int32_t id : h.attachments) sendAttachment(h, id);
+        if (h.host) {
+            for (int32_t id : h.crates) sendSpawn(h, id, true);
+            if (particles)
+                for (const auto& particle : h.particles) sendSpawn(h, particle.first, true);
+        }
+        h.values.clear();
+        h.valuesWaived.clear();
+        for (int32_t id : objectsOf(h))
+            if (h.host || !isShared(h, id)) {
+                sendValue(h, id);
+                h.dirty.insert(id);
+            }
+        h.reliableNext = true;
     }
     // The peer despawns one of its objects: nothing of it is its any more.
     static void forgetOwn(Honest& h, int32_t id) {

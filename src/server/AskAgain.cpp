@@ -1,0 +1,113 @@
+#include "server/AskAgain.h"
+
+#include <vector>
+
+#include "game/World.h"
+#include "messages/PeerMsgEvent.h"
+#include "server/HostController.h"
+#include "server/MultiplayerController.h"
+#include "server/PeerTables.h"
+#include "util/Log.h"
+
+namespace server {
+
+void AskAgain::think(int64_t nowMs) {
+    auto& tables = PeerTables::get();
+    auto links = mpc.peerController;
+    if (!links || !mpc.levelDataLoaded) return;
+    // Only players of this level and its host are asked: a handful, looked
+    // up in the cut ones, however many senders were cut.
+    if (!tables.cutWords.empty()) {
+        std::vector<std::string> asked = mpc.levelPeers;
+        if (auto host = links->hostController; host && host->believedHost && !mpc.isLevelPeer(*host->believedHost))
+            asked.push_back(*host->believedHost);
+        for (const auto& peer : asked) {
+            if (!tables.cutWords.count(peer) || !links->linkedPeer(peer)) continue;
+            // What of it still waits would hold the answer behind it, and the
+            // answer would make it moot.
+            if (tables.waitingOf(peer)) continue;
+            if (auto a = tables.askedAgain.find(peer);
+                a != tables.askedAgain.end() && nowMs - a->second.atMs < MultiplayerController::FULL_STATE_INTERVAL_MS)
+                continue;
+            ask(peer, nowMs);
+        }
+    }
+    for (auto& [peer, a] : tables.askedAgain) {
+        if (!a.answered || a.healed || tables.waitingOf(peer)) continue;
+        a.healed = true;
+        // Cut again meanwhile, the answer may lack what it had: the next ask
+        // makes it good.
+        if (tables.cutWords.count(peer) || !mpc.hostsLevel(peer)) continue;
+        heal(peer);
+        break;  // the despawns may have changed the tables: the others next frame
+    }
+}
+
+void AskAgain::ask(const std::string& peer, int64_t nowMs) {
+    auto& tables = PeerTables::get();
+    tables.cutWords.erase(peer);
+    tables.askedAgain[peer] = PeerTables::AskedAgain{nowMs, {}, false, false};
+    LOG("words of ", peer, " were cut: asked again for its full state");
+    mpc.sendEvent(PeerMsgEvent::ASK_AGAIN, game::World::currentLevelId, peer);
+}
+
+void AskAgain::asked(const std::string& peer) {
+    if (!mpc.isLevelPeer(peer)) {
+        LOG("ERROR - ", peer, ", who is not in this level, asked for the full state again: nothing sent");
+        return;
+    }
+    LOG(peer, " asked for the full state again");
+    PeerTables::get().answering.insert(peer);
+    mpc.sendFullGameState(peer);
+}
+
+void AskAgain::fullStateSent(const std::string& peer) {
+    if (!PeerTables::get().answering.erase(peer)) return;
+    mpc.sendEvent(PeerMsgEvent::ANSWER_END, game::World::currentLevelId, peer);
+}
+
+void AskAgain::answerEnded(const std::string& peer) {
+    auto& tables = PeerTables::get();
+    auto a = tables.askedAgain.find(peer);
+    if (a == tables.askedAgain.end() || a->second.answered) {
+        LOG("ERROR - end of a full state from ", peer, ", which was not asked for, ignored");
+        return;
+    }
+    a->second.answered = true;
+}
+
+void AskAgain::spawnHandled(const std::string& peer, int32_t remoteId) {
+    auto& tables = PeerTables::get();
+    auto a = tables.askedAgain.find(peer);
+    // Also after its end: a spawn of the answer that waited comes after it.
+    if (a == tables.askedAgain.end() || a->second.healed) return;
+    // Only what names an object here: what the heal looks at, at most the
+    // sender's cap of live objects.
+    auto m = mpc.netIdMap.find(peer);
+    if (m != mpc.netIdMap.end() && m->second.count(remoteId)) a->second.named.insert(remoteId);
+}
+
+void AskAgain::heal(const std::string& peer) {
+    auto& tables = PeerTables::get();
+    auto a = tables.askedAgain.find(peer);
+    auto m = mpc.netIdMap.find(peer);
+    if (a == tables.askedAgain.end() || m == mpc.netIdMap.end()) return;
+    // The host's full state names every object it made while the game ran:
+    // one made here that it no longer names went at the host, its despawn
+    // cut here.
+    std::vector<int32_t> gone;
+    for (const auto& [remote, local] : m->second)
+        if (remote < 0 && !a->second.named.count(remote)) gone.push_back(remote);
+    a->second.named.clear();
+    if (gone.empty()) return;
+    LOG("the full state of ", peer, " no longer names ", gone.size(), " of its objects here: despawned");
+    for (int32_t remote : gone) mpc.handleRemoteDespawn(peer, remote);
+}
+
+void AskAgain::levelLeft() {
+    auto& tables = PeerTables::get();
+    tables.askedAgain.clear();
+    tables.answering.clear();
+}
+
+}  // namespace server

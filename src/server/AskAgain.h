@@ -1,0 +1,51 @@
+#pragma once
+// Asking a player again for its full state, after the budget cut its words.
+//
+// The ask is a word of its own, not a leave and an entry: the asked player
+// releases nothing of the asker (its copy, the objects made at its requests,
+// its held keys stay, here and at every third peer), and answers with its full
+// state, then a word that ends it, at most one full state a second for each
+// asker. A player's announcement on its regular cycle is no ask: it is
+// answered with nothing. A peer that does not know the ask ignores it.
+//
+// The ask waits for nothing that the answer does not need: only for this
+// player's level to be in, the link to be open, and nothing of the asked
+// player to wait here any more, so that the answer is not held behind words
+// it makes moot. Once the believed host's answer has ended and nothing of it
+// waits, its objects made here at run time that the answer did not name are
+// gone at the host: they go here too.
+
+#include <cstdint>
+#include <string>
+
+namespace server {
+
+class MultiplayerController;
+
+class AskAgain {
+public:
+    explicit AskAgain(MultiplayerController& mpc) : mpc(mpc) {}
+
+    // Each frame: asks the players whose words were cut and that may be
+    // asked now, and heals after the answers that have ended.
+    void think(int64_t nowMs);
+    // The peer asked this player again: it gets a full state (within the
+    // interval of full states), which ends with the word that says so.
+    void asked(const std::string& peer);
+    // A full state went to the peer: ends it for a peer that asked.
+    void fullStateSent(const std::string& peer);
+    // The peer's answer to this player's ask has ended.
+    void answerEnded(const std::string& peer);
+    // A spawn from the peer was handled: an answer not yet healed after names
+    // its object.
+    void spawnHandled(const std::string& peer, int32_t remoteId);
+    // This player leaves its level: no ask or answer of it goes on.
+    static void levelLeft();
+
+private:
+    void ask(const std::string& peer, int64_t nowMs);
+    void heal(const std::string& peer);
+    MultiplayerController& mpc;
+};
+
+}  // namespace server

@@ -1,0 +1,279 @@
+// Asking a player again for its full state after the budget cut its words:
+// a word of its own, which costs the asked player no leave; answered with one
+// full state a second at most, and never for the regular announcement; and
+// the answer heals what the cut took, despawns included.
+
+#include "ScriptedPeers.h"
+
+#include "events/RtcEvent.h"
+#include "logic/triggers/KeyHandler.h"
+#include "messages/PeerMsgKeypress.h"
+#include "messages/PeerMsgSpawnReq.h"
+#include "server/PeerController.h"
+#include "server/PeerTables.h"
+
+namespace mptest {
+namespace {
+
+using server::PeerMsg;
+using server::PeerMsgEvent;
+using server::PeerTables;
+
+constexpr int64_t ASK_FRAME_MS = 16;
+
+class ReAsk : public Play {
+protected:
+    void event(const std::string& from, int32_t code) {
+        deliver(from, PeerMsg::EVENT, std::make_shared<PeerMsgEvent>(code, level->id));
+    }
+    void despawn(const std::string& from, int32_t id) {
+        deliver(from, PeerMsg::EVENT, std::make_shared<PeerMsgEvent>(PeerMsgEvent::DESPAWN, id));
+    }
+    static bool isEvent(const Sent& s, int32_t code) {
+        auto ev = std::dynamic_pointer_cast<PeerMsgEvent>(s.payload);
+        return s.type == PeerMsg::EVENT && ev && ev->event == code;
+    }
+    static bool keyDown(const std::string& from, int32_t code) {
+        auto& states = ui::KeyHandler::remoteKeyStates;
+        auto it = states.find(from);
+        if (it == states.end()) return false;
+        auto k = it->second.find(code);
+        return k != it->second.end() && k->second.down;
+    }
+    // Of the peer's objects -1 to -n, those made here.
+    size_t madeOf(const std::string& peer, int32_t n) {
+        size_t made = 0;
+        for (int32_t i = 1; i <= n; ++i) made += copyOf(peer, -i) ? 1 : 0;
+        return made;
+    }
+    // Fills the sender's inbox to its bound, by ever smaller messages.
+    void fillToTheBrim(const std::string& from) {
+        for (size_t chars : {server::PeerController::MAX_MESSAGE_TEXT, size_t{16384}, size_t{1024}, size_t{64}}) {
+            const auto text = junkText(chars);
+            for (size_t before = SIZE_MAX; before != waiting(from);) {
+                before = waiting(from);
+                deliverText(from, text);
+            }
+        }
+    }
+    // Frames until this player asks the peer again, with what waited of the
+    // peer at that frame; `limit` frames at most.
+    struct Asked {
+        int frame = -1;
+        size_t waitedThen = 0;
+    };
+    Asked framesToAsk(const std::string& peer, int limit) {
+        Asked a;
+        for (int f = 0; f < limit && a.frame < 0; ++f) {
+            tick(ASK_FRAME_MS);
+            for (const auto& s : sent()) {
+                if (s.type != PeerMsg::EVENT) continue;
+                EXPECT_FALSE(isEvent(s, PeerMsgEvent::LEAVE_LVL)) << "asking again is no leave";
+                EXPECT_FALSE(isEvent(s, PeerMsgEvent::IN_LVL) && s.peer == peer) << "nor an entry";
+                if (!isEvent(s, PeerMsgEvent::ASK_AGAIN)) continue;
+                EXPECT_EQ(s.peer, peer) << "asked alone";
+                a = {f, waiting(peer)};
+            }
+        }
+        return a;
+    }
+};
+
+// This player hosts; LOW plays with a copy of this player's object, three
+// crates made at its requests and a key held, and HIGH plays too. LOW asks
+// again: it gets this host's full state, its three crates among it, then the
+// word that ends it. Nothing of LOW goes: its copy is the same object, its
+// crates and its key stay, no despawn goes to HIGH, and the game sees no
+// leave.
+TEST_F(ReAsk, AReAskCostsTheHostNoLeave) {
+    loadLevel();
+    connectTo({LOW, HIGH});
+    host()->elect();
+    host()->makeHost();
+    ASSERT_TRUE(mpc->isHost());
+    inLevel(LOW);
+    inLevel(HIGH);
+    for (int i = 0; i < 3; ++i)
+        deliver(LOW, PeerMsg::SPAWN_REQ, std::make_shared<server::PeerMsgSpawnReq>(6, 50 + i, 60, 0));
+    deliver(LOW, PeerMsg::KEYBOARD, std::make_shared<server::PeerMsgKeypress>(39, 0, true));
+    tick(ASK_FRAME_MS);
+    auto copy = copyOf(LOW, 70);
+    ASSERT_TRUE(copy);
+    ASSERT_EQ(PeerTables::get().requestedObjects[LOW].size(), 3u);
+    ASSERT_TRUE(keyDown(LOW, 39));
+    size_t lefts = 0;
+    auto counter =
+        mpc->addEventListener(events::RtcEvent::PEER_LEFT_LEVEL, display::Listener([&](display::Event&) { ++lefts; }));
+    runFor(2);  // the join's full state has had its interval
+    sent();
+    event(LOW, PeerMsgEvent::ASK_AGAIN);
+    for (int f = 0; f < 3; ++f) tick(ASK_FRAME_MS);
+    auto out = sent();
+    size_t spawnsToLow = 0, ends = 0;
+    for (const auto& s : out) {
+        if (s.peer == LOW && s.type == PeerMsg::SPAWN) {
+            EXPECT_EQ(ends, 0u) << "the end comes last";
+            ++spawnsToLow;
+        }
+        if (isEvent(s, PeerMsgEvent::ANSWER_END)) {
+            EXPECT_EQ(s.peer, LOW);
+            ++ends;
+        }
+        EXPECT_FALSE(isEvent(s, PeerMsgEvent::DESPAWN)) << "to " << (s.peer.empty() ? "all" : s.peer);
+        EXPECT_FALSE(s.peer.empty() && s.type == PeerMsg::SPAWN) << "nothing made again for HIGH";
+    }
+    EXPECT_EQ(spawnsToLow, 3u);
+    EXPECT_EQ(ends, 1u);
+    EXPECT_EQ(copyOf(LOW, 70), copy);
+    EXPECT_FALSE(copy->zombie);
+    EXPECT_EQ(PeerTables::get().requestedObjects[LOW].size(), 3u);
+    EXPECT_EQ(madeInLevel(crate), 3u);
+    EXPECT_TRUE(keyDown(LOW, 39));
+    EXPECT_TRUE(inTheLevel(LOW));
+    EXPECT_EQ(lefts, 0u);
+    mpc->removeEventListener(events::RtcEvent::PEER_LEFT_LEVEL, counter);
+}
+
+// This player hosts with two crates of its own. LOW's announcements on its
+// 4-s cycle are answered with nothing; its asks, one each frame for three
+// seconds, with one full state a second at most, the first at once.
+TEST_F(ReAsk, OnlyAnAskIsAnsweredAndAtMostOnceASecond) {
+    loadLevel();
+    connectTo({LOW});
+    host()->elect();
+    host()->makeHost();
+    ASSERT_TRUE(mpc->isHost());
+    inLevel(LOW);
+    for (int i = 0; i < 2; ++i)
+        deliver(LOW, PeerMsg::SPAWN_REQ, std::make_shared<server::PeerMsgSpawnReq>(6, 50 + i, 60, 0));
+    runFor(2);
+    sent();
+    const int framesPerSecond = static_cast<int>(1000 / ASK_FRAME_MS);
+    auto fullStatesIn = [&](int frames, bool asks, std::vector<int>* at) {
+        size_t states = 0;
+        for (int f = 0; f < frames; ++f) {
+            if (asks)
+                event(LOW, PeerMsgEvent::ASK_AGAIN);
+            else if (f % (4 * framesPerSecond) == 0)
+                inLevel(LOW);
+            tick(ASK_FRAME_MS);
+            // A full state ends with the state that names every object, to
+            // its peer alone and reliably; an answer then ends.
+            size_t whole = 0, ends = 0;
+            for (const auto& s : sent()) {
+                whole += s.peer == LOW && s.type == PeerMsg::ENTITY_STATE && s.reliable ? 1 : 0;
+                ends += s.peer == LOW && isEvent(s, PeerMsgEvent::ANSWER_END) ? 1 : 0;
+            }
+            EXPECT_EQ(ends, asks ? whole : 0u) << f;
+            states += whole;
+            if (at && whole) at->push_back(f);
+        }
+        return states;
+    };
+    EXPECT_EQ(fullStatesIn(12 * framesPerSecond, false, nullptr), 0u) << "the announcement is no ask";
+    std::vector<int> at;
+    const size_t states = fullStatesIn(3 * framesPerSecond, true, &at);
+    EXPECT_GE(states, 2u);
+    EXPECT_LE(states, 3u);
+    ASSERT_FALSE(at.empty());
+    EXPECT_EQ(at.front(), 0) << "the first at once";
+    for (size_t i = 1; i < at.size(); ++i) EXPECT_GE(at[i] - at[i - 1], framesPerSecond - 1) << i;
+}
+
+// The host LOW made 1,000 crates; while the last of them are still made
+// here, its inbox is filled to the brim and its despawn of one that was made
+// is refused. Once nothing of it waits, this player asks again; the host's
+// answer names its 999 crates, and the one it no longer names goes here too.
+TEST_F(ReAsk, TheHostsFullStateMakesACutDespawnGood) {
+    connectTo({LOW});
+    inLevel(LOW);
+    for (int32_t i = 1; i <= 1000; ++i) spawn(LOW, 6, -i, false);
+    loadLevel();
+    ping(LOW);
+    for (int f = 0; f < 5 && !copyOf(LOW, -5); ++f) tick(ASK_FRAME_MS);
+    ASSERT_TRUE(copyOf(LOW, -5));
+    ASSERT_GT(waiting(LOW), 0u);
+    // Behind the crates still to be made: spawns of a class this game does
+    // not have, then despawns of objects it never had, until the bound cuts
+    // one. The despawn of a crate that is here, as large, is refused.
+    for (int32_t k = 0, before = -1; static_cast<size_t>(before) != waiting(LOW); ++k) {
+        before = static_cast<int32_t>(waiting(LOW));
+        deliverText(LOW, spawnText(99, -100000 - k, false));
+    }
+    for (int32_t k = 0, before = -1; static_cast<size_t>(before) != waiting(LOW); ++k) {
+        before = static_cast<int32_t>(waiting(LOW));
+        despawn(LOW, -200000 - k);
+    }
+    const size_t held = waiting(LOW);
+    despawn(LOW, -5);
+    ASSERT_EQ(waiting(LOW), held) << "the despawn was not refused";
+    ASSERT_TRUE(PeerTables::get().cutWords.count(LOW));
+    sent();
+    auto asked = framesToAsk(LOW, 3000);
+    ASSERT_GE(asked.frame, 0) << "never asked";
+    EXPECT_EQ(asked.waitedThen, 0u) << "asked while words of the host still waited";
+    EXPECT_EQ(madeOf(LOW, 1000), 1000u) << "the cut despawn took it already";
+    for (int32_t i = 1; i <= 1000; ++i)
+        if (i != 5) spawn(LOW, 6, -i, false);
+    event(LOW, PeerMsgEvent::ANSWER_END);
+    for (int f = 0; f < 3; ++f) tick(ASK_FRAME_MS);
+    EXPECT_EQ(madeOf(LOW, 1000), 999u);
+    EXPECT_FALSE(copyOf(LOW, -5));
+    EXPECT_EQ(madeInLevel(crate), 999u);
+}
+
+// The host's words were cut while this player loaded; links that wait for a
+// place in the full game then hold the budget of all, with less than a
+// sender's worth free. Once nothing of the host waits it is asked again all
+// the same: its answer passes straight and needs no room.
+TEST_F(ReAsk, TheAskWaitsForNoRoomInTheBudget) {
+    game::World::get_instance()->_maxPlayers = 2;
+    connectTo({LOW});
+    inLevel(LOW);
+    ping(LOW);
+    for (int32_t i = 1; i <= 600; ++i) spawn(LOW, 6, -i, false);
+    fillToTheBrim(LOW);
+    for (int32_t i = 601; i <= 1000; ++i) spawn(LOW, 6, -i, false);
+    ASSERT_TRUE(PeerTables::get().cutWords.count(LOW));
+    for (const auto& id : idsOf("uw", 9)) {
+        listed(id);
+        opens(id);
+        ASSERT_TRUE(PeerTables::get().waitingLinks.count(id)) << id;
+        fillToTheBrim(id);
+    }
+    auto full = [] { return PeerTables::get().inboxBytes() + PeerTables::MAX_INBOX > PeerTables::MAX_INBOX_ALL; };
+    ASSERT_TRUE(full()) << PeerTables::get().inboxBytes() << " " << waiting(LOW) << " " << waiting("uw0000");
+    loadLevel();
+    sent();
+    auto asked = framesToAsk(LOW, 600);
+    ASSERT_GE(asked.frame, 0) << "never asked";
+    EXPECT_EQ(asked.waitedThen, 0u);
+    EXPECT_TRUE(full()) << "the budget had room after all";
+}
+
+// LOW plays and does not host; 200 of its player objects made while the game
+// runs come while this player loads, and the budget cuts the second hundred.
+// Once the level is in, this player asks LOW again; its answer, its full
+// state, brings all 200.
+TEST_F(ReAsk, APlayersCutSpawnsComeWithItsFullState) {
+    connectTo({LOW});
+    inLevel(LOW);
+    for (int32_t i = 1; i <= 100; ++i) spawn(LOW, 5, -i, true);
+    fillToTheBrim(LOW);
+    for (int32_t i = 101; i <= 200; ++i) spawn(LOW, 5, -i, true);
+    ASSERT_TRUE(PeerTables::get().cutWords.count(LOW));
+    loadLevel();
+    sent();
+    auto asked = framesToAsk(LOW, 600);
+    ASSERT_GE(asked.frame, 0) << "never asked";
+    EXPECT_EQ(asked.waitedThen, 0u);
+    EXPECT_EQ(madeOf(LOW, 200), 100u);
+    for (int32_t i = 1; i <= 200; ++i) spawn(LOW, 5, -i, true);
+    event(LOW, PeerMsgEvent::ANSWER_END);
+    for (int f = 0; f < 3; ++f) tick(ASK_FRAME_MS);
+    EXPECT_EQ(madeOf(LOW, 200), 200u);
+    EXPECT_TRUE(PeerTables::get().cutWords.empty());
+}
+
+}  // namespace
+}  // namespace mptest
