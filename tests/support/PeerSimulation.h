@@ -13,7 +13,10 @@
 // and some are reported late), and a hostile channel and page mixed in (floods
 // of joins, leaves, lists, link reports for invented ids, and messages over
 // the attacker's own links: joins of the level, spawns and despawns for any
-// id, states, long text). Everything happens in an order the page allows: a
+// id, states, long text). This player's own game makes and takes out player
+// objects of its own and carries and drops a crate, through the game's
+// nodes, and loads its level again through the level's own unload and load
+// by the world. Everything happens in an order the page allows: a
 // link is reported open only to a peer that answered, a link report may come
 // before or after its user's listing, and what comes over one link comes in
 // the order it was sent, after the link's own latency give or take a little.
@@ -1927,6 +1930,10 @@ private:
                 forgetOwn(h, id);
                 // Its player object gone, this player forgets its keys.
                 if (!crate) h.keys.clear();
+                // A despawn as the level sends one for what its owner takes
+                // out, a dropped attachment too (the attachment node's "off"
+                // takes the crate out of the level): one reliable word to
+                // every peer, at once, after all it sent before.
                 sendEvent(h, server::PeerMsgEvent::DESPAWN, id);
             }
         } else if (what < 5) {
