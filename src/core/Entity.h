@@ -96,8 +96,8 @@ public:
     // is passed over for this object.
     std::string netStateFrom;
     int32_t netStateFrame = 0;
-    // The host it was filed under before the duty changed hands, while no
-    // state of the new host has named it (HostHandover.h).
+    // The host it was filed under before the duty changed hands
+    // (HostHandover.h).
     std::string netFiledFrom;
     // Where the last state from a peer put this object, drawn on the network
     // debug overlay; none until a state arrives.

@@ -47,14 +47,10 @@ std::shared_ptr<PeerMsgSpawn> HostHandover::spawnOf(const core::Entity& o, int32
                                           util::toInt32(o.startValue), attach);
 }
 
-void HostHandover::hostHeard(MultiplayerController& mpc, HostController& hc, const std::string& host) {
+void HostHandover::hostHeard(MultiplayerController& mpc, HostController& hc, const std::string& host, bool meeting) {
     auto prev = hc.lastHost;
     hc.lastHost = host;
-    if (!prev || *prev == host || !mpc.peerController) return;
-    if (*prev == mpc.peerController->localUser()) {
-        steppedDown(mpc, hc, host);
-        return;
-    }
+    if (meeting || !prev || *prev == host || !mpc.peerController || *prev == mpc.peerController->localUser()) return;
     fileUnder(mpc, *prev, host);
 }
 
@@ -133,6 +129,7 @@ void HostHandover::adopt(MultiplayerController& mpc, const std::string& from) {
             continue;
         }
         m->second.erase(name);
+        o->netFiledFrom = from;
         PeerTables::get().forgetObject(o);
         registry->setShared(o);
         // Named in the first state of this host, moving or not.
@@ -151,7 +148,8 @@ void HostHandover::steppedDown(MultiplayerController& mpc, HostController& hc, c
     std::set<int32_t> handed;
     auto shared = registry->sharedEntities;
     for (const auto& o : shared) {
-        if (!o || !dutyGoesWith(o, o->get_id(), winner) || into.count(o->get_id())) continue;
+        if (!o || o->netFiledFrom != winner || !dutyGoesWith(o, o->get_id(), winner) || into.count(o->get_id()))
+            continue;
         into[o->get_id()] = o->get_id();
         registry->clearSharing(o);
         PeerTables::get().forgetObject(o);
@@ -161,7 +159,7 @@ void HostHandover::steppedDown(MultiplayerController& mpc, HostController& hc, c
     if (handed.empty()) return;
     if (auto links = mpc.peerController)
         for (int32_t id : handed) links->toldSpawns.despawned(id);
-    LOG("stepped down for ", winner, ": ", handed.size(), " shared objects filed under it");
+    LOG("stepped down for ", winner, ": ", handed.size(), " of its shared objects that this player drove go back to it");
 }
 
 bool HostHandover::spawnMayName(MultiplayerController& mpc, const std::string& peer, int32_t id) {
@@ -184,9 +182,8 @@ bool HostHandover::namesInherited(const MultiplayerController& mpc, const std::s
     auto links = mpc.peerController;
     auto hc = links ? links->hostController : nullptr;
     if (!hc || !hc->lastHost || *hc->lastHost == sender || id >= 0) return false;
-    // Only a sender that may be taking the duty: the old host is silent or
-    // gone, or the sender sorts below it, and wins when they meet.
-    const bool mayTakeOver = !hc->believedHost || hc->believedHostSilent() || sender < *hc->lastHost;
+    // Only a sender that may be taking the duty: the old host is silent or gone.
+    const bool mayTakeOver = !hc->believedHost || hc->believedHostSilent();
     if (!mayTakeOver) return false;
     auto m = mpc.netIdMap.find(*hc->lastHost);
     if (m == mpc.netIdMap.end()) return false;

@@ -6,8 +6,9 @@
 // speaks that name. When the host changes, each player files the old host's
 // shared objects under the new host's id map, the new host gives its copies
 // those names as their ids (so its states, values and despawns name them as
-// everyone knows them) and tells later joiners of them in its full state; a
-// host that steps down files its own under the winner. Nothing is made again:
+// everyone knows them) and tells later joiners of them in its full state.
+// When two hosts meet, the loser's stay where they are: the winner dropped
+// their spawns, so it cannot drive them by any name. Nothing is made again:
 // a spawn of a name the new host's map holds already is refused as it always
 // was.
 //
@@ -34,13 +35,18 @@ class PeerMsgSpawn;
 class HostHandover {
 public:
     // This player took `host`'s ping: the shared objects of the host before,
-    // another peer or this player itself, are filed under it.
-    static void hostHeard(MultiplayerController& mpc, HostController& hc, const std::string& host);
+    // another peer or this player itself, are filed under it, but when two
+    // hosts meet (the one before was not silent): the winner dropped what the
+    // loser spawned, so it knows none of their names, and a name it gives
+    // its own objects could meet one of them.
+    static void hostHeard(MultiplayerController& mpc, HostController& hc, const std::string& host, bool meeting);
     // This player took the duty: its copies of the previous host's shared
     // objects become its own, under their names.
     static void tookDuty(MultiplayerController& mpc, HostController& hc);
-    // This player steps down for `winner`: its run-time shared objects are
-    // filed under the winner's map, and its full state no longer names them.
+    // This player steps down for `winner`. The objects it took with the duty
+    // from the winner itself (a host that was silent and came back) go back
+    // to it, under their names; its others stay its own: the winner dropped
+    // their spawns (see hostHeard).
     static void steppedDown(MultiplayerController& mpc, HostController& hc, const std::string& winner);
     // A spawn of the sender may name the id: an id names one object of the
     // sender's (an object made for a reused id would be reached by no map
@@ -51,8 +57,8 @@ public:
     // The spawn that tells a peer of a shared object as it is now.
     static std::shared_ptr<PeerMsgSpawn> spawnOf(const core::Entity& o, int32_t attach);
     // The id names a shared object of the host before, and the sender may be
-    // taking its duty (the old host is silent or gone, or the sender sorts
-    // below it): its word waits for the sender's ping with the shared words.
+    // taking its duty (the old host is silent or gone): its word waits for the
+    // sender's ping with the shared words.
     static bool namesInherited(const MultiplayerController& mpc, const std::string& sender, int32_t id);
 
 private:

@@ -68,8 +68,7 @@ protected:
 };
 
 // This player is a third peer: the old host made ten moving crates; then a
-// peer takes over after it fell silent, or two hosts meet and the one this
-// player took for the host steps down. The new host's states, by the names
+// peer takes over after it fell silent. The new host's states, by the names
 // the old one gave, move them here within a second of its first one, and its
 // full state, which names them again, makes none twice.
 struct Change {
@@ -119,7 +118,7 @@ TEST_P(HandoverAtAPeer, TheNewHostMovesTheOldHostsCrates) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Duty, HandoverAtAPeer,
-                         ::testing::Values(Change{"ASilentHostIsTakenOver", true}, Change{"TwoHostsMeet", false}),
+                         ::testing::Values(Change{"ASilentHostIsTakenOver", true}),
                          [](const ::testing::TestParamInfo<Change>& info) { return std::string(info.param.name); });
 
 // This player takes over from a host that fell silent: it drives the old
@@ -163,35 +162,32 @@ TEST_F(Handover, TheNewHostDrivesTheOldHostsCratesByTheirNames) {
     EXPECT_EQ(madeInLevel(crate), static_cast<size_t>(CRATES));
 }
 
-// This player hosts with crates of its own when a host whose id sorts below
-// meets it: it steps down, and the winner's states, by the names this player
-// gave, move them here; this player's states no longer name them.
-TEST_F(Handover, AHostThatStepsDownTakesTheWinnersWordForItsCrates) {
+// The old host was only silent: it comes back and this player, which took
+// its duty, steps down. The crates go back to it under their names: its
+// states move them here, and its spawns of them make none again.
+TEST_F(Handover, TheOldHostComingBackGetsItsCratesBack) {
     loadLevel();
     connectTo({LOW, HIGH});
-    inLevel(HIGH);
-    host()->elect();
-    host()->makeHost();
-    ASSERT_TRUE(mpc->isHost());
-    // HIGH asks for ten crates; this host makes them.
-    for (int i = 0; i < CRATES; ++i)
-        deliver(HIGH, PeerMsg::SPAWN_REQ, std::make_shared<server::PeerMsgSpawnReq>(6, 100 + i, 40, 0));
-    std::vector<int32_t> mine;
-    for (const auto& s : sent())
-        if (s.type == PeerMsg::SPAWN)
-            if (auto sp = std::dynamic_pointer_cast<server::PeerMsgSpawn>(s.payload)) mine.push_back(sp->entityId);
-    ASSERT_EQ(mine.size(), static_cast<size_t>(CRATES));
-    for (int32_t id : mine) crateNamed(id)->physics = std::make_shared<FakeBody>();
     inLevel(LOW);
+    inLevel(HIGH);
     ping(LOW);
+    hostMakesCrates(LOW);
+    runFor(6.1);
+    runFor(4.1);
+    ASSERT_TRUE(mpc->isHost());
+    ping(LOW);  // a lower id: this player steps down
     ASSERT_FALSE(mpc->isHost());
-    state(LOW, 1, mine, 4321);
-    for (int32_t id : mine) EXPECT_EQ(xOf(id), 4321) << id;
-    for (int32_t id : mine) std::static_pointer_cast<FakeBody>(crateNamed(id)->physics)->sleeping = false;
+    for (int32_t id : names()) {
+        EXPECT_TRUE(copyOf(LOW, id)) << id;
+        deliver(LOW, PeerMsg::SPAWN, std::make_shared<server::PeerMsgSpawn>(6, id, false, 5800, 40));
+    }
+    EXPECT_EQ(madeInLevel(crate), static_cast<size_t>(CRATES));
+    state(LOW, 100, names(), 777);
+    for (int32_t id : names()) EXPECT_EQ(xOf(id), 777) << id;
+    sent();
     runFor(0.5, 50);
     auto out = sent();
-    for (int32_t id : mine) EXPECT_EQ(named(out, id), 0u) << id;
-    EXPECT_EQ(madeInLevel(crate), static_cast<size_t>(CRATES));
+    for (int32_t id : names()) EXPECT_EQ(named(out, id), 0u) << id;
 }
 
 }  // namespace

@@ -3516,10 +3516,10 @@ private:
                 if (!have.count(id)) missing.push_back(id);
             for (int32_t id : have) {
                 if (want.count(id)) continue;
-                // Made here while one was the believed host, they go with
-                // the duty: a rival that lost keeps them here, filed under
-                // the winner, and this model's successors do not take over
-                // the crates of the host before (see madeHereAsHost).
+                // Made here while one was the believed host: a rival that
+                // lost keeps them here, and this model's successors do not
+                // drive the crates of the host before, which go with the duty
+                // (see madeHereAsHost).
                 if (madeHereAsHost(id)) continue;
                 (h.despawned.count(id) ? ghosts : extra).push_back(id);
             }
