@@ -351,12 +351,6 @@ void PeerController::onPeerMsg(const std::string& text, const std::string& from)
     if (sender) releaseHeld(from);
 }
 
-int PeerController::inboxRank(const std::string& peer) const {
-    // An open link outranks a claim, a taken one a waiting one.
-    if (linkedPeer(peer)) return 2 + (peerMsgStanding ? std::clamp(peerMsgStanding(peer), 0, 3) : 1);
-    return PeerTables::get().waitingLinks.count(peer) ? 1 : 0;
-}
-
 bool PeerController::hold(Inbox::Item item, const std::string& from, bool linked, bool waits) {
     auto& tables = PeerTables::get();
     item.sinceMs = display::Clock::getTimer();
@@ -419,12 +413,6 @@ bool PeerController::hold(Inbox::Item item, const std::string& from, bool linked
     }
     box.push(std::move(item));
     return true;
-}
-
-void PeerController::markCut(const std::string& peer, bool hasLink) {
-    // Only over a link: what a sender without one says is no host's yet,
-    // and ids without links would grow the table.
-    if (hasLink) PeerTables::get().cutWords.insert(peer);
 }
 
 void PeerController::setReceiver(Handler handler, Gate gate, Ranking standing, Inbox::Sorter lanes) {
@@ -923,8 +911,15 @@ void PeerController::expire(int64_t now) {
             continue;
         }
         if (now - since < holdMs) break;
-        util::log::SourceScope scope(peer, now);
         const bool waits = tables.waitingLinks.count(peer) > 0;
+        // Over a link that waits they run out only as they hold the budget
+        // near full (less room than one sender's bound): else another while.
+        if (waits && tables.inboxBytes() + PeerTables::MAX_INBOX <= PeerTables::MAX_INBOX_ALL) {
+            heldLine.erase(heldLine.begin());
+            heldLine.emplace(held->second.since = now, peer);
+            continue;
+        }
+        util::log::SourceScope scope(peer, now);
         markCut(peer, waits);  // its host is asked again once its link is taken
         dropHeld(peer, waits ? "its link was not taken in time" : "its link did not open in time");
     }

@@ -111,9 +111,10 @@ public:
 
     // Longest message text taken from the page, in characters.
     static constexpr size_t MAX_MESSAGE_TEXT = 256 * 1024;
-    // Seconds a sender's held messages wait for its link to be taken, open or
-    // not (a link that waits its turn holds no more for good than a claim
-    // does); once it is taken they wait for the receiver.
+    // Seconds a sender's held messages wait for its link to open; over a link
+    // that waits, as long again each time while the budget has room for one
+    // sender's bound, so that links that wait cannot hold it full for good.
+    // Once the link is taken they wait for the receiver.
     static constexpr int64_t HOLD_SECONDS = 10;
     // Seconds a listed user's link may take to open; a user whose link has
     // not opened by then, or whose link failed its retries, leaves the list,
