@@ -76,9 +76,12 @@ void runSeeds(const Plan& plan, bool hostile, const std::function<void(sim::Conf
 // host whose game despawns placed crates and runs a particle emitter, a
 // channel that reorders and loses states and pointer moves, two hosts that
 // meet, peers that change level, this player's level loading late and once
-// again. At the end, with no last refresh, each honest object stands where
-// its sender has it, in x and in y, and holds its last values, and nothing
-// its sender despawned is here.
+// again (through the level's own unload and load), this player's game making
+// and taking out objects of its own and carrying a crate it drops. At the
+// end, with no last refresh, each honest object stands where its sender has
+// it, in x and in y, and holds its last values, nothing its sender despawned
+// is here, and each honest peer in the level has this player's objects once
+// and none of a visit it left.
 TEST(Simulation, HonestPeersAloneEndLinkedWithEachObjectOnce) { runSeeds(planFromEnv(6, 1200, 0), false); }
 
 // Two hosts meet in every run: the one whose id sorts above loses, its

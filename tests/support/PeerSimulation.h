@@ -13,7 +13,10 @@
 // and some are reported late), and a hostile channel and page mixed in (floods
 // of joins, leaves, lists, link reports for invented ids, and messages over
 // the attacker's own links: joins of the level, spawns and despawns for any
-// id, states, long text). Everything happens in an order the page allows: a
+// id, states, long text). This player's own game makes and takes out player
+// objects of its own and carries and drops a crate, through the game's
+// nodes, and loads its level again through the level's own unload and load
+// by the world. Everything happens in an order the page allows: a
 // link is reported open only to a peer that answered, a link report may come
 // before or after its user's listing, and what comes over one link comes in
 // the order it was sent, after the link's own latency give or take a little.
@@ -76,6 +79,7 @@
 #include "appstate/BuilderState.h"
 #include "assets/Image.h"
 #include "appstate/Config.h"
+#include "appstate/Grid.h"
 #include "bridge/Bridge.h"
 #include "bridge/scripted/ScriptedBridge.h"
 #include "core/Entity.h"
@@ -87,6 +91,10 @@
 #include "game/Library.h"
 #include "game/World.h"
 #include "logic/Node.h"
+#include "logic/components/Attachment.h"
+#include "logic/components/Destroyer.h"
+#include "logic/components/Kinds.h"
+#include "logic/components/Spawn2.h"
 #include "logic/triggers/KeyHandler.h"
 #include "logic/triggers/MouseClick.h"
 #include "messages/MessageClasses.h"
@@ -182,6 +190,7 @@ enum class Rule {
     StepWithinWork,     // no step looks at more of the tables than a log of their size per event
     LimitsReached,      // the limits plan reaches every limit it sets out to
     TakeoverNamesAll,   // a player that takes over hosting names every shared object to each peer in its level
+    OwnObjectsOnce,     // this player's run-time objects are at each peer in its level once, none of a level it left
 };
 
 inline const char* ruleName(Rule r) {
@@ -203,6 +212,7 @@ inline const char* ruleName(Rule r) {
         case Rule::StepWithinWork: return "every step's work is a log of the tables per event";
         case Rule::LimitsReached: return "the run reaches the game's limits";
         case Rule::TakeoverNamesAll: return "a new host names every shared object to its level";
+        case Rule::OwnObjectsOnce: return "this player's objects are at each peer once, none of a level left";
     }
     return "?";
 }
@@ -437,7 +447,11 @@ private:
             std::string text;
             Sent sent;
         };
-        std::deque<Wire> toMe, fromMe;
+        std::deque<Wire> toMe, fromMe;  // of fromMe, sent.a is this player's visit of the level it was sent in
+        // This player's run-time objects it has copies of, as the spawns and
+        // despawns this player sent it made and took them: none once this
+        // player or it left the level.
+        std::set<int32_t> ofMine;
         int64_t lag = 50;  // most latency of its link, in ms
         // A hostile leave named it while only its listing was here.
         bool unlistedByLeave = false;
@@ -559,6 +573,19 @@ private:
         ownPawn->set_id(PLACED_PAWN);
         ownPawn->isMine = true;
         ownPawn->updateNetworking();
+        level->insert(ownPawn);
+        // This player's game makes player objects of its own at run time and
+        // takes them out again, through the nodes a game does it with.
+        savedVersion = world->vantrelVersion;
+        world->vantrelVersion = 2;
+        logic::components::Kinds::registerAll();
+        auto heroClass = world->library->byId(HERO);
+        makeOwn = addNode<logic::components::Spawn2>(
+            heroClass, logic::components::Spawn2::PATH,
+            {{"entityClassId", HERO}, {"spawnX", SPAWN_X}, {"spawnY", SPAWN_Y}});
+        destroyOwn = addNode<logic::components::Destroyer>(heroClass, logic::components::Destroyer::PATH, {});
+        carryOwn = addNode<logic::components::Attachment>(heroClass, logic::components::Attachment::PATH,
+                                                          {{"entityClassId", CRATE}});
         for (size_t i = 0; i < cfg.placedCrates; ++i) {
             auto crate = core::Entity::create(world->library->byId(CRATE), PLACED_X, 32,
                                               world->library->byId(CRATE)->get_image()->clone(), LEVEL_ID);
@@ -606,12 +633,19 @@ private:
             util::NetworkRegistry::get_instance()->unregisterEntity(crate);
         }
         placed.clear();
+        ownMade.clear();
+        makeOwn.reset();
+        destroyOwn.reset();
+        carryOwn.reset();
         if (world->multiplayer == mpc) world->multiplayer.reset();
         links.reset();
         mpc.reset();
+        // A level entered through the world is the world's child until it goes.
+        if (level && world->contains(level)) world->removeChild(level);
         world->currentLevel.reset();
         world->levels.clear();
         world->library.reset();
+        world->vantrelVersion = savedVersion;
         level.reset();
         bridge::Bridge::install(nullptr);
         display::Assets::reset();
@@ -642,12 +676,16 @@ private:
         return std::filesystem::temp_directory_path() / ("pebble_sim_pkg_" + std::to_string(::getpid()));
     }
 
-    // The back end's connection info, answered from a package. Every run has
-    // the same reply: a process writes it once and removes it as it ends (a
-    // fuzzer plays thousands of runs, and the files cost more than a run's setup).
+    // The back end's connection info and the level's objects (this player's
+    // placed player object and the placed crates, which the level's own load
+    // makes again), answered from a package. Runs of one plan have the same
+    // replies: a process writes them once for each count of crates and
+    // removes them as it ends (a fuzzer plays thousands of runs, and the
+    // files cost more than a run's setup).
     struct ReplyFiles {
         std::filesystem::path root = packageRoot();
         pid_t owner = ::getpid();
+        size_t crates = 0;
         ~ReplyFiles() {
             std::error_code ignored;
             if (::getpid() == owner) std::filesystem::remove_all(root, ignored);
@@ -655,15 +693,42 @@ private:
     };
     void packageReply() {
         static std::optional<ReplyFiles> files;
-        if (files && files->owner == ::getpid()) {
+        if (files && files->owner == ::getpid() && files->crates == cfg.placedCrates) {
             test::registerRtcReply(files->root);
             return;
         }
+        files.reset();
         files.emplace();
+        files->crates = cfg.placedCrates;
         nlohmann::json reply = {{"signal_token", "sim-token"},
                                 {"signal_host", "loopback"},
                                 {"turn_hosts", {{"s", "ok"}, {"v", {{"iceServers", nlohmann::json::array()}}}}}};
-        test::packageRtcReply(reply, files->root);
+        const int32_t cell = Grid::get_size();
+        auto record = [&](int32_t id, int32_t cls, int32_t x, int32_t y) {
+            return nlohmann::json{{"entity", {{"id", id}, {"entity_class_id", cls}, {"grid_pos_x", x / cell},
+                                              {"grid_pos_y", y / cell}, {"name", cls == HERO ? "me" : "crate"}}}};
+        };
+        nlohmann::json objects = nlohmann::json::array({record(PLACED_PAWN, HERO, 64, 32)});
+        for (size_t i = 0; i < cfg.placedCrates; ++i)
+            objects.push_back(record(PLACED_CRATE + static_cast<int32_t>(i), CRATE, PLACED_X, 32));
+        const auto url = "http://127.0.0.1:9/api/entity/" + std::to_string(LEVEL_ID) + "/for_level?auth_token=null";
+        test::packageRtcReply(reply, files->root, {{server::packagedReplyId(url), objects.dump()}});
+    }
+
+    // A node of the kind on the class, from a record of what it sets: the
+    // common keys a saved record carries are the kind's own.
+    template <class K>
+    static std::shared_ptr<K> addNode(const std::shared_ptr<core::EntityClass>& cls, const char* path,
+                                      logic::Node::Json record) {
+        auto palette = logic::Node::create(path, cls, nullptr);
+        auto base = palette->data();
+        palette->cleanup();
+        logic::Node::resetOnToggleMode.erase(palette);
+        for (const char* key : {"inputCount", "outputCount", "name"})
+            if (!record.contains(key)) record[key] = base[key];
+        auto node = std::dynamic_pointer_cast<K>(logic::Node::create(path, cls, &record));
+        cls->behaviorComponent->nodes[node] = true;
+        return node;
     }
 
     void addSpec() {
@@ -757,8 +822,11 @@ private:
     }
 
     // A run-time object of its own, where it is spawned.
-    static int32_t newObject(Honest& h) {
+    // Never a name of a crate made here from a host's spawn: a peer that takes
+    // the duty drives those under their names, and its fresh ids skip them.
+    int32_t newObject(Honest& h) {
         int32_t id = h.nextId--;
+        while (madeHereAsHost(id)) id = h.nextId--;
         h.pos[id] = SPAWN_X;
         h.posY[id] = SPAWN_Y;
         return id;
@@ -1045,7 +1113,7 @@ private:
         auto carry = [&](Honest& h, const std::string& text, const nlohmann::json& reliable) {
             if (reliable.is_boolean() && !reliable.get<bool>() && isState(text) && ++h.unreliableFromMe % 2 == 0) return;
             noteNamed(h, text);
-            push(h.fromMe, h, text, Sent{});
+            push(h.fromMe, h, text, fromThisPlayer());
         };
         for (const auto& call : page->calls()) {
             if (call.name == "rtcXirsys.connectPeer" && !call.args.empty() && call.args[0].is_string()) {
@@ -1100,6 +1168,13 @@ private:
             sharedAtTakeover.clear();
             for (const auto& e : registry->sharedEntities)
                 if (e) sharedAtTakeover.insert(e->get_id());
+            // The old host's crates made here go with the duty: this player
+            // drives them by the names the old host gave (its ids here now).
+            for (const auto& h : honest)
+                for (int32_t id : h.madeAsHost)
+                    if (auto e = registry->entities.find(id);
+                        !h.despawned.count(id) && e != registry->entities.end() && e->second && !e->second->peerId)
+                        sharedAtTakeover.insert(id);
             for (auto& h : honest) {
                 h.inLevelAtTakeover = !h.left && h.pageOpen && mpc->isLevelPeer(h.id) && links->linkedPeer(h.id);
             }
@@ -1110,8 +1185,8 @@ private:
         for (auto& h : honest) {
             if (!h.inLevelAtTakeover || h.left || !h.pageOpen || !mpc->isLevelPeer(h.id)) continue;
             std::vector<int32_t> unnamed;
-            for (const auto& e : registry->sharedEntities)
-                if (e && sharedAtTakeover.count(e->get_id()) && !h.namedByMe.count(e->get_id())) unnamed.push_back(e->get_id());
+            for (int32_t id : sharedAtTakeover)
+                if (registry->entities.count(id) && !h.namedByMe.count(id)) unnamed.push_back(id);
             if (!unnamed.empty())
                 fail(Rule::TakeoverNamesAll, "honest " + h.id,
                      std::to_string(unnamed.size()) + " shared objects named to it in no state a second after this player took over (" +
@@ -1137,6 +1212,12 @@ private:
     // A link's latency is its own, give or take a little; what it carries
     // comes in order, never sooner than what went before it.
     static constexpr int64_t JITTER_MS = 30;
+    // What this player sends is stamped with its visit of the level.
+    Sent fromThisPlayer() const {
+        Sent sent;
+        sent.a = visit;
+        return sent;
+    }
     void push(std::deque<Honest::Wire>& q, const Honest& h, std::string text, const Sent& sent) {
         int64_t due = now() + h.lag + rnd.between(0, JITTER_MS);
         if (!q.empty()) due = std::max(due, q.back().due);
@@ -1316,6 +1397,7 @@ private:
     void changeLevel(Honest& h) {
         sendEvent(h, server::PeerMsgEvent::LEAVE_LVL, LEVEL_ID);
         h.countsMe = false;
+        h.ofMine.clear();  // its unload takes its copies of this player's objects
         h.leftBehind.insert(h.pawns.begin(), h.pawns.end());
         h.leftBehind.insert(h.attachments.begin(), h.attachments.end());
         h.pawns.clear();
@@ -1545,6 +1627,7 @@ private:
             return;
         }
         auto text = util::urlDecode(h.fromMe.front().text);
+        const int sentInVisit = h.fromMe.front().sent.a;
         h.fromMe.pop_front();
         auto bytes = server::wire::decodeText(text);
         if (!bytes) return;
@@ -1561,13 +1644,39 @@ private:
             if (h.rival && me < h.id) loseMeeting(h);
             return;
         }
+        // A spawn of one of this player's run-time player objects: made
+        // there, once. Like a real peer's, one that does not count this
+        // player in its level yet takes the spawn for its announcement.
+        if (msg->msgType == server::PeerMsg::SPAWN && !h.awayUntil) {
+            auto made = server::wire::readPayload<server::PeerMsgSpawn>(reader(), *msg, &error);
+            if (!made || made->entityId >= 0 || !made->pawn) return;
+            if (!h.countsMe) countMe(h);
+            seenOfMine(h, made->entityId, sentInVisit);
+            return;
+        }
         if (msg->msgType != server::PeerMsg::EVENT || h.awayUntil) return;
         auto ev = server::wire::readPayload<server::PeerMsgEvent>(reader(), *msg, &error);
         if (!ev) return;
+        if (ev->event == server::PeerMsgEvent::DESPAWN) h.ofMine.erase(ev->value);
         if (ev->event == server::PeerMsgEvent::IN_LVL && !h.countsMe) {
-            // It counts this player in its level once and sends its full
-            // state: its spawns, the shared value of every object, and every
-            // object in its next state.
+            countMe(h);
+        } else if (ev->event == server::PeerMsgEvent::LEAVE_LVL) {
+            h.countsMe = false;
+            h.stale = false;
+            h.ofMine.clear();
+        } else if (ev->event == server::PeerMsgEvent::ASK_AGAIN && h.countsMe) {
+            // Asked again, it releases nothing: its full state once more, then
+            // the word that ends it. This player asks a peer once a second at
+            // most, within the interval of full states a peer keeps.
+            sendFullState(h, true);
+            sendEvent(h, server::PeerMsgEvent::ANSWER_END, LEVEL_ID);
+        }
+    }
+    // It counts this player in its level once and sends its full state: its
+    // spawns, the shared value of every object, and every object in its next
+    // state.
+    void countMe(Honest& h) {
+        {
             h.countsMe = true;
             h.stale = false;
             // A host seen late has its game despawn one of the level's crates
@@ -1585,16 +1694,17 @@ private:
             }
             // Now and then it goes to a level of its own while this player's level loads.
             if (cfg.honestLevelChanges && loadAt > 0 && !h.host && rnd.oneIn(2)) h.changeAt = now() + rnd.between(50, 500);
-        } else if (ev->event == server::PeerMsgEvent::LEAVE_LVL) {
-            h.countsMe = false;
-            h.stale = false;
-        } else if (ev->event == server::PeerMsgEvent::ASK_AGAIN && h.countsMe) {
-            // Asked again, it releases nothing: its full state once more, then
-            // the word that ends it. This player asks a peer once a second at
-            // most, within the interval of full states a peer keeps.
-            sendFullState(h, true);
-            sendEvent(h, server::PeerMsgEvent::ANSWER_END, LEVEL_ID);
         }
+    }
+    // This player's spawn of its run-time object came: the object was made
+    // in the visit it was sent in, never in one this player had left.
+    void seenOfMine(Honest& h, int32_t id, int sentInVisit) {
+        auto made = madeInVisit.find(id);
+        if (made != madeInVisit.end() && made->second < sentInVisit)
+            fail(Rule::OwnObjectsOnce, "honest " + h.id,
+                 "sent this player's object " + std::to_string(id) + " of a visit of the level it left (visit " +
+                     std::to_string(made->second) + ", sent in visit " + std::to_string(sentInVisit) + ")");
+        h.ofMine.insert(id);
     }
     // Its full state: the level's crates its game despawned (they are still
     // in a joiner's level), its spawns, the shared value of every object, and
@@ -1634,6 +1744,11 @@ private:
         h.posY.erase(id);
         h.moving.erase(id);
         h.dirty.erase(id);
+    }
+    // A crate made here from the believed host's spawn and not despawned by it.
+    bool madeHereAsHost(int32_t id) const {
+        return std::any_of(honest.begin(), honest.end(),
+                           [&](const Honest& p) { return p.madeAsHost.count(id) && !p.despawned.count(id); });
     }
     static bool isCrate(const Honest& h, int32_t id) {
         return std::find(h.crates.begin(), h.crates.end(), id) != h.crates.end();
@@ -1815,6 +1930,10 @@ private:
                 forgetOwn(h, id);
                 // Its player object gone, this player forgets its keys.
                 if (!crate) h.keys.clear();
+                // A despawn as the level sends one for what its owner takes
+                // out, a dropped attachment too (the attachment node's "off"
+                // takes the crate out of the level): one reliable word to
+                // every peer, at once, after all it sent before.
                 sendEvent(h, server::PeerMsgEvent::DESPAWN, id);
             }
         } else if (what < 5) {
@@ -2364,8 +2483,17 @@ private:
         ++game::World::frame;
         ++stepEvents;
         if (loadAt > 0 && now() >= loadAt) {
-            loadAt = 0;
-            mpc->onLevelLoaded();
+            if (!reloading) {
+                loadAt = 0;
+                mpc->onLevelLoaded();
+            } else {
+                level->think(0);
+                if (level->get_loaded()) {
+                    loadAt = 0;
+                    reloading = false;
+                    levelLoadedAgain();
+                }
+            }
         }
         for (auto& h : honest) honestTick(h);
         for (auto& h : honest) {
@@ -2443,15 +2571,74 @@ private:
                 if (h.pageOpen) h.stale = true;
             }
             stepEvents += 3;
-            mpc->leaveLevel(LEVEL_ID);
-            mpc->resetLevelData();
-            addSpec();
+            // The level's own unload and load, through the world: its
+            // objects go, this player's run-time ones with them, and the
+            // load (answered from the package, finished by the level's
+            // frames from loadAt on) makes the placed ones again and says
+            // this player is in the level.
+            ++visit;
+            ownMade.clear();
+            reloading = true;
+            game::World::get_instance()->set_level(level);
             loadAt = now() + rnd.between(100, 3000);
-            mpc->notifyInLevel(LEVEL_ID);
+        } else if (rnd.oneIn(2) && loadAt == 0 && links) {
+            ownActs();
         } else {
             tick(rnd.between(16, 200));
         }
         readPage();
+    }
+
+    // This player's game makes a player object of its own (the spawn node on
+    // its placed player object) or takes one out (the destroyer node on it),
+    // or its placed player object picks up a crate or drops the one it
+    // carries (the attachment node's "on" and "off"): the crate is this
+    // player's, whether it hosts or not.
+    void ownActs() {
+        actor = "this player's game";
+        ++stepEvents;
+        if (ownPawn && rnd.oneIn(3)) {
+            if (ownPawn->attachments.empty()) {
+                carryOwn->evaluate(ownPawn, 0, 1.0, std::nullopt, nullptr);
+                if (ownPawn->attachments.empty()) return;
+                auto carried = ownPawn->attachments.back();
+                ownMade[carried->get_id()] = carried;
+                madeInVisit[carried->get_id()] = visit;
+            } else {
+                ownMade.erase(ownPawn->attachments.back()->get_id());
+                carryOwn->evaluate(ownPawn, 1, 1.0, std::nullopt, nullptr);
+            }
+            return;
+        }
+        if (ownMade.size() < 3 && (ownMade.empty() || rnd.oneIn(2))) {
+            if (!ownPawn) return;
+            const size_t before = makeOwn->spawned.size();
+            makeOwn->evaluate(ownPawn, 2, 1.0, std::nullopt, nullptr);
+            if (makeOwn->spawned.size() == before) return;
+            auto made = makeOwn->spawned.back();
+            ownMade[made->get_id()] = made;
+            madeInVisit[made->get_id()] = visit;
+        } else {
+            std::vector<std::shared_ptr<core::Entity>> made;
+            for (const auto& [id, e] : ownMade)
+                if (!ownPawn || std::find(ownPawn->attachments.begin(), ownPawn->attachments.end(), e) == ownPawn->attachments.end())
+                    made.push_back(e);
+            if (made.empty()) return;
+            auto gone = made[rnd.below(static_cast<uint32_t>(made.size()))];
+            ownMade.erase(gone->get_id());
+            destroyOwn->evaluate(gone, 0, 1.0, std::nullopt, nullptr);
+        }
+    }
+    // The level's load made its placed objects again: this player's placed
+    // player object and the crates are the new ones.
+    void levelLoadedAgain() {
+        ownPawn.reset();
+        placed.clear();
+        for (const auto& [key, e] : level->entities) {
+            if (!e) continue;
+            if (e->get_id() == PLACED_PAWN && e->isMine) ownPawn = e;
+            else if (isPlacedCrate(e->get_id())) placed.push_back(e);
+        }
     }
 
     // The attacker stops; honest traffic goes on until everything settles.
@@ -3149,15 +3336,20 @@ private:
         for (const auto& [p, list] : t.requestedObjects)
             for (const auto& w : list)
                 if (auto o = w.lock()) asked.insert(o.get());
+        // Those this player drives as host, taken with the duty, are its own.
+        for (const auto& e : registry->sharedEntities)
+            if (e && e->get_id() < 0) asked.insert(e.get());
         auto requested = [&](const std::shared_ptr<core::Entity>& e) { return asked.count(e.get()) > 0; };
+        // This player's own run-time objects are in no peer's map.
         for (const auto& [local, e] : registry->entities)
-            if (local < 0 && !named.count(local) && !requested(e))
+            if (local < 0 && !named.count(local) && !requested(e) && !ownMade.count(local))
                 fail(Rule::TablesAgree, e && e->peerId ? *e->peerId : std::string("this player"),
                      "registered object " + std::to_string(local) + " that no peer's map names");
         std::unordered_set<const core::Entity*> dead;
         for (const auto& e : level->deadList) dead.insert(e.get());
         for (const auto& [key, e] : level->entities)
-            if (e && e->get_id() < 0 && !named.count(e->get_id()) && !requested(e) && !dead.count(e.get()))
+            if (e && e->get_id() < 0 && !named.count(e->get_id()) && !requested(e) && !dead.count(e.get()) &&
+                !ownMade.count(e->get_id()))
                 fail(Rule::TablesAgree, e->peerId.value_or("this player"),
                      "object " + std::to_string(e->get_id()) + " in the level that no peer's map names");
         // What waits is of peers that may still count.
@@ -3325,8 +3517,11 @@ private:
                 if (!have.count(id)) missing.push_back(id);
             for (int32_t id : have) {
                 if (want.count(id)) continue;
-                // Made while it was the believed host: a rival that lost keeps them here.
-                if (h.madeAsHost.count(id) && !h.despawned.count(id)) continue;
+                // Made here while one was the believed host: a rival that
+                // lost keeps them here, and this model's successors do not
+                // drive the crates of the host before, which go with the duty
+                // (see madeHereAsHost).
+                if (madeHereAsHost(id)) continue;
                 (h.despawned.count(id) ? ghosts : extra).push_back(id);
             }
             const auto ofVisitsLeft =
@@ -3341,6 +3536,19 @@ private:
                 fail(Rule::NothingDespawnedLeft, party,
                      std::to_string(ghosts.size()) + " despawned objects still here (" + list(ghosts) + ")");
             checkLastHeld(h, want);
+            // It has each of this player's run-time objects, once (a second
+            // spawn of one it has is refused there), and nothing else of it.
+            if (!inLevel || h.silent || h.awayUntil || !h.countsMe) continue;
+            std::vector<int32_t> lacks, stale;
+            for (const auto& [id, _] : ownMade)
+                if (!h.ofMine.count(id)) lacks.push_back(id);
+            for (int32_t id : h.ofMine)
+                if (!ownMade.count(id)) stale.push_back(id);
+            if (!lacks.empty() || !stale.empty())
+                fail(Rule::OwnObjectsOnce, party,
+                     "lacks " + std::to_string(lacks.size()) + " of this player's " + std::to_string(ownMade.size()) +
+                         " run-time objects (" + list(lacks) + "), has " + std::to_string(stale.size()) +
+                         " it no longer has (" + list(stale) + ")");
         }
         // The level's crates a host despawned are gone here too.
         std::map<std::string, std::vector<int32_t>> placedLeft;
@@ -3513,6 +3721,17 @@ private:
     std::map<int32_t, int32_t> nodeIndex;  // each class's shared-value node's network index
     std::shared_ptr<core::Entity> ownPawn;
     std::vector<std::shared_ptr<core::Entity>> placed;
+    // This player's game: the nodes that make and take out its run-time
+    // player objects, what it has of them now, and the visit of the level
+    // each was made in (a visit ends with the level's unload).
+    std::shared_ptr<logic::components::Spawn2> makeOwn;
+    std::shared_ptr<logic::components::Destroyer> destroyOwn;
+    std::shared_ptr<logic::components::Attachment> carryOwn;  // a crate its placed player object carries
+    std::map<int32_t, std::shared_ptr<core::Entity>> ownMade;
+    std::map<int32_t, int> madeInVisit;
+    int visit = 0;
+    bool reloading = false;  // this player's level loads through its own load, from loadAt on
+    int32_t savedVersion = 2;
     std::unique_ptr<serial::Serializer> probePtr;
     serial::Serializer& probe() {
         if (!probePtr) probePtr = std::make_unique<serial::Serializer>();
