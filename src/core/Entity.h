@@ -96,6 +96,9 @@ public:
     // is passed over for this object.
     std::string netStateFrom;
     int32_t netStateFrame = 0;
+    // The host it was filed under before the duty changed hands
+    // (HostHandover.h).
+    std::string netFiledFrom;
     // Where the last state from a peer put this object, drawn on the network
     // debug overlay; none until a state arrives.
     std::shared_ptr<display::Bitmap> netSprite;

@@ -1,6 +1,7 @@
 #include "server/HostController.h"
 
 #include "game/World.h"
+#include "server/HostHandover.h"
 #include "server/HostStates.h"
 #include "server/MultiplayerController.h"
 #include "server/PeerController.h"
@@ -63,8 +64,11 @@ void HostController::recievePing(const std::string& from) {
             LOG("HOST ERROR: ping from '", from, "' while '", *believedHost, "' hosts this level, ignored");
             return;
         }
+        // A host whose id sorts below meets the one this player took: not a takeover.
+        const bool meeting = believedHost && *believedHost != from && !believedHostSilent();
         rcvAccumulator = 0;
         believedHost = from;
+        if (auto mp = mpc()) HostHandover::hostHeard(*mp, *this, from, meeting);
         return;
     }
     LOG("HOST ERROR: '", from, "' is pinging me, but *I'm* the host!");
@@ -72,6 +76,7 @@ void HostController::recievePing(const std::string& from) {
     if (from < localUser()) {
         LOG("the other host sorts below me, step down");
         believedHost = from;
+        if (auto mp = mpc()) HostHandover::steppedDown(*mp, *this, from);
         makePeer();
     }
 }

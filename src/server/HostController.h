@@ -60,6 +60,9 @@ public:
     bool initialized = false;
     // The peer this player takes for the level's host, while it is not host.
     std::optional<std::string> believedHost;
+    // The last host this player knew, itself included (by its id): whose
+    // shared objects go with the duty when another takes it.
+    std::optional<std::string> lastHost;
     // The peers voted for in the current election (the peer tables', so a
     // peer released is no longer one).
     std::set<std::string>& votedFor = PeerTables::get().votedFor;

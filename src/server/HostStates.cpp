@@ -6,6 +6,7 @@
 #include "game/Level.h"
 #include "game/World.h"
 #include "server/HostController.h"
+#include "server/HostHandover.h"
 #include "server/MultiplayerController.h"
 #include "server/PeerController.h"
 #include "messages/PeerMsgState.h"
@@ -70,6 +71,7 @@ void HostState::enter(model::FSMOwner o) {
     LOG("==============");
     if (auto mpc = this->mpc.lock()) {
         mpc->onBecomeHost();
+        HostHandover::tookDuty(*mpc, owner(o));
         auto registry = util::NetworkRegistry::get_instance();
         auto peers = mpc->levelPeers;
         for (const auto& p : peers) registry->syncAllNodes(p);

@@ -17,6 +17,7 @@
 #include "render/IRenderSurface.h"
 #include "server/AskAgain.h"
 #include "server/ConnectionStates.h"
+#include "server/HostHandover.h"
 #include "server/HostStates.h"
 #include "messages/PeerMsgEvent.h"
 #include "messages/PeerMsgKeypress.h"
@@ -935,13 +936,8 @@ void MultiplayerController::handleRemoteSpawnReq(const PeerMsgSpawnReq& req, con
 
 void MultiplayerController::onSharedObjectSpawn(const EntityPtr& o, int32_t attach) {
     if (!o || !o->entityClass) return;
-    math::Vector2D v{0, 0};
-    if (o->physics) o->physics->getLinearVelocity(v);
-    auto pos = o->get_fastOrigin();
     auto msg = newMsg(PeerMsg::SPAWN);
-    auto payload = std::make_shared<PeerMsgSpawn>(o->entityClass->get_id(), o->get_id(), false, util::toInt32(pos.x),
-                                                  util::toInt32(pos.y), v.x, v.y, o->get_rot(),
-                                                  util::toInt32(o->startValue), attach);
+    auto payload = HostHandover::spawnOf(*o, attach);
     msg->data = serializer->serialize(payload);
     LOG("Broadcast new object spawn from HOST");
     broadcast(msg, true);
@@ -964,12 +960,7 @@ void MultiplayerController::handleRemoteSpawn(const PeerMsgSpawn& spawn, const s
         LOG("ERROR - remote peer spawned unknown entity class:", spawn.classId);
         return;
     }
-    // An id names one object of the sender's: an object made for a reused id
-    // would be reached by no map entry, so nothing could move or remove it.
-    if (lookup(netIdMap, peer, spawn.entityId)) {
-        LOG("ERROR - spawn from ", peer, " names id ", spawn.entityId, ", which it has an object for already, refused");
-        return;
-    }
+    if (!HostHandover::spawnMayName(*this, peer, spawn.entityId)) return;
     if (spawn.pawn) {
         // A player's objects come with its place in the level and go with it.
         // Its messages carry this level's id, so the sender is in this level:

@@ -251,6 +251,7 @@ private:
     std::set<std::pair<int64_t, std::string>> hostWaits;
     // Whose word counts for an object, and a sender's claim to host.
     friend class WordOwners;
+    friend class HostHandover;
     WordOwners owners{*this};
     // Asking a player again for its full state after a cut, and answering so.
     friend class AskAgain;

@@ -79,6 +79,32 @@ void NetworkRegistry::unregisterEntity(const EntityPtr& e) {
     }
 }
 
+bool NetworkRegistry::renameEntity(const EntityPtr& e, int32_t id) {
+    if (!e) return false;
+    const int32_t was = e->get_id();
+    if (was == id) return true;
+    if (entities.count(id)) return false;
+    auto it = entities.find(was);
+    if (it == entities.end() || it->second != e) return false;
+    entities.erase(it);
+    e->set_id(id);
+    entities.emplace(id, e);
+    auto held = valueNodes.find(was);
+    if (held == valueNodes.end()) return true;
+    auto holding = std::move(held->second);
+    valueNodes.erase(held);
+    for (const auto& uuid : holding) {
+        auto node = nodes.find(uuid);
+        if (node == nodes.end()) continue;
+        if (auto v = node->second.values.find(was); v != node->second.values.end()) {
+            node->second.values.emplace(id, v->second);
+            node->second.values.erase(v);
+        }
+    }
+    valueNodes.emplace(id, std::move(holding));
+    return true;
+}
+
 bool NetworkRegistry::isRegistered(const EntityPtr& e) const { return e && entities.count(e->get_id()) > 0; }
 
 void NetworkRegistry::clearSharing(const EntityPtr& e) {

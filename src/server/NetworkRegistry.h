@@ -88,6 +88,9 @@ public:
     // sleep listener when it was never registered, so no list keeps a
     // despawned object.
     void unregisterEntity(const EntityPtr& e);
+    // Gives a registered object another id, with the values its nodes hold of
+    // it; false, changing nothing, when the id names another object here.
+    bool renameEntity(const EntityPtr& e, int32_t id);
     bool isRegistered(const EntityPtr& e) const;
     void setShared(const EntityPtr& e);
     void setPawn(const EntityPtr& e);

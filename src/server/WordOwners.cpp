@@ -6,6 +6,7 @@
 #include "messages/PeerMsgSpawn.h"
 #include "messages/PeerMsgState.h"
 #include "server/HostController.h"
+#include "server/HostHandover.h"
 #include "server/MultiplayerController.h"
 #include "server/NetworkRegistry.h"
 #include "server/ObjectOwners.h"
@@ -44,8 +45,10 @@ bool WordOwners::namesShared(const Inbox* box, int32_t id, const std::string& pe
                 auto o = mpc.entityFor(local->second);
                 return o && ownerOf(*o, peer) == Owner::Host;
             }
-        const InboxItem* spawn = box ? box->waitingSpawn(id) : nullptr;
-        return spawn && !spawn->spawn->pawn;
+        if (const InboxItem* spawn = box ? box->waitingSpawn(id) : nullptr) return !spawn->spawn->pawn;
+        // The name of a shared object of the host before, which goes with the
+        // duty to the sender once it shows it hosts.
+        return HostHandover::namesInherited(mpc, peer, id);
     }
     // A placed object has the same id everywhere: a placed player object
     // stands for the sender's copy of it, anything else is the host's.
@@ -93,8 +96,12 @@ Lane WordOwners::laneOf(const Inbox* box, const InboxItem& item, const std::stri
 bool WordOwners::hostsWord(const InboxItem& item, const std::string& peer) const {
     if (item.hostsWord()) return true;
     // Asked again each time it is looked at: the crate may have gone meanwhile.
-    return item.event == PeerMsgEvent::DESPAWN && item.lane == Lane::Shared && item.eventValue > 0 &&
-           namesShared(nullptr, item.eventValue, peer);
+    // A value of the old host's object, from the host that took its duty.
+    if (item.value && item.lane == Lane::Shared) return HostHandover::namesInherited(mpc, peer, item.value->first);
+    if (item.event != PeerMsgEvent::DESPAWN || item.lane != Lane::Shared) return false;
+    // A despawn of the old host's object, from the host that took its duty.
+    if (item.eventValue < 0) return HostHandover::namesInherited(mpc, peer, item.eventValue);
+    return namesShared(nullptr, item.eventValue, peer);
 }
 
 int WordOwners::rank(const std::string& peer) const {

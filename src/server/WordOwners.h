@@ -51,7 +51,8 @@ public:
     // hosts: a shared object's spawn or state, and the despawn of an object
     // the level placed that no player owns (its id is the same everywhere).
     // A despawn of a run-time id names the sender's own spawn, made here or
-    // not, or nothing: it never waits for a host.
+    // not, or nothing: it never waits for a host, but for one of the name of
+    // an object of the host before (HostHandover.h), and a value of one.
     bool hostsWord(const InboxItem& item, const std::string& peer) const;
 
     // Where a linked sender stands when the inboxes' budget is full, the

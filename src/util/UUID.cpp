@@ -28,6 +28,7 @@ constexpr char HEX[] = "0123456789ABCDEF";
 std::function<double()> UUID::clock = systemMillis;
 std::function<double()> UUID::random = defaultRandom;
 int32_t UUID::id = -1;
+std::function<bool(int32_t)> UUID::taken;
 
 std::string UUID::uuid() {
     std::string out(16, '0');
@@ -51,12 +52,15 @@ std::string UUID::uuid() {
 }
 
 int32_t UUID::nextTransientId() {
-    id = wrapSub(id, 1);
+    do {
+        id = wrapSub(id, 1);
+    } while (taken && taken(id));
     return id;
 }
 
 void UUID::resetForTests() {
     id = -1;
+    taken = nullptr;
     clock = systemMillis;
     random = defaultRandom;
 }

@@ -20,8 +20,11 @@ public:
     // which the seventh is always "4".
     static std::string uuid();
 
-    // -2, -3, -4, ... for the whole run; -1 is never handed out.
+    // -2, -3, -4, ... for the whole run; -1 is never handed out, nor an id
+    // that `taken` says is in use (an object that kept the name another
+    // player gave it).
     static int32_t nextTransientId();
+    static std::function<bool(int32_t)> taken;
 
     // Restores the counter and the default clock and random source (tests).
     static void resetForTests();

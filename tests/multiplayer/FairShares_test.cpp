@@ -155,7 +155,15 @@ TEST_F(Budgets, TheHostsQueuedSpawnsAreKeptDuringALoad) {
     ping(LOW);
     makeBacklog();
     EXPECT_TRUE(copyOf(LOW, -1));
-    EXPECT_EQ(mapped(LOW), 101u);
+    // The load outlasts the host's one ping: this player takes the duty
+    // meanwhile, and the crates made by then go with it, under their names.
+    size_t crates = 0;
+    for (int32_t id = -2; id >= -101; --id) {
+        auto own = util::NetworkRegistry::get_instance()->entities.find(id);
+        if (copyOf(LOW, id) || (own != util::NetworkRegistry::get_instance()->entities.end() && !own->second->peerId))
+            ++crates;
+    }
+    EXPECT_EQ(crates, 100u);
     expectBooksAgree();
 }
 

@@ -757,8 +757,11 @@ private:
     }
 
     // A run-time object of its own, where it is spawned.
-    static int32_t newObject(Honest& h) {
+    // Never a name of a crate made here from a host's spawn: a peer that takes
+    // the duty drives those under their names, and its fresh ids skip them.
+    int32_t newObject(Honest& h) {
         int32_t id = h.nextId--;
+        while (madeHereAsHost(id)) id = h.nextId--;
         h.pos[id] = SPAWN_X;
         h.posY[id] = SPAWN_Y;
         return id;
@@ -1100,6 +1103,13 @@ private:
             sharedAtTakeover.clear();
             for (const auto& e : registry->sharedEntities)
                 if (e) sharedAtTakeover.insert(e->get_id());
+            // The old host's crates made here go with the duty: this player
+            // drives them by the names the old host gave (its ids here now).
+            for (const auto& h : honest)
+                for (int32_t id : h.madeAsHost)
+                    if (auto e = registry->entities.find(id);
+                        !h.despawned.count(id) && e != registry->entities.end() && e->second && !e->second->peerId)
+                        sharedAtTakeover.insert(id);
             for (auto& h : honest) {
                 h.inLevelAtTakeover = !h.left && h.pageOpen && mpc->isLevelPeer(h.id) && links->linkedPeer(h.id);
             }
@@ -1110,8 +1120,8 @@ private:
         for (auto& h : honest) {
             if (!h.inLevelAtTakeover || h.left || !h.pageOpen || !mpc->isLevelPeer(h.id)) continue;
             std::vector<int32_t> unnamed;
-            for (const auto& e : registry->sharedEntities)
-                if (e && sharedAtTakeover.count(e->get_id()) && !h.namedByMe.count(e->get_id())) unnamed.push_back(e->get_id());
+            for (int32_t id : sharedAtTakeover)
+                if (registry->entities.count(id) && !h.namedByMe.count(id)) unnamed.push_back(id);
             if (!unnamed.empty())
                 fail(Rule::TakeoverNamesAll, "honest " + h.id,
                      std::to_string(unnamed.size()) + " shared objects named to it in no state a second after this player took over (" +
@@ -1616,6 +1626,11 @@ private:
         h.posY.erase(id);
         h.moving.erase(id);
         h.dirty.erase(id);
+    }
+    // A crate made here from the believed host's spawn and not despawned by it.
+    bool madeHereAsHost(int32_t id) const {
+        return std::any_of(honest.begin(), honest.end(),
+                           [&](const Honest& p) { return p.madeAsHost.count(id) && !p.despawned.count(id); });
     }
     static bool isCrate(const Honest& h, int32_t id) {
         return std::find(h.crates.begin(), h.crates.end(), id) != h.crates.end();
@@ -3112,6 +3127,9 @@ private:
         for (const auto& [p, list] : t.requestedObjects)
             for (const auto& w : list)
                 if (auto o = w.lock()) asked.insert(o.get());
+        // Those this player drives as host, taken with the duty, are its own.
+        for (const auto& e : registry->sharedEntities)
+            if (e && e->get_id() < 0) asked.insert(e.get());
         auto requested = [&](const std::shared_ptr<core::Entity>& e) { return asked.count(e.get()) > 0; };
         for (const auto& [local, e] : registry->entities)
             if (local < 0 && !named.count(local) && !requested(e))
@@ -3288,8 +3306,11 @@ private:
                 if (!have.count(id)) missing.push_back(id);
             for (int32_t id : have) {
                 if (want.count(id)) continue;
-                // Made while it was the believed host: a rival that lost keeps them here.
-                if (h.madeAsHost.count(id) && !h.despawned.count(id)) continue;
+                // Made here while one was the believed host: a rival that
+                // lost keeps them here, and this model's successors do not
+                // drive the crates of the host before, which go with the duty
+                // (see madeHereAsHost).
+                if (madeHereAsHost(id)) continue;
                 (h.despawned.count(id) ? ghosts : extra).push_back(id);
             }
             const auto ofVisitsLeft =

@@ -1,0 +1,194 @@
+// A host's run-time shared objects go with the duty: after a takeover or a
+// step-down the new host drives them at every peer, by the names every peer
+// heard from the host that made them, and none is made twice.
+
+#include "ScriptedPeers.h"
+
+#include "messages/PeerMsgSpawnReq.h"
+#include "server/HostController.h"
+#include "server/HostStates.h"
+#include "server/PeerController.h"
+
+namespace mptest {
+namespace {
+
+using server::PeerMsg;
+
+constexpr int32_t CRATES = 10;
+// Sorts between LOW and this player's id.
+constexpr const char* MID = "u05";
+
+class Handover : public Play {
+protected:
+    std::vector<int32_t> names() const {
+        std::vector<int32_t> ids;
+        for (int32_t i = 1; i <= CRATES; ++i) ids.push_back(-i);
+        return ids;
+    }
+    // The host makes its ten crates, which move, and says where they are.
+    void hostMakesCrates(const std::string& hostId) {
+        for (int32_t id : names()) {
+            deliver(hostId, PeerMsg::SPAWN, std::make_shared<server::PeerMsgSpawn>(6, id, false, 500 - 10 * id, 40, 3, 0));
+            auto made = copyOf(hostId, id);
+            ASSERT_TRUE(made) << id;
+            made->physics = std::make_shared<FakeBody>();
+        }
+        for (int32_t f = 1; f <= 5; ++f) {
+            tick(16);
+            state(hostId, f, names(), 500 + f);
+        }
+    }
+    void answerVotes(const std::string& hostId) {
+        for (const auto& s : sent())
+            if (s.type == PeerMsg::HOST_ELECT && s.peer == hostId) deliver(hostId, PeerMsg::ELECT_OK, nullptr);
+    }
+    // The crate named so: this player's own by its id, or a peer's copy.
+    std::shared_ptr<core::Entity> crateNamed(int32_t name) {
+        for (const auto& [peer, map] : mpc->netIdMap)
+            if (auto c = copyOf(peer, name)) return c;
+        auto& entities = util::NetworkRegistry::get_instance()->entities;
+        auto it = entities.find(name);
+        return it != entities.end() && it->second->entityClass == crate && !it->second->peerId ? it->second : nullptr;
+    }
+    double xOf(int32_t name) {
+        auto c = crateNamed(name);
+        auto body = c ? std::dynamic_pointer_cast<FakeBody>(c->physics) : nullptr;
+        return body ? body->pos.x : -1;
+    }
+    // The entries of this player's states that name the id: those sent to
+    // the peer alone, or those sent to all.
+    static size_t named(const std::vector<Sent>& out, int32_t id, const std::string& to = "") {
+        size_t n = 0;
+        for (const auto& s : out)
+            if (s.type == PeerMsg::ENTITY_STATE && s.peer == to)
+                if (auto st = std::dynamic_pointer_cast<server::PeerMsgState>(s.payload))
+                    n += static_cast<size_t>(std::count(st->eid->begin(), st->eid->end(), id));
+        return n;
+    }
+};
+
+// This player is a third peer: the old host made ten moving crates; then a
+// peer takes over after it fell silent. The new host's states, by the names
+// the old one gave, move them here within a second of its first one, and its
+// full state, which names them again, makes none twice.
+struct Change {
+    const char* name;
+    bool silent;
+};
+
+class HandoverAtAPeer : public Handover, public ::testing::WithParamInterface<Change> {};
+
+TEST_P(HandoverAtAPeer, TheNewHostMovesTheOldHostsCrates) {
+    const bool silent = GetParam().silent;
+    const std::string oldHost = silent ? LOW : MID, newHost = silent ? MID : LOW;
+    loadLevel();
+    connectTo({LOW, MID});
+    inLevel(LOW);
+    inLevel(MID);
+    ping(oldHost);
+    hostMakesCrates(oldHost);
+    ASSERT_EQ(madeInLevel(crate), static_cast<size_t>(CRATES));
+    if (silent) {
+        // Six seconds without its ping: this player votes, the new host answers.
+        runFor(6.1);
+        answerVotes(newHost);
+        ASSERT_TRUE(host()->fsm.inState(server::HostStateClasses::Peer()));
+    }
+    // The new host pings and says where it has them, every frame.
+    ping(newHost);
+    ASSERT_EQ(host()->believedHost, newHost);
+    int frames = 0;
+    for (; frames < 60; ++frames) {
+        state(newHost, 1000 + frames, names(), 5700 + frames);
+        tick(16);
+        bool all = true;
+        for (int32_t id : names()) all = all && xOf(id) == 5700 + frames;
+        if (all) break;
+    }
+    EXPECT_LT(frames, 60) << "the old host's crates never moved as the new host has them";
+    // Its full state, as a later joiner gets it, repeats their spawns.
+    for (int32_t id : names())
+        deliver(newHost, PeerMsg::SPAWN, std::make_shared<server::PeerMsgSpawn>(6, id, false, 5800, 40));
+    EXPECT_EQ(madeInLevel(crate), static_cast<size_t>(CRATES));
+    // The old host leaving takes none of them: they are the new host's now.
+    closes(oldHost);
+    EXPECT_EQ(madeInLevel(crate), static_cast<size_t>(CRATES));
+    state(newHost, 2000, names(), 6000);
+    for (int32_t id : names()) EXPECT_EQ(xOf(id), 6000) << id;
+}
+
+INSTANTIATE_TEST_SUITE_P(Duty, HandoverAtAPeer,
+                         ::testing::Values(Change{"ASilentHostIsTakenOver", true}),
+                         [](const ::testing::TestParamInfo<Change>& info) { return std::string(info.param.name); });
+
+// This player takes over from a host that fell silent: it drives the old
+// host's crates by their names, in its first state and in every state after
+// while they move, and tells a later joiner of each once.
+TEST_F(Handover, TheNewHostDrivesTheOldHostsCratesByTheirNames) {
+    loadLevel();
+    connectTo({LOW, HIGH});
+    inLevel(LOW);
+    inLevel(HIGH);
+    ping(LOW);
+    hostMakesCrates(LOW);
+    for (int32_t id : names()) std::static_pointer_cast<FakeBody>(copyOf(LOW, id)->physics)->sleeping = false;
+    // No ping from LOW for six seconds, and no answer to this player's vote.
+    runFor(6.1);
+    runFor(4.1);
+    ASSERT_TRUE(mpc->isHost());
+    auto out = sent();
+    for (int32_t id : names()) {
+        EXPECT_EQ(named(out, id, HIGH), 1u) << id;  // its first state, to each peer alone
+        ASSERT_TRUE(crateNamed(id)) << id;
+        EXPECT_EQ(crateNamed(id)->get_id(), id);
+    }
+    EXPECT_EQ(countOf(out, PeerMsg::SPAWN), 0u);
+    runFor(0.5, 50);
+    out = sent();
+    for (int32_t id : names()) EXPECT_GE(named(out, id), 5u) << id;
+    // A later joiner gets one spawn of each, by its name.
+    connectTo({"uy"});
+    inLevel("uy");
+    runFor(1.1);
+    std::map<int32_t, int> spawns;
+    for (const auto& s : sent())
+        if (s.type == PeerMsg::SPAWN && s.peer == "uy")
+            if (auto sp = std::dynamic_pointer_cast<server::PeerMsgSpawn>(s.payload)) ++spawns[sp->entityId];
+    for (int32_t id : names()) EXPECT_EQ(spawns[id], 1) << id;
+    // New objects of this host never take a name it drives.
+    for (int i = 0; i < 3 * CRATES; ++i) EXPECT_FALSE(crateNamed(util::UUID::nextTransientId()) != nullptr);
+    // The old host's leave takes none of them.
+    closes(LOW);
+    EXPECT_EQ(madeInLevel(crate), static_cast<size_t>(CRATES));
+}
+
+// The old host was only silent: it comes back and this player, which took
+// its duty, steps down. The crates go back to it under their names: its
+// states move them here, and its spawns of them make none again.
+TEST_F(Handover, TheOldHostComingBackGetsItsCratesBack) {
+    loadLevel();
+    connectTo({LOW, HIGH});
+    inLevel(LOW);
+    inLevel(HIGH);
+    ping(LOW);
+    hostMakesCrates(LOW);
+    runFor(6.1);
+    runFor(4.1);
+    ASSERT_TRUE(mpc->isHost());
+    ping(LOW);  // a lower id: this player steps down
+    ASSERT_FALSE(mpc->isHost());
+    for (int32_t id : names()) {
+        EXPECT_TRUE(copyOf(LOW, id)) << id;
+        deliver(LOW, PeerMsg::SPAWN, std::make_shared<server::PeerMsgSpawn>(6, id, false, 5800, 40));
+    }
+    EXPECT_EQ(madeInLevel(crate), static_cast<size_t>(CRATES));
+    state(LOW, 100, names(), 777);
+    for (int32_t id : names()) EXPECT_EQ(xOf(id), 777) << id;
+    sent();
+    runFor(0.5, 50);
+    auto out = sent();
+    for (int32_t id : names()) EXPECT_EQ(named(out, id), 0u) << id;
+}
+
+}  // namespace
+}  // namespace mptest
