@@ -135,7 +135,7 @@ void HostHandover::adopt(MultiplayerController& mpc, const std::string& from) {
         // Named in the first state of this host, moving or not.
         o->netStateDirty = true;
         auto parent = o->attachedTo.lock();
-        if (mpc.peerController) mpc.peerController->dynamicSpawnList.push_back(spawnOf(*o, parent ? parent->get_id() : 0));
+        if (mpc.peerController) mpc.peerController->toldSpawns.told(spawnOf(*o, parent ? parent->get_id() : 0));
     }
     LOG("took the duty from ", from, ": ", taking.size() - kept, " of its shared objects driven here under their names",
         kept ? util::str(", ", kept, " whose names this player's own objects have kept with it") : std::string());
@@ -158,9 +158,7 @@ void HostHandover::steppedDown(MultiplayerController& mpc, HostController& hc, c
     }
     if (handed.empty()) return;
     if (auto links = mpc.peerController)
-        std::erase_if(links->dynamicSpawnList, [&](const std::shared_ptr<PeerMsgSpawn>& p) {
-            return p && !p->pawn && handed.count(p->entityId);
-        });
+        for (auto id : handed) links->toldSpawns.despawned(id);
     LOG("stepped down for ", winner, ": ", handed.size(), " of its shared objects that this player drove go back to it");
 }
 
@@ -191,6 +189,14 @@ bool HostHandover::namesInherited(const MultiplayerController& mpc, const std::s
     if (m == mpc.netIdMap.end()) return false;
     auto local = m->second.find(id);
     return local != m->second.end() && dutyGoesWith(mpc.entityFor(local->second), id, *hc->lastHost);
+}
+
+bool HostHandover::namesTakenFrom(const MultiplayerController& mpc, const std::string& sender, int32_t id) {
+    auto links = mpc.peerController;
+    auto hc = links ? links->hostController : nullptr;
+    if (!hc || !hc->lastHost || *hc->lastHost != links->localUser() || id >= 0) return false;
+    auto o = mpc.entityFor(id);
+    return o && o->netFiledFrom == sender && !o->peerId;
 }
 
 }  // namespace server
