@@ -191,4 +191,12 @@ bool HostHandover::namesInherited(const MultiplayerController& mpc, const std::s
     return local != m->second.end() && dutyGoesWith(mpc.entityFor(local->second), id, *hc->lastHost);
 }
 
+bool HostHandover::namesTakenFrom(const MultiplayerController& mpc, const std::string& sender, int32_t id) {
+    auto links = mpc.peerController;
+    auto hc = links ? links->hostController : nullptr;
+    if (!hc || !hc->lastHost || *hc->lastHost != links->localUser() || id >= 0) return false;
+    auto o = mpc.entityFor(id);
+    return o && o->netFiledFrom == sender && !o->peerId;
+}
+
 }  // namespace server

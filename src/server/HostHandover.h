@@ -60,6 +60,12 @@ public:
     // taking its duty (the old host is silent or gone): its word waits for the
     // sender's ping with the shared words.
     static bool namesInherited(const MultiplayerController& mpc, const std::string& sender, int32_t id);
+    // The id names a shared object that this player took with the duty from
+    // the sender: the sender may be a host that was thought silent and comes
+    // back, and this player then steps down and gives the object back. Its
+    // word waits for the sender's ping with the shared words; dropped now,
+    // the object would come back without it.
+    static bool namesTakenFrom(const MultiplayerController& mpc, const std::string& sender, int32_t id);
 
 private:
     static void fileUnder(MultiplayerController& mpc, const std::string& from, const std::string& to);

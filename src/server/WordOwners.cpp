@@ -47,8 +47,9 @@ bool WordOwners::namesShared(const Inbox* box, int32_t id, const std::string& pe
             }
         if (const InboxItem* spawn = box ? box->waitingSpawn(id) : nullptr) return !spawn->spawn->pawn;
         // The name of a shared object of the host before, which goes with the
-        // duty to the sender once it shows it hosts.
-        return HostHandover::namesInherited(mpc, peer, id);
+        // duty to the sender once it shows it hosts, or one this player took
+        // from the sender, which goes back to it then.
+        return HostHandover::namesInherited(mpc, peer, id) || HostHandover::namesTakenFrom(mpc, peer, id);
     }
     // A placed object has the same id everywhere: a placed player object
     // stands for the sender's copy of it, anything else is the host's.
@@ -97,10 +98,16 @@ bool WordOwners::hostsWord(const InboxItem& item, const std::string& peer) const
     if (item.hostsWord()) return true;
     // Asked again each time it is looked at: the crate may have gone meanwhile.
     // A value of the old host's object, from the host that took its duty.
-    if (item.value && item.lane == Lane::Shared) return HostHandover::namesInherited(mpc, peer, item.value->first);
+    // A value of an object this player took from the sender, a host that may come back.
+    if (item.value && item.lane == Lane::Shared)
+        return HostHandover::namesInherited(mpc, peer, item.value->first) ||
+               HostHandover::namesTakenFrom(mpc, peer, item.value->first);
     if (item.event != PeerMsgEvent::DESPAWN || item.lane != Lane::Shared) return false;
-    // A despawn of the old host's object, from the host that took its duty.
-    if (item.eventValue < 0) return HostHandover::namesInherited(mpc, peer, item.eventValue);
+    // A despawn of the old host's object, from the host that took its duty,
+    // or of one this player took from the sender.
+    if (item.eventValue < 0)
+        return HostHandover::namesInherited(mpc, peer, item.eventValue) ||
+               HostHandover::namesTakenFrom(mpc, peer, item.eventValue);
     return namesShared(nullptr, item.eventValue, peer);
 }
 

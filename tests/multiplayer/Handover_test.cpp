@@ -4,6 +4,7 @@
 
 #include "ScriptedPeers.h"
 
+#include "messages/PeerMsgSharedVal.h"
 #include "messages/PeerMsgSpawnReq.h"
 #include "server/HostController.h"
 #include "server/HostStates.h"
@@ -188,6 +189,41 @@ TEST_F(Handover, TheOldHostComingBackGetsItsCratesBack) {
     runFor(0.5, 50);
     auto out = sent();
     for (int32_t id : names()) EXPECT_EQ(named(out, id), 0u) << id;
+}
+
+// The old host was only thought silent and plays on: what it says of its
+// crates while this player holds their duty (a value, a despawn) waits for
+// its ping, and takes effect as the crates go back to it. Dropped as naming
+// nothing of its own, the despawned crate would stand here for good and the
+// other would lose its value.
+TEST_F(Handover, WhatTheOldHostSaysWhileThoughtSilentTakesEffectWhenItComesBack) {
+    auto registry = util::NetworkRegistry::get_instance();
+    const std::string node = "00000000000000d2";
+    registry->registerNode(node, nullptr);
+    const int32_t index = registry->idForNode(node);
+    loadLevel();
+    connectTo({LOW, HIGH});
+    inLevel(LOW);
+    inLevel(HIGH);
+    ping(LOW);
+    hostMakesCrates(LOW);
+    runFor(6.1);
+    runFor(4.1);
+    ASSERT_TRUE(mpc->isHost());
+    deliver(LOW, PeerMsg::SHARED_VAL, std::make_shared<server::PeerMsgSharedVal>(-2, index, 42));
+    deliver(LOW, PeerMsg::EVENT, std::make_shared<server::PeerMsgEvent>(server::PeerMsgEvent::DESPAWN, -1));
+    EXPECT_TRUE(crateNamed(-1)) << "this player drives it until the old host shows it hosts";
+    ping(LOW);
+    ASSERT_FALSE(mpc->isHost());
+    runFor(0.1);
+    EXPECT_FALSE(crateNamed(-1));
+    EXPECT_EQ(madeInLevel(crate), static_cast<size_t>(CRATES - 1));
+    auto other = copyOf(LOW, -2);
+    ASSERT_TRUE(other);
+    auto& values = registry->nodes[node].values;
+    auto v = values.find(other->get_id());
+    ASSERT_NE(v, values.end());
+    EXPECT_EQ(v->second, 42);
 }
 
 }  // namespace

@@ -363,6 +363,9 @@ private:
         std::vector<int32_t> ids;  // the objects a state names
         int64_t deliveredAt = -1;  // when it reached the page
         bool couldWin = false;     // its sender might still win an election when it came
+        // A value or despawn of an object this player had taken from the
+        // sender with the duty when it came: it waits for the sender's ping.
+        bool ofTaken = false;
         bool control = false;  // may pass what waits over a taken link
         // Sent before the sender knew this player left its level: what it
         // names is gone here, so it takes no effect and may be dropped.
@@ -1422,6 +1425,9 @@ private:
         if (sent.type) {
             sent.deliveredAt = now();
             sent.couldWin = mayWin(h);
+            sent.ofTaken = (sent.type == server::PeerMsg::SHARED_VAL ||
+                            (sent.type == server::PeerMsg::EVENT && sent.a == server::PeerMsgEvent::DESPAWN)) &&
+                           takenWithDuty(h, sent.object);
             if (sent.type == server::PeerMsg::ENTITY_STATE) {
                 // Each object a state names is a word of its own.
                 stepEvents += sent.ids.size();
@@ -2976,6 +2982,11 @@ private:
         if (e == m->second.end()) return std::nullopt;
         return e->second;
     }
+    // This player took the sender's object of that name with the duty.
+    bool takenWithDuty(const Honest& h, int32_t remote) const {
+        auto o = remote < 0 ? entityOf(remote) : nullptr;
+        return o && o->netFiledFrom == h.id && !o->peerId;
+    }
     std::shared_ptr<core::Entity> entityOf(int32_t local) const {
         auto& entities = util::NetworkRegistry::get_instance()->entities;
         auto it = entities.find(local);
@@ -3016,7 +3027,9 @@ private:
         };
         switch (e.type) {
             case M::SPAWN:
-                if (!local)
+                // Made, and taken with the duty in the same step: this
+                // player drives it under the sender's name now.
+                if (!local && !takenWithDuty(h, e.object))
                     fail(Rule::HandledTakesEffect, party,
                          "the spawn of " + std::to_string(e.object) + " was handled but nothing was made (" + where() + ")");
                 break;
@@ -3094,6 +3107,7 @@ private:
     // A spawn of a shared object, a state naming one, or the despawn of a
     // crate the level placed: the host's word.
     static bool hostWord(const Honest&, const Sent& x, const PeerSimulation& sim) {
+        if (x.ofTaken) return true;
         if (x.type == server::PeerMsg::EVENT && x.a == server::PeerMsgEvent::DESPAWN) return sim.isPlacedCrate(x.object);
         return (x.type == server::PeerMsg::SPAWN || x.type == server::PeerMsg::ENTITY_STATE) && (x.lanes & SHARED_LANE);
     }
@@ -3364,7 +3378,15 @@ private:
             if (!links->linkedPeer(p) || !links->peerMsgHandler || !mpc->levelDataLoaded || box.empty()) continue;
             const auto& head = box.messages.front();
             const bool placedDespawn = head.event == server::PeerMsgEvent::DESPAWN && isPlacedCrate(head.eventValue);
-            if (!head.spawn && !head.state && !placedDespawn)
+            // A value or despawn of an object this player took from the
+            // sender with the duty waits for the sender's ping.
+            auto taken = [&, sender = p](int32_t id) {
+                auto o = id < 0 ? entityOf(id) : nullptr;
+                return o && o->netFiledFrom == sender && !o->peerId;
+            };
+            const bool ofTaken = (head.event == server::PeerMsgEvent::DESPAWN && taken(head.eventValue)) ||
+                                 (head.value && taken(head.value->first));
+            if (!head.spawn && !head.state && !placedDespawn && !ofTaken)
                 fail(Rule::TablesAgree, p, "messages held though its link is open and the receiver installed");
         }
     }
