@@ -632,6 +632,11 @@ void Level::despawn(const EntityPtr& o) {
     if (o->get_id() >= 1) {
         zombies.push_back(o);
         o->zombie = true;
+    } else {
+        // A run-time object has no record to come back from: dead, it must
+        // not ride along into the next level for its class's persistence.
+        auto it = std::find_if(globals.begin(), globals.end(), [&](const auto& entry) { return entry.first == o; });
+        if (it != globals.end()) globals.erase(it);
     }
     o->detachAll();
     events::DespawnEvent despawned(o);

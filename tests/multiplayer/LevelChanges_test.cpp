@@ -189,6 +189,32 @@ TEST_P(LevelChanges, ObjectsOfALevelLeftAreNeverToldInTheNext) {
     EXPECT_EQ(sizes, expected);
 }
 
+// A copy of the other player's object of a "global" class goes with its
+// owner's leave or despawn, and does not come back in this player's next
+// level for its class: the other player's words name nothing of it there.
+TEST_P(LevelChanges, AGoneCopyOfAGlobalClassStaysGone) {
+    connectTo({other()});
+    for (bool byLeave : {true, false}) {
+        SCOPED_TRACE(byLeave ? "its owner left" : "its owner despawned it");
+        enter(a);
+        if (HasFatalFailure()) return;
+        spawn(other(), 12, -5, true);
+        ASSERT_TRUE(copyOf(other(), -5)) << "the other player's badge is copied here";
+        if (byLeave) {
+            leaveLevel(other());
+        } else {
+            deliver(other(), PeerMsg::EVENT,
+                    std::make_shared<server::PeerMsgEvent>(server::PeerMsgEvent::DESPAWN, -5));
+        }
+        runFor(0.2);
+        ASSERT_TRUE(made(badge).empty()) << "gone in " << level->get_name();
+        enter(b);
+        if (HasFatalFailure()) return;
+        EXPECT_TRUE(made(badge).empty()) << "back in " << level->get_name();
+        EXPECT_FALSE(copyOf(other(), -5));
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Roles, LevelChanges, ::testing::Values(Role{"AsNonHost", false}, Role{"AsHost", true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
