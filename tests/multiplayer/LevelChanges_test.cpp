@@ -215,6 +215,34 @@ TEST_P(LevelChanges, AGoneCopyOfAGlobalClassStaysGone) {
     }
 }
 
+// A player object of a "global" class placed in the first level only comes
+// along into the next, which places none: it still stands for its player
+// there, so the other player, carried along the same way, gets its copy
+// here and its words for it are taken.
+TEST_P(LevelChanges, AComeAlongPlayerObjectStillStandsForItsPlayer) {
+    hero->persistence = std::string(core::EntityClass::PERSISTENCE_GLOBAL);
+    constexpr int32_t C = 23;
+    auto url = "http://127.0.0.1:9/api/entity/" + std::to_string(C) + "/for_level?auth_token=null";
+    nlohmann::json gem = {{"id", C * 100 + 7}, {"entity_class_id", 11}, {"grid_pos_x", 4}, {"grid_pos_y", 1}};
+    net->packaged.emplace_back(server::packagedReplyId(url), nlohmann::json::array({{{"entity", gem}}}).dump());
+    auto c = std::make_shared<game::Level>(nlohmann::ordered_json{{"id", C}, {"name", "C"}, {"ordinal", 3}});
+    game::World::get_instance()->levels.push_back(c);
+    connectTo({other()});
+    enter(a);
+    if (HasFatalFailure()) return;
+    auto me = mine();
+    ASSERT_TRUE(me);
+    ASSERT_TRUE(copyOf(other(), A * 100 + 1)) << "the other player's copy in A";
+    enter(c);
+    if (HasFatalFailure()) return;
+    EXPECT_EQ(mine(), me) << "this player's own came along";
+    auto copy = copyOf(other(), A * 100 + 1);
+    ASSERT_TRUE(copy) << "the other player's copy in C";
+    state(other(), 50, {A * 100 + 1}, 333);
+    EXPECT_EQ(copy->netStateFrom, other()) << "its state is taken";
+    EXPECT_EQ(copy->netStateFrame, 50);
+}
+
 INSTANTIATE_TEST_SUITE_P(Roles, LevelChanges, ::testing::Values(Role{"AsNonHost", false}, Role{"AsHost", true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
