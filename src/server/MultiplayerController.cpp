@@ -694,7 +694,7 @@ void MultiplayerController::leaveLevel(int32_t levelId) {
         LOG("Skipping leave level, already left");
     auto peers = levelPeers;
     for (const auto& p : peers) despawnPawns(p);
-    util::NetworkRegistry::get_instance()->deactivateNodes();
+    util::NetworkRegistry::get_instance()->deactivateNodes(game::Level::comingAlong());
     inLevel = false;
 }
 

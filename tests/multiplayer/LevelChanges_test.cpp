@@ -9,6 +9,8 @@
 
 #include "logic/components/Kinds.h"
 #include "logic/components/Spawn2.h"
+#include "logic/multiplayer/SharedValue.h"
+#include "messages/PeerMsgSharedVal.h"
 #include "server/PeerController.h"
 #include "server/ToldSpawns.h"
 
@@ -132,6 +134,17 @@ protected:
         return ids;
     }
 
+    // A third level, which places a gem and no player object.
+    std::shared_ptr<game::Level> levelWithoutPlayers() {
+        constexpr int32_t C = 23;
+        auto url = "http://127.0.0.1:9/api/entity/" + std::to_string(C) + "/for_level?auth_token=null";
+        nlohmann::json gem = {{"id", C * 100 + 7}, {"entity_class_id", 11}, {"grid_pos_x", 4}, {"grid_pos_y", 1}};
+        net->packaged.emplace_back(server::packagedReplyId(url), nlohmann::json::array({{{"entity", gem}}}).dump());
+        auto c = std::make_shared<game::Level>(nlohmann::ordered_json{{"id", C}, {"name", "C"}, {"ordinal", 3}});
+        game::World::get_instance()->levels.push_back(c);
+        return c;
+    }
+
     std::shared_ptr<core::EntityClass> gem, token, badge;
     std::shared_ptr<game::Level> a, b;
     std::shared_ptr<Spawn2> makeGem, makeBadge, makeToken, makeCrate;
@@ -221,12 +234,7 @@ TEST_P(LevelChanges, AGoneCopyOfAGlobalClassStaysGone) {
 // here and its words for it are taken.
 TEST_P(LevelChanges, AComeAlongPlayerObjectStillStandsForItsPlayer) {
     hero->persistence = std::string(core::EntityClass::PERSISTENCE_GLOBAL);
-    constexpr int32_t C = 23;
-    auto url = "http://127.0.0.1:9/api/entity/" + std::to_string(C) + "/for_level?auth_token=null";
-    nlohmann::json gem = {{"id", C * 100 + 7}, {"entity_class_id", 11}, {"grid_pos_x", 4}, {"grid_pos_y", 1}};
-    net->packaged.emplace_back(server::packagedReplyId(url), nlohmann::json::array({{{"entity", gem}}}).dump());
-    auto c = std::make_shared<game::Level>(nlohmann::ordered_json{{"id", C}, {"name", "C"}, {"ordinal", 3}});
-    game::World::get_instance()->levels.push_back(c);
+    auto c = levelWithoutPlayers();
     connectTo({other()});
     enter(a);
     if (HasFatalFailure()) return;
@@ -241,6 +249,32 @@ TEST_P(LevelChanges, AComeAlongPlayerObjectStillStandsForItsPlayer) {
     state(other(), 50, {A * 100 + 1}, 333);
     EXPECT_EQ(copy->netStateFrom, other()) << "its state is taken";
     EXPECT_EQ(copy->netStateFrame, 50);
+}
+
+// The shared value of this player's object that comes along goes with it:
+// the other player, meeting it in the next level, is told it with the rest
+// of this player's state, not left without it until it changes.
+TEST_P(LevelChanges, AComeAlongObjectKeepsItsSharedValue) {
+    hero->persistence = std::string(core::EntityClass::PERSISTENCE_GLOBAL);
+    logic::Node::Json rec = {{"uuid", "00000000000000aa"}};
+    auto score = add<logic::multiplayer::SharedValue>(hero, "logic.multiplayer.SharedValue", &rec);
+    auto c = levelWithoutPlayers();
+    connectTo({other()});
+    enter(a);
+    if (HasFatalFailure()) return;
+    auto me = mine();
+    ASSERT_TRUE(me);
+    score->evaluate(me, 0, 5.0, std::nullopt, nullptr);
+    sent();
+    enter(c);
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(mine(), me) << "it came along";
+    std::vector<int32_t> told;
+    for (const auto& s : sent())
+        if (auto v = std::dynamic_pointer_cast<server::PeerMsgSharedVal>(s.payload);
+            v && v->entity == me->get_id() && (s.peer.empty() || s.peer == other()))
+            told.push_back(v->value);
+    EXPECT_EQ(told, std::vector<int32_t>{5}) << "the other player in C is told its score once";
 }
 
 INSTANTIATE_TEST_SUITE_P(Roles, LevelChanges, ::testing::Values(Role{"AsNonHost", false}, Role{"AsHost", true}),
