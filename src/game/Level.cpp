@@ -195,6 +195,25 @@ void Level::load() {
     LOG("level loading started");
 }
 
+namespace {
+
+// What the others' copies of their placed player objects are made from.
+void tellPawnSpec(const core::EntityClass& cls, int32_t x, int32_t y, int32_t objectId, int32_t levelId,
+                  const std::optional<std::string>& name) {
+    auto multiplayer = World::get_instance()->multiplayer;
+    if (!multiplayer) return;
+    // The class travels by id: a description is plain data.
+    Level::Json pawn = {{"entityClass", cls.get_id()},
+                        {"x", x},
+                        {"y", y},
+                        {"id", objectId},
+                        {"levelId", levelId},
+                        {"name", name ? Level::Json(*name) : Level::Json()}};
+    multiplayer->addPawnSpec(pawn);
+}
+
+}  // namespace
+
 void Level::loadHandler(server::RESTClientEvent& event) {
     LOG("Level loading handler...");
     if (!loading) {
@@ -233,6 +252,15 @@ void Level::loadHandler(server::RESTClientEvent& event) {
         insert(g);
         g->messagesRegistered = false;
         messageRegistry->registerAllMailboxes(g);
+        // A placed player object of this player's, come along without a
+        // record here, still stands for a player: the others' copies of
+        // theirs are made from it.
+        if (g->isMine && g->get_id() > 0 && g->entityClass->get_replicationPolicy() == 2) {
+            double s = Grid::get_size();
+            tellPawnSpec(*g->entityClass, util::toInt32Checked(g->gridPos.x * s),
+                         util::toInt32Checked(g->gridPos.y * s), g->get_id(), id,
+                         g->name.empty() ? std::nullopt : std::optional<std::string>(g->name));
+        }
     }
 
     const Json& data = event.response;
@@ -322,10 +350,7 @@ void Level::processEntityList(int32_t max) {
         auto name = util::loose::readText(record, "name");
         if (current && cls->get_replicationPolicy() == 2) {
             entity->isMine = true;
-            // The class travels by id: a description is plain data.
-            Json pawn = {{"entityClass", cls->get_id()}, {"x", x},  {"y", y},
-                         {"id", recordId},               {"levelId", id}, {"name", name ? Json(*name) : Json()}};
-            if (world->multiplayer) world->multiplayer->addPawnSpec(pawn);
+            tellPawnSpec(*cls, x, y, recordId, id, name);
         }
         entity->set_id(recordId);
         entity->name = name ? *name : std::string();
@@ -632,6 +657,11 @@ void Level::despawn(const EntityPtr& o) {
     if (o->get_id() >= 1) {
         zombies.push_back(o);
         o->zombie = true;
+    } else {
+        // A run-time object has no record to come back from: dead, it must
+        // not ride along into the next level for its class's persistence.
+        auto it = std::find_if(globals.begin(), globals.end(), [&](const auto& entry) { return entry.first == o; });
+        if (it != globals.end()) globals.erase(it);
     }
     o->detachAll();
     events::DespawnEvent despawned(o);

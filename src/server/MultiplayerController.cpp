@@ -172,8 +172,7 @@ void MultiplayerController::releasePeer(const std::string& peer, const char* why
     LOG("release what ", peer, " had here: ", why);
     removeLevelPeer(peer);
     despawnPawns(peer);
-    // What this host made at its request goes too: left behind, every visit
-    // could add as many again.
+    // What this host made at its request goes too, or every visit could add as many again.
     if (auto r = requestedObjects.find(peer); r != requestedObjects.end()) {
         std::vector<std::weak_ptr<core::Entity>> objects(r->second.begin(), r->second.end());
         requestedObjects.erase(r);
@@ -480,10 +479,9 @@ void MultiplayerController::applyState(const std::string& peer, const PeerMsgSta
     // the host: never while this player hosts, never before a host is known.
     bool fromHost = !host || hostsLevel(peer);
     size_t n = state.eid ? state.eid->size() : 0;
-    // When this player enters a level again, a peer answers with its full
-    // state before its next announcement: a state of its placed player
-    // object, of this level by its stamp, stands for that announcement, as
-    // a spawn of a player object does, or its object would stand still here.
+    // Entering a level again, this player gets a peer's full state before its
+    // next announcement: a state of its placed player object, of this level by
+    // its stamp, stands for it (as a player object's spawn does).
     if (levelDataLoaded && !isLevelPeer(peer))
         for (size_t i = 0; i < n; ++i)
             if (namesPlacedPlayerObject((*state.eid)[i])) {
@@ -568,11 +566,13 @@ bool MultiplayerController::namesPlacedPlayerObject(int32_t id) const {
 }
 
 void MultiplayerController::standsForAnnouncement(const std::string& peer, const char* what) {
+    if (leftPeers.hasLeft(peer)) return;
     LOG(what, " from ", peer, ", not yet announced in this level: taken as its announcement");
     handleInLevelEvent(peer, 0);
 }
 
 void MultiplayerController::handleRemoteEvent(const PeerMsgEvent& ev, const std::string& peer) {
+    leftPeers.heard(ev.event, peer, isLevelPeer(peer));
     switch (ev.event) {
     case PeerMsgEvent::LEAVE_LVL:
         LOG("Got remote LEAVE_LVL event:", peer);
@@ -610,8 +610,7 @@ void MultiplayerController::sendFullGameState(const std::string& peer) {
     int64_t now = display::Clock::getTimer();
     auto& times = fullStates[peer];
     if (times.sentMs && now - *times.sentMs < FULL_STATE_INTERVAL_MS) {
-        // Joining again and again, the peer gets the state once an interval,
-        // the last one when the interval is over.
+        // Joining again and again, the peer gets it once an interval, the last one at the end.
         if (!times.owed) LOG("full state for ", peer, " sent ", now - *times.sentMs, " ms ago, the next one owed");
         times.owed = true;
         return;
@@ -695,7 +694,7 @@ void MultiplayerController::leaveLevel(int32_t levelId) {
         LOG("Skipping leave level, already left");
     auto peers = levelPeers;
     for (const auto& p : peers) despawnPawns(p);
-    util::NetworkRegistry::get_instance()->deactivateNodes();
+    util::NetworkRegistry::get_instance()->deactivateNodes(game::Level::comingAlong());
     inLevel = false;
 }
 
@@ -1171,6 +1170,7 @@ void MultiplayerController::resetLevelData() {
     LOG("*** CLEAR LEVEL PEERS ***");
     levelPeers.clear();
     levelPeerIds.clear();
+    leftPeers.clear();
     // What peers had this host make, and their request windows, were the left level's.
     requestedObjects.clear();
     spawnRequests.clear();

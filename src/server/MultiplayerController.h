@@ -34,6 +34,7 @@
 #include "model/FSM.h"
 #include "serial/Serializer.h"
 #include "server/AskAgain.h"
+#include "server/LeftPeers.h"
 #include "server/PeerController.h"
 #include "server/PeerTables.h"
 #include "server/WordOwners.h"
@@ -256,6 +257,7 @@ private:
     // Asking a player again for its full state after a cut, and answering so.
     friend class AskAgain;
     AskAgain askAgain{*this};
+    LeftPeers leftPeers;
     // The id names a player object placed in the level (the same on every peer).
     bool namesPlacedPlayerObject(int32_t id) const;
     // A peer's word of this level that comes before its announcement, as its

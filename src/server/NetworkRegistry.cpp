@@ -293,13 +293,13 @@ void NetworkRegistry::syncMyNodes() {
     }
 }
 
-void NetworkRegistry::deactivateNodes() {
+void NetworkRegistry::deactivateNodes(const std::set<int32_t>& comingAlong) {
     for (auto& [uuid, info] : nodes) {
         LOG("> DEACTIVATE shared node:", info.node ? info.node->toString() : std::string("null"));
-        info.active = false;
-        info.values.clear();
+        std::erase_if(info.values, [&](const auto& entry) { return !comingAlong.count(entry.first); });
+        info.active = !info.values.empty();
     }
-    valueNodes.clear();
+    std::erase_if(valueNodes, [&](const auto& entry) { return !comingAlong.count(entry.first); });
 }
 
 // --- pointers and clicks ---

@@ -115,7 +115,9 @@ public:
                                  const std::optional<std::string>& sender);
     void syncAllNodes(const std::optional<std::string>& peerId);
     void syncMyNodes();
-    void deactivateNodes();
+    // The level is left: the values of the objects in `comingAlong` (by id)
+    // stay, to be told in the next level as the rest are there.
+    void deactivateNodes(const std::set<int32_t>& comingAlong = {});
 
     // --- pointers and clicks ---
     void setNetMouseOut(int32_t x, int32_t y);

@@ -9,6 +9,8 @@
 
 #include "logic/components/Kinds.h"
 #include "logic/components/Spawn2.h"
+#include "logic/multiplayer/SharedValue.h"
+#include "messages/PeerMsgSharedVal.h"
 #include "server/PeerController.h"
 #include "server/ToldSpawns.h"
 
@@ -132,6 +134,17 @@ protected:
         return ids;
     }
 
+    // A third level, which places a gem and no player object.
+    std::shared_ptr<game::Level> levelWithoutPlayers() {
+        constexpr int32_t C = 23;
+        auto url = "http://127.0.0.1:9/api/entity/" + std::to_string(C) + "/for_level?auth_token=null";
+        nlohmann::json gem = {{"id", C * 100 + 7}, {"entity_class_id", 11}, {"grid_pos_x", 4}, {"grid_pos_y", 1}};
+        net->packaged.emplace_back(server::packagedReplyId(url), nlohmann::json::array({{{"entity", gem}}}).dump());
+        auto c = std::make_shared<game::Level>(nlohmann::ordered_json{{"id", C}, {"name", "C"}, {"ordinal", 3}});
+        game::World::get_instance()->levels.push_back(c);
+        return c;
+    }
+
     std::shared_ptr<core::EntityClass> gem, token, badge;
     std::shared_ptr<game::Level> a, b;
     std::shared_ptr<Spawn2> makeGem, makeBadge, makeToken, makeCrate;
@@ -187,6 +200,81 @@ TEST_P(LevelChanges, ObjectsOfALevelLeftAreNeverToldInTheNext) {
     const std::vector<size_t> expected =
         hosting ? std::vector<size_t>{6, 1, 6, 1} : std::vector<size_t>{4, 1, 4, 1};
     EXPECT_EQ(sizes, expected);
+}
+
+// A copy of the other player's object of a "global" class goes with its
+// owner's leave or despawn, and does not come back in this player's next
+// level for its class: the other player's words name nothing of it there.
+TEST_P(LevelChanges, AGoneCopyOfAGlobalClassStaysGone) {
+    connectTo({other()});
+    for (bool byLeave : {true, false}) {
+        SCOPED_TRACE(byLeave ? "its owner left" : "its owner despawned it");
+        enter(a);
+        if (HasFatalFailure()) return;
+        spawn(other(), 12, -5, true);
+        ASSERT_TRUE(copyOf(other(), -5)) << "the other player's badge is copied here";
+        if (byLeave) {
+            leaveLevel(other());
+        } else {
+            deliver(other(), PeerMsg::EVENT,
+                    std::make_shared<server::PeerMsgEvent>(server::PeerMsgEvent::DESPAWN, -5));
+        }
+        runFor(0.2);
+        ASSERT_TRUE(made(badge).empty()) << "gone in " << level->get_name();
+        enter(b);
+        if (HasFatalFailure()) return;
+        EXPECT_TRUE(made(badge).empty()) << "back in " << level->get_name();
+        EXPECT_FALSE(copyOf(other(), -5));
+    }
+}
+
+// A player object of a "global" class placed in the first level only comes
+// along into the next, which places none: it still stands for its player
+// there, so the other player, carried along the same way, gets its copy
+// here and its words for it are taken.
+TEST_P(LevelChanges, AComeAlongPlayerObjectStillStandsForItsPlayer) {
+    hero->persistence = std::string(core::EntityClass::PERSISTENCE_GLOBAL);
+    auto c = levelWithoutPlayers();
+    connectTo({other()});
+    enter(a);
+    if (HasFatalFailure()) return;
+    auto me = mine();
+    ASSERT_TRUE(me);
+    ASSERT_TRUE(copyOf(other(), A * 100 + 1)) << "the other player's copy in A";
+    enter(c);
+    if (HasFatalFailure()) return;
+    EXPECT_EQ(mine(), me) << "this player's own came along";
+    auto copy = copyOf(other(), A * 100 + 1);
+    ASSERT_TRUE(copy) << "the other player's copy in C";
+    state(other(), 50, {A * 100 + 1}, 333);
+    EXPECT_EQ(copy->netStateFrom, other()) << "its state is taken";
+    EXPECT_EQ(copy->netStateFrame, 50);
+}
+
+// The shared value of this player's object that comes along goes with it:
+// the other player, meeting it in the next level, is told it with the rest
+// of this player's state, not left without it until it changes.
+TEST_P(LevelChanges, AComeAlongObjectKeepsItsSharedValue) {
+    hero->persistence = std::string(core::EntityClass::PERSISTENCE_GLOBAL);
+    logic::Node::Json rec = {{"uuid", "00000000000000aa"}};
+    auto score = add<logic::multiplayer::SharedValue>(hero, "logic.multiplayer.SharedValue", &rec);
+    auto c = levelWithoutPlayers();
+    connectTo({other()});
+    enter(a);
+    if (HasFatalFailure()) return;
+    auto me = mine();
+    ASSERT_TRUE(me);
+    score->evaluate(me, 0, 5.0, std::nullopt, nullptr);
+    sent();
+    enter(c);
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(mine(), me) << "it came along";
+    std::vector<int32_t> told;
+    for (const auto& s : sent())
+        if (auto v = std::dynamic_pointer_cast<server::PeerMsgSharedVal>(s.payload);
+            v && v->entity == me->get_id() && (s.peer.empty() || s.peer == other()))
+            told.push_back(v->value);
+    EXPECT_EQ(told, std::vector<int32_t>{5}) << "the other player in C is told its score once";
 }
 
 INSTANTIATE_TEST_SUITE_P(Roles, LevelChanges, ::testing::Values(Role{"AsNonHost", false}, Role{"AsHost", true}),

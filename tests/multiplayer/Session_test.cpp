@@ -795,5 +795,37 @@ TEST_F(Play, AWaitingLinkOutranksIdsWithoutALinkInTheBudget) {
     for (int32_t i = 1; i <= 100; ++i) EXPECT_TRUE(copyOf(LOW, -i)) << i;
 }
 
+// A peer that left the level by its word is gone until it announces itself
+// again: a word of its player object sent before the leave and come after it
+// (the unreliable channel passes the reliable one) does not bring it back.
+TEST_F(Play, ALateWordAfterALeaveDoesNotBringThePeerBack) {
+    loadLevel();
+    connectTo({LOW});
+    struct Late {
+        const char* name;
+        std::function<void()> send;
+    };
+    const std::vector<Late> rows = {
+        {"its state", [&] { state(LOW, 9, {70}); }},
+        {"its shared value",
+         [&] { deliver(LOW, PeerMsg::SHARED_VAL, std::make_shared<server::PeerMsgSharedVal>(70, 0, 4)); }},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        inLevel(LOW);
+        ASSERT_TRUE(copyOf(LOW, 70));
+        leaveLevel(LOW);
+        ASSERT_FALSE(inTheLevel(LOW));
+        row.send();
+        EXPECT_FALSE(inTheLevel(LOW)) << "back by a late word";
+        EXPECT_FALSE(copyOf(LOW, 70));
+        // Its announcement brings it back; then its words stand for it again.
+        inLevel(LOW);
+        EXPECT_TRUE(inTheLevel(LOW));
+        EXPECT_TRUE(copyOf(LOW, 70));
+        leaveLevel(LOW);
+    }
+}
+
 }  // namespace
 }  // namespace mptest
