@@ -1609,7 +1609,7 @@ private:
     bool namesOwed(const Honest& h, const Sent& x, bool only) const {
         if (h.owedAgain.empty()) return false;
         auto owed = [&](int32_t id) { return h.owedAgain.count(id) && !localOf(h, id); };
-        if (x.type == server::PeerMsg::SHARED_VAL) return owed(x.object);
+        if (x.type == server::PeerMsg::SHARED_VAL || x.type == server::PeerMsg::MOUSE_CLICK) return owed(x.object);
         if (x.type != server::PeerMsg::ENTITY_STATE || x.ids.empty()) return false;
         return only ? std::all_of(x.ids.begin(), x.ids.end(), owed) : std::any_of(x.ids.begin(), x.ids.end(), owed);
     }
@@ -2507,7 +2507,20 @@ private:
             while (!h.fromMe.empty() && !h.quietUntil && h.fromMe.front().due <= now()) readOne(h);
         }
         readPage();
+        // What a sender held over a link that waits runs out with time, as a
+        // claim's does: it is named among the cut, and its full state is owed.
+        auto& t = server::PeerTables::get();
+        auto heldOf = [&](const Honest& h) {
+            auto box = t.inboxes.find(h.id);
+            return box == t.inboxes.end() ? size_t{0} : box->second.size();
+        };
+        std::vector<size_t> heldNow(honest.size());
+        for (size_t i = 0; i < honest.size(); ++i) heldNow[i] = heldOf(honest[i]);
         mpc->think();
+        for (size_t i = 0; i < honest.size(); ++i)
+            if (heldNow[i] && heldOf(honest[i]) < heldNow[i] && t.waitingLinks.count(honest[i].id) &&
+                t.cutWords.count(honest[i].id))
+                cutFrom(honest[i]);
         readPage();
     }
 
