@@ -242,6 +242,20 @@ void Relay::handle(Program& p, const Json& line) {
         p.replies.push_back(line);
 }
 
+// A program signs in: each other one signed in hears it join, then it is
+// told the list of them all, itself last.
+void Relay::signIn(Program& p, const Json& args, const Tell& tell) {
+    p.user = text(args, 2);
+    Json peers = Json::array();
+    for (auto& [n, other] : _programs)
+        if (other.get() != &p && other->fd >= 0 && !other->user.empty()) {
+            peers.push_back({{"uuid", other->user}});
+            tell(*other, "onWebsocketMsg", {Json{{"type", "join"}, {"from", p.user}}.dump()});
+        }
+    peers.push_back({{"uuid", p.user}});
+    tell(p, "onWebsocketMsg", {Json{{"type", "peers"}, {"peers", peers}}.dump()});
+}
+
 void Relay::handleCall(Program& p, const std::string& name, const Json& args) {
     p.calls.push_back(name);
     if (_clocked) {
@@ -250,15 +264,7 @@ void Relay::handleCall(Program& p, const std::string& name, const Json& args) {
         return;
     }
     if (name == "rtcPubNub.signalConnect") {
-        p.user = text(args, 2);
-        Json peers = Json::array();
-        for (auto& [n, other] : _programs)
-            if (other.get() != &p && other->fd >= 0 && !other->user.empty()) {
-                peers.push_back({{"uuid", other->user}});
-                callback(*other, "onWebsocketMsg", {Json{{"type", "join"}, {"from", p.user}}.dump()});
-            }
-        peers.push_back({{"uuid", p.user}});
-        callback(p, "onWebsocketMsg", {Json{{"type", "peers"}, {"peers", peers}}.dump()});
+        signIn(p, args, [&](Program& to, const char* call, Json told) { callback(to, call, told); });
     } else if (name == "rtcXirsys.connectPeer") {
         Program* other = byUser(text(args, 0));
         if (!other) {
@@ -368,15 +374,7 @@ void Relay::scheduleCalls(Program& p) {
     };
     for (auto& [name, args] : calls) {
         if (name == "rtcPubNub.signalConnect") {
-            p.user = text(args, 2);
-            Json peers = Json::array();
-            for (auto& [n, other] : _programs)
-                if (other.get() != &p && other->fd >= 0 && !other->user.empty()) {
-                    peers.push_back({{"uuid", other->user}});
-                    news(*other, "onWebsocketMsg", {Json{{"type", "join"}, {"from", p.user}}.dump()});
-                }
-            peers.push_back({{"uuid", p.user}});
-            news(p, "onWebsocketMsg", {Json{{"type", "peers"}, {"peers", peers}}.dump()});
+            signIn(p, args, [&](Program& to, const char* call, Json told) { news(to, call, std::move(told)); });
         } else if (name == "rtcXirsys.connectPeer") {
             Program* other = byUser(text(args, 0));
             if (!other) {

@@ -143,6 +143,8 @@ private:
     void read(Program& p);
     void handle(Program& p, const Json& line);
     void handleCall(Program& p, const std::string& name, const Json& args);
+    using Tell = std::function<void(Program&, const char*, Json)>;
+    void signIn(Program& p, const Json& args, const Tell& tell);
     void callback(Program& to, const std::string& name, const Json& args);
     void send(Program& to, const Json& message);
     void dropLinks(Program& p);
