@@ -9,6 +9,7 @@
 #include "core/EntityClass.h"
 #include "core/IPhysics.h"
 #include "math/Vector2D.h"
+#include "messages/PeerMsg.h"
 #include "messages/PeerMsgSpawn.h"
 #include "server/HostController.h"
 #include "server/MultiplayerController.h"
@@ -47,10 +48,10 @@ std::shared_ptr<PeerMsgSpawn> HostHandover::spawnOf(const core::Entity& o, int32
                                           util::toInt32(o.startValue), attach);
 }
 
-void HostHandover::hostHeard(MultiplayerController& mpc, HostController& hc, const std::string& host, bool meeting) {
+void HostHandover::hostHeard(MultiplayerController& mpc, HostController& hc, const std::string& host) {
     auto prev = hc.lastHost;
     hc.lastHost = host;
-    if (meeting || !prev || *prev == host || !mpc.peerController || *prev == mpc.peerController->localUser()) return;
+    if (!prev || *prev == host || !mpc.peerController || *prev == mpc.peerController->localUser()) return;
     fileUnder(mpc, *prev, host);
 }
 
@@ -143,31 +144,99 @@ void HostHandover::adopt(MultiplayerController& mpc, const std::string& from) {
 
 void HostHandover::steppedDown(MultiplayerController& mpc, HostController& hc, const std::string& winner) {
     hc.lastHost = winner;
+    auto links = mpc.peerController;
     auto registry = util::NetworkRegistry::get_instance();
     auto& into = mpc.netIdMap[winner];
-    std::set<int32_t> handed;
+    size_t back = 0, handed = 0, kept = 0;
     auto shared = registry->sharedEntities;
     for (const auto& o : shared) {
-        if (!o || o->netFiledFrom != winner || !dutyGoesWith(o, o->get_id(), winner) || into.count(o->get_id()))
+        if (!o || !dutyGoesWith(o, o->get_id(), winner)) continue;
+        const int32_t name = o->get_id();
+        // The winner's own object of that name, known here: this one cannot
+        // go by it, and stays this player's.
+        if (into.count(name)) {
+            ++kept;
             continue;
-        into[o->get_id()] = o->get_id();
+        }
+        const bool itsOwn = o->netFiledFrom == winner;
+        into[name] = name;
         registry->clearSharing(o);
         PeerTables::get().forgetObject(o);
-        mpc.runTimeObjects[winner].add(winner, o, o->get_id());
-        handed.insert(o->get_id());
+        mpc.runTimeObjects[winner].add(winner, o, name);
+        if (links) links->toldSpawns.despawned(name);
+        if (itsOwn) {
+            ++back;
+            continue;
+        }
+        // The winner never took this player's spawns: told it now, it drives
+        // the object under the name every peer here heard.
+        ++handed;
+        if (links) o->netFiledFrom = links->localUser();
+        auto parent = o->attachedTo.lock();
+        auto msg = MultiplayerController::newMsg(PeerMsg::SPAWN);
+        msg->data = mpc.serializer->serialize(spawnOf(*o, parent ? parent->get_id() : 0));
+        mpc.send(msg, winner, true);
     }
-    if (handed.empty()) return;
-    if (auto links = mpc.peerController)
-        for (int32_t id : handed) links->toldSpawns.despawned(id);
-    LOG("stepped down for ", winner, ": ", handed.size(), " of its shared objects that this player drove go back to it");
+    if (back + handed + kept == 0) return;
+    LOG("stepped down for ", winner, ": ", back, " of its shared objects that this player drove go back to it, ",
+        handed, " of this player's handed to it under their names",
+        kept ? util::str(", ", kept, " kept here, whose names it gives objects of its own") : std::string());
 }
 
-bool HostHandover::spawnMayName(MultiplayerController& mpc, const std::string& peer, int32_t id) {
+bool HostHandover::takesOver(MultiplayerController& mpc, const PeerMsgSpawn& spawn, const std::string& peer) {
+    return !spawn.pawn && spawn.entityId < 0 && mpc.isHost() && !mpc.hostsLevel(peer);
+}
+
+bool HostHandover::mayTakeOver(MultiplayerController& mpc, const std::string& peer, int32_t name) {
+    auto registry = util::NetworkRegistry::get_instance();
+    auto held = registry->entities.find(name);
+    if (held == registry->entities.end() || !held->second) return true;
+    auto holder = held->second;
+    if (holder->netFiledFrom == peer && !holder->peerId) {
+        LOG("shared object spawn from ", peer, " names ", name, ", taken over from it already");
+        return false;
+    }
+    // A copy of a player's object holds a local id that no message names: it makes way.
+    if (holder->peerId)
+        if (auto m = mpc.netIdMap.find(*holder->peerId); m != mpc.netIdMap.end())
+            for (auto& [remote, local] : m->second)
+                if (local == name) {
+                    if (!registry->renameEntity(holder, util::UUID::nextTransientId())) break;
+                    local = holder->get_id();
+                    return true;
+                }
+    LOG("shared object spawn from ", peer, ", which lost the duty to this player, names ", name,
+        ", the name of an object this player has: left with it");
+    return false;
+}
+
+void HostHandover::tookOver(MultiplayerController& mpc, const std::shared_ptr<core::Entity>& o,
+                            const PeerMsgSpawn& spawn, const std::string& peer) {
+    keepNamesOutOfFreshIds();
+    o->set_id(spawn.entityId);
+    o->netFiledFrom = peer;
+    // Counted for its maker, as what it asks this player to make is.
+    mpc.runTimeObjects[peer].add(peer, o);
+    o->updateNetworking();
+    o->netStateDirty = true;
+    LOG("shared object ", spawn.entityId, " of ", peer, ", which lost the duty to this player, driven here under its name");
+    auto parent = o->attachedTo.lock();
+    mpc.onSharedObjectSpawn(o, parent ? parent->get_id() : 0);
+}
+
+bool HostHandover::spawnMayName(MultiplayerController& mpc, const std::string& peer, const PeerMsgSpawn& spawn) {
+    const int32_t id = spawn.entityId;
+    if (takesOver(mpc, spawn, peer) && !mayTakeOver(mpc, peer, id)) return false;
     auto m = mpc.netIdMap.find(peer);
     if (m == mpc.netIdMap.end()) return true;
     auto local = m->second.find(id);
     if (local == m->second.end()) return true;
     auto o = mpc.entityFor(local->second);
+    // This player's own, handed to the sender as it stepped down: here already.
+    if (o && o->get_id() == id && mpc.peerController && o->netFiledFrom == mpc.peerController->localUser()) {
+        LOG("spawn from ", peer, " names ", id, ", which this player handed to it: here already");
+        return false;
+    }
     if (o && !o->netFiledFrom.empty() && o->netStateFrom != peer) {
         LOG("spawn from ", peer, " names ", id, ", filed under it from ", o->netFiledFrom,
             " but never named by it: that one makes way");

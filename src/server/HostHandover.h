@@ -7,10 +7,13 @@
 // shared objects under the new host's id map, the new host gives its copies
 // those names as their ids (so its states, values and despawns name them as
 // everyone knows them) and tells later joiners of them in its full state.
-// When two hosts meet, the loser's stay where they are: the winner dropped
-// their spawns, so it cannot drive them by any name. Nothing is made again:
+// When two hosts meet, the loser hands its own to the winner: the winner
+// dropped their spawns, so the loser sends them again as it steps down, and
+// the winner takes each over under its name (its spawns from then on tell the
+// peers that followed it). Every peer that took the loser for the host files
+// them under the winner as it takes the winner's ping. Nothing is made again:
 // a spawn of a name the new host's map holds already is refused as it always
-// was.
+// was, or makes way for the new host's own.
 //
 // Only the objects no player owns move, and only to the host this player
 // takes for the host (its ping was taken, or it hosts itself): a peer can take
@@ -35,25 +38,39 @@ class PeerMsgSpawn;
 class HostHandover {
 public:
     // This player took `host`'s ping: the shared objects of the host before,
-    // another peer or this player itself, are filed under it, but when two
-    // hosts meet (the one before was not silent): the winner dropped what the
-    // loser spawned, so it knows none of their names, and a name it gives
-    // its own objects could meet one of them.
-    static void hostHeard(MultiplayerController& mpc, HostController& hc, const std::string& host, bool meeting);
+    // another peer or this player itself, are filed under it, whether the
+    // one before fell silent or meets it and steps down (the loser hands its
+    // objects to the winner under their names).
+    static void hostHeard(MultiplayerController& mpc, HostController& hc, const std::string& host);
     // This player took the duty: its copies of the previous host's shared
     // objects become its own, under their names.
     static void tookDuty(MultiplayerController& mpc, HostController& hc);
     // This player steps down for `winner`. The objects it took with the duty
     // from the winner itself (a host that was silent and came back) go back
-    // to it, under their names; its others stay its own: the winner dropped
-    // their spawns (see hostHeard).
+    // to it, under their names; its others it hands to the winner, which
+    // dropped their spawns: it sends it their spawns, and keeps them as
+    // copies of the winner's, under the same names. One whose name the
+    // winner gives an object of its own (known here) stays this player's.
     static void steppedDown(MultiplayerController& mpc, HostController& hc, const std::string& winner);
+    // This player hosts, and the sender of a shared spawn does not: one that
+    // lost the duty to it. Its object is taken over: made here under the
+    // name its maker gave it, driven as this player's own and told to every
+    // peer, counted for the maker as a spawn request's object is.
+    static bool takesOver(MultiplayerController& mpc, const PeerMsgSpawn& spawn, const std::string& peer);
+    // The name is free for an object taken over: a copy of a player's object
+    // holding it as its local id makes way; one taken over already, or an
+    // object of this player's own of that name, keeps it.
+    static bool mayTakeOver(MultiplayerController& mpc, const std::string& peer, int32_t name);
+    static void tookOver(MultiplayerController& mpc, const std::shared_ptr<core::Entity>& o, const PeerMsgSpawn& spawn,
+                         const std::string& peer);
     // A spawn of the sender may name the id: an id names one object of the
     // sender's (an object made for a reused id would be reached by no map
     // entry). One filed under it with the duty that it never named is one it
     // does not know (a winner of two hosts that dropped the loser's spawns):
-    // it makes way for the sender's own.
-    static bool spawnMayName(MultiplayerController& mpc, const std::string& peer, int32_t id);
+    // it makes way for the sender's own. One this player handed to the
+    // sender as it stepped down is here already. A spawn this player takes
+    // over needs its name free (mayTakeOver).
+    static bool spawnMayName(MultiplayerController& mpc, const std::string& peer, const PeerMsgSpawn& spawn);
     // The spawn that tells a peer of a shared object as it is now.
     static std::shared_ptr<PeerMsgSpawn> spawnOf(const core::Entity& o, int32_t attach);
     // The id names a shared object of the host before, and the sender may be

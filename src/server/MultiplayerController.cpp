@@ -347,6 +347,7 @@ PeerController::Verdict MultiplayerController::admits(const PeerTables::Inbox& i
             endHostWait(peer);
         } else if (standing == WordOwners::Standing::CannotHost) {
             endHostWait(peer);
+            if (item.spawn) return V::Go;  // of an object this player takes over (HostHandover.h)
             LOG("ERROR - ", what, " from ", peer, ", who cannot win the election, dropped");
             return refused;
         } else {
@@ -959,7 +960,7 @@ void MultiplayerController::handleRemoteSpawn(const PeerMsgSpawn& spawn, const s
         LOG("ERROR - remote peer spawned unknown entity class:", spawn.classId);
         return;
     }
-    if (!HostHandover::spawnMayName(*this, peer, spawn.entityId)) return;
+    if (!HostHandover::spawnMayName(*this, peer, spawn)) return;
     if (spawn.pawn) {
         // A player's objects come with its place in the level and go with it.
         // Its messages carry this level's id, so the sender is in this level:
@@ -994,11 +995,8 @@ void MultiplayerController::handleRemoteSpawn(const PeerMsgSpawn& spawn, const s
         return;
     }
     if (!roomForObjectOf(peer, "shared object spawn")) return;
-    LOG(std::string(21, '>'));
-    LOG("shared object spawned");
-    LOG("pos:", spawn.x, ",", spawn.y);
-    LOG("vel:", spawn.vx, ",", spawn.vy);
-    LOG("rot:", spawn.r);
+    LOG(std::string(21, '>'), " shared object spawned");
+    LOG("pos:", spawn.x, ",", spawn.y, " vel:", spawn.vx, ",", spawn.vy, " rot:", spawn.r);
     auto o = cls->createEntity(spawn.x, spawn.y, true);
     if (!o) return;
     o->set_id(util::UUID::nextTransientId());
@@ -1031,6 +1029,7 @@ void MultiplayerController::handleRemoteSpawn(const PeerMsgSpawn& spawn, const s
     o->rotate(spawn.r, false, true);
     events::SpawnEvent spawned(o);
     cls->dispatchEvent(spawned);
+    if (HostHandover::takesOver(*this, spawn, peer)) return HostHandover::tookOver(*this, o, spawn, peer);
     netIdMap[peer][spawn.entityId] = o->get_id();
     runTimeObjects[peer].add(peer, o, spawn.entityId);
     util::NetworkRegistry::get_instance()->registerEntity(o);

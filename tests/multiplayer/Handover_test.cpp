@@ -69,7 +69,8 @@ protected:
 };
 
 // This player is a third peer: the old host made ten moving crates; then a
-// peer takes over after it fell silent. The new host's states, by the names
+// peer takes over after it fell silent, or a host whose id sorts below meets
+// it and the old one steps down. The new host's states, by the names
 // the old one gave, move them here within a second of its first one, and its
 // full state, which names them again, makes none twice.
 struct Change {
@@ -119,7 +120,8 @@ TEST_P(HandoverAtAPeer, TheNewHostMovesTheOldHostsCrates) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Duty, HandoverAtAPeer,
-                         ::testing::Values(Change{"ASilentHostIsTakenOver", true}),
+                         ::testing::Values(Change{"ASilentHostIsTakenOver", true},
+                                           Change{"TwoHostsMeetAndTheOtherStepsDown", false}),
                          [](const ::testing::TestParamInfo<Change>& info) { return std::string(info.param.name); });
 
 // This player takes over from a host that fell silent: it drives the old
@@ -224,6 +226,111 @@ TEST_F(Handover, WhatTheOldHostSaysWhileThoughtSilentTakesEffectWhenItComesBack)
     auto v = values.find(other->get_id());
     ASSERT_NE(v, values.end());
     EXPECT_EQ(v->second, 42);
+}
+
+// Two hosts meet and this player, whose id sorts below, keeps the duty. The
+// other dropped nothing of its crates, but this player dropped their spawns
+// as they came; the loser sends them again as it steps down. This player
+// takes each over under the name its maker gave it: its states drive them,
+// every peer hears their spawns from it once, and a spawn of one again
+// makes none twice.
+TEST_F(Handover, TheWinnerOfTwoHostsTakesOverTheLosersCrates) {
+    const std::string third = "uy";
+    loadLevel();
+    connectTo({HIGH, third});
+    inLevel(HIGH);
+    inLevel(third);
+    host()->elect();  // nobody below: this player hosts
+    ASSERT_TRUE(mpc->isHost());
+    ping(HIGH);  // the other believes it hosts too, and sorts above
+    sent();
+    auto spawnsFromTheLoser = [&] {
+        for (int32_t id : names())
+            deliver(HIGH, PeerMsg::SPAWN, std::make_shared<server::PeerMsgSpawn>(6, id, false, 500 - 10 * id, 40, 3, 0));
+    };
+    spawnsFromTheLoser();
+    ASSERT_EQ(madeInLevel(crate), static_cast<size_t>(CRATES));
+    auto out = sent();
+    for (int32_t id : names()) {
+        auto c = crateNamed(id);
+        ASSERT_TRUE(c) << id;
+        EXPECT_EQ(c->get_id(), id);
+        EXPECT_FALSE(c->peerId) << "driven here as this player's own";
+    }
+    std::map<int32_t, int> spawns;
+    for (const auto& s : out)
+        if (s.type == PeerMsg::SPAWN)
+            if (auto sp = std::dynamic_pointer_cast<server::PeerMsgSpawn>(s.payload)) ++spawns[sp->entityId];
+    for (int32_t id : names()) EXPECT_EQ(spawns[id], 1) << id;
+    // Its states name them, under their names.
+    runFor(0.2, 50);
+    out = sent();
+    for (int32_t id : names()) EXPECT_GE(named(out, id) + named(out, id, third) + named(out, id, HIGH), 1u) << id;
+    // The loser, stepping down, sends them again: none made twice, none told twice.
+    spawnsFromTheLoser();
+    EXPECT_EQ(madeInLevel(crate), static_cast<size_t>(CRATES));
+    EXPECT_EQ(countOf(sent(), PeerMsg::SPAWN), 0u);
+    // A later joiner hears of each once; the loser's leave takes none.
+    connectTo({"ux"});
+    inLevel("ux");
+    runFor(1.1);
+    spawns.clear();
+    for (const auto& s : sent())
+        if (s.type == PeerMsg::SPAWN && s.peer == "ux")
+            if (auto sp = std::dynamic_pointer_cast<server::PeerMsgSpawn>(s.payload)) ++spawns[sp->entityId];
+    for (int32_t id : names()) EXPECT_EQ(spawns[id], 1) << id;
+    closes(HIGH);
+    EXPECT_EQ(madeInLevel(crate), static_cast<size_t>(CRATES));
+}
+
+// This player hosts and made ten crates (a peer asked for them); a host whose
+// id sorts below meets it, and this player steps down. It sends the winner
+// their spawns, under the names every peer knows, and keeps them as copies of
+// the winner's: the winner's states move them, its spawns of them make none
+// again, and this player's states name them no more.
+TEST_F(Handover, TheLoserOfTwoHostsHandsItsCratesToTheWinner) {
+    loadLevel();
+    connectTo({HIGH});
+    inLevel(HIGH);
+    host()->elect();
+    ASSERT_TRUE(mpc->isHost());
+    for (int32_t i = 0; i < CRATES; ++i)
+        deliver(HIGH, PeerMsg::SPAWN_REQ, std::make_shared<server::PeerMsgSpawnReq>(6, 50 + i, 60, 0));
+    std::vector<int32_t> ours;
+    for (const auto& s : sent())
+        if (s.type == PeerMsg::SPAWN)
+            if (auto sp = std::dynamic_pointer_cast<server::PeerMsgSpawn>(s.payload)) ours.push_back(sp->entityId);
+    ASSERT_EQ(ours.size(), static_cast<size_t>(CRATES));
+    connectTo({LOW});
+    inLevel(LOW);
+    sent();
+    ping(LOW);
+    ASSERT_FALSE(mpc->isHost());
+    std::map<int32_t, int> handed;
+    for (const auto& s : sent())
+        if (s.type == PeerMsg::SPAWN && s.peer == LOW)
+            if (auto sp = std::dynamic_pointer_cast<server::PeerMsgSpawn>(s.payload)) ++handed[sp->entityId];
+    for (int32_t id : ours) {
+        EXPECT_EQ(handed[id], 1) << id;
+        EXPECT_TRUE(copyOf(LOW, id)) << id;
+    }
+    // The winner took them over: its spawns, as it tells every peer, make none again.
+    std::map<int32_t, std::shared_ptr<core::Entity>> before;
+    for (int32_t id : ours) before[id] = copyOf(LOW, id);
+    for (int32_t id : ours) deliver(LOW, PeerMsg::SPAWN, std::make_shared<server::PeerMsgSpawn>(6, id, false, 5800, 40));
+    EXPECT_EQ(madeInLevel(crate), static_cast<size_t>(CRATES));
+    for (int32_t id : ours) {
+        auto c = copyOf(LOW, id);
+        ASSERT_TRUE(c) << id;
+        EXPECT_EQ(c, before[id]) << id << " made again";
+        c->physics = std::make_shared<FakeBody>();
+    }
+    state(LOW, 100, ours, 777);
+    for (int32_t id : ours) EXPECT_EQ(xOf(id), 777) << id;
+    sent();
+    runFor(0.5, 50);
+    auto out = sent();
+    for (int32_t id : ours) EXPECT_EQ(named(out, id) + named(out, id, HIGH) + named(out, id, LOW), 0u) << id;
 }
 
 }  // namespace
