@@ -64,9 +64,11 @@ void HostController::recievePing(const std::string& from) {
             LOG("HOST ERROR: ping from '", from, "' while '", *believedHost, "' hosts this level, ignored");
             return;
         }
+        // A host whose id sorts below meets the one this player took.
+        const bool meeting = believedHost && *believedHost != from && !believedHostSilent();
         rcvAccumulator = 0;
         believedHost = from;
-        if (auto mp = mpc()) HostHandover::hostHeard(*mp, *this, from);
+        if (auto mp = mpc()) HostHandover::hostHeard(*mp, *this, from, meeting);
         return;
     }
     LOG("HOST ERROR: '", from, "' is pinging me, but *I'm* the host!");
@@ -74,8 +76,11 @@ void HostController::recievePing(const std::string& from) {
     if (from < localUser()) {
         LOG("the other host sorts below me, step down");
         believedHost = from;
-        if (auto mp = mpc()) HostHandover::steppedDown(*mp, *this, from);
+        auto mp = mpc();
+        auto clashing = mp ? HostHandover::steppedDown(*mp, *this, from) : std::vector<std::shared_ptr<core::Entity>>{};
         makePeer();
+        // No longer hosting, it tells no peer of them.
+        HostHandover::dropClashing(clashing);
     }
 }
 

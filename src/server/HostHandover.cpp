@@ -8,6 +8,8 @@
 #include "core/Entity.h"
 #include "core/EntityClass.h"
 #include "core/IPhysics.h"
+#include "game/Level.h"
+#include "game/World.h"
 #include "math/Vector2D.h"
 #include "messages/PeerMsg.h"
 #include "messages/PeerMsgSpawn.h"
@@ -48,11 +50,11 @@ std::shared_ptr<PeerMsgSpawn> HostHandover::spawnOf(const core::Entity& o, int32
                                           util::toInt32(o.startValue), attach);
 }
 
-void HostHandover::hostHeard(MultiplayerController& mpc, HostController& hc, const std::string& host) {
+void HostHandover::hostHeard(MultiplayerController& mpc, HostController& hc, const std::string& host, bool meeting) {
     auto prev = hc.lastHost;
     hc.lastHost = host;
     if (!prev || *prev == host || !mpc.peerController || *prev == mpc.peerController->localUser()) return;
-    fileUnder(mpc, *prev, host);
+    fileUnder(mpc, *prev, host, meeting);
 }
 
 void HostHandover::tookDuty(MultiplayerController& mpc, HostController& hc) {
@@ -63,7 +65,7 @@ void HostHandover::tookDuty(MultiplayerController& mpc, HostController& hc) {
     adopt(mpc, *prev);
 }
 
-void HostHandover::fileUnder(MultiplayerController& mpc, const std::string& from, const std::string& to) {
+void HostHandover::fileUnder(MultiplayerController& mpc, const std::string& from, const std::string& to, bool meeting) {
     auto m = mpc.netIdMap.find(from);
     if (m == mpc.netIdMap.end()) return;
     std::vector<std::pair<int32_t, std::shared_ptr<core::Entity>>> moving;
@@ -76,6 +78,9 @@ void HostHandover::fileUnder(MultiplayerController& mpc, const std::string& from
     for (const auto& [name, o] : moving) {
         if (into.count(name)) {
             ++kept;
+            // The loser of a meeting hands it to the winner, which gives it a
+            // fresh name and tells it: this copy goes.
+            if (meeting) mpc.handleRemoteDespawn(from, name);
             continue;
         }
         into[name] = o->get_id();
@@ -85,7 +90,9 @@ void HostHandover::fileUnder(MultiplayerController& mpc, const std::string& from
         mpc.runTimeObjects[to].add(to, o, name);
     }
     LOG("the shared objects of ", from, " go with the duty to ", to, ": ", moving.size() - kept, " filed",
-        kept ? util::str(", ", kept, " of names it has objects of kept with ", from) : std::string());
+        kept ? util::str(", ", kept, " of names it has objects of ", meeting ? "dropped: it tells them under others"
+                                                                          : "kept with " + from)
+             : std::string());
 }
 
 void HostHandover::adopt(MultiplayerController& mpc, const std::string& from) {
@@ -142,8 +149,13 @@ void HostHandover::adopt(MultiplayerController& mpc, const std::string& from) {
         kept ? util::str(", ", kept, " whose names this player's own objects have kept with it") : std::string());
 }
 
-void HostHandover::steppedDown(MultiplayerController& mpc, HostController& hc, const std::string& winner) {
+std::vector<std::shared_ptr<core::Entity>> HostHandover::steppedDown(MultiplayerController& mpc, HostController& hc,
+                                                                      const std::string& winner) {
     hc.lastHost = winner;
+    std::vector<std::shared_ptr<core::Entity>> clashing;
+    // The winner's spawns that wait for its ping name objects of its own too.
+    auto& inboxes = PeerTables::get().inboxes;
+    auto box = inboxes.find(winner);
     auto links = mpc.peerController;
     auto registry = util::NetworkRegistry::get_instance();
     auto& into = mpc.netIdMap[winner];
@@ -152,13 +164,22 @@ void HostHandover::steppedDown(MultiplayerController& mpc, HostController& hc, c
     for (const auto& o : shared) {
         if (!o || !dutyGoesWith(o, o->get_id(), winner)) continue;
         const int32_t name = o->get_id();
-        // The winner's own object of that name, known here: this one cannot
-        // go by it, and stays this player's.
-        if (into.count(name)) {
+        const bool itsOwn = o->netFiledFrom == winner;
+        auto tell = [&] {
+            auto parent = o->attachedTo.lock();
+            auto msg = MultiplayerController::newMsg(PeerMsg::SPAWN);
+            msg->data = mpc.serializer->serialize(spawnOf(*o, parent ? parent->get_id() : 0));
+            mpc.send(msg, winner, true);
+        };
+        // The winner's own object of that name, known here or waiting: it takes
+        // this one over under a fresh name, told to every peer, and this copy
+        // goes once this player no longer hosts.
+        if (into.count(name) || (box != inboxes.end() && box->second.waitingSpawn(name))) {
+            if (!itsOwn) tell();
+            clashing.push_back(o);
             ++kept;
             continue;
         }
-        const bool itsOwn = o->netFiledFrom == winner;
         into[name] = name;
         registry->clearSharing(o);
         PeerTables::get().forgetObject(o);
@@ -172,54 +193,61 @@ void HostHandover::steppedDown(MultiplayerController& mpc, HostController& hc, c
         // the object under the name every peer here heard.
         ++handed;
         if (links) o->netFiledFrom = links->localUser();
-        auto parent = o->attachedTo.lock();
-        auto msg = MultiplayerController::newMsg(PeerMsg::SPAWN);
-        msg->data = mpc.serializer->serialize(spawnOf(*o, parent ? parent->get_id() : 0));
-        mpc.send(msg, winner, true);
+        tell();
     }
-    if (back + handed + kept == 0) return;
+    if (back + handed + kept == 0) return clashing;
     LOG("stepped down for ", winner, ": ", back, " of its shared objects that this player drove go back to it, ",
         handed, " of this player's handed to it under their names",
-        kept ? util::str(", ", kept, " kept here, whose names it gives objects of its own") : std::string());
+        kept ? util::str(", ", kept, " whose names it gives objects of its own go") : std::string());
+    return clashing;
+}
+
+void HostHandover::dropClashing(const std::vector<std::shared_ptr<core::Entity>>& clashing) {
+    auto level = game::World::get_instance()->get_currentLevel();
+    for (const auto& o : clashing)
+        if (level && o) level->despawn(o);
 }
 
 bool HostHandover::takesOver(MultiplayerController& mpc, const PeerMsgSpawn& spawn, const std::string& peer) {
     return !spawn.pawn && spawn.entityId < 0 && mpc.isHost() && !mpc.hostsLevel(peer);
 }
 
-bool HostHandover::mayTakeOver(MultiplayerController& mpc, const std::string& peer, int32_t name) {
-    auto registry = util::NetworkRegistry::get_instance();
-    auto held = registry->entities.find(name);
-    if (held == registry->entities.end() || !held->second) return true;
-    auto holder = held->second;
-    if (holder->netFiledFrom == peer && !holder->peerId) {
-        LOG("shared object spawn from ", peer, " names ", name, ", taken over from it already");
-        return false;
-    }
-    // A copy of a player's object holds a local id that no message names: it makes way.
-    if (holder->peerId)
-        if (auto m = mpc.netIdMap.find(*holder->peerId); m != mpc.netIdMap.end())
-            for (auto& [remote, local] : m->second)
-                if (local == name) {
-                    if (!registry->renameEntity(holder, util::UUID::nextTransientId())) break;
-                    local = holder->get_id();
-                    return true;
-                }
-    LOG("shared object spawn from ", peer, ", which lost the duty to this player, names ", name,
-        ", the name of an object this player has: left with it");
+bool HostHandover::mayTakeOver(MultiplayerController&, const std::string& peer, int32_t name) {
+    auto& taken = PeerTables::get().takenOver;
+    auto of = taken.find(peer);
+    if (of == taken.end() || !of->second.count(name)) return true;
+    LOG("shared object spawn from ", peer, " names ", name, ", taken over from it already");
     return false;
 }
 
 void HostHandover::tookOver(MultiplayerController& mpc, const std::shared_ptr<core::Entity>& o,
                             const PeerMsgSpawn& spawn, const std::string& peer) {
     keepNamesOutOfFreshIds();
-    o->set_id(spawn.entityId);
+    auto registry = util::NetworkRegistry::get_instance();
+    const int32_t name = spawn.entityId;
+    // A copy of a player's object holding the name as its local id, which no
+    // message names, makes way.
+    if (auto held = registry->entities.find(name); held != registry->entities.end() && held->second && held->second->peerId)
+        if (auto m = mpc.netIdMap.find(*held->second->peerId); m != mpc.netIdMap.end())
+            for (auto& [remote, local] : m->second)
+                if (local == name) {
+                    auto holder = held->second;
+                    if (registry->renameEntity(holder, util::UUID::nextTransientId())) local = holder->get_id();
+                    break;
+                }
+    // This host gives the name to an object of its own: the object goes by a
+    // fresh one, and the loser and the peers that followed it drop their
+    // copies under the clashing name (steppedDown, fileUnder).
+    const bool clash = registry->entities.count(name) > 0;
+    o->set_id(clash ? util::UUID::nextTransientId() : name);
+    PeerTables::get().takenOver[peer][name] = o->get_id();
     o->netFiledFrom = peer;
     // Counted for its maker, as what it asks this player to make is.
     mpc.runTimeObjects[peer].add(peer, o);
     o->updateNetworking();
     o->netStateDirty = true;
-    LOG("shared object ", spawn.entityId, " of ", peer, ", which lost the duty to this player, driven here under its name");
+    LOG("shared object ", name, " of ", peer, ", which lost the duty to this player, driven here",
+        clash ? util::str(" as ", o->get_id(), ": this player's own object has its name") : " under its name");
     auto parent = o->attachedTo.lock();
     mpc.onSharedObjectSpawn(o, parent ? parent->get_id() : 0);
 }
@@ -232,8 +260,11 @@ bool HostHandover::spawnMayName(MultiplayerController& mpc, const std::string& p
     auto local = m->second.find(id);
     if (local == m->second.end()) return true;
     auto o = mpc.entityFor(local->second);
-    // This player's own, handed to the sender as it stepped down: here already.
-    if (o && o->get_id() == id && mpc.peerController && o->netFiledFrom == mpc.peerController->localUser()) {
+    // This player's own, handed to the sender as it stepped down: here
+    // already. Of another class, it is one of the winner's own of that name,
+    // and this one makes way.
+    if (o && o->get_id() == id && mpc.peerController && o->netFiledFrom == mpc.peerController->localUser() &&
+        o->entityClass && o->entityClass->get_id() == spawn.classId) {
         LOG("spawn from ", peer, " names ", id, ", which this player handed to it: here already");
         return false;
     }

@@ -24,6 +24,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace core {
 class Entity;
@@ -39,9 +40,11 @@ class HostHandover {
 public:
     // This player took `host`'s ping: the shared objects of the host before,
     // another peer or this player itself, are filed under it, whether the
-    // one before fell silent or meets it and steps down (the loser hands its
-    // objects to the winner under their names).
-    static void hostHeard(MultiplayerController& mpc, HostController& hc, const std::string& host);
+    // one before fell silent or meets it (`meeting`) and steps down (the
+    // loser hands its objects to the winner under their names). Of a
+    // meeting, a copy whose name the winner gives an object of its own goes:
+    // the winner tells it under a fresh name.
+    static void hostHeard(MultiplayerController& mpc, HostController& hc, const std::string& host, bool meeting);
     // This player took the duty: its copies of the previous host's shared
     // objects become its own, under their names.
     static void tookDuty(MultiplayerController& mpc, HostController& hc);
@@ -50,16 +53,19 @@ public:
     // to it, under their names; its others it hands to the winner, which
     // dropped their spawns: it sends it their spawns, and keeps them as
     // copies of the winner's, under the same names. One whose name the
-    // winner gives an object of its own (known here) stays this player's.
-    static void steppedDown(MultiplayerController& mpc, HostController& hc, const std::string& winner);
+    // winner gives an object of its own (known here) is handed too, and
+    // returned, to go once this player no longer hosts (dropClashing): the
+    // winner tells it under a fresh name.
+    static std::vector<std::shared_ptr<core::Entity>> steppedDown(MultiplayerController& mpc, HostController& hc,
+                                                                  const std::string& winner);
+    static void dropClashing(const std::vector<std::shared_ptr<core::Entity>>& clashing);
     // This player hosts, and the sender of a shared spawn does not: one that
     // lost the duty to it. Its object is taken over: made here under the
-    // name its maker gave it, driven as this player's own and told to every
-    // peer, counted for the maker as a spawn request's object is.
+    // name its maker gave it (a fresh one where this player's own object has
+    // that name), driven as this player's own and told to every peer,
+    // counted for the maker as a spawn request's object is.
     static bool takesOver(MultiplayerController& mpc, const PeerMsgSpawn& spawn, const std::string& peer);
-    // The name is free for an object taken over: a copy of a player's object
-    // holding it as its local id makes way; one taken over already, or an
-    // object of this player's own of that name, keeps it.
+    // The sender's object of that name is not taken over yet.
     static bool mayTakeOver(MultiplayerController& mpc, const std::string& peer, int32_t name);
     static void tookOver(MultiplayerController& mpc, const std::shared_ptr<core::Entity>& o, const PeerMsgSpawn& spawn,
                          const std::string& peer);
@@ -85,7 +91,7 @@ public:
     static bool namesTakenFrom(const MultiplayerController& mpc, const std::string& sender, int32_t id);
 
 private:
-    static void fileUnder(MultiplayerController& mpc, const std::string& from, const std::string& to);
+    static void fileUnder(MultiplayerController& mpc, const std::string& from, const std::string& to, bool meeting);
     static void adopt(MultiplayerController& mpc, const std::string& from);
 };
 

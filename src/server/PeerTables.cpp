@@ -70,6 +70,7 @@ PeerTables& PeerTables::get() {
     T(Scope::Level, Owner::Multiplayer, std::nullopt, lastPeerTime)                 \
     T(Scope::Level, Owner::Multiplayer, std::nullopt, lastPeerMouse)                \
     T(Scope::Level, Owner::Multiplayer, std::nullopt, netIdMap)                     \
+    T(Scope::Level, Owner::Multiplayer, std::nullopt, takenOver)                    \
     T(Scope::Level, Owner::Multiplayer, std::nullopt, pawnSpawnQueue)               \
     T(Scope::Level, Owner::Multiplayer, std::nullopt, requestedObjects)             \
     T(Scope::Level, Owner::Multiplayer, std::nullopt, runTimeObjects)               \

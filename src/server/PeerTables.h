@@ -140,6 +140,9 @@ public:
     std::map<std::string, int32_t> lastPeerTime;                    // Level
     std::map<std::string, int32_t> lastPeerMouse;                   // Level
     std::map<std::string, std::map<int32_t, int32_t>> netIdMap;     // Level
+    // Of each peer that lost the duty to this host: the name it gave each
+    // shared object this host took over, and the id it goes by here.
+    std::map<std::string, std::map<int32_t, int32_t>> takenOver;    // Level
     std::deque<std::string> pawnSpawnQueue;                          // Level
     // Made by this host at each peer's request.
     std::map<std::string, LiveObjects> requestedObjects;  // Level

@@ -333,5 +333,86 @@ TEST_F(Handover, TheLoserOfTwoHostsHandsItsCratesToTheWinner) {
     for (int32_t id : ours) EXPECT_EQ(named(out, id) + named(out, id, HIGH) + named(out, id, LOW), 0u) << id;
 }
 
+// Both hosts count their names from the same start, so the loser's may name
+// an object the winner made itself. The winner gives the loser's a fresh
+// name and tells it so: its own keeps its name, and nothing is made twice.
+TEST_F(Handover, TheWinnerGivesALosersCrateWhoseNameItUsesAFreshOne) {
+    const std::string loser = "uy";
+    loadLevel();
+    connectTo({loser, HIGH});
+    inLevel(loser);
+    inLevel(HIGH);
+    host()->elect();
+    ASSERT_TRUE(mpc->isHost());
+    deliver(HIGH, PeerMsg::SPAWN_REQ, std::make_shared<server::PeerMsgSpawnReq>(6, 50, 60, 0));
+    int32_t own = 0;
+    for (const auto& s : sent())
+        if (auto sp = std::dynamic_pointer_cast<server::PeerMsgSpawn>(s.payload)) own = sp->entityId;
+    ASSERT_LT(own, 0);
+    auto ownCrate = crateNamed(own);
+    ASSERT_TRUE(ownCrate);
+    for (int i = 0; i < 2; ++i)
+        deliver(loser, PeerMsg::SPAWN, std::make_shared<server::PeerMsgSpawn>(6, own, false, 900, 40));
+    EXPECT_EQ(madeInLevel(crate), 2u);
+    EXPECT_EQ(crateNamed(own), ownCrate) << "this player's own keeps its name";
+    std::vector<int32_t> told;
+    for (const auto& s : sent())
+        if (s.type == PeerMsg::SPAWN)
+            if (auto sp = std::dynamic_pointer_cast<server::PeerMsgSpawn>(s.payload)) told.push_back(sp->entityId);
+    ASSERT_EQ(told.size(), 1u) << "told once, under a name of its own";
+    EXPECT_NE(told[0], own);
+    auto taken = crateNamed(told[0]);
+    ASSERT_TRUE(taken);
+    EXPECT_NE(taken, ownCrate);
+}
+
+// The loser meets a winner whose waiting spawn names one of the loser's own
+// crates. It hands that one over too, and its own copy goes (quietly: it no
+// longer hosts); the winner's spawn of it under a fresh name makes it again,
+// once. The other crate stays, the same object, as the winner's copy.
+TEST_F(Handover, TheLosersCrateWhoseNameTheWinnerUsesComesBackUnderAFreshOne) {
+    loadLevel();
+    connectTo({HIGH});
+    inLevel(HIGH);
+    host()->elect();
+    ASSERT_TRUE(mpc->isHost());
+    for (int i = 0; i < 2; ++i)
+        deliver(HIGH, PeerMsg::SPAWN_REQ, std::make_shared<server::PeerMsgSpawnReq>(6, 50 + i, 60, 0));
+    std::vector<int32_t> ours;
+    for (const auto& s : sent())
+        if (auto sp = std::dynamic_pointer_cast<server::PeerMsgSpawn>(s.payload)) ours.push_back(sp->entityId);
+    ASSERT_EQ(ours.size(), 2u);
+    const int32_t clash = ours[0], other = ours[1];
+    auto otherCrate = crateNamed(other), clashCrate = crateNamed(clash);
+    connectTo({LOW});
+    inLevel(LOW);
+    deliver(LOW, PeerMsg::SPAWN, std::make_shared<server::PeerMsgSpawn>(6, clash, false, 3000, 40));
+    sent();
+    ping(LOW);
+    ASSERT_FALSE(mpc->isHost());
+    size_t handed = 0, despawns = 0;
+    for (const auto& s : sent()) {
+        if (s.type == PeerMsg::SPAWN && s.peer == LOW) ++handed;
+        if (s.type == PeerMsg::EVENT)
+            if (auto e = std::dynamic_pointer_cast<server::PeerMsgEvent>(s.payload);
+                e && e->event == server::PeerMsgEvent::DESPAWN)
+                ++despawns;
+    }
+    EXPECT_EQ(handed, 2u);
+    EXPECT_EQ(despawns, 0u) << "no longer hosting, it tells nobody";
+    EXPECT_EQ(copyOf(LOW, other), otherCrate);
+    auto winners = copyOf(LOW, clash);
+    ASSERT_TRUE(winners);
+    EXPECT_NE(winners, clashCrate) << "the winner's own, made from its spawn";
+    EXPECT_EQ(std::count_if(level->entities.begin(), level->entities.end(),
+                            [&](const auto& e) { return e.second == clashCrate; }),
+              0)
+        << "this player's copy went";
+    EXPECT_EQ(madeInLevel(crate), 2u);
+    // The winner's spawn of the clashing one, under the fresh name it gave it.
+    deliver(LOW, PeerMsg::SPAWN, std::make_shared<server::PeerMsgSpawn>(6, -7777, false, 3100, 40));
+    EXPECT_EQ(madeInLevel(crate), 3u);
+}
+
 }  // namespace
 }  // namespace mptest
