@@ -64,11 +64,9 @@ void HostController::recievePing(const std::string& from) {
             LOG("HOST ERROR: ping from '", from, "' while '", *believedHost, "' hosts this level, ignored");
             return;
         }
-        // A host whose id sorts below meets the one this player took.
-        const bool meeting = believedHost && *believedHost != from && !believedHostSilent();
         rcvAccumulator = 0;
         believedHost = from;
-        if (auto mp = mpc()) HostHandover::hostHeard(*mp, *this, from, meeting);
+        if (auto mp = mpc()) HostHandover::hostHeard(*mp, *this, from);
         return;
     }
     LOG("HOST ERROR: '", from, "' is pinging me, but *I'm* the host!");

@@ -50,11 +50,11 @@ std::shared_ptr<PeerMsgSpawn> HostHandover::spawnOf(const core::Entity& o, int32
                                           util::toInt32(o.startValue), attach);
 }
 
-void HostHandover::hostHeard(MultiplayerController& mpc, HostController& hc, const std::string& host, bool meeting) {
+void HostHandover::hostHeard(MultiplayerController& mpc, HostController& hc, const std::string& host) {
     auto prev = hc.lastHost;
     hc.lastHost = host;
     if (!prev || *prev == host || !mpc.peerController || *prev == mpc.peerController->localUser()) return;
-    fileUnder(mpc, *prev, host, meeting);
+    fileUnder(mpc, *prev, host);
 }
 
 void HostHandover::tookDuty(MultiplayerController& mpc, HostController& hc) {
@@ -65,7 +65,7 @@ void HostHandover::tookDuty(MultiplayerController& mpc, HostController& hc) {
     adopt(mpc, *prev);
 }
 
-void HostHandover::fileUnder(MultiplayerController& mpc, const std::string& from, const std::string& to, bool meeting) {
+void HostHandover::fileUnder(MultiplayerController& mpc, const std::string& from, const std::string& to) {
     auto m = mpc.netIdMap.find(from);
     if (m == mpc.netIdMap.end()) return;
     std::vector<std::pair<int32_t, std::shared_ptr<core::Entity>>> moving;
@@ -78,9 +78,8 @@ void HostHandover::fileUnder(MultiplayerController& mpc, const std::string& from
     for (const auto& [name, o] : moving) {
         if (into.count(name)) {
             ++kept;
-            // The loser of a meeting hands it to the winner, which gives it a
-            // fresh name and tells it: this copy goes.
-            if (meeting) mpc.handleRemoteDespawn(from, name);
+            // The new host tells it under a fresh name: this copy goes.
+            mpc.handleRemoteDespawn(from, name);
             continue;
         }
         into[name] = o->get_id();
@@ -90,9 +89,7 @@ void HostHandover::fileUnder(MultiplayerController& mpc, const std::string& from
         mpc.runTimeObjects[to].add(to, o, name);
     }
     LOG("the shared objects of ", from, " go with the duty to ", to, ": ", moving.size() - kept, " filed",
-        kept ? util::str(", ", kept, " of names it has objects of ", meeting ? "dropped: it tells them under others"
-                                                                          : "kept with " + from)
-             : std::string());
+        kept ? util::str(", ", kept, " of names it has objects of dropped: it tells them under others") : std::string());
 }
 
 void HostHandover::adopt(MultiplayerController& mpc, const std::string& from) {
@@ -131,11 +128,10 @@ void HostHandover::adopt(MultiplayerController& mpc, const std::string& from) {
     };
     for (const auto& [name, o] : taking) {
         makeWay(name);
-        if (!registry->renameEntity(o, name)) {
-            ++kept;
-            m->second[name] = o->get_id();
-            continue;
-        }
+        // An object of this player's own has the name: this one keeps the
+        // fresh id it took, told to every peer under it; the peers drop
+        // their copies under the old name (fileUnder).
+        const bool clash = !registry->renameEntity(o, name);
         m->second.erase(name);
         o->netFiledFrom = from;
         PeerTables::get().forgetObject(o);
@@ -143,10 +139,15 @@ void HostHandover::adopt(MultiplayerController& mpc, const std::string& from) {
         // Named in the first state of this host, moving or not.
         o->netStateDirty = true;
         auto parent = o->attachedTo.lock();
-        if (mpc.peerController) mpc.peerController->toldSpawns.told(spawnOf(*o, parent ? parent->get_id() : 0));
+        if (clash) {
+            ++kept;
+            mpc.onSharedObjectSpawn(o, parent ? parent->get_id() : 0);
+        } else if (mpc.peerController) {
+            mpc.peerController->toldSpawns.told(spawnOf(*o, parent ? parent->get_id() : 0));
+        }
     }
     LOG("took the duty from ", from, ": ", taking.size() - kept, " of its shared objects driven here under their names",
-        kept ? util::str(", ", kept, " whose names this player's own objects have kept with it") : std::string());
+        kept ? util::str(", ", kept, " whose names this player's own objects have told under fresh ones") : std::string());
 }
 
 std::vector<std::shared_ptr<core::Entity>> HostHandover::steppedDown(MultiplayerController& mpc, HostController& hc,
@@ -273,6 +274,12 @@ bool HostHandover::spawnMayName(MultiplayerController& mpc, const std::string& p
             " but never named by it: that one makes way");
         mpc.handleRemoteDespawn(peer, id);
         return true;
+    }
+    // The new host's spawn of an object it took over, which its state named
+    // here first: an honest race, the object is here.
+    if (o && !o->netFiledFrom.empty()) {
+        LOG("spawn from ", peer, " names ", id, ", filed under it with the duty and named by it already: here");
+        return false;
     }
     LOG("ERROR - spawn from ", peer, " names id ", id, ", which it has an object for already, refused");
     return false;

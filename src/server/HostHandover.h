@@ -19,7 +19,9 @@
 // takes for the host (its ping was taken, or it hosts itself): a peer can take
 // no player's object, and one that wins the duty has the level's shared
 // objects anyway. A name that the new host already speaks for an object of
-// its own stays that object's: the inherited one stays with its old host.
+// its own stays that object's: the new host tells the inherited one under a
+// fresh name, and every peer drops its copy under the old one. (Each
+// player's fresh ids count from the same start, so such names meet.)
 
 #include <cstdint>
 #include <memory>
@@ -40,11 +42,11 @@ class HostHandover {
 public:
     // This player took `host`'s ping: the shared objects of the host before,
     // another peer or this player itself, are filed under it, whether the
-    // one before fell silent or meets it (`meeting`) and steps down (the
-    // loser hands its objects to the winner under their names). Of a
-    // meeting, a copy whose name the winner gives an object of its own goes:
-    // the winner tells it under a fresh name.
-    static void hostHeard(MultiplayerController& mpc, HostController& hc, const std::string& host, bool meeting);
+    // one before fell silent or meets it and steps down (the loser hands its
+    // objects to the winner under their names). A copy whose name the new
+    // host gives an object of its own goes: the new host tells it under a
+    // fresh name.
+    static void hostHeard(MultiplayerController& mpc, HostController& hc, const std::string& host);
     // This player took the duty: its copies of the previous host's shared
     // objects become its own, under their names.
     static void tookDuty(MultiplayerController& mpc, HostController& hc);
@@ -91,7 +93,7 @@ public:
     static bool namesTakenFrom(const MultiplayerController& mpc, const std::string& sender, int32_t id);
 
 private:
-    static void fileUnder(MultiplayerController& mpc, const std::string& from, const std::string& to, bool meeting);
+    static void fileUnder(MultiplayerController& mpc, const std::string& from, const std::string& to);
     static void adopt(MultiplayerController& mpc, const std::string& from);
 };
 

@@ -2849,7 +2849,9 @@ private:
         if (msg.msgType == server::PeerMsg::SPAWN) {
             std::string error;
             spawned = server::wire::readPayload<server::PeerMsgSpawn>(probe(), msg, &error);
-            if (spawned && !spawned->pawn && !believedHost(peer))
+            // Or one that lost the duty to this player: its objects are taken over.
+            const bool lost = mpc->isHost() && links->localUser() < peer;
+            if (spawned && !spawned->pawn && !believedHost(peer) && !lost)
                 fail(Rule::SharedByHost, (honestById.count(peer) ? "honest " : "hostile ") + peer,
                      "the shared spawn of " + std::to_string(spawned->entityId) + " was handled, but " +
                          (mpc->isHost() ? std::string("this player hosts")
