@@ -501,6 +501,8 @@ private:
         // The shared objects it spawned while it believed it hosts though it
         // does not: each may be dropped here, and what names it then names nothing.
         std::set<int32_t> claimed;
+        // Crates it took from the host before under fresh names, told as it takes the duty.
+        std::vector<int32_t> toTellAsHost;
         // Out in another level of its own (left this one), back then.
         std::optional<int64_t> awayUntil;
         // The schedule chose whether it goes to a level of its own while its
@@ -1350,6 +1352,7 @@ private:
     // this player takes over once it notices the silence.
     void handOver(Honest& h, int64_t at) {
         h.host = false;
+        takenWithTheDuty.insert(h.crates.begin(), h.crates.end());
         h.hostFrom.reset();
         for (auto& s : honest)
             if (!s.left && s.joined && s.id < me && &s != &h && !s.rival && !s.silent) {
@@ -1378,11 +1381,40 @@ private:
         if (hosted) handOver(h, h.lastPingAt + 6000 - rnd.between(100, 1900));
     }
 
+    // The new host takes a crate of the one before under its name, or, where
+    // an object of its own has that name, under a fresh one it tells every
+    // peer (at once, or as it takes the duty). It stands where the one before
+    // had it, named in the new host's next state.
+    void inherit(Honest& to, Honest& from, int32_t id, bool now) {
+        const auto own = objectsOf(to);
+        int32_t name = id;
+        if (std::find(own.begin(), own.end(), id) != own.end()) {
+            name = newObject(to);
+            if (now)
+                sendSpawn(to, name, true);
+            else
+                to.toTellAsHost.push_back(name);
+        } else if (now) {
+            sendSpawn(to, name, true);
+        }
+        to.crates.push_back(name);
+        to.pos[name] = posOf(from, id);
+        to.posY[name] = posYOf(from, id);
+        if (now) to.dirty.insert(name);
+    }
+
     // Two hosts met, and this one sorts above: it hosts no more, and its
-    // shared objects are not the game's.
+    // shared objects are the winner's.
     void loseMeeting(Honest& h) {
         h.rival = h.host = false;
         h.meetAt.reset();
+        // It sends the winner its crates' spawns: this player, winning, has
+        // them taken over already; a host that wins takes each over.
+        if (mpc->isHost())
+            for (int32_t id : h.crates) sendSpawn(h, id, true);
+        else if (!honest.empty() && honest.front().host && !honest.front().rival && !honest.front().left &&
+                 !honest.front().silent && honest.front().id < h.id)
+            for (int32_t id : h.crates) inherit(honest.front(), h, id, true);
         // Half the time its page stalls for longer than a host's wait.
         if (rnd.oneIn(2)) h.quietUntil = now() + rnd.between(11000, 14000);
         for (int32_t id : h.crates) {
@@ -1756,6 +1788,11 @@ private:
         return std::any_of(honest.begin(), honest.end(),
                            [&](const Honest& p) { return p.madeAsHost.count(id) && !p.despawned.count(id); });
     }
+    // The crates of a host that went or fell silent, which its successor drives (unmodelled).
+    std::set<int32_t> takenWithTheDuty;
+    bool claimedByRival(int32_t id) const {
+        return std::any_of(honest.begin(), honest.end(), [&](const Honest& p) { return p.claimed.count(id) > 0; });
+    }
     static bool isCrate(const Honest& h, int32_t id) {
         return std::find(h.crates.begin(), h.crates.end(), id) != h.crates.end();
     }
@@ -1817,6 +1854,8 @@ private:
             h.reliableNext = true;
             for (int32_t id : objectsOf(h))
                 if (isShared(h, id)) h.dirty.insert(id);
+            for (int32_t id : h.toTellAsHost) sendSpawn(h, id, true);
+            h.toTellAsHost.clear();
             // A host that takes over makes a shared object of its own before its first ping.
             if (cfg.loserTakesOver && h.countsMe) {
                 int32_t id = newObject(h);
@@ -3554,11 +3593,12 @@ private:
                 if (!have.count(id)) missing.push_back(id);
             for (int32_t id : have) {
                 if (want.count(id)) continue;
-                // Made here while one was the believed host: a rival that
-                // lost keeps them here, and this model's successors do not
-                // drive the crates of the host before, which go with the duty
-                // (see madeHereAsHost).
-                if (madeHereAsHost(id)) continue;
+                // Made here while one was the believed host, which went or
+                // fell silent: this model's successors do not drive the crates
+                // of the host before, which go with the duty (see
+                // madeHereAsHost). A rival's that lost are checked while the
+                // winner holds them: it took them over.
+                if (takenWithTheDuty.count(id) || (madeHereAsHost(id) && !claimedByRival(id))) continue;
                 (h.despawned.count(id) ? ghosts : extra).push_back(id);
             }
             const auto ofVisitsLeft =
