@@ -414,5 +414,36 @@ TEST_F(Handover, TheLosersCrateWhoseNameTheWinnerUsesComesBackUnderAFreshOne) {
     EXPECT_EQ(madeInLevel(crate), 3u);
 }
 
+// Every player counts its fresh ids from the same start, so a name of the old
+// host's crate may be one the new host gives an object of its own (here, its
+// player's carried crate). This third peer drops its copy under that name as
+// the new host takes the duty; the new host tells the crate under a fresh
+// name, and it is here once, moving as the new host has it.
+TEST_F(Handover, ACrateWhoseNameTheNewHostUsesComesUnderAFreshOne) {
+    loadLevel();
+    connectTo({LOW, MID});
+    inLevel(LOW);
+    inLevel(MID);
+    ping(LOW);
+    hostMakesCrates(LOW);
+    spawn(MID, 5, -1, true);  // the new host's own object, named as the old host's first crate
+    ASSERT_TRUE(copyOf(MID, -1));
+    runFor(6.1);
+    answerVotes(MID);
+    ping(MID);
+    EXPECT_EQ(madeInLevel(crate), static_cast<size_t>(CRATES - 1)) << "the copy under the clashing name went";
+    EXPECT_EQ(copyOf(MID, -1)->entityClass, hero) << "the new host's own object keeps its name";
+    deliver(MID, PeerMsg::SPAWN, std::make_shared<server::PeerMsgSpawn>(6, -77, false, 600, 40));
+    EXPECT_EQ(madeInLevel(crate), static_cast<size_t>(CRATES));
+    auto fresh = copyOf(MID, -77);
+    ASSERT_TRUE(fresh);
+    fresh->physics = std::make_shared<FakeBody>();
+    std::vector<int32_t> moved{-77};
+    for (int32_t id : names())
+        if (id != -1) moved.push_back(id);
+    state(MID, 1000, moved, 5700);
+    for (int32_t id : moved) EXPECT_EQ(xOf(id), 5700) << id;
+}
+
 }  // namespace
 }  // namespace mptest
