@@ -8,6 +8,8 @@
 #include "core/Entity.h"
 #include "core/EntityClass.h"
 #include "core/IPhysics.h"
+#include "game/Level.h"
+#include "game/World.h"
 #include "math/Vector2D.h"
 #include "messages/PeerMsgSpawn.h"
 #include "server/HostController.h"
@@ -50,8 +52,40 @@ std::shared_ptr<PeerMsgSpawn> HostHandover::spawnOf(const core::Entity& o, int32
 void HostHandover::hostHeard(MultiplayerController& mpc, HostController& hc, const std::string& host, bool meeting) {
     auto prev = hc.lastHost;
     hc.lastHost = host;
-    if (meeting || !prev || *prev == host || !mpc.peerController || *prev == mpc.peerController->localUser()) return;
-    fileUnder(mpc, *prev, host);
+    if (!prev || *prev == host || !mpc.peerController || *prev == mpc.peerController->localUser()) return;
+    if (!meeting) {
+        fileUnder(mpc, *prev, host);
+        return;
+    }
+    // Two hosts meet and the one this player took steps down. What it took
+    // from the winner goes back under the winner's names; what it made
+    // itself the winner never heard of (it dropped those spawns), so it
+    // stands nowhere in the winner's world and goes here too.
+    auto m = mpc.netIdMap.find(*prev);
+    if (m == mpc.netIdMap.end()) return;
+    std::vector<std::pair<int32_t, std::shared_ptr<core::Entity>>> back;
+    std::vector<int32_t> unheard;
+    for (const auto& [name, local] : m->second)
+        if (auto o = mpc.entityFor(local); dutyGoesWith(o, name, *prev)) {
+            if (o->netFiledFrom == host)
+                back.emplace_back(name, o);
+            else if (o->netFiledFrom.empty())
+                unheard.push_back(name);
+        }
+    auto& into = mpc.netIdMap[host];
+    m = mpc.netIdMap.find(*prev);
+    for (const auto& [name, o] : back) {
+        if (into.count(name)) continue;
+        into[name] = o->get_id();
+        o->netFiledFrom.clear();
+        m->second.erase(name);
+        PeerTables::get().forgetObject(o);
+        mpc.runTimeObjects[host].add(host, o, name);
+    }
+    for (int32_t name : unheard) mpc.handleRemoteDespawn(*prev, name);
+    if (!back.empty() || !unheard.empty())
+        LOG("two hosts meet, ", *prev, " steps down for ", host, ": ", back.size(), " of the shared objects it took go back, ",
+            unheard.size(), " it made itself go");
 }
 
 void HostHandover::tookDuty(MultiplayerController& mpc, HostController& hc) {
@@ -156,10 +190,24 @@ void HostHandover::steppedDown(MultiplayerController& mpc, HostController& hc, c
         mpc.runTimeObjects[winner].add(winner, o, o->get_id());
         handed.insert(o->get_id());
     }
-    if (handed.empty()) return;
+    // What this player made while it hosted the winner never heard of (it
+    // dropped those spawns): it stands nowhere in the winner's world, so it
+    // goes here too, untold, as it does at the peers that took this player
+    // for the host (see hostHeard).
+    std::vector<std::shared_ptr<core::Entity>> unheard;
+    for (const auto& o : registry->sharedEntities)
+        if (o && o->netFiledFrom.empty() && !o->attachedTo.lock() && dutyGoesWith(o, o->get_id(), winner))
+            unheard.push_back(o);
+    auto level = game::World::get_instance()->get_level();
+    for (const auto& o : unheard) {
+        if (level) level->despawn(o);
+        if (auto links = mpc.peerController) links->toldSpawns.despawned(o->get_id());
+    }
+    if (handed.empty() && unheard.empty()) return;
     if (auto links = mpc.peerController)
         for (int32_t id : handed) links->toldSpawns.despawned(id);
-    LOG("stepped down for ", winner, ": ", handed.size(), " of its shared objects that this player drove go back to it");
+    LOG("stepped down for ", winner, ": ", handed.size(), " of its shared objects that this player drove go back to it, ",
+        unheard.size(), " it made itself go");
 }
 
 bool HostHandover::spawnMayName(MultiplayerController& mpc, const std::string& peer, int32_t id) {

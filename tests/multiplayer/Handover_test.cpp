@@ -4,6 +4,8 @@
 
 #include "ScriptedPeers.h"
 
+#include "logic/components/Kinds.h"
+#include "logic/components/Spawn2.h"
 #include "messages/PeerMsgSharedVal.h"
 #include "messages/PeerMsgSpawnReq.h"
 #include "server/HostController.h"
@@ -224,6 +226,73 @@ TEST_F(Handover, WhatTheOldHostSaysWhileThoughtSilentTakesEffectWhenItComesBack)
     auto v = values.find(other->get_id());
     ASSERT_NE(v, values.end());
     EXPECT_EQ(v->second, 42);
+}
+
+// This player is a third peer that took MID for the host; then LOW, which
+// sorts below, pings too, and MID steps down for it. What MID took from LOW
+// while LOW was thought silent goes back under LOW's names, and LOW's states
+// move it here; what MID made itself LOW never heard of (it dropped those
+// spawns), so it goes here as it goes at MID: no frozen crate that no host
+// drives.
+TEST_F(Handover, TwoHostsMeetAtAPeer) {
+    loadLevel();
+    connectTo({LOW, MID});
+    inLevel(LOW);
+    inLevel(MID);
+    ping(LOW);
+    hostMakesCrates(LOW);
+    // LOW falls silent; MID wins the election and is heard.
+    runFor(6.1);
+    answerVotes(MID);
+    ASSERT_TRUE(host()->fsm.inState(server::HostStateClasses::Peer()));
+    ping(MID);
+    ASSERT_EQ(host()->believedHost, MID);
+    // MID makes crates of its own.
+    for (int32_t id = -101; id >= -103; --id)
+        deliver(MID, PeerMsg::SPAWN, std::make_shared<server::PeerMsgSpawn>(6, id, false, 300, 40));
+    ASSERT_EQ(madeInLevel(crate), static_cast<size_t>(CRATES + 3));
+    // LOW was only silent: it pings again and says where its crates are.
+    util::log::Capture cap;
+    ping(LOW);
+    ASSERT_EQ(host()->believedHost, LOW);
+    state(LOW, 2000, names(), 777);
+    tick(16);
+    for (int32_t id : names()) EXPECT_EQ(xOf(id), 777) << "LOW's crate " << id << " is not moved by LOW's states";
+    EXPECT_EQ(madeInLevel(crate), static_cast<size_t>(CRATES)) << "MID's own crates, which LOW never had, stand here";
+    EXPECT_FALSE(cap.contains("unknown entity"));
+}
+
+// This player took the duty while the host it knew was silent and made crates
+// through the game's spawn node; that host comes back and this player steps
+// down. The crates it made stand nowhere in the winner's world, so they go
+// here, untold (the winner has no object of their names); the crates it took
+// from the winner go back to it. Neither the meeting nor the takeover is an
+// error: honest players run into both.
+TEST_F(Handover, TheLoserOfTwoHostsDropsWhatItMade) {
+    logic::components::Kinds::registerAll();
+    static const logic::Node::Json record = {{"entityClassId", 6}, {"spawnX", 40}, {"spawnY", 20}};
+    auto spawner = add<logic::components::Spawn2>(hero, logic::components::Spawn2::PATH, &record);
+    loadLevel();
+    connectTo({LOW, HIGH});
+    inLevel(LOW);
+    inLevel(HIGH);
+    util::log::Capture cap;
+    ping(LOW);
+    hostMakesCrates(LOW);
+    runFor(6.1);
+    runFor(4.1);
+    ASSERT_TRUE(mpc->isHost());
+    const size_t told = links().toldSpawns.size();
+    for (int i = 0; i < 3; ++i) spawner->evaluate(me, 2, 1.0, std::nullopt, nullptr);
+    ASSERT_EQ(madeInLevel(crate), static_cast<size_t>(CRATES + 3));
+    sent();
+    ping(LOW);
+    ASSERT_FALSE(mpc->isHost());
+    EXPECT_EQ(madeInLevel(crate), static_cast<size_t>(CRATES)) << "the crates this player made while it hosted stand";
+    for (int32_t id : names()) EXPECT_TRUE(copyOf(LOW, id)) << id;
+    EXPECT_LE(links().toldSpawns.size(), told) << "a later joiner would be told of crates no one has";
+    EXPECT_EQ(countOf(sent(), PeerMsg::EVENT), 0u) << "a despawn told of names the winner does not have";
+    EXPECT_FALSE(cap.contains("HOST ERROR")) << "an honest takeover or meeting logged as an error";
 }
 
 }  // namespace
