@@ -155,9 +155,14 @@ void HostHandover::adopt(MultiplayerController& mpc, const std::string& from) {
         back->second[holder->get_id()] = remote->second;
         back->second.erase(remote);
     };
+    // This player's own run-time player objects are not in the registry's
+    // map (only on its player-object list): a name one of them has is taken.
+    std::set<int32_t> own;
+    for (const auto& p : registry->pawnEntities)
+        if (p && !p->peerId) own.insert(p->get_id());
     for (const auto& [name, o] : taking) {
         makeWay(name);
-        if (!registry->renameEntity(o, name)) {
+        if (own.count(name) || !registry->renameEntity(o, name)) {
             ++kept;
             m->second[name] = o->get_id();
             continue;
