@@ -69,7 +69,9 @@ void HostController::recievePing(const std::string& from) {
         if (auto mp = mpc()) HostHandover::hostHeard(*mp, *this, from);
         return;
     }
-    LOG("HOST ERROR: '", from, "' is pinging me, but *I'm* the host!");
+    // Two hosts that meet is a race honest players run into (each elected
+    // itself before it heard the other): resolved below, not an error.
+    LOG("HOST: '", from, "' is pinging me, but *I'm* the host!");
     // Two hosts: the one whose id sorts lower keeps the duty.
     if (from < localUser()) {
         LOG("the other host sorts below me, step down");

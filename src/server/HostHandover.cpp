@@ -126,12 +126,17 @@ void HostHandover::adopt(MultiplayerController& mpc, const std::string& from) {
         back->second[holder->get_id()] = remote->second;
         back->second.erase(remote);
     };
+    // This player's own run-time player objects are not in the registry's
+    // map (only on its player-object list): a name one of them has is taken.
+    std::set<int32_t> own;
+    for (const auto& p : registry->pawnEntities)
+        if (p && !p->peerId) own.insert(p->get_id());
     for (const auto& [name, o] : taking) {
         makeWay(name);
         // An object of this player's own has the name: this one keeps the
         // fresh id it took, told to every peer under it; the peers drop
         // their copies under the old name (fileUnder).
-        const bool clash = !registry->renameEntity(o, name);
+        const bool clash = own.count(name) || !registry->renameEntity(o, name);
         m->second.erase(name);
         o->netFiledFrom = from;
         PeerTables::get().forgetObject(o);

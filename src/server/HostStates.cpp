@@ -235,7 +235,8 @@ void ElectingState::vote(HostController& hc, const std::string& peer) {
 void AwaitingState::think(double dt, model::FSMOwner o) {
     accumulator += dt;
     if (accumulator >= ELECTION_TIMEOUT) {
-        LOG("HOST ERROR: no vote responses recieved - we're taking over as host...");
+        // The takeover from a host that fell silent: the election's own end.
+        LOG("HOST: no vote responses recieved - we're taking over as host...");
         owner(o).makeHost();
         hostLine("poll expired");
     }

@@ -733,7 +733,7 @@ void PeerController::onPeerDisconnect(const std::string& peer) {
     else if (tables.waitingLinks.erase(peer))
         wasOpen = true;
     else
-        LOG("ERROR: leaving user not found in P2P peer list:", peer);
+        LOG(tables.lapsedListings.count(peer) ? "" : "ERROR: ", "leaving user not found in P2P peer list:", peer);  // known: closed first
     // A close of no link is a claim: what the user sent before its link
     // opens waits out its own time.
     if (wasOpen) dropHeld(peer, "its link closed");

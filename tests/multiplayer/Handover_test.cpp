@@ -445,5 +445,36 @@ TEST_F(Handover, ACrateWhoseNameTheNewHostUsesComesUnderAFreshOne) {
     for (int32_t id : moved) EXPECT_EQ(xOf(id), 5700) << id;
 }
 
+// A name the old host gave a crate may be the id of a player object this
+// player made at run time through its spawn node. Taking the duty, this
+// player never gives the crate that name: two objects of one id here would
+// be one name to the peers, whose states and despawns then reach either.
+TEST_F(Handover, ATakenNameNeverMeetsThisPlayersOwnObject) {
+    logic::components::Kinds::registerAll();
+    static const logic::Node::Json record = {{"entityClassId", 5}, {"spawnX", 40}, {"spawnY", 20}};
+    auto spawner = add<logic::components::Spawn2>(hero, logic::components::Spawn2::PATH, &record);
+    loadLevel();
+    connectTo({LOW, HIGH});
+    inLevel(LOW);
+    inLevel(HIGH);
+    ping(LOW);
+    spawner->evaluate(me, 2, 1.0, std::nullopt, nullptr);
+    int32_t own = 0;
+    for (const auto& [key, e] : level->entities)
+        if (e->entityClass == hero && e->isMine && e->get_id() < 0) own = e->get_id();
+    ASSERT_LT(own, 0) << "no player object made through the spawn node";
+    // The old host's crates: one has the name of this player's own object.
+    for (int32_t id : {own, own - 50}) {
+        deliver(LOW, PeerMsg::SPAWN, std::make_shared<server::PeerMsgSpawn>(6, id, false, 300, 40));
+        ASSERT_TRUE(copyOf(LOW, id)) << id;
+    }
+    runFor(6.1);
+    runFor(4.1);
+    ASSERT_TRUE(mpc->isHost());
+    size_t ofId = 0;
+    for (const auto& [key, e] : level->entities) ofId += e->get_id() == own ? 1 : 0;
+    EXPECT_EQ(ofId, 1u) << "a crate taken with the duty has the id of this player's own object";
+}
+
 }  // namespace
 }  // namespace mptest

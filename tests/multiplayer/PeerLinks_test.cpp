@@ -150,6 +150,23 @@ TEST_F(Links, AForgedLeaveDoesNotDropALinkThatWaits) {
     EXPECT_FALSE(links().listedPeer("uz_quiet"));
 }
 
+// A link that closes before signalling reports its user left is the order
+// honest players meet: the user is known here, so neither report is an
+// error. A leave naming a user never seen here still is.
+TEST_F(Links, ALinkClosedBeforeItsUserLeavesIsNoError) {
+    loadLevel();
+    connectTo({LOW});
+    inLevel(LOW);
+    util::log::Capture cap;
+    closes(LOW);
+    left(LOW);
+    EXPECT_FALSE(linked(LOW));
+    EXPECT_FALSE(links().listedPeer(LOW));
+    EXPECT_FALSE(cap.contains("ERROR")) << "a link closed before its user's leave logged as an error";
+    left("uz_stranger");
+    EXPECT_TRUE(cap.contains("ERROR: leaving user not found"));
+}
+
 // A leave is a claim anyone may send. One naming a user whose link is taken
 // costs it neither its link nor its listing: only the link's own close does.
 // One naming a listed user whose link is not reported yet takes it off the
