@@ -384,6 +384,9 @@ private:
         bool unreliable = false;
         // When it came, it named an object whose spawn the budget cut, none here.
         bool guessed = false;
+        // A despawn of a run-time object neither here nor waiting to be made
+        // when it came (its spawn cut, refused or dropped): it names nothing.
+        bool namesNothing = false;
         uint64_t order = 0;  // its place among what reached the page
     };
     static constexpr uint8_t OWN_LANE = 1, SHARED_LANE = 2;
@@ -1470,6 +1473,12 @@ private:
                 }
             }
             sent.guessed = namesOwed(h, sent, false);
+            if (sent.type == server::PeerMsg::EVENT && sent.a == server::PeerMsgEvent::DESPAWN && sent.b < 0 &&
+                !localOf(h, sent.b)) {
+                auto& tables = server::PeerTables::get();
+                auto box = tables.inboxes.find(h.id);
+                sent.namesNothing = box == tables.inboxes.end() || !box->second.waitingSpawn(sent.b);
+            }
             sent.order = ++h.delivered;
             h.ledger.push_back(sent);
         }
@@ -2914,7 +2923,7 @@ private:
         // despawn said again with the full state: of a crate gone here it
         // names nothing, and of one a reload brought back no word of the
         // sender's depends on it.
-        const bool moot = e.guessed || namesOnlyOwed(h, e) || e.again;
+        const bool moot = e.guessed || namesOnlyOwed(h, e) || e.again || e.namesNothing;
         for (size_t i = 0; i < at && !moot; ++i) {
             auto& x = ledger[i];
             if (x.handled) continue;
