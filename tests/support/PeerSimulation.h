@@ -492,6 +492,10 @@ private:
         std::map<int32_t, int32_t> pos, posY;  // x and y
         std::map<int32_t, int> moving;
         std::set<int32_t> dirty;
+        // Objects whose walk just ended: its next state names them once more
+        // where they came to rest, as a body still awake is named until it
+        // sleeps, so that one lost state does not leave them off here.
+        std::set<int32_t> resting;
         int64_t nextSync = 0;  // every value again, on its own 4-s cycle
         // It believes it hosts until it meets the host (or this player
         // hosting): then it has lost, and what it sent of its shared objects
@@ -532,6 +536,7 @@ private:
         // This player's states to it over the unreliable channel so far:
         // every other one is lost on the way, whole.
         uint64_t unreliableFromMe = 0;
+        bool lostState = false;  // the channel lost its last unreliable state to this player
         // It claims the level, as it finds no host there, only once it has
         // sent this player its full state and its objects have come to rest.
         bool claimsLater = false;
@@ -1260,24 +1265,35 @@ private:
     }
 
     // The unreliable channel, on what was just pushed: it may pass one or
-    // two unreliable ones sent just before it (frames 10, 12, 11), or one
-    // before it may be lost. A state passes or loses only an older state
-    // whose objects it names all: the frame filter may pass over the older,
-    // and every object still ends at its newest word. A pointer move loses
-    // only an older pointer move.
+    // two unreliable ones sent just before it (frames 10, 12, 11), or lose
+    // one. A state may be lost whole, whatever it names, though never two
+    // running of one link: the state after it names what moved again, and
+    // what came to rest once more, so what the sender does heals it (and an
+    // older state passed by a newer meets the frame filter). It passes only
+    // an older state whose objects it names all. A pointer move is lost, or
+    // passes, only an older pointer move.
     void unreliableChannel(Honest& h) {
         auto& q = h.toMe;
         const Sent newer = q.back().sent;
+        const bool state = newer.type == server::PeerMsg::ENTITY_STATE;
         auto covers = [&](const Sent& older) {
             if (!older.unreliable) return false;
             if (older.type != server::PeerMsg::ENTITY_STATE) return true;
-            return newer.type == server::PeerMsg::ENTITY_STATE &&
-                   std::all_of(older.ids.begin(), older.ids.end(), [&](int32_t id) {
+            return state && std::all_of(older.ids.begin(), older.ids.end(), [&](int32_t id) {
                        return std::find(newer.ids.begin(), newer.ids.end(), id) != newer.ids.end();
                    });
         };
         uint32_t roll = rnd.below(16);
-        if (roll < 2) {
+        if (state) {
+            if (roll < 2 && !h.lostState) {
+                q.pop_back();
+                h.lostState = true;
+                ++sentCount.lost;
+                return;
+            }
+            h.lostState = false;
+        }
+        if (roll < 2 && !state) {
             for (size_t back = 2; back <= 3 && back <= q.size(); ++back) {
                 auto& older = q[q.size() - back].sent;
                 if (older.type == newer.type && covers(older)) {
@@ -1286,7 +1302,7 @@ private:
                     break;
                 }
             }
-        } else if (roll < 5) {
+        } else if (roll >= 2 && roll < 5) {
             // Each keeps its time on the wire: only the order changes.
             for (size_t i = q.size() - 1, n = 0; i > 0 && n < 2 && covers(q[i - 1].sent); --i, ++n) {
                 std::swap(q[i].text, q[i - 1].text);
@@ -1376,6 +1392,7 @@ private:
         h.leaveAt.reset();
         h.moving.clear();
         h.dirty.clear();
+        h.resting.clear();
         h.changeAt.reset();
         bool hosted = (h.host && !h.rival) || h.hostFrom;
         if (hosted) handOver(h, h.lastPingAt + 6000 - rnd.between(100, 1900));
@@ -1393,6 +1410,7 @@ private:
             h.posY.erase(id);
             h.moving.erase(id);
             h.dirty.erase(id);
+            h.resting.erase(id);
             h.values.erase(id);
         }
         h.crates.clear();
@@ -1412,6 +1430,7 @@ private:
         h.posY.clear();
         h.moving.clear();
         h.dirty.clear();
+        h.resting.clear();
         h.values.clear();
         h.keys.clear();
         h.valuesWaived.clear();
@@ -1605,9 +1624,11 @@ private:
     // objects they name come again with its full state (the end checks ask
     // for every object with its last state and values); what names an
     // object whose spawn was cut may be handled before the object is here.
-    void cutFrom(Honest& h) {
+    // A link lost to time takes its control messages with it (its next word
+    // stands for its announcement); a cut of the budget never does.
+    void cutFrom(Honest& h, bool withControl = false) {
         for (auto x = h.ledger.rbegin(); x != h.ledger.rend() && x->order > h.cutMarked; ++x)
-            if (!x->handled && !x->control && x->deliveredAt >= 0) {
+            if (!x->handled && (withControl || !x->control) && x->deliveredAt >= 0) {
                 x->droppable = true;
                 if (x->type == server::PeerMsg::SPAWN) h.owedAgain.insert(x->object);
             }
@@ -1759,6 +1780,7 @@ private:
         h.posY.erase(id);
         h.moving.erase(id);
         h.dirty.erase(id);
+        h.resting.erase(id);
     }
     // A crate made here from the believed host's spawn and not despawned by it.
     bool madeHereAsHost(int32_t id) const {
@@ -1862,6 +1884,8 @@ private:
             if (id == PLACED_PAWN)
                 for (int32_t a : h.attachments) h.moving[a] = std::max(h.moving[a], frames);
         }
+        for (int32_t id : h.resting) h.dirty.insert(id);
+        h.resting.clear();
         for (auto it = h.moving.begin(); it != h.moving.end();) {
             h.pos[it->first] = 100 + static_cast<int32_t>((static_cast<uint32_t>(h.frame) * 7u +
                                                            static_cast<uint32_t>(it->first) * 13u) % 500u);
@@ -1869,7 +1893,12 @@ private:
             h.posY[it->first] = 40 + static_cast<int32_t>((static_cast<uint32_t>(h.frame) * 11u +
                                                            static_cast<uint32_t>(it->first) * 5u) % 300u);
             h.dirty.insert(it->first);
-            it = --it->second > 0 ? std::next(it) : h.moving.erase(it);
+            if (--it->second > 0) {
+                ++it;
+            } else {
+                h.resting.insert(it->first);
+                it = h.moving.erase(it);
+            }
         }
         if (!h.dirty.empty()) {
             std::vector<int32_t> ids(h.dirty.begin(), h.dirty.end());
@@ -2529,7 +2558,7 @@ private:
         for (size_t i = 0; i < honest.size(); ++i)
             if (heldNow[i] && heldOf(honest[i]) < heldNow[i] && t.waitingLinks.count(honest[i].id) &&
                 t.cutWords.count(honest[i].id))
-                cutFrom(honest[i]);
+                cutFrom(honest[i], heldOf(honest[i]) == 0);
         readPage();
     }
 
@@ -2712,7 +2741,8 @@ private:
                 return false;
             if (!h.toMe.empty() || !h.fromMe.empty() || !h.ledger.empty() || h.effect) return false;
             // Its objects at rest, back in the level, the meeting of two hosts over.
-            if (!h.moving.empty() || !h.dirty.empty() || h.awayUntil || h.meetAt || h.quietUntil) return false;
+            if (!h.moving.empty() || !h.dirty.empty() || !h.resting.empty() || h.awayUntil || h.meetAt || h.quietUntil)
+                return false;
             if (!links->linkedPeer(h.id) || !mpc->isLevelPeer(h.id)) return false;
             if (t.inboxes.count(h.id)) return false;
             if (h.host && believed != h.id) return false;
