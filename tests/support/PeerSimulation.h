@@ -496,6 +496,10 @@ private:
         // where they came to rest, as a body still awake is named until it
         // sleeps, so that one lost state does not leave them off here.
         std::set<int32_t> resting;
+        // Where the last state of it that the channel let by put each object:
+        // a page that hangs says no more, so what the channel lost just
+        // before goes unsaid for good, and its objects stand there.
+        std::map<int32_t, std::pair<int32_t, int32_t>> onWire;
         int64_t nextSync = 0;  // every value again, on its own 4-s cycle
         // It believes it hosts until it meets the host (or this player
         // hosting): then it has lost, and what it sent of its shared objects
@@ -1053,7 +1057,10 @@ private:
             at[id] = {posOf(h, id), posYOf(h, id)};
             h.namedAt[id] = now();
         }
+        const size_t lostBefore = sentCount.lost;
         honestSends(h, state(h.frame, ids, 0, &at), sent);
+        if (sentCount.lost == lostBefore)
+            for (const auto& [id, p] : at) h.onWire[id] = p;
     }
     void sendClick(Honest& h, int32_t pawn, int32_t ev) {
         honestSends(h, envelope(server::PeerMsg::MOUSE_CLICK, std::make_shared<server::PeerMsgMouseClick>(ev, false, pawn)),
@@ -1393,6 +1400,11 @@ private:
         h.moving.clear();
         h.dirty.clear();
         h.resting.clear();
+        for (const auto& [id, p] : h.onWire)
+            if (h.pos.count(id)) {
+                h.pos[id] = p.first;
+                h.posY[id] = p.second;
+            }
         h.changeAt.reset();
         bool hosted = (h.host && !h.rival) || h.hostFrom;
         if (hosted) handOver(h, h.lastPingAt + 6000 - rnd.between(100, 1900));
@@ -1431,6 +1443,7 @@ private:
         h.moving.clear();
         h.dirty.clear();
         h.resting.clear();
+        h.onWire.clear();
         h.values.clear();
         h.keys.clear();
         h.valuesWaived.clear();
@@ -1450,6 +1463,9 @@ private:
             sent.ofTaken = (sent.type == server::PeerMsg::SHARED_VAL ||
                             (sent.type == server::PeerMsg::EVENT && sent.a == server::PeerMsgEvent::DESPAWN)) &&
                            takenWithDuty(h, sent.object);
+            // Of an object this player took with the duty, from a sender that
+            // cannot win while this player hosts: a word without a right, refused.
+            if (sent.ofTaken && !sent.couldWin) sent.droppable = true;
             if (sent.type == server::PeerMsg::ENTITY_STATE) {
                 // Each object a state names is a word of its own.
                 stepEvents += sent.ids.size();
