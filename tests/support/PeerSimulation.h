@@ -2235,8 +2235,10 @@ private:
             reach.pastFull = reach.pastFull || (after + 2 * text.size() >= server::PeerTables::MAX_INBOX_ALL &&
                                                 after < before + senders * each * 2900);
             holdBeside();
-            floodTaken();
-            squeezeDue = cfg.hostFirst;
+            // An honest peer holding near a share, or a claim above its
+            // part, is no case of the flood: it comes once none does.
+            floodDue = !floodTaken();
+            squeezeDue = cfg.hostFirst && !floodDue;
         }
         readPage();
         return true;
@@ -2299,10 +2301,10 @@ private:
     // it: not now), but for the host this player takes for the host, which
     // may hold its full state. Then it despawns them, and what waited of
     // them goes.
-    void floodTaken() {
+    bool floodTaken() {
         auto& t = server::PeerTables::get();
         const auto flooders = takenFlooders();
-        if (flooders.empty()) return;
+        if (flooders.empty()) return true;
         size_t senders = 0;
         for (const auto& [id, box] : t.inboxes)
             if (box.charges.total() && (links->linkedPeer(id) || t.waitingLinks.count(id)) &&
@@ -2317,7 +2319,7 @@ private:
                                                  (box->second.charges.total() * 2 > share ||
                                                   (!(links->linkedPeer(h.id) || t.waitingLinks.count(h.id)) &&
                                                    box->second.charges.total() > claimPart())))
-                return;
+                return false;
         auto heldBy = [&](const std::string& id) {
             auto box = t.inboxes.find(id);
             return box == t.inboxes.end() ? size_t{0} : box->second.charges.total();
@@ -2366,6 +2368,7 @@ private:
             for (size_t i = 0; i < crateCount; ++i)
                 deliverText(flooders[f], event(server::PeerMsgEvent::DESPAWN, first - static_cast<int32_t>(i)));
         }
+        return true;
     }
 
     // Once the host this player takes for the host has a ping on its way,
@@ -2586,6 +2589,19 @@ private:
         const int64_t fifth = step * 5 / std::max<int64_t>(1, cfg.steps);
         if (cfg.directFills && cfg.hostile) {
             if (fill(fifth, step * 5 % std::max<int64_t>(1, cfg.steps) == 0)) return;
+            if (floodDue) {
+                actor = "hostile";
+                hostileStep = true;
+                lastKind = 103;
+                if (floodTaken()) {
+                    floodDue = false;
+                    squeezeDue = cfg.hostFirst;
+                    readPage();
+                    return;
+                }
+                actor = "time";
+                hostileStep = false;
+            }
             if (squeezeDue && squeeze()) return;
             // Until the third fifth the attacker's links join the level as
             // places free, the honest ones taking theirs as they come: the game
@@ -3793,6 +3809,7 @@ private:
     } reach;
     // The squeeze (squeeze()) is still to come.
     bool squeezeDue = false;
+    bool floodDue = false;  // the third fifth's flood of taken links, put off
     struct SentCount {
         size_t values = 0, clicks = 0, keys = 0, levelChanges = 0, particles = 0, lost = 0, reordered = 0;
     } sentCount;
