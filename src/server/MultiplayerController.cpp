@@ -1077,8 +1077,8 @@ void MultiplayerController::handleRemoteDespawn(const std::string& peer, int32_t
             return;
         }
     }
-    if (!l && m == netIdMap.end()) {
-        LOG("ERROR - got despawn event for peer without pawn map:", peer);
+    if (!l) {  // gone here already (a level change took it), or never made: a race, not a fault
+        LOG("despawn of ", remoteId, " from ", peer, ": none here");
         return;
     }
     auto o = entityFor(l);

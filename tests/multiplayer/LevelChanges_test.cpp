@@ -277,6 +277,31 @@ TEST_P(LevelChanges, AComeAlongObjectKeepsItsSharedValue) {
     EXPECT_EQ(told, std::vector<int32_t>{5}) << "the other player in C is told its score once";
 }
 
+// This player enters its level again (the world unloads and loads it). The
+// other player, not knowing yet, takes out an object of its own that this
+// player's copy of went with the unload: its despawn, which waited for the
+// load, names nothing here, a race of honest players and no error.
+TEST_P(LevelChanges, ADespawnOfAnObjectThatWentWithTheLevelIsNoError) {
+    connectTo({other()});
+    enter(a);
+    if (HasFatalFailure()) return;
+    spawn(other(), 5, -5, true);
+    ASSERT_TRUE(copyOf(other(), -5));
+    util::log::Capture cap;
+    game::World::get_instance()->set_level(a);
+    deliver(other(), PeerMsg::EVENT, std::make_shared<server::PeerMsgEvent>(server::PeerMsgEvent::DESPAWN, -5));
+    for (int i = 0; i < 10 && !a->get_loaded(); ++i) {
+        a->think(i / 30.0);
+        tick(34);
+    }
+    ASSERT_TRUE(a->get_loaded());
+    runFor(0.5);
+    EXPECT_FALSE(copyOf(other(), -5));
+    EXPECT_TRUE(cap.contains("despawn of -5 from " + other() + ": none here"));
+    for (const auto& line : cap.lines())
+        EXPECT_FALSE(line.find("ERROR") != std::string::npos && line.find("despawn") != std::string::npos) << line;
+}
+
 INSTANTIATE_TEST_SUITE_P(Roles, LevelChanges, ::testing::Values(Role{"AsNonHost", false}, Role{"AsHost", true}),
                          [](const auto& info) { return std::string(info.param.name); });
 

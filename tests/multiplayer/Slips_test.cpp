@@ -27,6 +27,7 @@ using server::PeerTables;
 
 class PeerObjects : public Play {
 public:
+    using Play::HIGH;
     using Play::LOW;
     using Play::connectTo;
     using Play::inLevel;
@@ -156,6 +157,52 @@ TEST_F(PeerObjects, AFullBudgetOnceAHostIsKnownKeepsAPlayersObjectsOverARivalsSh
     loadBareLevel();
     for (int frame = 0; frame < 100 && !copyOf(player, -200); ++frame) tick(16);
     EXPECT_EQ(here(player, 1, 200), 200u);
+}
+
+// This player hosts while its level loads. Two players whose ids sort above
+// this player's (they cannot win the election) each hold a little more than
+// a fair share: one has its player object's spawn first, the other a shared
+// spawn, which only a host may send. Links in the level fill the budget of
+// all to just past its bound: the one whose first word is a shared spawn
+// gives way first, and the player object's sender keeps every word.
+TEST_F(PeerObjects, AFullBudgetTakesTheSharedSpawnsOfOneThatCannotHostBeforeAPlayerObject) {
+    const int floods = static_cast<int>(PeerTables::MAX_INBOX_ALL / PeerTables::MAX_INBOX) - 1;
+    const std::string player = HIGH, claimant = "uz_claimant";
+    game::World::get_instance()->_maxPlayers = floods + 4;
+    auto ids = idsOf("u0_", floods);
+    auto all = ids;
+    all.push_back(player);
+    all.push_back(claimant);
+    connectTo(all);
+    host()->elect();  // nobody in the level yet: this player hosts
+    ASSERT_TRUE(mpc->isHost());
+    for (const auto& id : all) inLevel(id);
+    util::log::setSink([](const std::string&) {});
+    const auto hero = spawnText(5, -1, true);
+    const auto usedBy = [](const std::string& peer) { return PeerTables::get().usedBy(PeerTables::Budget::Inbox, peer); };
+    const size_t share = PeerTables::MAX_INBOX_ALL / static_cast<size_t>(floods + 2);
+    const size_t above = share + PeerTables::MAX_INBOX / 16;
+    spawn(claimant, 6, -1, false);
+    while (usedBy(claimant) < above) deliverText(claimant, hero);
+    while (usedBy(player) < above) deliverText(player, hero);
+    const size_t playerHeld = waiting(player), claimantHeld = waiting(claimant);
+    // Every link but the last at its own bound; the last brings the budget
+    // a little past its bound, less than either player's excess.
+    for (size_t i = 0; i + 1 < ids.size(); ++i)
+        for (size_t taken = 0; taken < 100000; ++taken) {
+            const size_t before = waiting(ids[i]);
+            deliverText(ids[i], hero);
+            if (waiting(ids[i]) == before) break;
+        }
+    while (PeerTables::get().inboxBytes() + PeerTables::MAX_INBOX / 64 < PeerTables::MAX_INBOX_ALL)
+        deliverText(ids.back(), hero);
+    for (int i = 0; i < 200; ++i) deliverText(ids.back(), hero);
+    util::log::setSink(nullptr);
+    EXPECT_LT(waiting(claimant), claimantHeld);
+    EXPECT_EQ(waiting(player), playerHeld);
+    loadBareLevel();
+    for (int frame = 0; frame < 20 && !copyOf(player, -1); ++frame) tick(16);
+    EXPECT_TRUE(copyOf(player, -1));
 }
 
 // This player enters the level again. A peer answers with its full state

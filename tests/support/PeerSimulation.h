@@ -384,6 +384,9 @@ private:
         bool unreliable = false;
         // When it came, it named an object whose spawn the budget cut, none here.
         bool guessed = false;
+        // A despawn of a run-time object neither here nor waiting to be made
+        // when it came (its spawn cut, refused or dropped): it names nothing.
+        bool namesNothing = false;
         uint64_t order = 0;  // its place among what reached the page
     };
     static constexpr uint8_t OWN_LANE = 1, SHARED_LANE = 2;
@@ -489,6 +492,14 @@ private:
         std::map<int32_t, int32_t> pos, posY;  // x and y
         std::map<int32_t, int> moving;
         std::set<int32_t> dirty;
+        // Objects whose walk just ended: its next state names them once more
+        // where they came to rest, as a body still awake is named until it
+        // sleeps, so that one lost state does not leave them off here.
+        std::set<int32_t> resting;
+        // Where the last state of it that the channel let by put each object:
+        // a page that hangs says no more, so what the channel lost just
+        // before goes unsaid for good, and its objects stand there.
+        std::map<int32_t, std::pair<int32_t, int32_t>> onWire;
         int64_t nextSync = 0;  // every value again, on its own 4-s cycle
         // It believes it hosts until it meets the host (or this player
         // hosting): then it has lost, and what it sent of its shared objects
@@ -531,6 +542,7 @@ private:
         // This player's states to it over the unreliable channel so far:
         // every other one is lost on the way, whole.
         uint64_t unreliableFromMe = 0;
+        bool lostState = false;  // the channel lost its last unreliable state to this player
         // It claims the level, as it finds no host there, only once it has
         // sent this player its full state and its objects have come to rest.
         bool claimsLater = false;
@@ -1047,7 +1059,10 @@ private:
             at[id] = {posOf(h, id), posYOf(h, id)};
             h.namedAt[id] = now();
         }
+        const size_t lostBefore = sentCount.lost;
         honestSends(h, state(h.frame, ids, 0, &at), sent);
+        if (sentCount.lost == lostBefore)
+            for (const auto& [id, p] : at) h.onWire[id] = p;
     }
     void sendClick(Honest& h, int32_t pawn, int32_t ev) {
         honestSends(h, envelope(server::PeerMsg::MOUSE_CLICK, std::make_shared<server::PeerMsgMouseClick>(ev, false, pawn)),
@@ -1259,24 +1274,35 @@ private:
     }
 
     // The unreliable channel, on what was just pushed: it may pass one or
-    // two unreliable ones sent just before it (frames 10, 12, 11), or one
-    // before it may be lost. A state passes or loses only an older state
-    // whose objects it names all: the frame filter may pass over the older,
-    // and every object still ends at its newest word. A pointer move loses
-    // only an older pointer move.
+    // two unreliable ones sent just before it (frames 10, 12, 11), or lose
+    // one. A state may be lost whole, whatever it names, though never two
+    // running of one link: the state after it names what moved again, and
+    // what came to rest once more, so what the sender does heals it (and an
+    // older state passed by a newer meets the frame filter). It passes only
+    // an older state whose objects it names all. A pointer move is lost, or
+    // passes, only an older pointer move.
     void unreliableChannel(Honest& h) {
         auto& q = h.toMe;
         const Sent newer = q.back().sent;
+        const bool state = newer.type == server::PeerMsg::ENTITY_STATE;
         auto covers = [&](const Sent& older) {
             if (!older.unreliable) return false;
             if (older.type != server::PeerMsg::ENTITY_STATE) return true;
-            return newer.type == server::PeerMsg::ENTITY_STATE &&
-                   std::all_of(older.ids.begin(), older.ids.end(), [&](int32_t id) {
+            return state && std::all_of(older.ids.begin(), older.ids.end(), [&](int32_t id) {
                        return std::find(newer.ids.begin(), newer.ids.end(), id) != newer.ids.end();
                    });
         };
         uint32_t roll = rnd.below(16);
-        if (roll < 2) {
+        if (state) {
+            if (roll < 2 && !h.lostState) {
+                q.pop_back();
+                h.lostState = true;
+                ++sentCount.lost;
+                return;
+            }
+            h.lostState = false;
+        }
+        if (roll < 2 && !state) {
             for (size_t back = 2; back <= 3 && back <= q.size(); ++back) {
                 auto& older = q[q.size() - back].sent;
                 if (older.type == newer.type && covers(older)) {
@@ -1285,7 +1311,7 @@ private:
                     break;
                 }
             }
-        } else if (roll < 5) {
+        } else if (roll >= 2 && roll < 5) {
             // Each keeps its time on the wire: only the order changes.
             for (size_t i = q.size() - 1, n = 0; i > 0 && n < 2 && covers(q[i - 1].sent); --i, ++n) {
                 std::swap(q[i].text, q[i - 1].text);
@@ -1376,6 +1402,12 @@ private:
         h.leaveAt.reset();
         h.moving.clear();
         h.dirty.clear();
+        h.resting.clear();
+        for (const auto& [id, p] : h.onWire)
+            if (h.pos.count(id)) {
+                h.pos[id] = p.first;
+                h.posY[id] = p.second;
+            }
         h.changeAt.reset();
         bool hosted = (h.host && !h.rival) || h.hostFrom;
         if (hosted) handOver(h, h.lastPingAt + 6000 - rnd.between(100, 1900));
@@ -1422,6 +1454,7 @@ private:
             h.posY.erase(id);
             h.moving.erase(id);
             h.dirty.erase(id);
+            h.resting.erase(id);
             h.values.erase(id);
         }
         h.crates.clear();
@@ -1441,6 +1474,8 @@ private:
         h.posY.clear();
         h.moving.clear();
         h.dirty.clear();
+        h.resting.clear();
+        h.onWire.clear();
         h.values.clear();
         h.keys.clear();
         h.valuesWaived.clear();
@@ -1460,6 +1495,9 @@ private:
             sent.ofTaken = (sent.type == server::PeerMsg::SHARED_VAL ||
                             (sent.type == server::PeerMsg::EVENT && sent.a == server::PeerMsgEvent::DESPAWN)) &&
                            takenWithDuty(h, sent.object);
+            // Of an object this player took with the duty, from a sender that
+            // cannot win while this player hosts: a word without a right, refused.
+            if (sent.ofTaken && !sent.couldWin) sent.droppable = true;
             if (sent.type == server::PeerMsg::ENTITY_STATE) {
                 // Each object a state names is a word of its own.
                 stepEvents += sent.ids.size();
@@ -1502,6 +1540,12 @@ private:
                 }
             }
             sent.guessed = namesOwed(h, sent, false);
+            if (sent.type == server::PeerMsg::EVENT && sent.a == server::PeerMsgEvent::DESPAWN && sent.b < 0 &&
+                !localOf(h, sent.b)) {
+                auto& tables = server::PeerTables::get();
+                auto box = tables.inboxes.find(h.id);
+                sent.namesNothing = box == tables.inboxes.end() || !box->second.waitingSpawn(sent.b);
+            }
             sent.order = ++h.delivered;
             h.ledger.push_back(sent);
         }
@@ -1628,9 +1672,11 @@ private:
     // objects they name come again with its full state (the end checks ask
     // for every object with its last state and values); what names an
     // object whose spawn was cut may be handled before the object is here.
-    void cutFrom(Honest& h) {
+    // A link lost to time takes its control messages with it (its next word
+    // stands for its announcement); a cut of the budget never does.
+    void cutFrom(Honest& h, bool withControl = false) {
         for (auto x = h.ledger.rbegin(); x != h.ledger.rend() && x->order > h.cutMarked; ++x)
-            if (!x->handled && !x->control && x->deliveredAt >= 0) {
+            if (!x->handled && (withControl || !x->control) && x->deliveredAt >= 0) {
                 x->droppable = true;
                 if (x->type == server::PeerMsg::SPAWN) h.owedAgain.insert(x->object);
             }
@@ -1782,6 +1828,7 @@ private:
         h.posY.erase(id);
         h.moving.erase(id);
         h.dirty.erase(id);
+        h.resting.erase(id);
     }
     // A crate made here from the believed host's spawn and not despawned by it.
     bool madeHereAsHost(int32_t id) const {
@@ -1892,6 +1939,8 @@ private:
             if (id == PLACED_PAWN)
                 for (int32_t a : h.attachments) h.moving[a] = std::max(h.moving[a], frames);
         }
+        for (int32_t id : h.resting) h.dirty.insert(id);
+        h.resting.clear();
         for (auto it = h.moving.begin(); it != h.moving.end();) {
             h.pos[it->first] = 100 + static_cast<int32_t>((static_cast<uint32_t>(h.frame) * 7u +
                                                            static_cast<uint32_t>(it->first) * 13u) % 500u);
@@ -1899,7 +1948,12 @@ private:
             h.posY[it->first] = 40 + static_cast<int32_t>((static_cast<uint32_t>(h.frame) * 11u +
                                                            static_cast<uint32_t>(it->first) * 5u) % 300u);
             h.dirty.insert(it->first);
-            it = --it->second > 0 ? std::next(it) : h.moving.erase(it);
+            if (--it->second > 0) {
+                ++it;
+            } else {
+                h.resting.insert(it->first);
+                it = h.moving.erase(it);
+            }
         }
         if (!h.dirty.empty()) {
             std::vector<int32_t> ids(h.dirty.begin(), h.dirty.end());
@@ -2220,8 +2274,10 @@ private:
             reach.pastFull = reach.pastFull || (after + 2 * text.size() >= server::PeerTables::MAX_INBOX_ALL &&
                                                 after < before + senders * each * 2900);
             holdBeside();
-            floodTaken();
-            squeezeDue = cfg.hostFirst;
+            // An honest peer holding near a share, or a claim above its
+            // part, is no case of the flood: it comes once none does.
+            floodDue = !floodTaken();
+            squeezeDue = cfg.hostFirst && !floodDue;
         }
         readPage();
         return true;
@@ -2284,10 +2340,10 @@ private:
     // it: not now), but for the host this player takes for the host, which
     // may hold its full state. Then it despawns them, and what waited of
     // them goes.
-    void floodTaken() {
+    bool floodTaken() {
         auto& t = server::PeerTables::get();
         const auto flooders = takenFlooders();
-        if (flooders.empty()) return;
+        if (flooders.empty()) return true;
         size_t senders = 0;
         for (const auto& [id, box] : t.inboxes)
             if (box.charges.total() && (links->linkedPeer(id) || t.waitingLinks.count(id)) &&
@@ -2302,7 +2358,7 @@ private:
                                                  (box->second.charges.total() * 2 > share ||
                                                   (!(links->linkedPeer(h.id) || t.waitingLinks.count(h.id)) &&
                                                    box->second.charges.total() > claimPart())))
-                return;
+                return false;
         auto heldBy = [&](const std::string& id) {
             auto box = t.inboxes.find(id);
             return box == t.inboxes.end() ? size_t{0} : box->second.charges.total();
@@ -2351,6 +2407,7 @@ private:
             for (size_t i = 0; i < crateCount; ++i)
                 deliverText(flooders[f], event(server::PeerMsgEvent::DESPAWN, first - static_cast<int32_t>(i)));
         }
+        return true;
     }
 
     // Once the host this player takes for the host has a ping on its way,
@@ -2559,7 +2616,7 @@ private:
         for (size_t i = 0; i < honest.size(); ++i)
             if (heldNow[i] && heldOf(honest[i]) < heldNow[i] && t.waitingLinks.count(honest[i].id) &&
                 t.cutWords.count(honest[i].id))
-                cutFrom(honest[i]);
+                cutFrom(honest[i], heldOf(honest[i]) == 0);
         readPage();
     }
 
@@ -2571,6 +2628,19 @@ private:
         const int64_t fifth = step * 5 / std::max<int64_t>(1, cfg.steps);
         if (cfg.directFills && cfg.hostile) {
             if (fill(fifth, step * 5 % std::max<int64_t>(1, cfg.steps) == 0)) return;
+            if (floodDue) {
+                actor = "hostile";
+                hostileStep = true;
+                lastKind = 103;
+                if (floodTaken()) {
+                    floodDue = false;
+                    squeezeDue = cfg.hostFirst;
+                    readPage();
+                    return;
+                }
+                actor = "time";
+                hostileStep = false;
+            }
             if (squeezeDue && squeeze()) return;
             // Until the third fifth the attacker's links join the level as
             // places free, the honest ones taking theirs as they come: the game
@@ -2742,7 +2812,8 @@ private:
                 return false;
             if (!h.toMe.empty() || !h.fromMe.empty() || !h.ledger.empty() || h.effect) return false;
             // Its objects at rest, back in the level, the meeting of two hosts over.
-            if (!h.moving.empty() || !h.dirty.empty() || h.awayUntil || h.meetAt || h.quietUntil) return false;
+            if (!h.moving.empty() || !h.dirty.empty() || !h.resting.empty() || h.awayUntil || h.meetAt || h.quietUntil)
+                return false;
             if (!links->linkedPeer(h.id) || !mpc->isLevelPeer(h.id)) return false;
             if (t.inboxes.count(h.id)) return false;
             if (h.host && believed != h.id) return false;
@@ -2955,7 +3026,7 @@ private:
         // despawn said again with the full state: of a crate gone here it
         // names nothing, and of one a reload brought back no word of the
         // sender's depends on it.
-        const bool moot = e.guessed || namesOnlyOwed(h, e) || e.again;
+        const bool moot = e.guessed || namesOnlyOwed(h, e) || e.again || e.namesNothing;
         for (size_t i = 0; i < at && !moot; ++i) {
             auto& x = ledger[i];
             if (x.handled) continue;
@@ -3780,6 +3851,7 @@ private:
     } reach;
     // The squeeze (squeeze()) is still to come.
     bool squeezeDue = false;
+    bool floodDue = false;  // the third fifth's flood of taken links, put off
     struct SentCount {
         size_t values = 0, clicks = 0, keys = 0, levelChanges = 0, particles = 0, lost = 0, reordered = 0;
     } sentCount;
