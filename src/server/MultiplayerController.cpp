@@ -872,7 +872,11 @@ void MultiplayerController::releaseDespawned() {
 
 void MultiplayerController::dynamicPawnSpawn(const EntityPtr& o, int32_t x, int32_t y, int32_t attach) {
     if (!o || !o->entityClass) return;
-    util::NetworkRegistry::get_instance()->setPawn(o);
+    // Registered as a placed one is: its values are told again with this
+    // player's others, and go with it.
+    auto registry = util::NetworkRegistry::get_instance();
+    registry->registerEntity(o);
+    registry->setPawn(o);
     auto msg = newMsg(PeerMsg::SPAWN);
     auto payload =
         std::make_shared<PeerMsgSpawn>(o->entityClass->get_id(), o->get_id(), true, x, y, 0, 0, 0, 0, attach);
