@@ -51,12 +51,6 @@ size_t ValueWaits::bound() const {
     return MultiplayerController::MAX_PEER_OBJECTS * std::max<size_t>(1, nodes);
 }
 
-size_t ValueWaits::waiting() const {
-    size_t n = 0;
-    for (const auto& [peer, held] : PeerTables::get().heldValues) n += held.size();
-    return n;
-}
-
 void ValueWaits::received(const PeerMsgSharedVal& value, const std::string& peer) {
     if (mpc.levelDataLoaded && !mpc.isLevelPeer(peer) && mpc.namesPlacedPlayerObject(value.entity))
         mpc.standsForAnnouncement(peer, "shared value of its player object");

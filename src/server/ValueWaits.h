@@ -43,8 +43,6 @@ public:
     void think(int64_t nowMs);
     // This player leaves its level: no value waits on.
     void levelLeft();
-    // What waits, of all senders.
-    size_t waiting() const;
 
 private:
     // At most this many values of one sender wait: as many as it may have
