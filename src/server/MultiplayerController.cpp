@@ -94,6 +94,7 @@ void MultiplayerController::think() {
     expireHostWaits(t);
     sendOwedFullStates(t);
     askAgain.think(t);
+    valueWaits.think(t);
     // After the level's update: its mouse click triggers have had their frame.
     util::NetworkRegistry::get_instance()->dropStaleClicks();
     stateAccumulator += dt;
@@ -261,26 +262,9 @@ void MultiplayerController::recieve(const std::shared_ptr<PeerMsg>& msg, const s
     case PeerMsg::ELECT_OK:
         if (host) host->recieveVoteOK(peer);
         break;
-    case PeerMsg::SHARED_VAL: {
-        auto p = readPayload<PeerMsgSharedVal>(*msg);
-        if (!p) break;
-        if (levelDataLoaded && !isLevelPeer(peer) && namesPlacedPlayerObject(p->entity))
-            standsForAnnouncement(peer, "shared value of its player object");
-        auto local = lookup(netIdMap, peer, p->entity);
-        // A run-time id is the sender's own: unmapped, it names no object of
-        // the sender here, and read as a local id it would name another's. A
-        // placed object's id is the same everywhere: its value needs no map,
-        // or a host that has made nothing here yet would lose its values.
-        if (!local && p->entity < 0) {
-            if (!netIdMap.count(peer))
-                LOG("ERROR - no id mapping for for shared value update");
-            else
-                LOG("ERROR - shared value from ", peer, " for ", p->entity, ", which names none of its objects here, dropped");
-            break;
-        }
-        util::NetworkRegistry::get_instance()->handleSharedValueUpdate(*p, local, peer);
+    case PeerMsg::SHARED_VAL:
+        if (auto p = readPayload<PeerMsgSharedVal>(*msg)) valueWaits.received(*p, peer);
         break;
-    }
     case PeerMsg::ENTITY_STATE:
         if (auto p = readPayload<PeerMsgState>(*msg)) handleStateUpdate(*p, peer);
         break;
@@ -292,6 +276,7 @@ void MultiplayerController::recieve(const std::shared_ptr<PeerMsg>& msg, const s
         if (auto p = readPayload<PeerMsgSpawn>(*msg)) {
             handleRemoteSpawn(*p, peer);
             askAgain.spawnHandled(peer, p->entityId);
+            valueWaits.made(peer, p->entityId);
         }
         break;
     case PeerMsg::MOUSE_MOVE:
@@ -585,6 +570,7 @@ void MultiplayerController::handleRemoteEvent(const PeerMsgEvent& ev, const std:
     case PeerMsgEvent::DESPAWN:
         LOG("Got remote DESPAWN event:", peer, "/", ev.value);
         handleRemoteDespawn(peer, ev.value);
+        valueWaits.despawned(peer, ev.value);
         break;
     case PeerMsgEvent::ASK_AGAIN:
         askAgain.asked(peer);
@@ -806,6 +792,7 @@ void MultiplayerController::spawnPawn(const std::string& peer, const std::shared
     mapPawnToEntity(peer, specId, t);
     o->peerId = peer;
     util::NetworkRegistry::get_instance()->registerEntity(o);
+    valueWaits.made(peer, specId);
 }
 
 void MultiplayerController::mapPawnToEntity(const std::string& peer, int32_t remoteId, int32_t localId) {
@@ -873,6 +860,8 @@ void MultiplayerController::releaseDespawned() {
 
 void MultiplayerController::dynamicPawnSpawn(const EntityPtr& o, int32_t x, int32_t y, int32_t attach) {
     if (!o || !o->entityClass) return;
+    // Registered: its values are told again with this player's others, and go with it.
+    util::NetworkRegistry::get_instance()->registerEntity(o);
     util::NetworkRegistry::get_instance()->setPawn(o);
     auto msg = newMsg(PeerMsg::SPAWN);
     auto payload =
@@ -1189,6 +1178,7 @@ void MultiplayerController::resetLevelData() {
     hostWaitSince.clear();
     hostWaitRanOut.clear();
     askAgain.levelLeft();
+    valueWaits.levelLeft();
     if (auto links = peerController) links->dropLevelContent(std::nullopt, "the level is left");
     // The host is a level's: the next level's shows itself by its pings.
     if (peerController && peerController->hostController) peerController->hostController->believedHost.reset();

@@ -34,6 +34,7 @@
 #include "model/FSM.h"
 #include "serial/Serializer.h"
 #include "server/AskAgain.h"
+#include "server/ValueWaits.h"
 #include "server/LeftPeers.h"
 #include "server/PeerController.h"
 #include "server/PeerTables.h"
@@ -257,6 +258,9 @@ private:
     // Asking a player again for its full state after a cut, and answering so.
     friend class AskAgain;
     AskAgain askAgain{*this};
+    // Shared values that came before their objects.
+    friend class ValueWaits;
+    ValueWaits valueWaits{*this};
     LeftPeers leftPeers;
     // The id names a player object placed in the level (the same on every peer).
     bool namesPlacedPlayerObject(int32_t id) const;

@@ -281,14 +281,14 @@ void NetworkRegistry::syncAllNodes(const std::optional<std::string>& peerId) {
     }
 }
 
-void NetworkRegistry::syncMyNodes() {
+void NetworkRegistry::syncMyNodes(const std::optional<std::string>& peerId) {
     auto table = nodes;
     for (const auto& [uuid, info] : table) {
         if (!info.active) continue;
         for (const auto& [eid, value] : info.values) {
             auto it = entities.find(eid);
             if (it == entities.end() || !it->second) continue;
-            if (it->second->isMine) sendNodeValue(eid, uuid, value, true, std::nullopt);
+            if (it->second->isMine) sendNodeValue(eid, uuid, value, true, peerId);
         }
     }
 }

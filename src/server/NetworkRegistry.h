@@ -114,7 +114,9 @@ public:
     void handleSharedValueUpdate(int32_t entity, int32_t index, int32_t value, std::optional<int32_t> eid,
                                  const std::optional<std::string>& sender);
     void syncAllNodes(const std::optional<std::string>& peerId);
-    void syncMyNodes();
+    // This player's own objects' values; to the one peer (reliably, behind
+    // the spawns it was sent) when one is named, else to every peer.
+    void syncMyNodes(const std::optional<std::string>& peerId = std::nullopt);
     // The level is left: the values of the objects in `comingAlong` (by id)
     // stay, to be told in the next level as the rest are there.
     void deactivateNodes(const std::set<int32_t>& comingAlong = {});

@@ -802,7 +802,7 @@ void PeerController::sendFullGameState(const std::string& peer) {
     if (hosting)
         registry->syncAllNodes(peer);
     else
-        registry->syncMyNodes();
+        registry->syncMyNodes(peer);
     for (const auto& e : registry->pawnEntities) {
         LOG("---- sync pawns ----");
         if (e->isMine) LOG("send pawn state:", e->toString());

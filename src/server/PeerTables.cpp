@@ -77,6 +77,7 @@ PeerTables& PeerTables::get() {
     T(Scope::Level, Owner::Multiplayer, std::nullopt, spawnRequests)                \
     T(Scope::Level, Owner::Multiplayer, std::nullopt, askedAgain)                   \
     T(Scope::Level, Owner::Multiplayer, std::nullopt, answering)                    \
+    T(Scope::Level, Owner::Multiplayer, std::nullopt, heldValues)                   \
     T(Scope::Level, Owner::Host, std::nullopt, votedFor)                            \
     T(Scope::Level, Owner::Host, std::nullopt, answeredVotes)                       \
     T(Scope::Level, Owner::Keys, std::nullopt, remoteKeyStates)                     \

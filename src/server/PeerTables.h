@@ -164,6 +164,13 @@ public:
     // with the word that says so.
     std::set<std::string> answering;  // Level
     std::map<std::string, FullStateTimes> fullStates;                // Session (and its interval)
+    // A peer's shared values that came before their objects (ValueWaits.h):
+    // the newest of each (id as sent, node index), and since when it waits.
+    struct HeldValue {
+        int32_t value = 0;
+        int64_t sinceMs = 0;
+    };
+    std::map<std::string, std::map<std::pair<int32_t, int32_t>, HeldValue>> heldValues;  // Level
 
     // --- the host controller's ---
     std::set<std::string> votedFor;       // Level

@@ -684,7 +684,8 @@ INSTANTIATE_TEST_SUITE_P(Inbox, ValueBehindASpawn,
 
 // A sender's run-time id that names none of its objects here is not read as
 // a local id: both programs count those down from -1, so it would name an
-// object of someone else's and run its node.
+// object of someone else's and run its node. It waits for an object of the
+// sender's of that id instead.
 TEST_F(Play, ASharedValueForAnUnmappedRunTimeIdLandsOnNoObject) {
     Node::Json rec = {{"uuid", "00000000000000ad"}};
     add<logic::multiplayer::SharedValue>(crate, "logic.multiplayer.SharedValue", &rec);
@@ -702,7 +703,7 @@ TEST_F(Play, ASharedValueForAnUnmappedRunTimeIdLandsOnNoObject) {
     // LOW never spawned an object of this id: the local id of its crate here.
     deliver(LOW, PeerMsg::SHARED_VAL, std::make_shared<server::PeerMsgSharedVal>(made->get_id(), 0, 77));
     EXPECT_EQ(util::NetworkRegistry::get_instance()->nodes["00000000000000ad"].values[made->get_id()], 5);
-    EXPECT_TRUE(cap.contains("which names none of its objects here, dropped"));
+    EXPECT_TRUE(cap.contains("whose object is not here yet, waits for it"));
 }
 
 // A click on a player object whose spawn still waits for the level waits

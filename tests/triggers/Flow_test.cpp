@@ -273,6 +273,8 @@ TEST_F(Flow, SharedValueSetsAddsAndSendsChanges) {
     Node::Json rec = {{"startVal", 10}, {"uuid", "00000000000000aa"}, {"tag", "score"}};
     auto shared = std::static_pointer_cast<logic::multiplayer::SharedValue>(node("logic.multiplayer.SharedValue", &rec));
     EXPECT_TRUE(cls->networkEnabled);
+    // Only an object's owner tells its value: this player's own object.
+    obj->isMine = true;
     struct Row {
         int32_t input;
         logic::Value value;

@@ -86,8 +86,11 @@ void SharedValue::evaluate(const EntityPtr& entity, int32_t index, Value value, 
         registry->updateNodeValue(entity->get_id(), uuid, stored);
         auto mp = game::World::get_instance()->multiplayer;
         if (mp && mp->peerController) {
+            // Only the object's owner tells its value: a copy's id here names
+            // nothing at the others, and their word is the owner's anyway.
+            const bool tell = index != -1 && server::ObjectOwners::toldHere(*entity, mp->isHost());
             auto peers = mp->peerController->p2pPeers;
-            for (const auto& peer : peers) registry->sendNodeValue(entity->get_id(), uuid, stored, index != -1, peer);
+            for (const auto& peer : peers) registry->sendNodeValue(entity->get_id(), uuid, stored, tell, peer);
         } else {
             LOG("Error - cannot update shared value without MultiplayerController & PeerController");
         }
