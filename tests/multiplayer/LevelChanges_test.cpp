@@ -9,6 +9,7 @@
 
 #include "logic/components/Kinds.h"
 #include "logic/components/Spawn2.h"
+#include "logic/gameflow/NextLevel.h"
 #include "logic/multiplayer/SharedValue.h"
 #include "messages/PeerMsgSharedVal.h"
 #include "server/PeerController.h"
@@ -80,6 +81,24 @@ protected:
     void enter(const std::shared_ptr<game::Level>& next) {
         auto world = game::World::get_instance();
         world->set_level(next);
+        play(next);
+    }
+    // The level's "Restart Current" node, fired by this player's object: the
+    // level's own frames switch to it again.
+    void restart() {
+        auto here = level;
+        logic::Node::Json rec = {{"levelName", "Restart Current"}};
+        auto node = add<logic::gameflow::NextLevel>(hero, logic::gameflow::NextLevel::PATH, &rec);
+        node->evaluate(mine(), 0, 1.0, std::nullopt, nullptr);
+        ASSERT_EQ(here->nextLevel.lock(), here);
+        for (int i = 0; i < 40 && here->nextLevel.lock(); ++i) {
+            here->think(i / 30.0);
+            tick(34);
+        }
+        ASSERT_FALSE(here->nextLevel.lock()) << "the level switched";
+        play(here);
+    }
+    void play(const std::shared_ptr<game::Level>& next) {
         for (int i = 0; i < 10 && !next->get_loaded(); ++i) {
             next->think(i / 30.0);
             tick(34);
@@ -275,6 +294,58 @@ TEST_P(LevelChanges, AComeAlongObjectKeepsItsSharedValue) {
             v && v->entity == me->get_id() && (s.peer.empty() || s.peer == other()))
             told.push_back(v->value);
     EXPECT_EQ(told, std::vector<int32_t>{5}) << "the other player in C is told its score once";
+}
+
+// What a spawn node made of a persistent class is the level's to keep, not the
+// node's to take back when the next level (or the same one again) loads: a
+// "global" object follows its player into every level, a "local" one is back
+// with its level, also when the level restarts through the game's own node.
+// At each step the owner has them in its level, and the list and the other
+// player have exactly those; one of no persistence is made only in its visit.
+TEST_P(LevelChanges, WhatASpawnNodeMadeOfAPersistentClassStaysWithItsOwner) {
+    connectTo({other()});
+    std::set<int32_t> keep;
+    auto make = [&](const std::shared_ptr<Spawn2>& node, const std::shared_ptr<core::EntityClass>& cls) {
+        auto before = made(cls);
+        fire(node, mine());
+        int32_t id = 0;
+        for (int32_t e : made(cls))
+            if (std::find(before.begin(), before.end(), e) == before.end()) id = e;
+        EXPECT_NE(id, 0) << "made";
+        keep.insert(id);
+        return id;
+    };
+    auto check = [&](const char* step, const std::vector<Sent>& since) {
+        SCOPED_TRACE(step);
+        std::set<int32_t> here;
+        for (const auto& cls : {badge, token, gem})
+            for (int32_t id : made(cls)) here.insert(id);
+        EXPECT_EQ(here, keep) << "what this player has in " << level->get_name();
+        EXPECT_EQ(told(), keep) << "the list";
+        EXPECT_EQ(atTheOther(since), keep) << "the other player in " << level->get_name();
+    };
+    enter(a);
+    if (HasFatalFailure()) return;
+    const int32_t carried = make(makeBadge, badge);
+    make(makeToken, token);
+    const std::set<int32_t> inA = keep;
+    fire(makeGem, mine());
+    sent();
+    enter(b);
+    if (HasFatalFailure()) return;
+    keep = {carried};
+    check("in B", sent());
+    sent();
+    enter(a);
+    if (HasFatalFailure()) return;
+    keep = inA;
+    check("back in A", sent());
+    make(makeToken, token);
+    fire(makeGem, mine());
+    sent();
+    restart();
+    if (HasFatalFailure()) return;
+    check("A restarted", sent());
 }
 
 INSTANTIATE_TEST_SUITE_P(Roles, LevelChanges, ::testing::Values(Role{"AsNonHost", false}, Role{"AsHost", true}),
