@@ -162,7 +162,8 @@ void HostHandover::steppedDown(MultiplayerController& mpc, HostController& hc, c
     LOG("stepped down for ", winner, ": ", handed.size(), " of its shared objects that this player drove go back to it");
 }
 
-bool HostHandover::spawnMayName(MultiplayerController& mpc, const std::string& peer, int32_t id) {
+bool HostHandover::spawnMayName(MultiplayerController& mpc, const std::string& peer, const PeerMsgSpawn& spawn) {
+    const int32_t id = spawn.entityId;
     auto m = mpc.netIdMap.find(peer);
     if (m == mpc.netIdMap.end()) return true;
     auto local = m->second.find(id);
@@ -173,6 +174,14 @@ bool HostHandover::spawnMayName(MultiplayerController& mpc, const std::string& p
             " but never named by it: that one makes way");
         mpc.handleRemoteDespawn(peer, id);
         return true;
+    }
+    // The sender's full state says again what it has: an object it made
+    // and told of before it counted this player in the level (or before it
+    // read this player's leave, when this player entered the same level
+    // again) is made here already, from that word.
+    if (o && o->entityClass && o->entityClass->get_id() == spawn.classId) {
+        LOG("spawn from ", peer, " names ", id, ", which it has here already: said again, moot");
+        return false;
     }
     LOG("ERROR - spawn from ", peer, " names id ", id, ", which it has an object for already, refused");
     return false;

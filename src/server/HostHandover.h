@@ -52,8 +52,9 @@ public:
     // sender's (an object made for a reused id would be reached by no map
     // entry). One filed under it with the duty that it never named is one it
     // does not know (a winner of two hosts that dropped the loser's spawns):
-    // it makes way for the sender's own.
-    static bool spawnMayName(MultiplayerController& mpc, const std::string& peer, int32_t id);
+    // it makes way for the sender's own. One of the spawn's class is the
+    // sender's object said again (its full state repeats what it told): moot.
+    static bool spawnMayName(MultiplayerController& mpc, const std::string& peer, const PeerMsgSpawn& spawn);
     // The spawn that tells a peer of a shared object as it is now.
     static std::shared_ptr<PeerMsgSpawn> spawnOf(const core::Entity& o, int32_t attach);
     // The id names a shared object of the host before, and the sender may be

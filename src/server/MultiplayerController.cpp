@@ -959,7 +959,7 @@ void MultiplayerController::handleRemoteSpawn(const PeerMsgSpawn& spawn, const s
         LOG("ERROR - remote peer spawned unknown entity class:", spawn.classId);
         return;
     }
-    if (!HostHandover::spawnMayName(*this, peer, spawn.entityId)) return;
+    if (!HostHandover::spawnMayName(*this, peer, spawn)) return;
     if (spawn.pawn) {
         // A player's objects come with its place in the level and go with it.
         // Its messages carry this level's id, so the sender is in this level:

@@ -85,7 +85,7 @@ protected:
     }
     // The level's "Restart Current" node, fired by this player's object: the
     // level's own frames switch to it again.
-    void restart() {
+    void restart(const std::function<void()>& whileLoading = nullptr) {
         auto here = level;
         logic::Node::Json rec = {{"levelName", "Restart Current"}};
         auto node = add<logic::gameflow::NextLevel>(hero, logic::gameflow::NextLevel::PATH, &rec);
@@ -96,6 +96,8 @@ protected:
             tick(34);
         }
         ASSERT_FALSE(here->nextLevel.lock()) << "the level switched";
+        ASSERT_FALSE(here->get_loaded()) << "it loads again";
+        if (whileLoading) whileLoading();
         play(here);
     }
     void play(const std::shared_ptr<game::Level>& next) {
@@ -108,10 +110,12 @@ protected:
         if (GetParam().host) {
             host()->elect();
             ASSERT_TRUE(mpc->isHost());
+            inLevel(other());
         } else {
+            // The host hears this player in the level, then pings.
+            inLevel(other());
             ping(other());
         }
-        inLevel(other());
         runFor(1.2);
         ASSERT_TRUE(inTheLevel(other()));
     }
@@ -346,6 +350,52 @@ TEST_P(LevelChanges, WhatASpawnNodeMadeOfAPersistentClassStaysWithItsOwner) {
     restart();
     if (HasFatalFailure()) return;
     check("A restarted", sent());
+}
+
+// The other player's full state says again what it has: a spawn of an object
+// made here already from its own word is moot, not a fault. Its word came
+// first when it made the object before it counted this player in the level,
+// or, when this player restarts the level, when the host made crates before
+// it read this player's leave (they come, of the same level, while this
+// player loads it again; the host's full state then repeats them). Each
+// object is made once, and no error is logged.
+TEST_P(LevelChanges, ASpawnSaidAgainByAFullStateIsMadeOnce) {
+    const bool hosting = GetParam().host;
+    util::log::Capture log;
+    auto errors = [&] {
+        std::vector<std::string> lines;
+        for (const auto& line : log.lines())
+            if (line.rfind("server/", 0) == 0 && line.find("ERROR") != std::string::npos) lines.push_back(line);
+        return lines;
+    };
+    connectTo({other()});
+    enter(a);
+    if (HasFatalFailure()) return;
+    // Its own object, told as it made it, then in its full state.
+    spawn(other(), 12, -7, true);
+    spawn(other(), 12, -7, true);
+    runFor(0.5);
+    EXPECT_TRUE(copyOf(other(), -7));
+    EXPECT_EQ(madeInLevel(badge), 1u) << "its object, made once";
+    EXPECT_EQ(log.count("said again"), 1u);
+    if (!hosting) {
+        // The host's crates, made after this player left and before the host
+        // read so: they come while this player loads the level again.
+        restart([&] {
+            spawn(other(), 6, -1002, false);
+            spawn(other(), 6, -1003, false);
+        });
+        if (HasFatalFailure()) return;
+        EXPECT_TRUE(copyOf(other(), -1002)) << "made from its own word";
+        spawn(other(), 6, -1002, false);
+        spawn(other(), 6, -1003, false);
+        runFor(0.5);
+        EXPECT_TRUE(copyOf(other(), -1002));
+        EXPECT_TRUE(copyOf(other(), -1003));
+        EXPECT_EQ(madeInLevel(crate), 2u) << "the host's crates, made once each";
+        EXPECT_EQ(log.count("said again"), 3u);
+    }
+    EXPECT_EQ(errors(), std::vector<std::string>{});
 }
 
 INSTANTIATE_TEST_SUITE_P(Roles, LevelChanges, ::testing::Values(Role{"AsNonHost", false}, Role{"AsHost", true}),
