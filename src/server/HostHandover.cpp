@@ -286,6 +286,14 @@ bool HostHandover::spawnMayName(MultiplayerController& mpc, const std::string& p
         LOG("spawn from ", peer, " names ", id, ", filed under it with the duty and named by it already: here");
         return false;
     }
+    // The sender's full state says again what it has: an object it made
+    // and told of before it counted this player in the level (or before it
+    // read this player's leave, when this player entered the same level
+    // again) is made here already, from that word.
+    if (o && o->entityClass && o->entityClass->get_id() == spawn.classId) {
+        LOG("spawn from ", peer, " names ", id, ", which it has here already: said again, moot");
+        return false;
+    }
     LOG("ERROR - spawn from ", peer, " names id ", id, ", which it has an object for already, refused");
     return false;
 }

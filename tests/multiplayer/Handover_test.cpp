@@ -4,6 +4,8 @@
 
 #include "ScriptedPeers.h"
 
+#include "logic/components/Kinds.h"
+#include "logic/components/Spawn2.h"
 #include "messages/PeerMsgSharedVal.h"
 #include "messages/PeerMsgSpawnReq.h"
 #include "server/HostController.h"

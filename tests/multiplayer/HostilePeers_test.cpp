@@ -385,8 +385,9 @@ TEST_F(Hostile, ALeaveNamingALinkedPeerWaitsForItsLinkToClose) {
 }
 
 // An id names one object of the sender's. Spawns that reuse one make no
-// further object, in either branch, however many arrive; when the sender
-// leaves, everything it made goes with it.
+// further object, in either branch, however many arrive: of the object's
+// class they say again what is here (moot), of another they are refused.
+// When the sender leaves, everything it made goes with it.
 TEST_F(Hostile, AReusedEntityIdMakesNoFurtherObject) {
     loadLevel();
     connectTo({LOW});
@@ -396,9 +397,12 @@ TEST_F(Hostile, AReusedEntityIdMakesNoFurtherObject) {
     const int32_t sent = static_cast<int32_t>(MultiplayerController::MAX_PEER_OBJECTS) + 20;
     for (int32_t i = 0; i < sent; ++i) spawn(LOW, 6, -1, false);
     for (int32_t i = 0; i < 20; ++i) spawn(LOW, 5, -2, true);
+    for (int32_t i = 0; i < 20; ++i) spawn(LOW, 5, -1, true);
+    for (int32_t i = 0; i < 20; ++i) spawn(LOW, 6, -2, false);
     EXPECT_EQ(madeInLevel(crate), 1u);
     EXPECT_EQ(madeInLevel(hero), 2u);  // the copy of LOW's placed player object and -2
     EXPECT_EQ(mapped(LOW), 3u);
+    EXPECT_TRUE(cap.contains("names -1, which it has here already: said again, moot"));
     EXPECT_TRUE(cap.contains("names id -1, which it has an object for already, refused"));
     leaveLevel(LOW);
     EXPECT_EQ(madeInLevel(crate), 0u);

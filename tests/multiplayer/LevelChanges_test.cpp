@@ -9,6 +9,7 @@
 
 #include "logic/components/Kinds.h"
 #include "logic/components/Spawn2.h"
+#include "logic/gameflow/NextLevel.h"
 #include "logic/multiplayer/SharedValue.h"
 #include "messages/PeerMsgSharedVal.h"
 #include "server/PeerController.h"
@@ -80,6 +81,26 @@ protected:
     void enter(const std::shared_ptr<game::Level>& next) {
         auto world = game::World::get_instance();
         world->set_level(next);
+        play(next);
+    }
+    // The level's "Restart Current" node, fired by this player's object: the
+    // level's own frames switch to it again.
+    void restart(const std::function<void()>& whileLoading = nullptr) {
+        auto here = level;
+        logic::Node::Json rec = {{"levelName", "Restart Current"}};
+        auto node = add<logic::gameflow::NextLevel>(hero, logic::gameflow::NextLevel::PATH, &rec);
+        node->evaluate(mine(), 0, 1.0, std::nullopt, nullptr);
+        ASSERT_EQ(here->nextLevel.lock(), here);
+        for (int i = 0; i < 40 && here->nextLevel.lock(); ++i) {
+            here->think(i / 30.0);
+            tick(34);
+        }
+        ASSERT_FALSE(here->nextLevel.lock()) << "the level switched";
+        ASSERT_FALSE(here->get_loaded()) << "it loads again";
+        if (whileLoading) whileLoading();
+        play(here);
+    }
+    void play(const std::shared_ptr<game::Level>& next) {
         for (int i = 0; i < 10 && !next->get_loaded(); ++i) {
             next->think(i / 30.0);
             tick(34);
@@ -89,10 +110,12 @@ protected:
         if (GetParam().host) {
             host()->elect();
             ASSERT_TRUE(mpc->isHost());
+            inLevel(other());
         } else {
+            // The host hears this player in the level, then pings.
+            inLevel(other());
             ping(other());
         }
-        inLevel(other());
         runFor(1.2);
         ASSERT_TRUE(inTheLevel(other()));
     }
@@ -300,6 +323,104 @@ TEST_P(LevelChanges, ADespawnOfAnObjectThatWentWithTheLevelIsNoError) {
     EXPECT_TRUE(cap.contains("despawn of -5 from " + other() + ": none here"));
     for (const auto& line : cap.lines())
         EXPECT_FALSE(line.find("ERROR") != std::string::npos && line.find("despawn") != std::string::npos) << line;
+}
+
+// What a spawn node made of a persistent class is the level's to keep, not the
+// node's to take back when the next level (or the same one again) loads: a
+// "global" object follows its player into every level, a "local" one is back
+// with its level, also when the level restarts through the game's own node.
+// At each step the owner has them in its level, and the list and the other
+// player have exactly those; one of no persistence is made only in its visit.
+TEST_P(LevelChanges, WhatASpawnNodeMadeOfAPersistentClassStaysWithItsOwner) {
+    connectTo({other()});
+    std::set<int32_t> keep;
+    auto make = [&](const std::shared_ptr<Spawn2>& node, const std::shared_ptr<core::EntityClass>& cls) {
+        auto before = made(cls);
+        fire(node, mine());
+        int32_t id = 0;
+        for (int32_t e : made(cls))
+            if (std::find(before.begin(), before.end(), e) == before.end()) id = e;
+        EXPECT_NE(id, 0) << "made";
+        keep.insert(id);
+        return id;
+    };
+    auto check = [&](const char* step, const std::vector<Sent>& since) {
+        SCOPED_TRACE(step);
+        std::set<int32_t> here;
+        for (const auto& cls : {badge, token, gem})
+            for (int32_t id : made(cls)) here.insert(id);
+        EXPECT_EQ(here, keep) << "what this player has in " << level->get_name();
+        EXPECT_EQ(told(), keep) << "the list";
+        EXPECT_EQ(atTheOther(since), keep) << "the other player in " << level->get_name();
+    };
+    enter(a);
+    if (HasFatalFailure()) return;
+    const int32_t carried = make(makeBadge, badge);
+    make(makeToken, token);
+    const std::set<int32_t> inA = keep;
+    fire(makeGem, mine());
+    sent();
+    enter(b);
+    if (HasFatalFailure()) return;
+    keep = {carried};
+    check("in B", sent());
+    sent();
+    enter(a);
+    if (HasFatalFailure()) return;
+    keep = inA;
+    check("back in A", sent());
+    make(makeToken, token);
+    fire(makeGem, mine());
+    sent();
+    restart();
+    if (HasFatalFailure()) return;
+    check("A restarted", sent());
+}
+
+// The other player's full state says again what it has: a spawn of an object
+// made here already from its own word is moot, not a fault. Its word came
+// first when it made the object before it counted this player in the level,
+// or, when this player restarts the level, when the host made crates before
+// it read this player's leave (they come, of the same level, while this
+// player loads it again; the host's full state then repeats them). Each
+// object is made once, and no error is logged.
+TEST_P(LevelChanges, ASpawnSaidAgainByAFullStateIsMadeOnce) {
+    const bool hosting = GetParam().host;
+    util::log::Capture log;
+    auto errors = [&] {
+        std::vector<std::string> lines;
+        for (const auto& line : log.lines())
+            if (line.rfind("server/", 0) == 0 && line.find("ERROR") != std::string::npos) lines.push_back(line);
+        return lines;
+    };
+    connectTo({other()});
+    enter(a);
+    if (HasFatalFailure()) return;
+    // Its own object, told as it made it, then in its full state.
+    spawn(other(), 12, -7, true);
+    spawn(other(), 12, -7, true);
+    runFor(0.5);
+    EXPECT_TRUE(copyOf(other(), -7));
+    EXPECT_EQ(madeInLevel(badge), 1u) << "its object, made once";
+    EXPECT_EQ(log.count("said again"), 1u);
+    if (!hosting) {
+        // The host's crates, made after this player left and before the host
+        // read so: they come while this player loads the level again.
+        restart([&] {
+            spawn(other(), 6, -1002, false);
+            spawn(other(), 6, -1003, false);
+        });
+        if (HasFatalFailure()) return;
+        EXPECT_TRUE(copyOf(other(), -1002)) << "made from its own word";
+        spawn(other(), 6, -1002, false);
+        spawn(other(), 6, -1003, false);
+        runFor(0.5);
+        EXPECT_TRUE(copyOf(other(), -1002));
+        EXPECT_TRUE(copyOf(other(), -1003));
+        EXPECT_EQ(madeInLevel(crate), 2u) << "the host's crates, made once each";
+        EXPECT_EQ(log.count("said again"), 3u);
+    }
+    EXPECT_EQ(errors(), std::vector<std::string>{});
 }
 
 INSTANTIATE_TEST_SUITE_P(Roles, LevelChanges, ::testing::Values(Role{"AsNonHost", false}, Role{"AsHost", true}),

@@ -434,6 +434,10 @@ private:
         // Objects whose spawn the budget cut here: they come again with its full state.
         // The values of such objects, passed while none was here.
         std::set<int32_t> owedAgain, mootValues;
+        // Spawns it sent before it read that this player left, passed while
+        // they waited (by their tags): what one names is still its object,
+        // so this player, back in the same level, may yet make it from it.
+        std::set<int32_t> staleSpawnsPassed;
         // Of what it had waiting, what the budget cut in this step (fairly),
         // and the step whose cuts of it were judged against the others' shares.
         size_t cutItems = 0, cutSpawns = 0;
@@ -3006,6 +3010,7 @@ private:
         }
         if (at == ledger.size() && key->type == server::PeerMsg::ENTITY_STATE && h.statesHandled.count(key->a)) return;
         if (at == ledger.size() && key->type == server::PeerMsg::SHARED_VAL && h.mootValues.count(key->a)) return;
+        if (at == ledger.size() && key->type == server::PeerMsg::SPAWN && h.staleSpawnsPassed.erase(key->a)) return;
         if (at == ledger.size()) {
             Sent what;
             what.type = key->type;
@@ -3059,6 +3064,7 @@ private:
             // Passed in its lane: that part of it will not come.
             x.lanesHandled |= common;
             x.handled = x.control || !(x.lanes & ~x.lanesHandled);
+            if (x.handled && x.stale && x.type == server::PeerMsg::SPAWN) h.staleSpawnsPassed.insert(x.a);
         }
         e.lanesHandled |= lanes;
         e.handled = e.control || !(e.lanes & ~e.lanesHandled);

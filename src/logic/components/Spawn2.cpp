@@ -185,11 +185,22 @@ void Spawn2::resetEntity(const EntityPtr& entity) {
 void Spawn2::reset(bool) {
     LOG("spawn reset");
     auto list = spawned;
+    std::vector<EntityPtr> kept;
     for (const auto& e : list) {
+        // In play, an object of a persistent class is the level's to keep,
+        // not the node's to take back: a "global" one follows its player into
+        // every level (the reset runs at each level's load, after it came
+        // along), a "local" one is back with its level. Taking it out here
+        // would lose it at its owner, with nothing told to the others. It
+        // stays listed while it lives, for the editor's reset.
+        if (!e->get_canReset()) {
+            if (game::Level::globalEntry(e)) kept.push_back(e);
+            continue;
+        }
         LOG("RESET SPAWNED:", e->toString());
         resetEntity(e);
     }
-    spawned.clear();
+    spawned = std::move(kept);
     spawnPositions.clear();
 }
 

@@ -5,7 +5,8 @@
 // value, puts it into the current level and passes the signal on for the
 // spawning object. Multiplayer rules decide by the class's replication policy
 // who creates shared and player objects. Every object the node made leaves the
-// level again when behaviours are reset.
+// level again when behaviours are reset, but in play those of a persistent
+// class, which the level keeps ("global" ones follow their player).
 
 #include <cstdint>
 #include <map>
