@@ -1,7 +1,7 @@
 // States go over a channel that may lose them and that lets them overtake
 // the reliable words they follow. An object of this player's that comes to
-// rest after its last state was lost is named again on the 4-s cycle, so
-// that every copy ends where it stands; and the states that honest peers
+// rest after its last state was lost is named again on the 4-s cycle, where
+// its body is, so that every copy ends within a pixel of it; and the states that honest peers
 // send around a spawn, a despawn, a leave or two hosts meeting name what is
 // not here without an error line, while a placed id this level never had
 // stays one.
@@ -82,6 +82,31 @@ TEST_P(ComesToRest, AnObjectWhoseLastStateWasLostIsNamedAgainWhereItRests) {
 INSTANTIATE_TEST_SUITE_P(Play, ComesToRest,
                          ::testing::Values(RestRow{"APeersPlayerObject", false}, RestRow{"TheHostsSharedCrate", true}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A body whose origin follows it in whole-pixel steps, as a real one does.
+struct StepBody : FakeBody {
+    math::Vector2D shown;
+    math::Vector2D get_pos() override { return shown; }
+};
+
+// The object rests at 118.95 with its origin still at 119.6, from where it
+// came: its state names 119, where a copy stands within a pixel of it.
+TEST_F(Play, AStateNamesWhereTheBodyIsNotItsSteppedOrigin) {
+    loadLevel();
+    connectTo({LOW});
+    inLevel(LOW);
+    ping(LOW);
+    auto body = std::make_shared<StepBody>();
+    me->physics = body;
+    body->pos = {118.95, 40.2};
+    body->shown = {119.6, 40.9};
+    me->netStateDirty = true;
+    sent();
+    tick(60);
+    auto xs = restXsOf(sent(), 70);
+    ASSERT_EQ(xs.size(), 1u);
+    EXPECT_EQ(xs.front(), 119);
+}
 
 // An honest race, played to the point where a state names what is not here.
 struct MootRow {
