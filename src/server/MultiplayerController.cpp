@@ -516,7 +516,7 @@ void MultiplayerController::applyState(const std::string& peer, const PeerMsgSta
             o->netSprite->set_y(static_cast<double>(y) - 16);
         }
         if (auto body = o->physics) {
-            body->applyState(x, y, r, 0, 0, av, o->isAttachment());
+            if (!StateEntries::restsAt(*o, x, y)) body->applyState(x, y, r, 0, 0, av, o->isAttachment());
             if (r != o->get_rot()) o->rotate(r, false, false);
         }
     }

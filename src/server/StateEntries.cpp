@@ -1,7 +1,10 @@
 #include "server/StateEntries.h"
 
+#include <cmath>
+
 #include "core/Entity.h"
 #include "core/EntityClass.h"
+#include "core/IPhysics.h"
 #include "server/HostController.h"
 #include "server/MultiplayerController.h"
 #include "server/PeerController.h"
@@ -15,6 +18,13 @@ void StateEntries::Passed::log() const {
     if (faults > 1) LOG(firstFault, " (and ", faults - 1, " more entries of this state dropped)");
     if (moot == 1) LOG(firstMoot);
     if (moot > 1) LOG(firstMoot, " (and ", moot - 1, " more entries of this state passed over)");
+}
+
+bool StateEntries::restsAt(core::Entity& o, int32_t x, int32_t y) {
+    auto body = o.physics;
+    if (!body || o.isAttachment() || !body->get_sleeping()) return false;
+    auto p = body->get_fastPos();
+    return std::fabs(p.x - x) <= 0.5 && std::fabs(p.y - y) <= 0.5;
 }
 
 std::shared_ptr<core::Entity> StateEntries::resolve(const std::string& peer, int32_t sent, bool fromHost,

@@ -42,6 +42,11 @@ public:
     // taken to the sender's copy), or none with the entry counted in `passed`.
     std::shared_ptr<core::Entity> resolve(const std::string& peer, int32_t sent, bool fromHost, Passed& passed) const;
 
+    // A body at rest within half a pixel of the state's whole pixels stands
+    // where its owner has it: moved there, a resting pile would wake and
+    // settle anew at every peer each time its owner names it again.
+    static bool restsAt(core::Entity& o, int32_t x, int32_t y);
+
     // A placed object of this level went here: peers' states may still name it.
     void placedGone(int32_t id) {
         if (id > 0) gone.insert(id);
