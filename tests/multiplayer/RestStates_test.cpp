@@ -108,6 +108,33 @@ TEST_F(Play, AStateNamesWhereTheBodyIsNotItsSteppedOrigin) {
     EXPECT_EQ(xs.front(), 119);
 }
 
+// A copy that rests within half a pixel of what its owner names again is
+// left where it rests (a resting pile is not woken each cycle); one further
+// off, or awake, is moved.
+TEST_F(Play, ACopyAtRestWithinHalfAPixelOfItsStateIsLeftWhereItRests) {
+    loadLevel();
+    connectTo({LOW});
+    inLevel(LOW);
+    ping(LOW);
+    auto body = std::make_shared<FakeBody>();
+    box->physics = body;
+    struct Case {
+        double x, y;
+        bool sleeping;
+        int32_t named;
+        bool moved;
+    };
+    int32_t frame = 10;
+    for (const auto& c : {Case{300.4, 10.3, true, 300, false}, Case{300.6, 10.0, true, 300, true},
+                          Case{300.4, 10.0, false, 300, true}, Case{300.0, 10.6, true, 300, true}}) {
+        body->pos = {c.x, c.y};
+        body->sleeping = c.sleeping;
+        const size_t before = body->states.size();
+        state(LOW, ++frame, {80}, c.named);
+        EXPECT_EQ(body->states.size() > before, c.moved) << c.x << "," << c.y << (c.sleeping ? " asleep" : " awake");
+    }
+}
+
 // An honest race, played to the point where a state names what is not here.
 struct MootRow {
     const char* name;
