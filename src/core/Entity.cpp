@@ -180,8 +180,10 @@ int32_t Entity::get_rot() { return physics ? physics->get_rot() : spriteRot; }
 // The body's queries are not const; the object only reads through them.
 bool Entity::hasBody() const { return physics != nullptr; }
 bool Entity::bodySleeping() const { return !physics || physics->get_sleeping(); }
-double Entity::bodyX() const { return physics ? physics->get_pos().x : 0; }
-double Entity::bodyY() const { return physics ? physics->get_pos().y : 0; }
+// Where the body is now: the origin follows it only in whole-pixel steps, and
+// a copy placed by that would stand up to a pixel and a half off at rest.
+double Entity::bodyX() const { return physics ? physics->get_fastPos().x : 0; }
+double Entity::bodyY() const { return physics ? physics->get_fastPos().y : 0; }
 double Entity::bodyAngularVelocity() const { return physics ? physics->getAngularVelocity() : 0; }
 int32_t Entity::bodyRot() const { return physics ? physics->get_rot() : 0; }
 double Entity::tileRotation() const { return tile ? tile->rotation.get() : 0.0; }

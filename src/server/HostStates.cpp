@@ -48,6 +48,15 @@ HostController& owner(model::FSMOwner o) { return *static_cast<HostController*>(
 std::shared_ptr<MultiplayerController> world_mpc() { return game::World::get_instance()->multiplayer; }
 void hostLine(const std::string& text) { util::NetworkDebugDraw::get_instance()->setHostState(text); }
 
+// A state names only what moved, over a channel that may lose it: an object
+// that came to rest with its last state lost would stand elsewhere at every
+// peer for good. Each cycle every object this player drives is named again,
+// moving or not, in the next regular state.
+void nameAgain(const std::vector<std::shared_ptr<core::Entity>>& list, bool sharedToo) {
+    for (const auto& e : list)
+        if (e && (sharedToo || e->isMine)) e->netStateDirty = true;
+}
+
 PeerMsgState::Sources sources(const std::vector<std::shared_ptr<core::Entity>>& list) {
     return PeerMsgState::Sources(list.begin(), list.end());
 }
@@ -128,7 +137,10 @@ void HostState::syncAllShared() {
     auto mpc = this->mpc.lock();
     if (!mpc) return;
     auto peers = mpc->levelPeers;
-    for (const auto& p : peers) util::NetworkRegistry::get_instance()->syncAllNodes(p);
+    auto registry = util::NetworkRegistry::get_instance();
+    for (const auto& p : peers) registry->syncAllNodes(p);
+    nameAgain(registry->sharedEntities, true);
+    nameAgain(registry->pawnEntities, false);
     mpc->notifyInLevel(game::World::currentLevelId, std::nullopt);
 }
 
@@ -177,7 +189,9 @@ void PeerState::sendState() {
 
 void PeerState::syncMyShared() {
     sharedAccumulator = 0;
-    util::NetworkRegistry::get_instance()->syncMyNodes();
+    auto registry = util::NetworkRegistry::get_instance();
+    registry->syncMyNodes();
+    nameAgain(registry->pawnEntities, false);
     auto mpc = world_mpc();
     auto level = game::World::get_instance()->get_level();
     if (mpc && level) mpc->notifyInLevel(level->id, std::nullopt);

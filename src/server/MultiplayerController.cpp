@@ -333,7 +333,8 @@ PeerController::Verdict MultiplayerController::admits(const PeerTables::Inbox& i
         } else if (standing == WordOwners::Standing::CannotHost) {
             endHostWait(peer);
             if (item.spawn) return V::Go;  // of an object this player takes over (HostHandover.h)
-            LOG("ERROR - ", what, " from ", peer, ", who cannot win the election, dropped");
+            // A state was sent before its sender heard this host: its entries are moot (StateEntries).
+            LOG(item.state ? "" : "ERROR - ", what, " from ", peer, ", who cannot win the election, dropped");
             return refused;
         } else {
             // One that came while an earlier one waited has waited with it: a
@@ -478,48 +479,12 @@ void MultiplayerController::applyState(const std::string& peer, const PeerMsgSta
         using V = typename std::remove_cvref_t<decltype(*list)>::value_type;
         return list && i < list->size() ? (*list)[i] : V{};
     };
-    // Entries that cannot be applied are counted: one line per message names
-    // the first, however many the sender packed in.
-    size_t dropped = 0;
-    std::string firstDrop;
-    auto drop = [&](const auto&... parts) {
-        if (dropped++ == 0) firstDrop = util::str(parts...);
-    };
+    // Entries that move nothing are counted: a line per message and kind names the first.
+    StateEntries::Passed passed;
     for (size_t i = 0; i < n; ++i) {
-        int32_t sent = (*state.eid)[i];
-        int32_t id = sent;
-        if (id < 0) {
-            if (!netIdMap.count(peer)) {
-                drop("ERROR: got state from unmapped peer:", peer);
-                continue;
-            }
-            id = lookup(netIdMap, peer, id).value_or(0);
-        }
-        auto o = entityFor(id);
-        if (!o) {
-            drop("ERROR: got state for unknown entity:", sent);
-            continue;
-        }
-        if (!o->entityClass) {
-            drop("ERROR: entity has null entityClass:", o->toString());
-            continue;
-        }
-        if (o->get_id() > 0 && o->entityClass->get_replicationPolicy() == ReplicationPolicy::Pawn) {
-            if (!netIdMap.count(peer)) {
-                drop("ERROR - got state update for peer without pawn map:", peer);
-                continue;
-            }
-            o = entityFor(lookup(netIdMap, peer, o->get_id()).value_or(0));
-            if (!o) {
-                drop("ERROR - no entity for id ", sent, " may have been added while game was running?");
-                continue;
-            }
-        }
-        const auto owner = WordOwners::ownerOf(*o, peer);
-        if (owner == WordOwners::Owner::Host ? !fromHost : owner != WordOwners::Owner::Sender) {
-            drop("ERROR - state for entity ", sent, " from ", peer, ", who does not drive it, dropped");
-            continue;
-        }
+        const int32_t sent = (*state.eid)[i];
+        auto o = stateEntries.resolve(peer, sent, fromHost, passed);
+        if (!o) continue;
         if (o->netStateFrom == peer && o->netStateFrame > state.f) continue;
         o->netStateFrom = peer;
         o->netStateFrame = state.f;
@@ -537,12 +502,11 @@ void MultiplayerController::applyState(const std::string& peer, const PeerMsgSta
             o->netSprite->set_y(static_cast<double>(y) - 16);
         }
         if (auto body = o->physics) {
-            body->applyState(x, y, r, 0, 0, av, o->isAttachment());
+            if (!StateEntries::restsAt(*o, x, y)) body->applyState(x, y, r, 0, 0, av, o->isAttachment());
             if (r != o->get_rot()) o->rotate(r, false, false);
         }
     }
-    if (dropped == 1) LOG(firstDrop);
-    if (dropped > 1) LOG(firstDrop, " (and ", dropped - 1, " more entries of this state dropped)");
+    passed.log();
 }
 
 bool MultiplayerController::namesPlacedPlayerObject(int32_t id) const {
@@ -1098,6 +1062,7 @@ void MultiplayerController::cleanupNetworking(const EntityPtr& o) {
     registry->clearSharing(o);
     registry->unregisterEntity(o);
     forgetObject(o);
+    if (auto mp = game::World::get_instance()->multiplayer) mp->stateEntries.placedGone(o->get_id());
     if (o->get_isPawn()) {
         LOG("networked entity is pawn, clean up key handling");
         ui::KeyHandler::clearPawnKeystates(o);
@@ -1163,6 +1128,7 @@ void MultiplayerController::resetLevelData() {
     requestedObjects.clear();
     spawnRequests.clear();
     if (peerController) peerController->placedDespawns.clear();
+    stateEntries.levelLeft();
     // What this player told of objects that do not come into the next level.
     const int32_t left = game::World::currentLevelId;
     if (peerController)

@@ -38,6 +38,7 @@
 #include "server/LeftPeers.h"
 #include "server/PeerController.h"
 #include "server/PeerTables.h"
+#include "server/StateEntries.h"
 #include "server/WordOwners.h"
 #include "messages/PeerMsg.h"
 
@@ -262,6 +263,9 @@ private:
     friend class ValueWaits;
     ValueWaits valueWaits{*this};
     LeftPeers leftPeers;
+    // What a state's entries name here, and why one that moves nothing is passed over.
+    friend class StateEntries;
+    StateEntries stateEntries{*this};
     // The id names a player object placed in the level (the same on every peer).
     bool namesPlacedPlayerObject(int32_t id) const;
     // A peer's word of this level that comes before its announcement, as its

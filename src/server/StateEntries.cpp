@@ -1,0 +1,81 @@
+#include "server/StateEntries.h"
+
+#include <cmath>
+
+#include "core/Entity.h"
+#include "core/EntityClass.h"
+#include "core/IPhysics.h"
+#include "server/HostController.h"
+#include "server/MultiplayerController.h"
+#include "server/PeerController.h"
+#include "server/WordOwners.h"
+#include "util/Log.h"
+
+namespace server {
+
+void StateEntries::Passed::log() const {
+    if (faults == 1) LOG(firstFault);
+    if (faults > 1) LOG(firstFault, " (and ", faults - 1, " more entries of this state dropped)");
+    if (moot == 1) LOG(firstMoot);
+    if (moot > 1) LOG(firstMoot, " (and ", moot - 1, " more entries of this state passed over)");
+}
+
+bool StateEntries::restsAt(core::Entity& o, int32_t x, int32_t y) {
+    auto body = o.physics;
+    if (!body || o.isAttachment() || !body->get_sleeping()) return false;
+    auto p = body->get_fastPos();
+    return std::fabs(p.x - x) <= 0.5 && std::fabs(p.y - y) <= 0.5;
+}
+
+std::shared_ptr<core::Entity> StateEntries::resolve(const std::string& peer, int32_t sent, bool fromHost,
+                                                    Passed& passed) const {
+    auto fault = [&](const auto&... parts) -> std::shared_ptr<core::Entity> {
+        if (passed.faults++ == 0) passed.firstFault = util::str(parts...);
+        return nullptr;
+    };
+    auto moot = [&](const auto&... parts) -> std::shared_ptr<core::Entity> {
+        if (passed.moot++ == 0) passed.firstMoot = util::str(parts...);
+        return nullptr;
+    };
+    auto local = [&](int32_t remote) -> int32_t {
+        auto m = mpc.netIdMap.find(peer);
+        if (m == mpc.netIdMap.end()) return 0;
+        auto l = m->second.find(remote);
+        return l == m->second.end() ? 0 : l->second;
+    };
+    int32_t id = sent;
+    if (id < 0) {
+        // A run-time id is the sender's own object, made here by its spawn.
+        if (!mpc.netIdMap.count(peer))
+            return moot("state from ", peer, " names its object ", sent,
+                        " while none of its objects is here (their spawns on their way, or it left): passed over");
+        id = local(id);
+    }
+    auto o = mpc.entityFor(id);
+    if (!o) {
+        auto links = mpc.peerController;
+        if (sent < 0 || gone.count(sent) || (links && links->placedDespawns.count(sent)))
+            return moot("state for entity ", sent, " from ", peer,
+                        ", which is not here (its spawn on its way, or it went): passed over");
+        return fault("ERROR: got state for unknown entity:", sent);
+    }
+    if (!o->entityClass) return fault("ERROR: entity has null entityClass:", o->toString());
+    if (o->get_id() > 0 && o->entityClass->get_replicationPolicy() == ReplicationPolicy::Pawn) {
+        // The sender's own player object, placed: its copy here stands for it.
+        if (!mpc.netIdMap.count(peer))
+            return moot("state of its player object from ", peer,
+                        ", whose copies are not here (gone with its leave, or to come with its announcement): passed over");
+        o = mpc.entityFor(local(o->get_id()));
+        if (!o) return fault("ERROR - no entity for id ", sent, " may have been added while game was running?");
+    }
+    const auto owner = WordOwners::ownerOf(*o, peer);
+    if (owner == WordOwners::Owner::Host ? !fromHost : owner != WordOwners::Owner::Sender) {
+        if (owner == WordOwners::Owner::Host && mpc.owners.standing(peer) == WordOwners::Standing::CannotHost)
+            return moot("state for entity ", sent, " from ", peer,
+                        ", a host that steps down as it hears this one: passed over");
+        return fault("ERROR - state for entity ", sent, " from ", peer, ", who does not drive it, dropped");
+    }
+    return o;
+}
+
+}  // namespace server

@@ -1,0 +1,243 @@
+// States go over a channel that may lose them and that lets them overtake
+// the reliable words they follow. An object of this player's that comes to
+// rest after its last state was lost is named again on the 4-s cycle, where
+// its body is, so that every copy ends within a pixel of it; and the states that honest peers
+// send around a spawn, a despawn, a leave or two hosts meeting name what is
+// not here without an error line, while a placed id this level never had
+// stays one.
+
+#include "ScriptedPeers.h"
+
+#include <functional>
+
+#include "server/HostController.h"
+
+namespace mptest {
+namespace {
+
+using server::PeerMsg;
+
+// The states sent since the last look that name the id, with the x of each.
+std::vector<int32_t> restXsOf(const std::vector<Sent>& out, int32_t id) {
+    std::vector<int32_t> xs;
+    for (const auto& s : out)
+        if (s.type == PeerMsg::ENTITY_STATE)
+            if (auto st = std::dynamic_pointer_cast<server::PeerMsgState>(s.payload))
+                for (size_t i = 0; i < st->eid->size(); ++i)
+                    if ((*st->eid)[i] == id) xs.push_back((*st->x)[i]);
+    return xs;
+}
+
+struct RestRow {
+    const char* name;
+    bool hosts;  // this player hosts: its object is the level's shared crate
+    friend void PrintTo(const RestRow& row, std::ostream* os) { *os << row.name; }
+};
+
+class ComesToRest : public Play, public ::testing::WithParamInterface<RestRow> {};
+
+// The object moves, its last state is lost on the way, and it falls asleep:
+// within a cycle it is named again where it rests, and once a cycle only.
+TEST_P(ComesToRest, AnObjectWhoseLastStateWasLostIsNamedAgainWhereItRests) {
+    loadLevel();
+    std::shared_ptr<core::Entity> mine;
+    if (GetParam().hosts) {
+        connectTo({HIGH});
+        inLevel(HIGH);
+        runFor(6.1);
+        ASSERT_TRUE(mpc->isHost());
+        mine = box;
+    } else {
+        connectTo({LOW});
+        inLevel(LOW);
+        ping(LOW);
+        ASSERT_FALSE(mpc->isHost());
+        mine = me;
+        me->physics = std::make_shared<FakeBody>();
+    }
+    auto body = std::static_pointer_cast<FakeBody>(mine->physics);
+    body->sleeping = false;
+    body->pos = {100, 40};
+    runFor(0.5, 16);
+    body->pos = {123, 40};
+    tick(60);
+    auto last = restXsOf(sent(), mine->get_id());
+    ASSERT_FALSE(last.empty());
+    ASSERT_EQ(last.back(), 123);  // lost on the way
+    body->sleeping = true;
+    for (int second = 0; second < 4; ++second) {
+        if (!GetParam().hosts) ping(LOW);
+        runFor(1, 16);
+    }
+    auto again = restXsOf(sent(), mine->get_id());
+    ASSERT_EQ(again.size(), 1u) << "named again within one cycle, once";
+    EXPECT_EQ(again.front(), 123);
+    for (int second = 0; second < 4; ++second) {
+        if (!GetParam().hosts) ping(LOW);
+        runFor(1, 16);
+    }
+    EXPECT_EQ(restXsOf(sent(), mine->get_id()).size(), 1u) << "once in the next cycle as well";
+}
+
+INSTANTIATE_TEST_SUITE_P(Play, ComesToRest,
+                         ::testing::Values(RestRow{"APeersPlayerObject", false}, RestRow{"TheHostsSharedCrate", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A body whose origin follows it in whole-pixel steps, as a real one does.
+struct StepBody : FakeBody {
+    math::Vector2D shown;
+    math::Vector2D get_pos() override { return shown; }
+};
+
+// The object rests at 118.95 with its origin still at 119.6, from where it
+// came: its state names 119, where a copy stands within a pixel of it.
+TEST_F(Play, AStateNamesWhereTheBodyIsNotItsSteppedOrigin) {
+    loadLevel();
+    connectTo({LOW});
+    inLevel(LOW);
+    ping(LOW);
+    auto body = std::make_shared<StepBody>();
+    me->physics = body;
+    body->pos = {118.95, 40.2};
+    body->shown = {119.6, 40.9};
+    me->netStateDirty = true;
+    sent();
+    tick(60);
+    auto xs = restXsOf(sent(), 70);
+    ASSERT_EQ(xs.size(), 1u);
+    EXPECT_EQ(xs.front(), 119);
+}
+
+// A copy that rests within half a pixel of what its owner names again is
+// left where it rests (a resting pile is not woken each cycle); one further
+// off, or awake, is moved.
+TEST_F(Play, ACopyAtRestWithinHalfAPixelOfItsStateIsLeftWhereItRests) {
+    loadLevel();
+    connectTo({LOW});
+    inLevel(LOW);
+    ping(LOW);
+    auto body = std::make_shared<FakeBody>();
+    box->physics = body;
+    struct Case {
+        double x, y;
+        bool sleeping;
+        int32_t named;
+        bool moved;
+    };
+    int32_t frame = 10;
+    for (const auto& c : {Case{300.4, 10.3, true, 300, false}, Case{300.6, 10.0, true, 300, true},
+                          Case{300.4, 10.0, false, 300, true}, Case{300.0, 10.6, true, 300, true}}) {
+        body->pos = {c.x, c.y};
+        body->sleeping = c.sleeping;
+        const size_t before = body->states.size();
+        state(LOW, ++frame, {80}, c.named);
+        EXPECT_EQ(body->states.size() > before, c.moved) << c.x << "," << c.y << (c.sleeping ? " asleep" : " awake");
+    }
+}
+
+// An honest race, played to the point where a state names what is not here.
+struct MootRow {
+    const char* name;
+    std::function<void(Play&)> play;
+    std::function<void(Play&)> state;
+    bool fault;  // no honest peer sends it: it stays an error
+    friend void PrintTo(const MootRow& row, std::ostream* os) { *os << row.name; }
+};
+
+class NamesWhatIsNotHere : public Play, public ::testing::WithParamInterface<MootRow> {
+public:
+    // Reached by the rows.
+    using Play::inLevel;
+    using Play::leaveLevel;
+    using Play::ping;
+    using Play::spawn;
+    using Play::state;
+    using Play::connectTo;
+    using Play::runFor;
+    using Play::deliver;
+    using Play::LOW;
+    using Play::HIGH;
+    std::shared_ptr<core::Entity> boxOf() { return box; }
+    server::MultiplayerController& controller() { return *mpc; }
+};
+
+TEST_P(NamesWhatIsNotHere, AnHonestRaceLogsNoErrorAndMovesNothing) {
+    loadLevel();
+    box->physics = std::make_shared<FakeBody>();
+    GetParam().play(*this);
+    const auto boxAt = std::static_pointer_cast<FakeBody>(box->physics)->states.size();
+    util::log::Capture cap;
+    GetParam().state(*this);
+    std::string errors;
+    for (const auto& line : cap.lines())
+        if (line.find("ERROR") != std::string::npos) errors += line + "\n";
+    if (GetParam().fault)
+        EXPECT_FALSE(errors.empty()) << "a placed id this level never had is a fault";
+    else
+        EXPECT_TRUE(errors.empty()) << errors;
+    EXPECT_EQ(std::static_pointer_cast<FakeBody>(box->physics)->states.size(), boxAt) << "the crate moved";
+}
+
+using P = NamesWhatIsNotHere;
+auto asPeerOf(const char* host) {
+    return [host](Play& t) {
+        auto& p = static_cast<P&>(t);
+        p.connectTo({P::LOW, P::HIGH});
+        p.inLevel(P::LOW);
+        p.inLevel(P::HIGH);
+        p.ping(host);
+    };
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Play, NamesWhatIsNotHere,
+    ::testing::Values(
+        // Its owner's state of a new object overtakes the object's spawn.
+        MootRow{"AStateBeforeItsSpawn", asPeerOf(P::LOW), [](Play& t) { static_cast<P&>(t).state(P::HIGH, 5, {-5}); },
+                false},
+        // Sent before the despawn, it comes after it.
+        MootRow{"AStateAfterItsDespawn",
+                [](Play& t) {
+                    auto& p = static_cast<P&>(t);
+                    asPeerOf(P::LOW)(t);
+                    p.spawn(P::HIGH, 5, -5, true);
+                    p.deliver(P::HIGH, PeerMsg::EVENT,
+                              std::make_shared<server::PeerMsgEvent>(server::PeerMsgEvent::DESPAWN, -5));
+                },
+                [](Play& t) { static_cast<P&>(t).state(P::HIGH, 5, {-5}); }, false},
+        // Sent before its leave, it names its player object and a run-time one.
+        MootRow{"AStateAfterItsSendersLeave",
+                [](Play& t) {
+                    auto& p = static_cast<P&>(t);
+                    asPeerOf(P::LOW)(t);
+                    p.spawn(P::HIGH, 5, -5, true);
+                    p.leaveLevel(P::HIGH);
+                },
+                [](Play& t) { static_cast<P&>(t).state(P::HIGH, 5, {70, -5}); }, false},
+        // This level's game removed a placed crate before the host's did.
+        MootRow{"TheHostsStateOfAPlacedCrateRemovedHere",
+                [](Play& t) {
+                    auto& p = static_cast<P&>(t);
+                    asPeerOf(P::LOW)(t);
+                    auto gone = p.boxOf();
+                    game::World::get_instance()->get_level()->despawn(gone);
+                    gone->physics = std::make_shared<FakeBody>();
+                },
+                [](Play& t) { static_cast<P&>(t).state(P::LOW, 5, {80}); }, false},
+        // Two hosts meet: the other's states, sent before it heard this
+        // one, name the level's crate.
+        MootRow{"ARivalHostsStateBeforeItStepsDown",
+                [](Play& t) {
+                    auto& p = static_cast<P&>(t);
+                    p.connectTo({P::HIGH});
+                    p.inLevel(P::HIGH);
+                    p.runFor(6.1);
+                    ASSERT_TRUE(p.controller().isHost());
+                },
+                [](Play& t) { static_cast<P&>(t).state(P::HIGH, 5, {80}); }, false},
+        MootRow{"APlacedIdThisLevelNeverHad", asPeerOf(P::LOW),
+                [](Play& t) { static_cast<P&>(t).state(P::LOW, 5, {9999}); }, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace mptest
