@@ -1398,6 +1398,8 @@ private:
             sendSpawn(to, name, true);
         }
         to.crates.push_back(name);
+        // A name it despawned an object of before is free at the new host.
+        to.despawned.erase(name);
         to.pos[name] = posOf(from, id);
         to.posY[name] = posYOf(from, id);
         if (now) to.dirty.insert(name);
@@ -1415,6 +1417,8 @@ private:
         else if (!honest.empty() && honest.front().host && !honest.front().rival && !honest.front().left &&
                  !honest.front().silent && honest.front().id < h.id)
             for (int32_t id : h.crates) inherit(honest.front(), h, id, true);
+        else  // the host it would meet is gone: its crates go with the duty, unmodelled
+            takenWithTheDuty.insert(h.crates.begin(), h.crates.end());
         // Half the time its page stalls for longer than a host's wait.
         if (rnd.oneIn(2)) h.quietUntil = now() + rnd.between(11000, 14000);
         for (int32_t id : h.crates) {
