@@ -3040,6 +3040,12 @@ private:
         if (e == m->second.end()) return std::nullopt;
         return e->second;
     }
+    // This player, hosting, took the sender's object of that name over as its own.
+    static bool takenOverFrom(const Honest& h, int32_t remote) {
+        auto& taken = server::PeerTables::get().takenOver;
+        auto of = taken.find(h.id);
+        return of != taken.end() && of->second.count(remote) > 0;
+    }
     // This player took the sender's object of that name with the duty.
     bool takenWithDuty(const Honest& h, int32_t remote) const {
         auto o = remote < 0 ? entityOf(remote) : nullptr;
@@ -3086,8 +3092,9 @@ private:
         switch (e.type) {
             case M::SPAWN:
                 // Made, and taken with the duty in the same step: this
-                // player drives it under the sender's name now.
-                if (!local && !takenWithDuty(h, e.object))
+                // player drives it under the sender's name now. Or taken
+                // over from a sender that lost the duty to this player.
+                if (!local && !takenWithDuty(h, e.object) && !takenOverFrom(h, e.object))
                     fail(Rule::HandledTakesEffect, party,
                          "the spawn of " + std::to_string(e.object) + " was handled but nothing was made (" + where() + ")");
                 break;
