@@ -1412,11 +1412,11 @@ private:
         h.meetAt.reset();
         // It sends the winner its crates' spawns: this player, winning, has
         // them taken over already; a host that wins takes each over.
-        if (mpc->isHost())
-            for (int32_t id : h.crates) sendSpawn(h, id, true);
-        else if (!honest.empty() && honest.front().host && !honest.front().rival && !honest.front().left &&
-                 !honest.front().silent && honest.front().id < h.id)
+        if (!honest.empty() && honest.front().host && !honest.front().rival && !honest.front().left &&
+            !honest.front().silent && honest.front().id < h.id)
             for (int32_t id : h.crates) inherit(honest.front(), h, id, true);
+        else if (mpc->isHost())
+            for (int32_t id : h.crates) sendSpawn(h, id, true);
         else  // the host it would meet is gone: its crates go with the duty, unmodelled
             takenWithTheDuty.insert(h.crates.begin(), h.crates.end());
         // Half the time its page stalls for longer than a host's wait.
