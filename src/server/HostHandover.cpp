@@ -246,8 +246,10 @@ void HostHandover::tookOver(MultiplayerController& mpc, const std::shared_ptr<co
     // copies under the clashing name (steppedDown, fileUnder).
     const bool clash = registry->entities.count(name) > 0;
     o->set_id(clash ? util::UUID::nextTransientId() : name);
+    // This player's own from now on: not one it took with the duty from a
+    // host that may come back (namesTakenFrom), so what the loser still says
+    // of it waits for nothing.
     PeerTables::get().takenOver[peer][name] = o->get_id();
-    o->netFiledFrom = peer;
     // Counted for its maker, as what it asks this player to make is.
     mpc.runTimeObjects[peer].add(peer, o);
     o->updateNetworking();

@@ -1434,6 +1434,8 @@ private:
             sendSpawn(to, name, true);
         }
         to.crates.push_back(name);
+        // A name it despawned an object of before is free at the new host.
+        to.despawned.erase(name);
         to.pos[name] = posOf(from, id);
         to.posY[name] = posYOf(from, id);
         if (now) to.dirty.insert(name);
@@ -1446,11 +1448,13 @@ private:
         h.meetAt.reset();
         // It sends the winner its crates' spawns: this player, winning, has
         // them taken over already; a host that wins takes each over.
-        if (mpc->isHost())
-            for (int32_t id : h.crates) sendSpawn(h, id, true);
-        else if (!honest.empty() && honest.front().host && !honest.front().rival && !honest.front().left &&
-                 !honest.front().silent && honest.front().id < h.id)
+        if (!honest.empty() && honest.front().host && !honest.front().rival && !honest.front().left &&
+            !honest.front().silent && honest.front().id < h.id)
             for (int32_t id : h.crates) inherit(honest.front(), h, id, true);
+        else if (mpc->isHost())
+            for (int32_t id : h.crates) sendSpawn(h, id, true);
+        else  // the host it would meet is gone: its crates go with the duty, unmodelled
+            takenWithTheDuty.insert(h.crates.begin(), h.crates.end());
         // Half the time its page stalls for longer than a host's wait.
         if (rnd.oneIn(2)) h.quietUntil = now() + rnd.between(11000, 14000);
         for (int32_t id : h.crates) {
@@ -3113,6 +3117,12 @@ private:
         if (e == m->second.end()) return std::nullopt;
         return e->second;
     }
+    // This player, hosting, took the sender's object of that name over as its own.
+    static bool takenOverFrom(const Honest& h, int32_t remote) {
+        auto& taken = server::PeerTables::get().takenOver;
+        auto of = taken.find(h.id);
+        return of != taken.end() && of->second.count(remote) > 0;
+    }
     // This player took the sender's object of that name with the duty.
     bool takenWithDuty(const Honest& h, int32_t remote) const {
         auto o = remote < 0 ? entityOf(remote) : nullptr;
@@ -3159,8 +3169,9 @@ private:
         switch (e.type) {
             case M::SPAWN:
                 // Made, and taken with the duty in the same step: this
-                // player drives it under the sender's name now.
-                if (!local && !takenWithDuty(h, e.object))
+                // player drives it under the sender's name now. Or taken
+                // over from a sender that lost the duty to this player.
+                if (!local && !takenWithDuty(h, e.object) && !takenOverFrom(h, e.object))
                     fail(Rule::HandledTakesEffect, party,
                          "the spawn of " + std::to_string(e.object) + " was handled but nothing was made (" + where() + ")");
                 break;
