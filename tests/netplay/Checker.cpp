@@ -95,6 +95,9 @@ std::vector<Finding> Checker::atRest(const std::vector<Seen>& seen) const {
     auto all = players(seen);
     std::map<std::string, const Seen*> byUser;
     for (const auto* p : all) byUser[str(p->report, "user")] = p;
+    // An attacker's program runs the real code and may fairly be elected;
+    // what it owns, and what it says as a host, are its own word.
+    auto attacker = [&](const Seen* p) { return _ignored.count(str(p->report, "user")) > 0; };
 
     std::map<int64_t, std::vector<const Seen*>> levels;
     for (const auto* p : all) levels[level(p->report)].push_back(p);
@@ -112,7 +115,7 @@ std::vector<Finding> Checker::atRest(const std::vector<Seen>& seen) const {
         if (!h.empty()) hosts[lv] = h.front();
         for (const auto* a : ps)
             for (const auto* b : ps) {
-                if (a == b) continue;
+                if (a == b || attacker(a) || attacker(b)) continue;
                 bool knows = false;
                 for (const auto& u : a->report.value("levelPeers", Json::array()))
                     if (u.is_string() && u.get<std::string>() == str(b->report, "user")) knows = true;
@@ -121,22 +124,26 @@ std::vector<Finding> Checker::atRest(const std::vector<Seen>& seen) const {
     }
 
     for (const auto* owner : all) {
+        if (attacker(owner)) continue;
         int64_t lv = level(owner->report);
         for (const auto& o : owner->report["objects"]) {
             bool mine = str(o, "own") == "me";
             bool hosted = str(o, "own") == "shared" && hosts.count(lv) && hosts[lv] == owner;
             if (!mine && !hosted) continue;
             for (const auto* viewer : levels[lv])
-                if (viewer != owner) compare(out, mine ? "owned-copy" : "shared", *owner, o, *viewer, true);
+                if (viewer != owner && !attacker(viewer))
+                    compare(out, mine ? "owned-copy" : "shared", *owner, o, *viewer, true);
         }
     }
 
     // What stands at a viewer has an owner that has it.
     for (const auto* viewer : all) {
+        if (attacker(viewer)) continue;
         int64_t lv = level(viewer->report);
         for (const auto& o : viewer->report["objects"]) {
             std::string own = str(o, "own");
             if (own == "me" || ignored(o)) continue;
+            if (own != "peer" && hosts.count(lv) && attacker(hosts[lv])) continue;
             const Seen* owner = nullptr;
             if (own == "peer") {
                 auto it = byUser.find(str(o, "of"));

@@ -18,6 +18,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -244,14 +245,24 @@ Run play(uint64_t seed, int programs, int attackers, const std::set<std::string>
         if (r == last && relay.waiting() > 0 && last < run.plan.playRounds + 3 * rest) ++last;
     }
     auto final = seen();
+    // What attackers are known by: an error line naming one is about their
+    // traffic, not an honest player's.
+    std::vector<std::string> attackerNames = {"0000000000000000", "ZZZZZZZZZZZZZZZZ"};
     for (const auto& name : run.plan.attackers)
-        if (auto* x = relay.find(name)) checker.ignore(x->user);
-    checker.ignore("0000000000000000");
-    checker.ignore("ZZZZZZZZZZZZZZZZ");
-    for (auto& f : checker.atRest(final)) run.findings.push_back(f);
+        if (auto* x = relay.find(name); x && !x->user.empty()) attackerNames.push_back(x->user);
+    for (const auto& name : attackerNames) checker.ignore(name);
+    const std::set<std::string> attackerPrograms(run.plan.attackers.begin(), run.plan.attackers.end());
+    // At rest the attackers' programs are seen too: one may host a level.
+    auto finalAll = final;
+    for (const auto& name : run.plan.attackers)
+        if (auto* p = relay.find(name); p && p->reported) finalAll.push_back({name, p->report});
+    for (auto& f : checker.atRest(finalAll)) run.findings.push_back(f);
     for (const auto& s : final) {
-        for (const auto& line : Checker::layerErrors((run.dir / (s.program + ".log")).string()))
-            fail("log-errors", s.program + ": " + line);
+        if (!attackerPrograms.count(s.program))
+            for (const auto& line : Checker::layerErrors((run.dir / (s.program + ".log")).string()))
+                if (std::none_of(attackerNames.begin(), attackerNames.end(),
+                                 [&](const std::string& n) { return line.find(n) != std::string::npos; }))
+                    fail("log-errors", s.program + ": " + line);
         run.worlds[s.program] = s.report.value("objects", Json::array());
     }
     for (const auto& name : everyone)
