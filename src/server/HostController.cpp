@@ -64,14 +64,18 @@ void HostController::recievePing(const std::string& from) {
             LOG("HOST ERROR: ping from '", from, "' while '", *believedHost, "' hosts this level, ignored");
             return;
         }
+        // A host whose id sorts below meets the one this player took.
+        const bool meeting = believedHost && *believedHost != from && !believedHostSilent();
         rcvAccumulator = 0;
         believedHost = from;
-        if (auto mp = mpc()) HostHandover::hostHeard(*mp, *this, from);
+        if (auto mp = mpc()) HostHandover::hostHeard(*mp, *this, from, meeting);
         return;
     }
     // Two hosts that meet is a race honest players run into (each elected
     // itself before it heard the other): resolved below, not an error.
     LOG("HOST: '", from, "' is pinging me, but *I'm* the host!");
+    // One that sorts above loses the duty: what it spawned is taken over.
+    if (localUser() < from) PeerTables::get().losingHosts.insert(from);
     // Two hosts: the one whose id sorts lower keeps the duty.
     if (from < localUser()) {
         LOG("the other host sorts below me, step down");

@@ -50,11 +50,11 @@ std::shared_ptr<PeerMsgSpawn> HostHandover::spawnOf(const core::Entity& o, int32
                                           util::toInt32(o.startValue), attach);
 }
 
-void HostHandover::hostHeard(MultiplayerController& mpc, HostController& hc, const std::string& host) {
+void HostHandover::hostHeard(MultiplayerController& mpc, HostController& hc, const std::string& host, bool meeting) {
     auto prev = hc.lastHost;
     hc.lastHost = host;
     if (!prev || *prev == host || !mpc.peerController || *prev == mpc.peerController->localUser()) return;
-    fileUnder(mpc, *prev, host);
+    fileUnder(mpc, *prev, host, meeting);
 }
 
 void HostHandover::tookDuty(MultiplayerController& mpc, HostController& hc) {
@@ -65,7 +65,7 @@ void HostHandover::tookDuty(MultiplayerController& mpc, HostController& hc) {
     adopt(mpc, *prev);
 }
 
-void HostHandover::fileUnder(MultiplayerController& mpc, const std::string& from, const std::string& to) {
+void HostHandover::fileUnder(MultiplayerController& mpc, const std::string& from, const std::string& to, bool meeting) {
     auto m = mpc.netIdMap.find(from);
     if (m == mpc.netIdMap.end()) return;
     std::vector<std::pair<int32_t, std::shared_ptr<core::Entity>>> moving;
@@ -78,18 +78,23 @@ void HostHandover::fileUnder(MultiplayerController& mpc, const std::string& from
     for (const auto& [name, o] : moving) {
         if (into.count(name)) {
             ++kept;
-            // The new host tells it under a fresh name: this copy goes.
-            mpc.handleRemoteDespawn(from, name);
+            // The winner of a meeting tells it under a fresh name: this copy
+            // goes. (A new host that took over keeps it with the old one.)
+            if (meeting) mpc.handleRemoteDespawn(from, name);
             continue;
         }
         into[name] = o->get_id();
         o->netFiledFrom = from;
         m->second.erase(name);
         PeerTables::get().forgetObject(o);
-        mpc.runTimeObjects[to].add(to, o, name);
+        // Of a meeting, not counted for the winner: it did not spawn it, and
+        // at the cap of objects one peer may have here it would lose its own
+        // next spawns to what the loser made.
+        if (!meeting) mpc.runTimeObjects[to].add(to, o, name);
     }
     LOG("the shared objects of ", from, " go with the duty to ", to, ": ", moving.size() - kept, " filed",
-        kept ? util::str(", ", kept, " of names it has objects of dropped: it tells them under others") : std::string());
+        kept ? util::str(", ", kept, " of names it has objects of ", meeting ? "dropped: it tells them under others" : "kept with " + from)
+             : std::string());
 }
 
 void HostHandover::adopt(MultiplayerController& mpc, const std::string& from) {
@@ -133,10 +138,11 @@ void HostHandover::adopt(MultiplayerController& mpc, const std::string& from) {
         if (p && !p->peerId) own.insert(p->get_id());
     for (const auto& [name, o] : taking) {
         makeWay(name);
-        // An object of this player's own has the name: this one keeps the
-        // fresh id it took, told to every peer under it; the peers drop
-        // their copies under the old name (fileUnder).
-        const bool clash = own.count(name) || !registry->renameEntity(o, name);
+        if (own.count(name) || !registry->renameEntity(o, name)) {
+            ++kept;
+            m->second[name] = o->get_id();
+            continue;
+        }
         m->second.erase(name);
         o->netFiledFrom = from;
         PeerTables::get().forgetObject(o);
@@ -144,15 +150,10 @@ void HostHandover::adopt(MultiplayerController& mpc, const std::string& from) {
         // Named in the first state of this host, moving or not.
         o->netStateDirty = true;
         auto parent = o->attachedTo.lock();
-        if (clash) {
-            ++kept;
-            mpc.onSharedObjectSpawn(o, parent ? parent->get_id() : 0);
-        } else if (mpc.peerController) {
-            mpc.peerController->toldSpawns.told(spawnOf(*o, parent ? parent->get_id() : 0));
-        }
+        if (mpc.peerController) mpc.peerController->toldSpawns.told(spawnOf(*o, parent ? parent->get_id() : 0));
     }
     LOG("took the duty from ", from, ": ", taking.size() - kept, " of its shared objects driven here under their names",
-        kept ? util::str(", ", kept, " whose names this player's own objects have told under fresh ones") : std::string());
+        kept ? util::str(", ", kept, " whose names this player's own objects have kept with it") : std::string());
 }
 
 std::vector<std::shared_ptr<core::Entity>> HostHandover::steppedDown(MultiplayerController& mpc, HostController& hc,
@@ -171,6 +172,9 @@ std::vector<std::shared_ptr<core::Entity>> HostHandover::steppedDown(Multiplayer
         if (!o || !dutyGoesWith(o, o->get_id(), winner)) continue;
         const int32_t name = o->get_id();
         const bool itsOwn = o->netFiledFrom == winner;
+        // This player's own are those it told the peers of as host; a copy
+        // of another's (registered as shared by a reset) is not its to hand.
+        if (!itsOwn && !(links && links->toldSpawns.holds(name))) continue;
         auto tell = [&] {
             auto parent = o->attachedTo.lock();
             auto msg = MultiplayerController::newMsg(PeerMsg::SPAWN);
@@ -189,7 +193,9 @@ std::vector<std::shared_ptr<core::Entity>> HostHandover::steppedDown(Multiplayer
         into[name] = name;
         registry->clearSharing(o);
         PeerTables::get().forgetObject(o);
-        mpc.runTimeObjects[winner].add(winner, o, name);
+        // Counted for the winner only where it spawned it: one at the cap
+        // would lose its own next spawns to what this player hands it.
+        if (itsOwn) mpc.runTimeObjects[winner].add(winner, o, name);
         if (links) links->toldSpawns.despawned(name);
         if (itsOwn) {
             ++back;
@@ -215,8 +221,10 @@ void HostHandover::dropClashing(const std::vector<std::shared_ptr<core::Entity>>
 }
 
 bool HostHandover::takesOver(MultiplayerController& mpc, const PeerMsgSpawn& spawn, const std::string& peer) {
-    return !spawn.pawn && spawn.entityId < 0 && mpc.isHost() && !mpc.hostsLevel(peer);
+    return !spawn.pawn && spawn.entityId < 0 && mpc.isHost() && !mpc.hostsLevel(peer) && losesTheDuty(peer);
 }
+
+bool HostHandover::losesTheDuty(const std::string& peer) { return PeerTables::get().losingHosts.count(peer) > 0; }
 
 bool HostHandover::mayTakeOver(MultiplayerController&, const std::string& peer, int32_t name) {
     auto& taken = PeerTables::get().takenOver;
@@ -268,13 +276,14 @@ bool HostHandover::spawnMayName(MultiplayerController& mpc, const std::string& p
     auto local = m->second.find(id);
     if (local == m->second.end()) return true;
     auto o = mpc.entityFor(local->second);
-    // This player's own, handed to the sender as it stepped down: here
-    // already. Of another class, it is one of the winner's own of that name,
-    // and this one makes way.
-    if (o && o->get_id() == id && mpc.peerController && o->netFiledFrom == mpc.peerController->localUser() &&
-        o->entityClass && o->entityClass->get_id() == spawn.classId) {
-        LOG("spawn from ", peer, " names ", id, ", which this player handed to it: here already");
-        return false;
+    // This player's own, handed to the sender as it stepped down: the
+    // winner's spawn names it as it took it over, or names an object of its
+    // own of that name that this player did not know of. Either way the
+    // winner's makes it: this one makes way.
+    if (o && o->get_id() == id && mpc.peerController && o->netFiledFrom == mpc.peerController->localUser()) {
+        LOG("spawn from ", peer, " names ", id, ", which this player handed to it: made as the winner has it");
+        mpc.handleRemoteDespawn(peer, id);
+        return true;
     }
     if (o && !o->netFiledFrom.empty() && o->netStateFrom != peer) {
         LOG("spawn from ", peer, " names ", id, ", filed under it from ", o->netFiledFrom,

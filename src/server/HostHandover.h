@@ -19,9 +19,9 @@
 // takes for the host (its ping was taken, or it hosts itself): a peer can take
 // no player's object, and one that wins the duty has the level's shared
 // objects anyway. A name that the new host already speaks for an object of
-// its own stays that object's: the new host tells the inherited one under a
-// fresh name, and every peer drops its copy under the old one. (Each
-// player's fresh ids count from the same start, so such names meet.)
+// its own stays that object's: after a takeover the inherited one stays with
+// its old host; after a meeting the winner tells it under a fresh name, and
+// every peer drops its copy under the old one.
 
 #include <cstdint>
 #include <memory>
@@ -43,10 +43,10 @@ public:
     // This player took `host`'s ping: the shared objects of the host before,
     // another peer or this player itself, are filed under it, whether the
     // one before fell silent or meets it and steps down (the loser hands its
-    // objects to the winner under their names). A copy whose name the new
-    // host gives an object of its own goes: the new host tells it under a
-    // fresh name.
-    static void hostHeard(MultiplayerController& mpc, HostController& hc, const std::string& host);
+    // objects to the winner under their names). Of a meeting, a copy whose
+    // name the winner gives an object of its own goes: the winner tells it
+    // under a fresh name.
+    static void hostHeard(MultiplayerController& mpc, HostController& hc, const std::string& host, bool meeting);
     // This player took the duty: its copies of the previous host's shared
     // objects become its own, under their names.
     static void tookDuty(MultiplayerController& mpc, HostController& hc);
@@ -67,6 +67,9 @@ public:
     // that name), driven as this player's own and told to every peer,
     // counted for the maker as a spawn request's object is.
     static bool takesOver(MultiplayerController& mpc, const PeerMsgSpawn& spawn, const std::string& peer);
+    // The peer pinged this player while it hosted, and sorts above it: no
+    // claimant that never said it hosts has its spawns taken over.
+    static bool losesTheDuty(const std::string& peer);
     // The sender's object of that name is not taken over yet.
     static bool mayTakeOver(MultiplayerController& mpc, const std::string& peer, int32_t name);
     static void tookOver(MultiplayerController& mpc, const std::shared_ptr<core::Entity>& o, const PeerMsgSpawn& spawn,
@@ -94,7 +97,7 @@ public:
     static bool namesTakenFrom(const MultiplayerController& mpc, const std::string& sender, int32_t id);
 
 private:
-    static void fileUnder(MultiplayerController& mpc, const std::string& from, const std::string& to);
+    static void fileUnder(MultiplayerController& mpc, const std::string& from, const std::string& to, bool meeting);
     static void adopt(MultiplayerController& mpc, const std::string& from);
 };
 

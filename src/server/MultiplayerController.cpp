@@ -332,7 +332,7 @@ PeerController::Verdict MultiplayerController::admits(const PeerTables::Inbox& i
             endHostWait(peer);
         } else if (standing == WordOwners::Standing::CannotHost) {
             endHostWait(peer);
-            if (item.spawn) return V::Go;  // of an object this player takes over (HostHandover.h)
+            if (item.spawn && HostHandover::losesTheDuty(peer)) return V::Go;  // taken over (HostHandover.h)
             // A state was sent before its sender heard this host: its entries are moot (StateEntries).
             LOG(item.state ? "" : "ERROR - ", what, " from ", peer, ", who cannot win the election, dropped");
             return refused;

@@ -143,6 +143,9 @@ public:
     // Of each peer that lost the duty to this host: the name it gave each
     // shared object this host took over, and the id it goes by here.
     std::map<std::string, std::map<int32_t, int32_t>> takenOver;    // Level
+    // Peers of the level that pinged this player while it hosted, their ids
+    // sorting above its own: hosts that lose the duty to it.
+    std::set<std::string> losingHosts;                               // Level
     std::deque<std::string> pawnSpawnQueue;                          // Level
     // Made by this host at each peer's request.
     std::map<std::string, LiveObjects> requestedObjects;  // Level

@@ -1422,6 +1422,13 @@ private:
     // peer (at once, or as it takes the duty). It stands where the one before
     // had it, named in the new host's next state.
     void inherit(Honest& to, Honest& from, int32_t id, bool now) {
+        // (Not past the cap of objects one peer may have: the third peers
+        // would refuse the rest. The real winner takes over past it; see the
+        // README's "does not do".)
+        if (to.pawns.size() + to.attachments.size() + to.crates.size() >= server::MultiplayerController::MAX_PEER_OBJECTS) {
+            takenWithTheDuty.insert(id);
+            return;
+        }
         const auto own = objectsOf(to);
         int32_t name = id;
         if (std::find(own.begin(), own.end(), id) != own.end()) {
