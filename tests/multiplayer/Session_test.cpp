@@ -357,10 +357,40 @@ TEST_F(Play, PeersClaimingAuthorityTheyLackAreRefused) {
     signal({{"type", "join"}, {"from", "u1-stranger"}});
     page->invoke("onPeerConnect", {"u1-stranger"});  // linked, but not in this level
     runFor(5);
-    deliver("u1-stranger", PeerMsg::HOST_PING, nullptr);
+    // One that pings on without ever announcing itself is at fault.
+    for (int i = 0; i <= server::HostController::RACE_WORDS; ++i) deliver("u1-stranger", PeerMsg::HOST_PING, nullptr);
     EXPECT_TRUE(cap.contains("HOST ERROR: ping from 'u1-stranger', who is not in this level, ignored"));
     runFor(1.1);
     EXPECT_TRUE(cap.contains("HOST FAULT"));
+}
+
+// Honest races of the election are not errors: a ping that overtakes its
+// sender's announcement, and a host that pings on a while after the one that
+// sorts below it took over (it steps down as it hears it).
+TEST_F(Play, HonestRacesOfTheElectionLogNoError) {
+    loadLevel();
+    connectTo({LOW, HIGH});
+    auto host = mpc->peerController->hostController;
+    util::log::Capture cap;
+    deliver(HIGH, PeerMsg::HOST_PING, nullptr);  // before its announcement
+    EXPECT_FALSE(host->believedHost);
+    deliver(HIGH, PeerMsg::EVENT, std::make_shared<PeerMsgEvent>(PeerMsgEvent::IN_LVL, level->id));
+    deliver(HIGH, PeerMsg::HOST_PING, nullptr);
+    EXPECT_EQ(host->believedHost, std::string(HIGH));
+    deliver(LOW, PeerMsg::EVENT, std::make_shared<PeerMsgEvent>(PeerMsgEvent::IN_LVL, level->id));
+    runFor(1);
+    deliver(LOW, PeerMsg::HOST_PING, nullptr);
+    EXPECT_EQ(host->believedHost, std::string(LOW));
+    // HIGH has not heard LOW yet: it pings on, as LOW does, then steps down.
+    for (int i = 0; i < 3; ++i) {
+        runFor(1);
+        deliver(HIGH, PeerMsg::HOST_PING, nullptr);
+        runFor(1);
+        deliver(LOW, PeerMsg::HOST_PING, nullptr);
+    }
+    EXPECT_EQ(host->believedHost, std::string(LOW));
+    EXPECT_TRUE(cap.contains("ping from 'uz' while 'u0' hosts this level, ignored"));
+    EXPECT_FALSE(cap.contains("ERROR")) << "an honest race logged as an error";
 }
 
 TEST_F(Play, SharedSpawnsComeOnlyFromTheHostAndWaitForItsFirstPing) {
