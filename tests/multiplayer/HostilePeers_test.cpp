@@ -218,7 +218,10 @@ TEST_F(Hostile, PingsAndVotesFollowTheElection) {
     EXPECT_EQ(body->states[0].x, 111);
     // A contender that pings on long after it should have heard the host
     // that sorts below it is at fault; its first pings may be a race.
-    for (int i = 0; i < server::HostController::RACE_WORDS; ++i) deliver(HIGH, PeerMsg::HOST_PING, nullptr);
+    for (int i = 0; i < server::HostController::RACE_WORDS; ++i) {
+        deliver(HIGH, PeerMsg::HOST_PING, nullptr);
+        runFor(0.5);
+    }
     EXPECT_FALSE(cap.contains("HOST ERROR: ping from 'uz'"));
     deliver(HIGH, PeerMsg::HOST_PING, nullptr);
     EXPECT_EQ(host()->believedHost, std::string(LOW));
@@ -244,7 +247,10 @@ TEST_F(Hostile, PingsAndVotesFollowTheElection) {
     signal({{"type", "join"}, {"from", "u1-stranger"}});
     page->invoke("onPeerConnect", {"u1-stranger"});  // linked, but not in this level
     sent();
-    for (int i = 0; i <= server::HostController::RACE_WORDS; ++i) deliver("u1-stranger", PeerMsg::HOST_ELECT, nullptr);
+    for (int i = 0; i <= server::HostController::RACE_WORDS; ++i) {
+        runFor(0.5);
+        deliver("u1-stranger", PeerMsg::HOST_ELECT, nullptr);
+    }
     EXPECT_EQ(countOf(sent(), PeerMsg::ELECT_OK), 0u);
     EXPECT_TRUE(host()->fsm.inState(server::HostStateClasses::Peer()));
     EXPECT_TRUE(cap.contains("HOST ERROR: vote from 'u1-stranger', who is not in this level, ignored"));

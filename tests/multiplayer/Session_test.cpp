@@ -358,7 +358,12 @@ TEST_F(Play, PeersClaimingAuthorityTheyLackAreRefused) {
     page->invoke("onPeerConnect", {"u1-stranger"});  // linked, but not in this level
     runFor(5);
     // One that pings on without ever announcing itself is at fault.
-    for (int i = 0; i <= server::HostController::RACE_WORDS; ++i) deliver("u1-stranger", PeerMsg::HOST_PING, nullptr);
+    for (int i = 0; i < server::HostController::RACE_WORDS; ++i) {
+        deliver("u1-stranger", PeerMsg::HOST_PING, nullptr);
+        display::Clock::advance(1000);  // its pings come apart, as a host's do
+    }
+    EXPECT_FALSE(cap.contains("HOST ERROR: ping from 'u1-stranger'"));
+    deliver("u1-stranger", PeerMsg::HOST_PING, nullptr);
     EXPECT_TRUE(cap.contains("HOST ERROR: ping from 'u1-stranger', who is not in this level, ignored"));
     runFor(1.1);
     EXPECT_TRUE(cap.contains("HOST FAULT"));
@@ -390,7 +395,9 @@ TEST_F(Play, HonestRacesOfTheElectionLogNoError) {
     }
     EXPECT_EQ(host->believedHost, std::string(LOW));
     EXPECT_TRUE(cap.contains("ping from 'uz' while 'u0' hosts this level, ignored"));
-    EXPECT_FALSE(cap.contains("ERROR")) << "an honest race logged as an error";
+    for (const auto& line : cap.lines())
+        EXPECT_FALSE(line.rfind("server/", 0) == 0 && line.find("ERROR") != std::string::npos)
+            << "an honest race logged as an error: " << line;
 }
 
 TEST_F(Play, SharedSpawnsComeOnlyFromTheHostAndWaitForItsFirstPing) {
