@@ -400,6 +400,39 @@ TEST_F(Play, HonestRacesOfTheElectionLogNoError) {
             << "an honest race logged as an error: " << line;
 }
 
+// A host's ping that comes late (lost, or its sender silent a while): its
+// state of shared objects waits its time and goes, which is no error, as its
+// later states say the same again once it shows it hosts.
+TEST_F(Play, AStateWhoseHostsPingComesLateGoesWithoutError) {
+    loadLevel();
+    connectTo({LOW});
+    deliver(LOW, PeerMsg::EVENT, std::make_shared<PeerMsgEvent>(PeerMsgEvent::IN_LVL, level->id));
+    auto body = std::static_pointer_cast<FakeBody>(box->physics);
+    auto crateState = [&](int32_t f, int32_t x) {
+        auto s = std::make_shared<server::PeerMsgState>(f, nullptr, server::PeerMsgState::Sources{});
+        s->eid->push_back(80);
+        s->x->push_back(x);
+        s->y->push_back(10);
+        s->av->push_back(0);
+        s->r->push_back(0);
+        deliver(LOW, PeerMsg::ENTITY_STATE, s);
+    };
+    util::log::Capture cap;
+    crateState(50, 300);
+    runFor(server::MultiplayerController::HOST_WAIT_MS / 1000.0 + 1);
+    crateState(60, 310);  // came while its wait ran
+    EXPECT_TRUE(body->states.empty());
+    EXPECT_TRUE(cap.contains("ms for it to host, dropped"));
+    runFor(1);
+    deliver(LOW, PeerMsg::HOST_PING, nullptr);
+    crateState(70, 320);
+    ASSERT_FALSE(body->states.empty());
+    EXPECT_EQ(body->states.back().x, 320);
+    for (const auto& line : cap.lines())
+        EXPECT_FALSE(line.rfind("server/", 0) == 0 && line.find("ERROR") != std::string::npos)
+            << "a late ping's state logged as an error: " << line;
+}
+
 TEST_F(Play, SharedSpawnsComeOnlyFromTheHostAndWaitForItsFirstPing) {
     loadLevel();
     connectTo({LOW, HIGH});
