@@ -52,22 +52,29 @@ bool HostController::believedHostSilent() const {
 
 void HostController::recievePing(const std::string& from) {
     // Only a peer of this level may keep this player from electing.
+    // A ping may overtake its sender's announcement: pings repeat, so this
+    // one is moot.
     if (!inLevelPeers(from)) {
-        LOG("HOST ERROR: ping from '", from, "', who is not in this level, ignored");
+        LOG(ignoredInRace(from) ? "HOST: " : "HOST ERROR: ", "ping from '", from, "', who is not in this level, ignored");
         return;
     }
     if (!get_isHost()) {
         // The host is whom the election would pick: a ping names a new one only
         // when none is known, the known one has fallen silent, or the sender's
         // id sorts below it (meeting it, the known one steps down).
+        // A host that fell silent and came back, or one of two that met, pings
+        // on until it hears the one that sorts below it.
         if (believedHost && *believedHost != from && !(from < *believedHost) && !believedHostSilent()) {
-            LOG("HOST ERROR: ping from '", from, "' while '", *believedHost, "' hosts this level, ignored");
+            LOG(ignoredInRace(from) ? "HOST: " : "HOST ERROR: ", "ping from '", from, "' while '", *believedHost,
+                "' hosts this level, ignored");
             return;
         }
         // A host whose id sorts below meets the one this player took.
         const bool meeting = believedHost && *believedHost != from && !believedHostSilent();
         rcvAccumulator = 0;
+        if (believedHost != from) ignoredWords.clear();
         believedHost = from;
+        ignoredWords.erase(from);
         if (auto mp = mpc()) HostHandover::hostHeard(*mp, *this, from, meeting);
         return;
     }
@@ -79,6 +86,7 @@ void HostController::recievePing(const std::string& from) {
     // Two hosts: the one whose id sorts lower keeps the duty.
     if (from < localUser()) {
         LOG("the other host sorts below me, step down");
+        ignoredWords.clear();
         believedHost = from;
         auto mp = mpc();
         auto clashing = mp ? HostHandover::steppedDown(*mp, *this, from) : std::vector<std::shared_ptr<core::Entity>>{};
@@ -90,8 +98,9 @@ void HostController::recievePing(const std::string& from) {
 
 void HostController::recieveVote(const std::string& from) {
     // A vote starts an election: only a peer of this level may start one.
+    // A vote may overtake its sender's announcement too: a voter votes again.
     if (!inLevelPeers(from)) {
-        LOG("HOST ERROR: vote from '", from, "', who is not in this level, ignored");
+        LOG(ignoredInRace(from) ? "HOST: " : "HOST ERROR: ", "vote from '", from, "', who is not in this level, ignored");
         return;
     }
     // An honest peer votes once a round; every answer is a message sent.

@@ -16,6 +16,7 @@
 // steps down. Each peer's vote is answered once per election round: a round
 // ends when this player becomes host or peer, or pings as host.
 
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
@@ -63,6 +64,17 @@ public:
     // The last host this player knew, itself included (by its id): whose
     // shared objects go with the duty when another takes it.
     std::optional<std::string> lastHost;
+    // Host words (pings and votes) ignored per sender since this player's
+    // belief of the host last changed. An honest sender meets a few: its ping
+    // overtook its announcement, or it hosted and steps down as it hears the
+    // host that sorts below it (pings come every 2 s, and a peer that misses
+    // three in a row elects). One that keeps on past this many is at fault.
+    static constexpr int32_t RACE_WORDS = 6;
+    std::map<std::string, int32_t> ignoredWords;
+    // Counts one more ignored host word of the sender: true while it may be
+    // an honest race.
+    bool ignoredInRace(const std::string& from) { return ++ignoredWords[from] <= RACE_WORDS; }
+
     // The peers voted for in the current election (the peer tables', so a
     // peer released is no longer one).
     std::set<std::string>& votedFor = PeerTables::get().votedFor;

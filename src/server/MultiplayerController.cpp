@@ -324,8 +324,8 @@ PeerController::Verdict MultiplayerController::admits(const PeerTables::Inbox& i
         const char* what = item.spawn   ? "shared object spawn"
                            : item.state ? "state of shared objects"
                                         : "despawn of a placed shared object";
-        // A state's entries of shared objects are refused as it is applied;
-        // a spawn or a despawn goes whole.
+        // A state's entries of shared objects are refused as it is applied (a
+        // host's later states say them again); a spawn or a despawn goes whole.
         const auto refused = item.state ? V::Go : V::Drop;
         const auto standing = owners.standing(peer);
         if (standing == WordOwners::Standing::Hosts) {
@@ -348,7 +348,7 @@ PeerController::Verdict MultiplayerController::admits(const PeerTables::Inbox& i
                 endHostWait(peer);
             if (auto out = hostWaitRanOut.find(peer); out != hostWaitRanOut.end()) {
                 if (came <= out->second) {
-                    LOG("ERROR - ", what, " from ", peer, " came while its wait for it to host ran, dropped");
+                    LOG(item.state ? "" : "ERROR - ", what, " from ", peer, " came while its wait for it to host ran, dropped");
                     return refused;
                 }
                 hostWaitRanOut.erase(out);
@@ -361,7 +361,7 @@ PeerController::Verdict MultiplayerController::admits(const PeerTables::Inbox& i
             if (now - since->second >= HOST_WAIT_MS) {
                 endHostWait(peer);
                 hostWaitRanOut[peer] = now;
-                LOG("ERROR - ", what, " from ", peer, " waited ", HOST_WAIT_MS, " ms for it to host, dropped");
+                LOG(item.state ? "" : "ERROR - ", what, " from ", peer, " waited ", HOST_WAIT_MS, " ms for it to host, dropped");
                 return refused;
             }
             return V::Wait;

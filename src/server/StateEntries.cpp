@@ -73,6 +73,10 @@ std::shared_ptr<core::Entity> StateEntries::resolve(const std::string& peer, int
         if (owner == WordOwners::Owner::Host && mpc.owners.standing(peer) == WordOwners::Standing::CannotHost)
             return moot("state for entity ", sent, " from ", peer,
                         ", a host that steps down as it hears this one: passed over");
+        // Its state waited its time for the sender's ping (lost, or late).
+        if (owner == WordOwners::Owner::Host && mpc.hostWaitRanOut.count(peer))
+            return moot("state for entity ", sent, " from ", peer,
+                        ", whose wait for it to host ran out: passed over");
         return fault("ERROR - state for entity ", sent, " from ", peer, ", who does not drive it, dropped");
     }
     return o;

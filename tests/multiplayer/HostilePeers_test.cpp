@@ -216,6 +216,13 @@ TEST_F(Hostile, PingsAndVotesFollowTheElection) {
     // The host's first state, which came before its ping, moves them now.
     ASSERT_EQ(body->states.size(), 1u);
     EXPECT_EQ(body->states[0].x, 111);
+    // A contender that pings on long after it should have heard the host
+    // that sorts below it is at fault; its first pings may be a race.
+    for (int i = 0; i < server::HostController::RACE_WORDS; ++i) {
+        deliver(HIGH, PeerMsg::HOST_PING, nullptr);
+        runFor(0.5);
+    }
+    EXPECT_FALSE(cap.contains("HOST ERROR: ping from 'uz'"));
     deliver(HIGH, PeerMsg::HOST_PING, nullptr);
     EXPECT_EQ(host()->believedHost, std::string(LOW));
     EXPECT_TRUE(cap.contains("HOST ERROR: ping from 'uz' while 'u0' hosts this level, ignored"));
@@ -240,7 +247,10 @@ TEST_F(Hostile, PingsAndVotesFollowTheElection) {
     signal({{"type", "join"}, {"from", "u1-stranger"}});
     page->invoke("onPeerConnect", {"u1-stranger"});  // linked, but not in this level
     sent();
-    deliver("u1-stranger", PeerMsg::HOST_ELECT, nullptr);
+    for (int i = 0; i <= server::HostController::RACE_WORDS; ++i) {
+        runFor(0.5);
+        deliver("u1-stranger", PeerMsg::HOST_ELECT, nullptr);
+    }
     EXPECT_EQ(countOf(sent(), PeerMsg::ELECT_OK), 0u);
     EXPECT_TRUE(host()->fsm.inState(server::HostStateClasses::Peer()));
     EXPECT_TRUE(cap.contains("HOST ERROR: vote from 'u1-stranger', who is not in this level, ignored"));

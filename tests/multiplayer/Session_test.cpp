@@ -357,10 +357,80 @@ TEST_F(Play, PeersClaimingAuthorityTheyLackAreRefused) {
     signal({{"type", "join"}, {"from", "u1-stranger"}});
     page->invoke("onPeerConnect", {"u1-stranger"});  // linked, but not in this level
     runFor(5);
+    // One that pings on without ever announcing itself is at fault.
+    for (int i = 0; i < server::HostController::RACE_WORDS; ++i) {
+        deliver("u1-stranger", PeerMsg::HOST_PING, nullptr);
+        display::Clock::advance(1000);  // its pings come apart, as a host's do
+    }
+    EXPECT_FALSE(cap.contains("HOST ERROR: ping from 'u1-stranger'"));
     deliver("u1-stranger", PeerMsg::HOST_PING, nullptr);
     EXPECT_TRUE(cap.contains("HOST ERROR: ping from 'u1-stranger', who is not in this level, ignored"));
     runFor(1.1);
     EXPECT_TRUE(cap.contains("HOST FAULT"));
+}
+
+// Honest races of the election are not errors: a ping that overtakes its
+// sender's announcement, and a host that pings on a while after the one that
+// sorts below it took over (it steps down as it hears it).
+TEST_F(Play, HonestRacesOfTheElectionLogNoError) {
+    loadLevel();
+    connectTo({LOW, HIGH});
+    auto host = mpc->peerController->hostController;
+    util::log::Capture cap;
+    deliver(HIGH, PeerMsg::HOST_PING, nullptr);  // before its announcement
+    EXPECT_FALSE(host->believedHost);
+    deliver(HIGH, PeerMsg::EVENT, std::make_shared<PeerMsgEvent>(PeerMsgEvent::IN_LVL, level->id));
+    deliver(HIGH, PeerMsg::HOST_PING, nullptr);
+    EXPECT_EQ(host->believedHost, std::string(HIGH));
+    deliver(LOW, PeerMsg::EVENT, std::make_shared<PeerMsgEvent>(PeerMsgEvent::IN_LVL, level->id));
+    runFor(1);
+    deliver(LOW, PeerMsg::HOST_PING, nullptr);
+    EXPECT_EQ(host->believedHost, std::string(LOW));
+    // HIGH has not heard LOW yet: it pings on, as LOW does, then steps down.
+    for (int i = 0; i < 3; ++i) {
+        runFor(1);
+        deliver(HIGH, PeerMsg::HOST_PING, nullptr);
+        runFor(1);
+        deliver(LOW, PeerMsg::HOST_PING, nullptr);
+    }
+    EXPECT_EQ(host->believedHost, std::string(LOW));
+    EXPECT_TRUE(cap.contains("ping from 'uz' while 'u0' hosts this level, ignored"));
+    for (const auto& line : cap.lines())
+        EXPECT_FALSE(line.rfind("server/", 0) == 0 && line.find("ERROR") != std::string::npos)
+            << "an honest race logged as an error: " << line;
+}
+
+// A host's ping that comes late (lost, or its sender silent a while): its
+// state of shared objects waits its time and goes, which is no error, as its
+// later states say the same again once it shows it hosts.
+TEST_F(Play, AStateWhoseHostsPingComesLateGoesWithoutError) {
+    loadLevel();
+    connectTo({LOW});
+    deliver(LOW, PeerMsg::EVENT, std::make_shared<PeerMsgEvent>(PeerMsgEvent::IN_LVL, level->id));
+    auto body = std::static_pointer_cast<FakeBody>(box->physics);
+    auto crateState = [&](int32_t f, int32_t x) {
+        auto s = std::make_shared<server::PeerMsgState>(f, nullptr, server::PeerMsgState::Sources{});
+        s->eid->push_back(80);
+        s->x->push_back(x);
+        s->y->push_back(10);
+        s->av->push_back(0);
+        s->r->push_back(0);
+        deliver(LOW, PeerMsg::ENTITY_STATE, s);
+    };
+    util::log::Capture cap;
+    crateState(50, 300);
+    runFor(server::MultiplayerController::HOST_WAIT_MS / 1000.0 + 1);
+    crateState(60, 310);  // came while its wait ran
+    EXPECT_TRUE(body->states.empty());
+    EXPECT_TRUE(cap.contains("ms for it to host, dropped"));
+    runFor(1);
+    deliver(LOW, PeerMsg::HOST_PING, nullptr);
+    crateState(70, 320);
+    ASSERT_FALSE(body->states.empty());
+    EXPECT_EQ(body->states.back().x, 320);
+    for (const auto& line : cap.lines())
+        EXPECT_FALSE(line.rfind("server/", 0) == 0 && line.find("ERROR") != std::string::npos)
+            << "a late ping's state logged as an error: " << line;
 }
 
 TEST_F(Play, SharedSpawnsComeOnlyFromTheHostAndWaitForItsFirstPing) {
