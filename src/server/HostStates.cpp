@@ -48,15 +48,6 @@ HostController& owner(model::FSMOwner o) { return *static_cast<HostController*>(
 std::shared_ptr<MultiplayerController> world_mpc() { return game::World::get_instance()->multiplayer; }
 void hostLine(const std::string& text) { util::NetworkDebugDraw::get_instance()->setHostState(text); }
 
-// A state names only what moved, over a channel that may lose it: an object
-// that came to rest with its last state lost would stand elsewhere at every
-// peer for good. Each cycle every object this player drives is named again,
-// moving or not, in the next regular state.
-void nameAgain(const std::vector<std::shared_ptr<core::Entity>>& list, bool sharedToo) {
-    for (const auto& e : list)
-        if (e && (sharedToo || e->isMine)) e->netStateDirty = true;
-}
-
 PeerMsgState::Sources sources(const std::vector<std::shared_ptr<core::Entity>>& list) {
     return PeerMsgState::Sources(list.begin(), list.end());
 }
@@ -70,6 +61,27 @@ void broadcastState(const std::shared_ptr<MultiplayerController>& mpc, const std
 }
 
 }  // namespace
+
+// A state names only what moved, over a channel that may lose it: an object
+// that came to rest with its last state lost would stand elsewhere at every
+// peer for good. So each cycle every object this player drives is named
+// again, moving or not, over the round's states.
+void NamingRound::start(const List* shared, const List& pawns) {
+    if (!due.empty()) return;
+    if (shared)
+        for (const auto& e : *shared)
+            if (e) due.push_back(e);
+    for (const auto& e : pawns)
+        if (e && e->isMine) due.push_back(e);
+    slice = (due.size() + STATES_PER_ROUND - 1) / STATES_PER_ROUND;
+}
+
+void NamingRound::markSlice() {
+    for (size_t n = 0; n < slice && !due.empty(); ++n) {
+        if (auto e = due.front().lock()) e->netStateDirty = true;
+        due.pop_front();
+    }
+}
 
 HostState::HostState() : mpc(world_mpc()) {}
 
@@ -122,6 +134,7 @@ void HostState::sendState() {
         hostLine("host - nothing shared");
         return;
     }
+    naming.markSlice();
     auto shared = sources(registry->sharedEntities);
     auto payload = std::make_shared<PeerMsgState>(game::World::frame, &shared, sources(registry->pawnEntities));
     if (!payload->eid || payload->eid->empty()) {
@@ -139,8 +152,7 @@ void HostState::syncAllShared() {
     auto peers = mpc->levelPeers;
     auto registry = util::NetworkRegistry::get_instance();
     for (const auto& p : peers) registry->syncAllNodes(p);
-    nameAgain(registry->sharedEntities, true);
-    nameAgain(registry->pawnEntities, false);
+    naming.start(&registry->sharedEntities, registry->pawnEntities);
     mpc->notifyInLevel(game::World::currentLevelId, std::nullopt);
 }
 
@@ -178,6 +190,7 @@ void PeerState::sendState() {
         hostLine("peer - empty");
         return;
     }
+    naming.markSlice();
     auto payload = std::make_shared<PeerMsgState>(game::World::frame, nullptr, sources(registry->pawnEntities));
     if (!payload->eid || payload->eid->empty()) {
         hostLine("peer - clean");
@@ -191,7 +204,7 @@ void PeerState::syncMyShared() {
     sharedAccumulator = 0;
     auto registry = util::NetworkRegistry::get_instance();
     registry->syncMyNodes();
-    nameAgain(registry->pawnEntities, false);
+    naming.start(nullptr, registry->pawnEntities);
     auto mpc = world_mpc();
     auto level = game::World::get_instance()->get_level();
     if (mpc && level) mpc->notifyInLevel(level->id, std::nullopt);

@@ -9,6 +9,8 @@
 #include "ScriptedPeers.h"
 
 #include <functional>
+#include <map>
+#include <set>
 
 #include "server/HostController.h"
 
@@ -82,6 +84,66 @@ TEST_P(ComesToRest, AnObjectWhoseLastStateWasLostIsNamedAgainWhereItRests) {
 INSTANTIATE_TEST_SUITE_P(Play, ComesToRest,
                          ::testing::Values(RestRow{"APeersPlayerObject", false}, RestRow{"TheHostsSharedCrate", true}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The 4-s cycles of a host at a level's limit of bodies, every one at rest:
+// each cycle names every object again, once, and no state names more than a
+// small part of them (a whole table in one state costs each receiver that
+// table in one message).
+TEST_F(Play, AHostsRestingObjectsAreNamedAgainEachCycleASliceAState) {
+    loadLevel();
+    constexpr int32_t crates = 5000;  // a level's physics world holds at most 5,000 bodies
+    std::set<int32_t> driven = {me->get_id(), box->get_id()};
+    for (int32_t i = 0; i < crates - 1; ++i) {
+        auto c = place(crate, 1000 + i, "crate", 10 * (i % 100), 10 * (i / 100));
+        c->physics = std::make_shared<FakeBody>();
+        c->updateNetworking();
+        driven.insert(c->get_id());
+    }
+    connectTo({HIGH});
+    inLevel(HIGH);
+    runFor(6.1);
+    ASSERT_TRUE(mpc->isHost());
+    auto cycleStarted = [](const std::vector<Sent>& out) {
+        for (const auto& s : out)
+            if (s.type == PeerMsg::EVENT && s.peer.empty())
+                if (auto e = std::dynamic_pointer_cast<server::PeerMsgEvent>(s.payload);
+                    e && e->event == server::PeerMsgEvent::IN_LVL)
+                    return true;
+        return false;
+    };
+    // To the start of a cycle: the host tells every peer again that it is in
+    // the level (the second time, as the first may have been its takeover).
+    for (int start = 0; start < 2; ++start) {
+        sent();
+        for (int i = 0; i < 400 && !cycleStarted(sent()); ++i) tick(16);
+    }
+    for (int cycle = 0; cycle < 2; ++cycle) {
+        std::map<int32_t, int> named;
+        size_t most = 0;
+        bool next = false;
+        for (int i = 0; i < 400 && !next; ++i) {
+            tick(16);
+            auto out = sent();
+            next = cycleStarted(out);
+            for (const auto& s : out)
+                if (s.type == PeerMsg::ENTITY_STATE)
+                    if (auto st = std::dynamic_pointer_cast<server::PeerMsgState>(s.payload)) {
+                        most = std::max(most, st->eid->size());
+                        for (int32_t id : *st->eid) ++named[id];
+                    }
+        }
+        ASSERT_TRUE(next) << "a cycle every 4 s";
+        EXPECT_LE(most, driven.size() / 20) << "entries named by one state, cycle " << cycle;
+        std::vector<int32_t> missed, twice;
+        for (int32_t id : driven) {
+            if (!named.count(id)) missed.push_back(id);
+            else if (named[id] > 1) twice.push_back(id);
+        }
+        EXPECT_EQ(missed.size(), 0u) << "not named in cycle " << cycle << ", e.g. " << (missed.empty() ? 0 : missed[0]);
+        EXPECT_EQ(twice.size(), 0u) << "named twice in cycle " << cycle;
+        EXPECT_EQ(named.size(), driven.size()) << "named what it does not drive";
+    }
+}
 
 // A body whose origin follows it in whole-pixel steps, as a real one does.
 struct StepBody : FakeBody {
