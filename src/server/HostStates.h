@@ -44,9 +44,6 @@ public:
     void start(const List* shared, const List& pawns);
     // Marks the next slice for the coming state.
     void markSlice();
-    // At most this many are marked by each state of the round.
-    size_t perState() const { return slice; }
-    size_t left() const { return due.size(); }
 
 private:
     std::deque<std::weak_ptr<core::Entity>> due;
