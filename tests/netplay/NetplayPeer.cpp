@@ -289,6 +289,7 @@ int main(int argc, char** argv) {
                 return 5;
             }
         LOG(quit ? "asked to quit" : "out of time", " after ", game::World::frame, " frames");
+        ApplicationMain::takeApart(app);
         return quit ? 0 : 6;
     }
     auto nextFrame = Clock::now(), nextReport = Clock::now();
@@ -308,5 +309,6 @@ int main(int argc, char** argv) {
         }
     }
     LOG(quit ? "asked to quit" : "out of time", " after ", game::World::frame, " frames");
+    ApplicationMain::takeApart(app);
     return quit ? 0 : 6;
 }
