@@ -19,7 +19,6 @@
 #include "display/Stage.h"
 #include "display/TextField.h"
 #include "game/Level.h"
-#include "game/World.h"
 #include "logic/components/Kinds.h"
 #include "logic/hud/Kinds.h"
 #include "logic/logic/Kinds.h"
@@ -255,7 +254,7 @@ int ApplicationMain::main(int argc, char** argv) {
     std::shared_ptr<platform::Application> app;
     int code = play(config.empty() ? nullptr : &config, o.windowArgs, options, app);
     if (!fullTeardown()) endNow(code);
-    takeApart(app);
+    app.reset();
     util::log::closeFile();
     return code;
 }
@@ -272,11 +271,6 @@ bool ApplicationMain::fullTeardown() {
     // Sanitizer builds take the whole program apart at exit by default, so that
     // the leak check still sees what a run left behind.
     return util::SANITIZED_BUILD;
-}
-
-void ApplicationMain::takeApart(std::shared_ptr<platform::Application>& app) {
-    game::World::get_instance()->unload();
-    app.reset();
 }
 
 void ApplicationMain::endNow(int code) {

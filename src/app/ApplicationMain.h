@@ -84,11 +84,6 @@ public:
     // end flushes what is kept and ends the process at once.
     // PEBBLE_FULL_TEARDOWN=1 or 0 in the environment decides instead.
     static bool fullTeardown();
-    // Takes the program apart, the world first: its level and classes go as
-    // when the player goes back to the menu (a level's nodes keep records of
-    // its objects, which hold their class, until the level ends), then the
-    // application.
-    static void takeApart(std::shared_ptr<platform::Application>& app);
     // Closes the log file, flushes the standard streams and ends the process
     // with `code`, without running any destructor.
     [[noreturn]] static void endNow(int code);
