@@ -59,6 +59,22 @@ bool WordOwners::namesShared(const Inbox* box, int32_t id, const std::string& pe
     return ownerOf(*o, peer) == Owner::Host;
 }
 
+bool WordOwners::mayComeUnder(int32_t id, const std::string& peer) const {
+    if (HostHandover::namesTakenFrom(mpc, peer, id)) return true;
+    // The shared objects of the host before go to the sender with the duty
+    // as this player takes its ping, after a takeover or a meeting alike
+    // (HostHandover::hostHeard): its despawn of one may come first.
+    auto links = mpc.peerController;
+    auto host = links ? links->hostController : nullptr;
+    if (!host || !host->lastHost || *host->lastHost == peer || *host->lastHost == links->localUser()) return false;
+    auto maps = mpc.netIdMap.find(*host->lastHost);
+    if (maps == mpc.netIdMap.end()) return false;
+    auto local = maps->second.find(id);
+    if (local == maps->second.end()) return false;
+    auto o = mpc.entityFor(local->second);
+    return o && o->entityClass && ownerOf(*o, *host->lastHost) == Owner::Host;
+}
+
 Lane WordOwners::laneOf(const Inbox* box, const InboxItem& item, const std::string& peer,
                         std::vector<uint8_t>* shared) const {
     // Before its objects are here nothing can be told: the inbox is sorted
@@ -66,15 +82,17 @@ Lane WordOwners::laneOf(const Inbox* box, const InboxItem& item, const std::stri
     if (!mpc.levelDataLoaded) return Lane::Own;
     if (item.spawn) return item.spawn->pawn ? Lane::Own : Lane::Shared;
     if (item.value) return namesShared(box, item.value->first, peer) ? Lane::Shared : Lane::Own;
-    // A despawn follows its object's lane; of an object that is neither here
-    // nor waiting (its spawn went unmade) it names nothing, and waits with
-    // the shared words, where such objects come from.
+    // A despawn follows its object's lane. Of a run-time id that names
+    // nothing of the sender's here, made or waiting (its spawn went unmade),
+    // it waits with the shared words only where the id may yet name a shared
+    // object under the sender (mayComeUnder); otherwise it is of the
+    // sender's own, moot here, and waits for none of the host's words.
     if (item.event == PeerMsgEvent::DESPAWN) {
         const int32_t id = item.eventValue;
         if (id < 0) {
             auto maps = mpc.netIdMap.find(peer);
             const bool here = maps != mpc.netIdMap.end() && maps->second.count(id);
-            if (!here && !(box && box->waitingSpawn(id))) return Lane::Shared;
+            if (!here && !(box && box->waitingSpawn(id))) return mayComeUnder(id, peer) ? Lane::Shared : Lane::Own;
         }
         return namesShared(box, id, peer) ? Lane::Shared : Lane::Own;
     }

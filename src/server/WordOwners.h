@@ -66,6 +66,11 @@ private:
     // The id, as the sender sent it, names an object of the host's here, or
     // one whose spawn waits among the sender's shared words.
     bool namesShared(const Inbox* box, int32_t id, const std::string& peer) const;
+    // A run-time id that names nothing of the sender's here may yet name a
+    // shared object under it: one of the host before, which goes with the
+    // duty as this player takes the sender's ping, or one this player took
+    // from it. Any other such id is of the sender's own objects.
+    bool mayComeUnder(int32_t id, const std::string& peer) const;
 };
 
 }  // namespace server

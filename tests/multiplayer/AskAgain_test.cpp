@@ -194,15 +194,20 @@ TEST_F(ReAsk, TheHostsFullStateMakesACutDespawnGood) {
     ASSERT_TRUE(copyOf(LOW, -5));
     ASSERT_GT(waiting(LOW), 0u);
     // Behind the crates still to be made: spawns of a class this game does
-    // not have, then despawns of objects it never had, until the bound cuts
-    // one. The despawn of a crate that is here, as large, is refused.
+    // not have, then despawns of other crates made already (they wait behind
+    // the spawns: one of an object it never had would be moot, and go at
+    // once), until the bound cuts one. The despawn of a crate that is here,
+    // as large, is refused.
     for (int32_t k = 0, before = -1; static_cast<size_t>(before) != waiting(LOW); ++k) {
         before = static_cast<int32_t>(waiting(LOW));
         deliverText(LOW, spawnText(99, -100000 - k, false));
     }
-    for (int32_t k = 0, before = -1; static_cast<size_t>(before) != waiting(LOW); ++k) {
+    size_t fillers = 0;
+    for (int32_t id = -6, before = -1; static_cast<size_t>(before) != waiting(LOW); --id) {
+        ASSERT_TRUE(copyOf(LOW, id)) << "no crate made to fill with";
         before = static_cast<int32_t>(waiting(LOW));
-        despawn(LOW, -200000 - k);
+        despawn(LOW, id);
+        if (waiting(LOW) != static_cast<size_t>(before)) ++fillers;
     }
     const size_t held = waiting(LOW);
     despawn(LOW, -5);
@@ -212,7 +217,7 @@ TEST_F(ReAsk, TheHostsFullStateMakesACutDespawnGood) {
     auto asked = framesToAsk(LOW, 3000);
     ASSERT_GE(asked.frame, 0) << "never asked";
     EXPECT_EQ(asked.waitedThen, 0u) << "asked while words of the host still waited";
-    EXPECT_EQ(madeOf(LOW, 1000), 1000u) << "the cut despawn took it already";
+    EXPECT_EQ(madeOf(LOW, 1000), 1000u - fillers) << "the cut despawn took it already";
     for (int32_t i = 1; i <= 1000; ++i)
         if (i != 5) spawn(LOW, 6, -i, false);
     event(LOW, PeerMsgEvent::ANSWER_END);

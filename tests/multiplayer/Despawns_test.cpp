@@ -453,5 +453,69 @@ TEST_F(Despawns, AHostsDespawnOfAPlacedCrateNotHereChangesNothing) {
     EXPECT_TRUE(inRegistry(80));
 }
 
+// A despawn of a run-time id that names nothing of its sender's here, made
+// or waiting (its spawn went unmade), is of the sender's own objects: it goes
+// past the sender's crate that waits for it to show it hosts. Where the id
+// names a crate of the host before, which goes to the sender with the duty
+// as its ping is taken (two hosts meet, and the sender sorts below), it waits
+// with the shared words and takes that crate then.
+TEST_F(Despawns, OfItsOwnObjectNotHereGoesPastTheHostsWaitingWords) {
+    const std::string oldHost = "u05";
+    loadLevel();
+    connectTo({LOW, oldHost});
+    inLevel(LOW);
+    inLevel(oldHost);
+    ping(oldHost);
+    spawn(oldHost, 6, -22, false);
+    ASSERT_TRUE(copyOf(oldHost, -22));
+    spawn(LOW, 6, -1, false);
+    ASSERT_EQ(spawnsWaiting(LOW), 1u);
+    {
+        util::log::Capture cap;
+        despawn(LOW, -40);
+        EXPECT_EQ(waiting(LOW), 1u) << "the despawn of its own object waits behind its crate";
+        EXPECT_TRUE(cap.contains("despawn of -40 from u0: none here"));
+    }
+    despawn(LOW, -22);
+    EXPECT_EQ(waiting(LOW), 2u) << "the despawn of the old host's crate did not wait for the sender's ping";
+    EXPECT_TRUE(copyOf(oldHost, -22));
+    ping(LOW);
+    tick(16);
+    ASSERT_EQ(host()->believedHost, LOW);
+    EXPECT_TRUE(copyOf(LOW, -1));
+    EXPECT_FALSE(copyOf(LOW, -22)) << "the old host's crate stays after the new host despawned it";
+    EXPECT_FALSE(copyOf(oldHost, -22));
+    EXPECT_EQ(madeInLevel(crate), 1u);
+    EXPECT_EQ(waiting(LOW), 0u);
+}
+
+// Sent while this player's level loads, behind the sender's crate and its
+// own player objects: as the load ends the despawn waits for the own ones
+// only, made a few a frame, and goes in the frame the last of them is made,
+// while the crate still waits for the sender's ping.
+TEST_F(Despawns, OfItsOwnObjectNotHereKeepsItsPlaceAmongItsOwnWords) {
+    connectTo({LOW});
+    inLevel(LOW);
+    spawn(LOW, 6, -1, false);
+    const auto own = static_cast<int32_t>(server::MultiplayerController::SPAWNS_PER_FRAME) + 5;
+    for (int32_t i = 1; i <= own; ++i) spawn(LOW, 5, -100 - i, true);
+    despawn(LOW, -40);
+    loadLevel();
+    util::log::Capture cap;
+    int frames = 0;
+    for (; frames < 5 && !copyOf(LOW, -100 - own); ++frames) {
+        EXPECT_FALSE(cap.contains("despawn of -40 from")) << "handled before the sender's own spawns sent ahead of it";
+        tick(16);
+    }
+    ASSERT_TRUE(copyOf(LOW, -100 - own)) << "its own spawns were not made";
+    EXPECT_GT(frames, 0);
+    EXPECT_TRUE(cap.contains("despawn of -40 from u0: none here")) << "it waited behind the sender's crate";
+    EXPECT_EQ(spawnsWaiting(LOW), 1u);
+    EXPECT_EQ(waiting(LOW), 1u);
+    ping(LOW);
+    tick(16);
+    EXPECT_TRUE(copyOf(LOW, -1));
+}
+
 }  // namespace
 }  // namespace mptest

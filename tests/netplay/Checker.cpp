@@ -187,4 +187,15 @@ std::vector<std::string> Checker::layerErrors(const std::string& logPath) {
     return out;
 }
 
+std::optional<std::string> Checker::leakReport(const std::string& logPath) {
+    std::ifstream in(logPath);
+    bool found = false;
+    for (std::string line; std::getline(in, line);) {
+        if (line.find("LeakSanitizer: detected memory leaks") != std::string::npos) found = true;
+        if (found && line.rfind("SUMMARY: ", 0) == 0) return line;
+    }
+    if (found) return std::string("a leak report without its summary");
+    return std::nullopt;
+}
+
 }  // namespace netplay

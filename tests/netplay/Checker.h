@@ -16,9 +16,12 @@
 //   duplicate     no program shows one network name twice (also mid-play)
 //   log-errors    an honest program's log has no error line of the layer's
 //   crash, memory no program died or grew past its bound
+//   leak          a program that quit left nothing behind (the leak check's
+//                 report in its log)
 // Positions are compared to a pixel only at rest (the final check).
 
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -52,6 +55,8 @@ public:
     // Error lines of the multiplayer layer in a program's log, except those
     // that honest traffic meets by design (named in Checker.cpp).
     static std::vector<std::string> layerErrors(const std::string& logPath);
+    // The summary of the leak check's report in a program's log, if it made one.
+    static std::optional<std::string> leakReport(const std::string& logPath);
 
     // Objects of this user (an attacker, or an id it made up) are not judged.
     void ignore(const std::string& user) { _ignored.insert(user); }

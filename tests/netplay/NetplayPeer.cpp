@@ -207,6 +207,14 @@ int main(int argc, char** argv) {
     auto app = ApplicationMain::launch(&config, {}, platform::Application::Mode::Headless);
     if (!app) return 4;
 
+    // At the end the world goes before the application, as when the player
+    // goes back to the menu: a level's nodes keep records of its objects,
+    // which hold their classes, until the level ends, so that the leak check
+    // at exit sees only what a run really left behind.
+    auto takeApart = [&] {
+        game::World::get_instance()->unload();
+        app.reset();
+    };
     const auto started = Clock::now(), end = started + std::chrono::seconds(o.seconds);
     auto last = Clock::now();
     auto frame = [&] {
@@ -289,6 +297,7 @@ int main(int argc, char** argv) {
                 return 5;
             }
         LOG(quit ? "asked to quit" : "out of time", " after ", game::World::frame, " frames");
+        takeApart();
         return quit ? 0 : 6;
     }
     auto nextFrame = Clock::now(), nextReport = Clock::now();
@@ -308,5 +317,6 @@ int main(int argc, char** argv) {
         }
     }
     LOG(quit ? "asked to quit" : "out of time", " after ", game::World::frame, " frames");
+    takeApart();
     return quit ? 0 : 6;
 }

@@ -278,6 +278,10 @@ Run play(uint64_t seed, int programs, int attackers, const std::set<std::string>
             return true;
         },
         60);
+    // What a program that quit left behind, attackers' programs too: they run the real code.
+    for (const auto& name : everyone)
+        if (auto* p = relay.find(name); p && p->exited && !killed.count(name))
+            if (auto leak = Checker::leakReport((run.dir / (name + ".log")).string())) fail("leak", name + ": " + *leak);
     return run;
 }
 

@@ -3298,10 +3298,7 @@ private:
             for (uint8_t lane : {OWN_LANE, SHARED_LANE}) {
                 std::optional<int64_t> held;
                 for (const auto& x : h.ledger) {
-                    // A despawn that named nothing here when it came waits with
-                    // the shared words, as the layer sorts it.
-                    const uint8_t lanes = x.namesNothing ? SHARED_LANE : x.lanes;
-                    if (x.handled || x.deliveredAt < 0 || x.control || !(lanes & ~x.lanesHandled & lane)) continue;
+                    if (x.handled || x.deliveredAt < 0 || x.control || !(x.lanes & ~x.lanesHandled & lane)) continue;
                     if (lane == SHARED_LANE && hostWord(h, x, *this) && x.couldWin &&
                         (!held || x.deliveredAt - *held > server::MultiplayerController::HOST_WAIT_MS))
                         held = x.deliveredAt;
