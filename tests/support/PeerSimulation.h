@@ -1648,11 +1648,16 @@ private:
             const size_t items = box == t.inboxes.end() ? 0 : box->second.size();
             if (items >= was.items) continue;
             const bool linked = links->linkedPeer(h.id).has_value();
+            const bool reported = linked || t.waitingLinks.count(h.id);
+            // Without a link, a sender's cut is marked in what stays of its
+            // inbox, and it keeps its part of what claims keep.
+            const bool marked = reported ? t.cutWords.count(h.id) > 0 : box != t.inboxes.end() && box->second.cut;
+            const size_t fair = h.id == keeper ? server::PeerTables::MAX_INBOX_ALL / heldSenders
+                                : reported     ? othersShare()
+                                               : std::min(othersShare(), claimPart());
             // Its link taken meanwhile: what it held is handed over. Otherwise
             // the step's check tells of a loss that is no cut.
-            if ((!was.linked && linked) || !(linked || t.waitingLinks.count(h.id)) || !t.cutWords.count(h.id) ||
-                was.bytes <= (h.id == keeper ? server::PeerTables::MAX_INBOX_ALL / heldSenders : othersShare()))
-                continue;
+            if ((!was.linked && linked) || !marked || was.bytes <= fair) continue;
             // Once a step: the first cut of the host shows whether another held above its share.
             if (was.top && h.cutJudgedAt != step) {
                 h.cutJudgedAt = step;
