@@ -3067,6 +3067,14 @@ private:
                 (x.type == server::PeerMsg::SHARED_VAL ? h.mootValues : h.statesHandled).insert(x.a);
                 continue;
             }
+            // A value of a crate that waited out its host's wait, unmade
+            // here, waits for an object that does not come: it names nothing
+            // yet, and what does not depend on it passes it.
+            if (x.type == server::PeerMsg::SHARED_VAL && h.claimed.count(x.object) && !localOf(h, x.object)) {
+                x.handled = true;
+                h.mootValues.insert(x.a);
+                continue;
+            }
             const uint8_t common = x.control || e.control ? OWN_LANE | SHARED_LANE : x.lanes & ~x.lanesHandled & lanes;
             if (!common) continue;
             // A crate that waited out its host's wait went unmade: what names it names nothing.
