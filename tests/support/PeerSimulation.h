@@ -1180,6 +1180,7 @@ private:
     // shared object named (those still there).
     void checkTakeover() {
         if (!mpc->isHost()) {
+            if (takeoverAt) handedToWinner();
             if (takeoverAt || takeoverJudged)
                 for (auto& h : honest) h.namedByMe.clear();
             takeoverAt.reset();
@@ -1215,6 +1216,32 @@ private:
                 fail(Rule::TakeoverNamesAll, "honest " + h.id,
                      std::to_string(unnamed.size()) + " shared objects named to it in no state a second after this player took over (" +
                          list(unnamed) + ")");
+        }
+    }
+
+    // This player stepped down for an honest host that sorts below it: the
+    // shared objects it drove that it handed the winner under their names
+    // (those it took from a rival that lost, or from a host that went) are
+    // the winner's now. It drives them from where they stand here, under a
+    // name it may have despawned an object of before (free again at it).
+    void handedToWinner() {
+        auto host = links ? links->hostController : nullptr;
+        if (!host || !host->believedHost) return;
+        auto* w = honestOf(*host->believedHost);
+        if (!w || !w->host || w->rival || w->left || w->silent) return;
+        auto m = mpc->netIdMap.find(w->id);
+        if (m == mpc->netIdMap.end()) return;
+        const auto own = objectsOf(*w);
+        for (const auto& [remote, local] : m->second) {
+            auto o = entityOf(local);
+            if (!o || o->netFiledFrom != links->localUser() || std::find(own.begin(), own.end(), remote) != own.end())
+                continue;
+            w->crates.push_back(remote);
+            w->despawned.erase(remote);
+            const bool applied = o->netSprite != nullptr;
+            w->pos[remote] = static_cast<int32_t>(applied ? o->netSprite->get_x() : o->displayPos.x) + 16;
+            w->posY[remote] = static_cast<int32_t>(applied ? o->netSprite->get_y() : o->displayPos.y) + 16;
+            w->dirty.insert(remote);
         }
     }
 
@@ -2850,6 +2877,8 @@ private:
     }
     void settleEffects() {
         for (auto& h : honest) checkEffect(h);
+        // This player stepped down as the run settled: what it handed is the winner's.
+        if (takeoverAt && !mpc->isHost()) checkTakeover();
     }
 
     // Entries of the peer tables there are to look at: what waits, who sent
