@@ -15,9 +15,23 @@ int PeerController::inboxRank(const std::string& peer) const {
 }
 
 void PeerController::markCut(const std::string& peer, bool hasLink) {
-    // Only over a link: what a sender without one says is no host's yet,
-    // and ids without links would grow the table.
-    if (hasLink) PeerTables::get().cutWords.insert(peer);
+    // A sender without a link is marked in its inbox only (ids without links
+    // would grow the table): its mark is owed once its link is taken.
+    auto& tables = PeerTables::get();
+    if (hasLink)
+        tables.cutWords.insert(peer);
+    else if (auto box = tables.inboxes.find(peer); box != tables.inboxes.end())
+        box->second.cut = true;
+}
+
+void PeerController::leaveLines(const std::string& peer) {
+    auto& tables = PeerTables::get();
+    tables.waitingLinks.erase(peer);
+    tables.listedSince.erase(peer);
+    // What the budget cut of it before it had a link is owed now: its full
+    // state is asked for again once nothing of it waits.
+    if (auto box = tables.inboxes.find(peer); box != tables.inboxes.end() && box->second.cut)
+        tables.cutWords.insert(peer);
 }
 
 }  // namespace server

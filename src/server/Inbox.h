@@ -106,6 +106,10 @@ public:
     size_t sharedSpawns = 0;   // of them, shared objects' (a claim to host)
     int64_t since = 0;         // clock time of the first held while no link of its is open, in ms
     bool backlog = false;      // came while the level loaded: its spawns are made a few a frame
+    // The budget cut words of it while it had no link: owed, once its link is
+    // taken, as a cut of a linked sender is (PeerTables::cutWords). Kept
+    // here, so that ids without links add no entries of their own.
+    bool cut = false;
     Charges charges;           // of the inbox budget, the entry itself included
     std::string owner;         // the sender
 

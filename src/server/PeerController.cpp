@@ -610,9 +610,7 @@ bool PeerController::mayTakeLink(const std::string& peer) const {
 }
 
 void PeerController::takeLink(const std::string& peer) {
-    auto& tables = PeerTables::get();
-    tables.waitingLinks.erase(peer);
-    tables.listedSince.erase(peer);
+    leaveLines(peer);
     retries.erase(peer);
     p2pPeers.insert(std::lower_bound(p2pPeers.begin(), p2pPeers.end(), peer), peer);
     refile(peer);

@@ -346,8 +346,12 @@ private:
     // A message of the sender goes into its inbox, within its own bound and
     // the budget of all; false when it is dropped.
     bool hold(Inbox::Item item, const std::string& from, bool linked, bool waits);
-    // The budget cut a word of the sender: remembered when it has a link.
+    // The budget cut a word of the sender: remembered among the cut when it
+    // has a link, else in its inbox (`Inbox::cut`) until its link is taken.
     static void markCut(const std::string& peer, bool hasLink);
+    // A link taken: it leaves the lines of links that wait and of listings
+    // without a link, and a cut of its words before it is owed now.
+    static void leaveLines(const std::string& peer);
     // Link requests of ours due later, by their clock time.
     Line retryLine;
 };

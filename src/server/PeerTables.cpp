@@ -501,6 +501,7 @@ bool PeerTables::makeRoom(std::map<std::string, Inbox>& table, const std::string
             }
             std::string who = victim;  // the key goes with its last item
             if (first->first->rank >= 1) cutWords.insert(who);
+            else if (auto box = table.find(who); box != table.end()) box->second.cut = true;
             if (dropNewest(*budget, who) == 0) {
                 // An entry whose charges say more than it holds: not to be
                 // looked at again.

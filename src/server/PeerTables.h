@@ -314,7 +314,8 @@ public:
     // the rest only. A `mustTake` item is never refused and no one gives way
     // for it: it is charged over the bound (the caller bounds how many such
     // items there are). Each sender with a link (ranked 1 or above) that
-    // gives way is named in `cutWords`. The `believed` host, while it
+    // gives way is named in `cutWords`; one without is marked in its inbox
+    // (`Inbox::cut`), and named there once its link is taken. The `believed` host, while it
     // ranks KEEPS_RANK, gives way last, within its share or above
     // it (its own bound bounds what it holds): the others' shares split
     // what it leaves of the bound, and only when none of them can give way

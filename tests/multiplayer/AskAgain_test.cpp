@@ -280,5 +280,43 @@ TEST_F(ReAsk, APlayersCutSpawnsComeWithItsFullState) {
     EXPECT_TRUE(PeerTables::get().cutWords.empty());
 }
 
+// PLAYER's words come before the page reports its link: its entry and 60 of
+// its player objects. Unlisted links that wait fill the budget, then ids
+// without links each send a little: what ids without links keep is split
+// among ever more of them, and PLAYER gives way with what it holds above its
+// part. Once its link is taken it is asked again, and its answer brings all 60.
+TEST_F(ReAsk, ACutBeforeTheLinkIsOwedOnceItIsTaken) {
+    const std::string PLAYER = "um";
+    connectTo({LOW});
+    loadLevel();
+    inLevel(PLAYER);
+    for (int32_t i = 1; i <= 60; ++i) spawn(PLAYER, 5, -i, true);
+    const size_t held = waiting(PLAYER);
+    ASSERT_EQ(held, 61u);
+    for (const auto& id : idsOf("uw", 8)) {
+        opens(id);
+        ASSERT_TRUE(PeerTables::get().waitingLinks.count(id)) << id;
+        fillToTheBrim(id);
+    }
+    const auto text = junkText(1500);
+    for (const auto& id : idsOf("uc", 2000)) deliverText(id, text);
+    ASSERT_LT(waiting(PLAYER), held) << "never cut";
+    ASSERT_GT(waiting(PLAYER), 0u);
+    EXPECT_FALSE(PeerTables::get().cutWords.count(PLAYER)) << "an id without a link adds no entry";
+    listed(PLAYER);
+    opens(PLAYER);
+    ASSERT_TRUE(linked(PLAYER));
+    ASSERT_TRUE(inTheLevel(PLAYER));
+    EXPECT_LT(madeOf(PLAYER, 60), 60u);
+    sent();
+    auto asked = framesToAsk(PLAYER, 600);
+    ASSERT_GE(asked.frame, 0) << "never asked";
+    EXPECT_EQ(asked.waitedThen, 0u);
+    for (int32_t i = 1; i <= 60; ++i) spawn(PLAYER, 5, -i, true);
+    event(PLAYER, PeerMsgEvent::ANSWER_END);
+    for (int f = 0; f < 3; ++f) tick(ASK_FRAME_MS);
+    EXPECT_EQ(madeOf(PLAYER, 60), 60u);
+}
+
 }  // namespace
 }  // namespace mptest

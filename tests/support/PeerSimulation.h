@@ -1180,6 +1180,7 @@ private:
     // shared object named (those still there).
     void checkTakeover() {
         if (!mpc->isHost()) {
+            if (takeoverAt) handedToWinner();
             if (takeoverAt || takeoverJudged)
                 for (auto& h : honest) h.namedByMe.clear();
             takeoverAt.reset();
@@ -1215,6 +1216,32 @@ private:
                 fail(Rule::TakeoverNamesAll, "honest " + h.id,
                      std::to_string(unnamed.size()) + " shared objects named to it in no state a second after this player took over (" +
                          list(unnamed) + ")");
+        }
+    }
+
+    // This player stepped down for an honest host that sorts below it: the
+    // shared objects it drove that it handed the winner under their names
+    // (those it took from a rival that lost, or from a host that went) are
+    // the winner's now. It drives them from where they stand here, under a
+    // name it may have despawned an object of before (free again at it).
+    void handedToWinner() {
+        auto host = links ? links->hostController : nullptr;
+        if (!host || !host->believedHost) return;
+        auto* w = honestOf(*host->believedHost);
+        if (!w || !w->host || w->rival || w->left || w->silent) return;
+        auto m = mpc->netIdMap.find(w->id);
+        if (m == mpc->netIdMap.end()) return;
+        const auto own = objectsOf(*w);
+        for (const auto& [remote, local] : m->second) {
+            auto o = entityOf(local);
+            if (!o || o->netFiledFrom != links->localUser() || std::find(own.begin(), own.end(), remote) != own.end())
+                continue;
+            w->crates.push_back(remote);
+            w->despawned.erase(remote);
+            const bool applied = o->netSprite != nullptr;
+            w->pos[remote] = static_cast<int32_t>(applied ? o->netSprite->get_x() : o->displayPos.x) + 16;
+            w->posY[remote] = static_cast<int32_t>(applied ? o->netSprite->get_y() : o->displayPos.y) + 16;
+            w->dirty.insert(remote);
         }
     }
 
@@ -1648,11 +1675,16 @@ private:
             const size_t items = box == t.inboxes.end() ? 0 : box->second.size();
             if (items >= was.items) continue;
             const bool linked = links->linkedPeer(h.id).has_value();
+            const bool reported = linked || t.waitingLinks.count(h.id);
+            // Without a link, a sender's cut is marked in what stays of its
+            // inbox, and it keeps its part of what claims keep.
+            const bool marked = reported ? t.cutWords.count(h.id) > 0 : box != t.inboxes.end() && box->second.cut;
+            const size_t fair = h.id == keeper ? server::PeerTables::MAX_INBOX_ALL / heldSenders
+                                : reported     ? othersShare()
+                                               : std::min(othersShare(), claimPart());
             // Its link taken meanwhile: what it held is handed over. Otherwise
             // the step's check tells of a loss that is no cut.
-            if ((!was.linked && linked) || !(linked || t.waitingLinks.count(h.id)) || !t.cutWords.count(h.id) ||
-                was.bytes <= (h.id == keeper ? server::PeerTables::MAX_INBOX_ALL / heldSenders : othersShare()))
-                continue;
+            if ((!was.linked && linked) || !marked || was.bytes <= fair) continue;
             // Once a step: the first cut of the host shows whether another held above its share.
             if (was.top && h.cutJudgedAt != step) {
                 h.cutJudgedAt = step;
@@ -2845,6 +2877,8 @@ private:
     }
     void settleEffects() {
         for (auto& h : honest) checkEffect(h);
+        // This player stepped down as the run settled: what it handed is the winner's.
+        if (takeoverAt && !mpc->isHost()) checkTakeover();
     }
 
     // Entries of the peer tables there are to look at: what waits, who sent
@@ -3060,6 +3094,14 @@ private:
             if (x.guessed || namesOnlyOwed(h, x)) {
                 x.handled = true;
                 (x.type == server::PeerMsg::SHARED_VAL ? h.mootValues : h.statesHandled).insert(x.a);
+                continue;
+            }
+            // A value of a crate that waited out its host's wait, unmade
+            // here, waits for an object that does not come: it names nothing
+            // yet, and what does not depend on it passes it.
+            if (x.type == server::PeerMsg::SHARED_VAL && h.claimed.count(x.object) && !localOf(h, x.object)) {
+                x.handled = true;
+                h.mootValues.insert(x.a);
                 continue;
             }
             const uint8_t common = x.control || e.control ? OWN_LANE | SHARED_LANE : x.lanes & ~x.lanesHandled & lanes;
