@@ -167,6 +167,7 @@ std::vector<std::shared_ptr<core::Entity>> HostHandover::steppedDown(Multiplayer
     auto registry = util::NetworkRegistry::get_instance();
     auto& into = mpc.netIdMap[winner];
     size_t back = 0, handed = 0, kept = 0;
+    bool pinged = false;
     auto shared = registry->sharedEntities;
     for (const auto& o : shared) {
         if (!o || !dutyGoesWith(o, o->get_id(), winner)) continue;
@@ -176,6 +177,10 @@ std::vector<std::shared_ptr<core::Entity>> HostHandover::steppedDown(Multiplayer
         // of another's (registered as shared by a reset) is not its to hand.
         if (!itsOwn && !(links && links->toldSpawns.holds(name))) continue;
         auto tell = [&] {
+            // Said first: the winner takes over only what a host that pinged
+            // it spawned, and this player's first ping may not have reached it.
+            if (!pinged) mpc.send(MultiplayerController::newMsg(PeerMsg::HOST_PING), winner, true);
+            pinged = true;
             auto parent = o->attachedTo.lock();
             auto msg = MultiplayerController::newMsg(PeerMsg::SPAWN);
             msg->data = mpc.serializer->serialize(spawnOf(*o, parent ? parent->get_id() : 0));
@@ -225,6 +230,16 @@ bool HostHandover::takesOver(MultiplayerController& mpc, const PeerMsgSpawn& spa
 }
 
 bool HostHandover::losesTheDuty(const std::string& peer) { return PeerTables::get().losingHosts.count(peer) > 0; }
+
+const char* HostHandover::levelOf(MultiplayerController& mpc, const InboxItem& item, const std::string& peer,
+                                  bool ranOut) {
+    if (item.state) return "";
+    auto hc = mpc.peerController ? mpc.peerController->hostController : nullptr;
+    if (!hc) return "ERROR - ";
+    if (ranOut) return hc->ignoredInRace(peer) ? "" : "ERROR - ";
+    auto ignored = hc->ignoredWords.find(peer);
+    return ignored == hc->ignoredWords.end() || ignored->second <= HostController::RACE_WORDS ? "" : "ERROR - ";
+}
 
 bool HostHandover::mayTakeOver(MultiplayerController&, const std::string& peer, int32_t name) {
     auto& taken = PeerTables::get().takenOver;
