@@ -251,9 +251,9 @@ void MultiplayerController::recieve(const std::shared_ptr<PeerMsg>& msg, const s
     case PeerMsg::HOST_PING:
         if (host) {
             host->recievePing(peer);
-            // Its shared spawns waited for this (a losing host's, to be taken
-            // over). Another's wait on: they hold up only their own lane.
-            if (hostsLevel(peer) || HostHandover::losesTheDuty(peer)) links->releaseHeld(peer);
+            // Its shared spawns waited for this. Another's wait on, however
+            // this player's belief changed: they hold up only their own lane.
+            if (hostsLevel(peer)) links->releaseHeld(peer);
         }
         break;
     case PeerMsg::HOST_ELECT:
