@@ -65,15 +65,21 @@ void HostHandover::tookDuty(MultiplayerController& mpc, HostController& hc) {
     adopt(mpc, *prev);
 }
 
-void HostHandover::fileUnder(MultiplayerController& mpc, const std::string& from, const std::string& to, bool meeting) {
+std::vector<std::pair<int32_t, std::shared_ptr<core::Entity>>> HostHandover::goingWithTheDuty(MultiplayerController& mpc,
+                                                                                              const std::string& from) {
+    std::vector<std::pair<int32_t, std::shared_ptr<core::Entity>>> going;
     auto m = mpc.netIdMap.find(from);
-    if (m == mpc.netIdMap.end()) return;
-    std::vector<std::pair<int32_t, std::shared_ptr<core::Entity>>> moving;
+    if (m == mpc.netIdMap.end()) return going;
     for (const auto& [name, local] : m->second)
-        if (auto o = mpc.entityFor(local); dutyGoesWith(o, name, from)) moving.emplace_back(name, o);
+        if (auto o = mpc.entityFor(local); dutyGoesWith(o, name, from)) going.emplace_back(name, o);
+    return going;
+}
+
+void HostHandover::fileUnder(MultiplayerController& mpc, const std::string& from, const std::string& to, bool meeting) {
+    auto moving = goingWithTheDuty(mpc, from);
     if (moving.empty()) return;
     auto& into = mpc.netIdMap[to];
-    m = mpc.netIdMap.find(from);
+    auto m = mpc.netIdMap.find(from);
     size_t kept = 0;
     for (const auto& [name, o] : moving) {
         if (into.count(name)) {
@@ -98,11 +104,7 @@ void HostHandover::fileUnder(MultiplayerController& mpc, const std::string& from
 }
 
 void HostHandover::adopt(MultiplayerController& mpc, const std::string& from) {
-    auto m = mpc.netIdMap.find(from);
-    if (m == mpc.netIdMap.end()) return;
-    std::vector<std::pair<int32_t, std::shared_ptr<core::Entity>>> taking;
-    for (const auto& [name, local] : m->second)
-        if (auto o = mpc.entityFor(local); dutyGoesWith(o, name, from)) taking.emplace_back(name, o);
+    auto taking = goingWithTheDuty(mpc, from);
     if (taking.empty()) return;
     keepNamesOutOfFreshIds();
     auto registry = util::NetworkRegistry::get_instance();
@@ -111,7 +113,7 @@ void HostHandover::adopt(MultiplayerController& mpc, const std::string& from) {
     // has it.
     for (const auto& [name, o] : taking) registry->renameEntity(o, util::UUID::nextTransientId());
     size_t kept = 0;
-    m = mpc.netIdMap.find(from);
+    auto m = mpc.netIdMap.find(from);
     // A copy of a player's object holds a local id that no message names:
     // it makes way. Its peer's map is looked up backwards, built once.
     std::map<std::string, std::map<int32_t, int32_t>> backwards;

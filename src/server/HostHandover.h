@@ -26,6 +26,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace core {
@@ -107,6 +108,10 @@ public:
     static bool namesTakenFrom(const MultiplayerController& mpc, const std::string& sender, int32_t id);
 
 private:
+    // The host's shared objects filed under its id, by name: those that go
+    // with its duty.
+    static std::vector<std::pair<int32_t, std::shared_ptr<core::Entity>>> goingWithTheDuty(MultiplayerController& mpc,
+                                                                                          const std::string& from);
     static void fileUnder(MultiplayerController& mpc, const std::string& from, const std::string& to, bool meeting);
     static void adopt(MultiplayerController& mpc, const std::string& from);
 };
