@@ -65,15 +65,21 @@ void HostHandover::tookDuty(MultiplayerController& mpc, HostController& hc) {
     adopt(mpc, *prev);
 }
 
-void HostHandover::fileUnder(MultiplayerController& mpc, const std::string& from, const std::string& to, bool meeting) {
+std::vector<std::pair<int32_t, std::shared_ptr<core::Entity>>> HostHandover::goingWithTheDuty(MultiplayerController& mpc,
+                                                                                              const std::string& from) {
+    std::vector<std::pair<int32_t, std::shared_ptr<core::Entity>>> going;
     auto m = mpc.netIdMap.find(from);
-    if (m == mpc.netIdMap.end()) return;
-    std::vector<std::pair<int32_t, std::shared_ptr<core::Entity>>> moving;
+    if (m == mpc.netIdMap.end()) return going;
     for (const auto& [name, local] : m->second)
-        if (auto o = mpc.entityFor(local); dutyGoesWith(o, name, from)) moving.emplace_back(name, o);
+        if (auto o = mpc.entityFor(local); dutyGoesWith(o, name, from)) going.emplace_back(name, o);
+    return going;
+}
+
+void HostHandover::fileUnder(MultiplayerController& mpc, const std::string& from, const std::string& to, bool meeting) {
+    auto moving = goingWithTheDuty(mpc, from);
     if (moving.empty()) return;
     auto& into = mpc.netIdMap[to];
-    m = mpc.netIdMap.find(from);
+    auto m = mpc.netIdMap.find(from);
     size_t kept = 0;
     for (const auto& [name, o] : moving) {
         if (into.count(name)) {
@@ -98,11 +104,7 @@ void HostHandover::fileUnder(MultiplayerController& mpc, const std::string& from
 }
 
 void HostHandover::adopt(MultiplayerController& mpc, const std::string& from) {
-    auto m = mpc.netIdMap.find(from);
-    if (m == mpc.netIdMap.end()) return;
-    std::vector<std::pair<int32_t, std::shared_ptr<core::Entity>>> taking;
-    for (const auto& [name, local] : m->second)
-        if (auto o = mpc.entityFor(local); dutyGoesWith(o, name, from)) taking.emplace_back(name, o);
+    auto taking = goingWithTheDuty(mpc, from);
     if (taking.empty()) return;
     keepNamesOutOfFreshIds();
     auto registry = util::NetworkRegistry::get_instance();
@@ -111,7 +113,7 @@ void HostHandover::adopt(MultiplayerController& mpc, const std::string& from) {
     // has it.
     for (const auto& [name, o] : taking) registry->renameEntity(o, util::UUID::nextTransientId());
     size_t kept = 0;
-    m = mpc.netIdMap.find(from);
+    auto m = mpc.netIdMap.find(from);
     // A copy of a player's object holds a local id that no message names:
     // it makes way. Its peer's map is looked up backwards, built once.
     std::map<std::string, std::map<int32_t, int32_t>> backwards;
@@ -167,6 +169,7 @@ std::vector<std::shared_ptr<core::Entity>> HostHandover::steppedDown(Multiplayer
     auto registry = util::NetworkRegistry::get_instance();
     auto& into = mpc.netIdMap[winner];
     size_t back = 0, handed = 0, kept = 0;
+    bool pinged = false;
     auto shared = registry->sharedEntities;
     for (const auto& o : shared) {
         if (!o || !dutyGoesWith(o, o->get_id(), winner)) continue;
@@ -176,6 +179,10 @@ std::vector<std::shared_ptr<core::Entity>> HostHandover::steppedDown(Multiplayer
         // of another's (registered as shared by a reset) is not its to hand.
         if (!itsOwn && !(links && links->toldSpawns.holds(name))) continue;
         auto tell = [&] {
+            // Said first: the winner takes over only what a host that pinged
+            // it spawned, and this player's first ping may not have reached it.
+            if (!pinged) mpc.send(MultiplayerController::newMsg(PeerMsg::HOST_PING), winner, true);
+            pinged = true;
             auto parent = o->attachedTo.lock();
             auto msg = MultiplayerController::newMsg(PeerMsg::SPAWN);
             msg->data = mpc.serializer->serialize(spawnOf(*o, parent ? parent->get_id() : 0));
@@ -225,6 +232,16 @@ bool HostHandover::takesOver(MultiplayerController& mpc, const PeerMsgSpawn& spa
 }
 
 bool HostHandover::losesTheDuty(const std::string& peer) { return PeerTables::get().losingHosts.count(peer) > 0; }
+
+const char* HostHandover::levelOf(MultiplayerController& mpc, const InboxItem& item, const std::string& peer,
+                                  bool ranOut) {
+    if (item.state) return "";
+    auto hc = mpc.peerController ? mpc.peerController->hostController : nullptr;
+    if (!hc) return "ERROR - ";
+    if (ranOut) return hc->ignoredInRace(peer) ? "" : "ERROR - ";
+    auto ignored = hc->ignoredWords.find(peer);
+    return ignored == hc->ignoredWords.end() || ignored->second <= HostController::RACE_WORDS ? "" : "ERROR - ";
+}
 
 bool HostHandover::mayTakeOver(MultiplayerController&, const std::string& peer, int32_t name) {
     auto& taken = PeerTables::get().takenOver;

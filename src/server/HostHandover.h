@@ -26,6 +26,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace core {
@@ -37,6 +38,7 @@ namespace server {
 class HostController;
 class MultiplayerController;
 class PeerMsgSpawn;
+struct InboxItem;
 
 class HostHandover {
 public:
@@ -68,8 +70,17 @@ public:
     // counted for the maker as a spawn request's object is.
     static bool takesOver(MultiplayerController& mpc, const PeerMsgSpawn& spawn, const std::string& peer);
     // The peer pinged this player while it hosted, and sorts above it: no
-    // claimant that never said it hosts has its spawns taken over.
+    // claimant that never said it hosts has its spawns taken over. A rival
+    // host's spawns may come before its first ping: they wait for it (or for
+    // its ping as it steps down for this player), a host's wait at most.
     static bool losesTheDuty(const std::string& peer);
+    // The level of the line for a host's word dropped as its sender's wait
+    // to show it hosts ran out (`ranOut`), or as it came while that ran: a
+    // state's entries are said again by a host's later states; of a spawn or
+    // a despawn, the sender's first few ignored host words may be an honest
+    // race (a host killed, or one that stepped down for another), more are
+    // its fault.
+    static const char* levelOf(MultiplayerController& mpc, const InboxItem& item, const std::string& peer, bool ranOut);
     // The sender's object of that name is not taken over yet.
     static bool mayTakeOver(MultiplayerController& mpc, const std::string& peer, int32_t name);
     static void tookOver(MultiplayerController& mpc, const std::shared_ptr<core::Entity>& o, const PeerMsgSpawn& spawn,
@@ -97,6 +108,10 @@ public:
     static bool namesTakenFrom(const MultiplayerController& mpc, const std::string& sender, int32_t id);
 
 private:
+    // The host's shared objects filed under its id, by name: those that go
+    // with its duty.
+    static std::vector<std::pair<int32_t, std::shared_ptr<core::Entity>>> goingWithTheDuty(MultiplayerController& mpc,
+                                                                                          const std::string& from);
     static void fileUnder(MultiplayerController& mpc, const std::string& from, const std::string& to, bool meeting);
     static void adopt(MultiplayerController& mpc, const std::string& from);
 };

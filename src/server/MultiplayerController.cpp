@@ -330,13 +330,13 @@ PeerController::Verdict MultiplayerController::admits(const PeerTables::Inbox& i
         const auto standing = owners.standing(peer);
         if (standing == WordOwners::Standing::Hosts) {
             endHostWait(peer);
-        } else if (standing == WordOwners::Standing::CannotHost) {
+        } else if (standing == WordOwners::Standing::CannotHost && (!item.spawn || HostHandover::losesTheDuty(peer))) {
             endHostWait(peer);
-            if (item.spawn && HostHandover::losesTheDuty(peer)) return V::Go;  // taken over (HostHandover.h)
+            if (item.spawn) return V::Go;  // taken over (HostHandover.h)
             // A state was sent before its sender heard this host: its entries are moot (StateEntries).
             LOG(item.state ? "" : "ERROR - ", what, " from ", peer, ", who cannot win the election, dropped");
             return refused;
-        } else {
+        } else {  // a rival host's spawn may come before its first ping: it waits for that too
             // One that came while an earlier one waited has waited with it: a
             // claim's crates and what came behind them wait one wait in all.
             const int64_t came = inbox.empty() ? now : item.sinceMs;
@@ -348,7 +348,7 @@ PeerController::Verdict MultiplayerController::admits(const PeerTables::Inbox& i
                 endHostWait(peer);
             if (auto out = hostWaitRanOut.find(peer); out != hostWaitRanOut.end()) {
                 if (came <= out->second) {
-                    LOG(item.state ? "" : "ERROR - ", what, " from ", peer, " came while its wait for it to host ran, dropped");
+                    LOG(HostHandover::levelOf(*this, item, peer, false), what, " from ", peer, " came while its wait for it to host ran, dropped");
                     return refused;
                 }
                 hostWaitRanOut.erase(out);
@@ -361,7 +361,7 @@ PeerController::Verdict MultiplayerController::admits(const PeerTables::Inbox& i
             if (now - since->second >= HOST_WAIT_MS) {
                 endHostWait(peer);
                 hostWaitRanOut[peer] = now;
-                LOG(item.state ? "" : "ERROR - ", what, " from ", peer, " waited ", HOST_WAIT_MS, " ms for it to host, dropped");
+                LOG(HostHandover::levelOf(*this, item, peer, true), what, " from ", peer, " waited ", HOST_WAIT_MS, " ms for it to host, dropped");
                 return refused;
             }
             return V::Wait;

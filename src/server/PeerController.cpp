@@ -730,8 +730,8 @@ void PeerController::onPeerDisconnect(const std::string& peer) {
         p2pPeers.erase(it);
     else if (tables.waitingLinks.erase(peer))
         wasOpen = true;
-    else
-        LOG(tables.lapsedListings.count(peer) ? "" : "ERROR: ", "leaving user not found in P2P peer list:", peer);  // known: closed first
+    else  // known: closed first, or a listed user's link that closed before it opened (its user gone)
+        LOG(tables.lapsedListings.count(peer) || listedPeer(peer) ? "" : "ERROR: ", "leaving user not found in P2P peer list:", peer);
     // A close of no link is a claim: what the user sent before its link
     // opens waits out its own time.
     if (wasOpen) dropHeld(peer, "its link closed");

@@ -7,7 +7,8 @@
 // objects take no peer's word; the objects no player owns are the host's. A
 // sender's words of shared objects wait for it to show it hosts (its ping),
 // unless this player knows they cannot stand: it hosts itself and the sender
-// sorts above it, so that the sender steps down when the two meet. Nothing is
+// sorts above it, so that the sender steps down when the two meet (its shared
+// spawns still wait for its ping, which has them taken over). Nothing is
 // dropped on a belief that may be stale (which peer this player takes for the
 // host now): such words wait their bounded time instead.
 

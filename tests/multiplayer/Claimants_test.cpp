@@ -68,7 +68,7 @@ protected:
 // above: the other cannot win the election. Its full state (its crates, its
 // player object) and its ping come; then a key. The key is handled within a
 // frame or two of its arrival, its player object is made at once, and its
-// crates are never made.
+// crates are never made as copies of its (they are taken over at its ping).
 TEST_F(Claimants, TheWinnerOfTwoHostsHandlesTheLosersKeyAtOnce) {
     loadLevel();
     connectTo({HIGH});

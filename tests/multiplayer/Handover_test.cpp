@@ -53,6 +53,12 @@ protected:
         auto it = entities.find(name);
         return it != entities.end() && it->second->entityClass == crate && !it->second->peerId ? it->second : nullptr;
     }
+    // The multiplayer layer's error lines that name the peer.
+    static size_t errorsOf(const util::log::Capture& cap, const std::string& peer) {
+        return static_cast<size_t>(std::count_if(cap.lines().begin(), cap.lines().end(), [&](const std::string& l) {
+            return l.rfind("server/", 0) == 0 && l.find("ERROR") != std::string::npos && l.find(peer) != std::string::npos;
+        }));
+    }
     double xOf(int32_t name) {
         auto c = crateNamed(name);
         auto body = c ? std::dynamic_pointer_cast<FakeBody>(c->physics) : nullptr;
@@ -443,6 +449,118 @@ TEST_F(Handover, ATakenNameNeverMeetsThisPlayersOwnObject) {
     size_t ofId = 0;
     for (const auto& [key, e] : level->entities) ofId += e->get_id() == own ? 1 : 0;
     EXPECT_EQ(ofId, 1u) << "a crate taken with the duty has the id of this player's own object";
+}
+
+// This player hosts; a rival host whose id sorts above it made ten crates,
+// and their spawns come before its first ping (pings go unreliably, spawns
+// reliably). They wait for that ping, with no error line, and are taken over
+// at it: each made once, as this player's own under its name, and told to
+// the peers once. Its ping as it steps down does the same; the crates it
+// sends again then make none twice.
+class RivalPingsLate : public Handover, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(RivalPingsLate, ItsCratesWaitForItsPingAndAreTakenOver) {
+    const bool asItStepsDown = GetParam();
+    const std::string third = "uy";
+    loadLevel();
+    connectTo({HIGH, third});
+    inLevel(HIGH);
+    inLevel(third);
+    host()->elect();  // nobody below: this player hosts
+    ASSERT_TRUE(mpc->isHost());
+    sent();
+    util::log::Capture cap;
+    auto spawnsFromTheRival = [&] {
+        for (int32_t id : names())
+            deliver(HIGH, PeerMsg::SPAWN, std::make_shared<server::PeerMsgSpawn>(6, id, false, 500 - 10 * id, 40, 3, 0));
+    };
+    spawnsFromTheRival();
+    runFor(static_cast<double>(server::MultiplayerController::HOST_WAIT_MS) / 4000);
+    EXPECT_EQ(madeInLevel(crate), 0u);
+    EXPECT_EQ(spawnsWaiting(HIGH), static_cast<size_t>(CRATES));
+    ping(HIGH);
+    if (asItStepsDown) spawnsFromTheRival();
+    EXPECT_EQ(madeInLevel(crate), static_cast<size_t>(CRATES));
+    EXPECT_EQ(waiting(HIGH), 0u);
+    std::map<int32_t, int> spawns;
+    for (const auto& s : sent())
+        if (s.type == PeerMsg::SPAWN)
+            if (auto sp = std::dynamic_pointer_cast<server::PeerMsgSpawn>(s.payload)) ++spawns[sp->entityId];
+    for (int32_t id : names()) {
+        auto c = crateNamed(id);
+        ASSERT_TRUE(c) << id;
+        EXPECT_EQ(c->get_id(), id);
+        EXPECT_FALSE(c->peerId) << "driven here as this player's own";
+        EXPECT_EQ(spawns[id], 1) << id;
+    }
+    runFor(static_cast<double>(server::MultiplayerController::HOST_WAIT_MS) / 1000 + 1);
+    EXPECT_EQ(madeInLevel(crate), static_cast<size_t>(CRATES));
+    EXPECT_EQ(errorsOf(cap, HIGH), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Handover, RivalPingsLate, ::testing::Bool(), [](const ::testing::TestParamInfo<bool>& info) {
+    return info.param ? "AsItStepsDown" : "WhileItHosts";
+});
+
+// A peer whose id sorts above this host's sends shared spawns and never
+// pings: none is made or told to a peer. Each wait for its ping ends after a
+// host's wait; the first few may be an honest race (a rival that stepped
+// down for another host), logged below error; one that keeps on is at fault.
+TEST_F(Handover, ASharedSpawnerThatNeverPingsHasNoneTakenOver) {
+    const std::string third = "uy";
+    loadLevel();
+    connectTo({HIGH, third});
+    inLevel(HIGH);
+    inLevel(third);
+    host()->elect();
+    ASSERT_TRUE(mpc->isHost());
+    sent();
+    util::log::Capture cap;
+    int32_t next = -1;
+    const auto wait = static_cast<double>(server::MultiplayerController::HOST_WAIT_MS) / 1000 + 1;
+    for (int round = 0; round < server::HostController::RACE_WORDS; ++round) {
+        for (int i = 0; i < 20; ++i)
+            deliver(HIGH, PeerMsg::SPAWN, std::make_shared<server::PeerMsgSpawn>(6, next--, false, 300, 40));
+        EXPECT_GT(spawnsWaiting(HIGH), 0u) << round;
+        runFor(wait, 500);
+        EXPECT_EQ(spawnsWaiting(HIGH), 0u) << round;
+    }
+    EXPECT_TRUE(cap.contains("for it to host, dropped"));
+    EXPECT_EQ(errorsOf(cap, HIGH), 0u) << "a race's first waits";
+    deliver(HIGH, PeerMsg::SPAWN, std::make_shared<server::PeerMsgSpawn>(6, next--, false, 300, 40));
+    runFor(wait, 500);
+    EXPECT_TRUE(cap.contains("ERROR - shared object spawn from uz waited"));
+    EXPECT_EQ(madeInLevel(crate), 0u);
+    EXPECT_EQ(countOf(sent(), PeerMsg::SPAWN), 0u);
+    EXPECT_TRUE(mpc->isHost());
+}
+
+// This player hosts and made crates a peer asked for; a host whose id sorts
+// below meets it. Stepping down, it pings the winner before it hands the
+// crates over: the winner may never have heard it host, and takes over only
+// what a host that pinged it spawned.
+TEST_F(Handover, TheLoserPingsTheWinnerBeforeItHandsItsCrates) {
+    loadLevel();
+    connectTo({HIGH});
+    inLevel(HIGH);
+    host()->elect();
+    ASSERT_TRUE(mpc->isHost());
+    for (int32_t i = 0; i < 3; ++i)
+        deliver(HIGH, PeerMsg::SPAWN_REQ, std::make_shared<server::PeerMsgSpawnReq>(6, 50 + i, 60, 0));
+    connectTo({LOW});
+    inLevel(LOW);
+    sent();
+    ping(LOW);
+    ASSERT_FALSE(mpc->isHost());
+    size_t pings = 0, spawns = 0, spawnsBeforePing = 0;
+    for (const auto& s : sent()) {
+        if (s.peer != LOW) continue;
+        if (s.type == PeerMsg::HOST_PING) ++pings;
+        if (s.type == PeerMsg::SPAWN) (pings ? spawns : spawnsBeforePing) += 1;
+    }
+    EXPECT_EQ(pings, 1u);
+    EXPECT_EQ(spawnsBeforePing, 0u);
+    EXPECT_EQ(spawns, 3u);
 }
 
 }  // namespace

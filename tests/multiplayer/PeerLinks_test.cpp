@@ -167,6 +167,24 @@ TEST_F(Links, ALinkClosedBeforeItsUserLeavesIsNoError) {
     EXPECT_TRUE(cap.contains("ERROR: leaving user not found"));
 }
 
+// A listed user's link, asked for here, may close before the page reports it
+// open: its program ended while the link was being made. The close is no
+// error; one of a user neither linked nor listed here still is.
+TEST_F(Links, ALinkThatClosesBeforeItOpensIsNoError) {
+    loadLevel();
+    connectTo({LOW});
+    inLevel(LOW);
+    const std::string slow = "uz_slow";
+    listed(slow);
+    ASSERT_FALSE(linked(slow));
+    util::log::Capture cap;
+    closes(slow);
+    left(slow);
+    EXPECT_FALSE(cap.contains("ERROR")) << "a link closed before it opened logged as an error";
+    closes("uz_stranger");
+    EXPECT_TRUE(cap.contains("ERROR: leaving user not found"));
+}
+
 // A leave is a claim anyone may send. One naming a user whose link is taken
 // costs it neither its link nor its listing: only the link's own close does.
 // One naming a listed user whose link is not reported yet takes it off the

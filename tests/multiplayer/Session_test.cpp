@@ -488,12 +488,16 @@ TEST_F(Play, SharedSpawnsComeOnlyFromTheHostAndWaitForItsFirstPing) {
     EXPECT_EQ(waiting(HIGH), 0u);
 
     // While this player hosts, the shared spawns of another whose id sorts
-    // above it are refused at once: that one cannot win the election.
+    // above it wait for its ping (a rival host's may come first), then go
+    // unmade: that one cannot win the election.
     deliver(HIGH, PeerMsg::EVENT, std::make_shared<PeerMsgEvent>(PeerMsgEvent::IN_LVL, level->id));
     page->invoke("onPeerDisconnect", {LOW});
     runFor(6.1);
     ASSERT_TRUE(mpc->isHost());
     deliver(HIGH, PeerMsg::SPAWN, crateAt(-9, 330));
+    EXPECT_FALSE(copyOf(HIGH, -9));
+    EXPECT_EQ(spawnsWaiting(HIGH), 1u);
+    runFor(static_cast<double>(server::MultiplayerController::HOST_WAIT_MS) / 1000 + 1);
     EXPECT_FALSE(copyOf(HIGH, -9));
     EXPECT_EQ(spawnsWaiting(HIGH), 0u);
 }
@@ -527,7 +531,8 @@ TEST_F(Play, TheHostThatStepsDownMakesWhatTheOtherSpawnedMeanwhile) {
 
 // A shared spawn of a peer that may still win the election (its id sorts
 // below this host's) but never shows it hosts waits its time and goes unmade;
-// one of a peer that cannot win (its id sorts above) goes unmade at once.
+// so does one of a peer that cannot win (its id sorts above): a rival host's
+// spawns may come before its ping, which has them taken over.
 // The peer's own player object, sent after it, never waits behind it.
 class HostWait : public Play, public ::testing::WithParamInterface<bool> {};
 
@@ -544,7 +549,7 @@ TEST_P(HostWait, ASharedSpawnWhoseSenderNeverHostsGivesWay) {
     spawn(peer, 6, -11, false);
     spawn(peer, 5, -12, true);
     EXPECT_TRUE(copyOf(peer, -12));
-    EXPECT_EQ(spawnsWaiting(peer), mayWin ? 1u : 0u);
+    EXPECT_EQ(spawnsWaiting(peer), 1u);
     runFor(server::MultiplayerController::HOST_WAIT_MS / 1000.0 + 1);
     EXPECT_FALSE(copyOf(peer, -11));
     EXPECT_TRUE(copyOf(peer, -12));
@@ -552,7 +557,7 @@ TEST_P(HostWait, ASharedSpawnWhoseSenderNeverHostsGivesWay) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sender, HostWait, ::testing::Bool(), [](const ::testing::TestParamInfo<bool>& info) {
-    return info.param ? "MayStillWinWaitsItsTime" : "CannotWinGoesAtOnce";
+    return info.param ? "MayStillWinWaitsItsTime" : "CannotWinWaitsItsTimeToo";
 });
 
 TEST_F(Play, TwoHostsResolveToTheLowerId) {

@@ -1485,8 +1485,12 @@ private:
         if (!honest.empty() && honest.front().host && !honest.front().rival && !honest.front().left &&
             !honest.front().silent && honest.front().id < h.id)
             for (int32_t id : h.crates) inherit(honest.front(), h, id, true);
-        else if (mpc->isHost())
+        else if (mpc->isHost() && !h.crates.empty()) {
+            // Its ping first, as the real one steps down: what it spawned before
+            // its first ping reached this player is taken over then.
+            sendPlain(h, server::PeerMsg::HOST_PING);
             for (int32_t id : h.crates) sendSpawn(h, id, true);
+        }
         else  // the host it would meet is gone: its crates go with the duty, unmodelled
             takenWithTheDuty.insert(h.crates.begin(), h.crates.end());
         // Half the time its page stalls for longer than a host's wait.
@@ -1533,7 +1537,9 @@ private:
         auto& sent = w.sent;
         if (sent.type) {
             sent.deliveredAt = now();
-            sent.couldWin = mayWin(h);
+            // A rival host's shared spawn may come before its first ping (or
+            // its ping as it steps down): it waits for that while this player hosts.
+            sent.couldWin = mayWin(h) || (sent.type == server::PeerMsg::SPAWN && (sent.lanes & SHARED_LANE));
             sent.ofTaken = (sent.type == server::PeerMsg::SHARED_VAL ||
                             (sent.type == server::PeerMsg::EVENT && sent.a == server::PeerMsgEvent::DESPAWN)) &&
                            takenWithDuty(h, sent.object);
@@ -2979,6 +2985,11 @@ private:
     // A shared spawn or a placed crate's despawn that came while its sender
     // might still win, and that waited a host's wait from when it or a host's
     // word before it came, may be dropped: its sender never showed it hosts in time.
+    static bool spawnWaits(const std::string& peer, int32_t id) {
+        auto& boxes = server::PeerTables::get().inboxes;
+        auto box = boxes.find(peer);
+        return box != boxes.end() && box->second.waitingSpawn(id);
+    }
     bool waitedOut(const Honest& h, const Sent& x) const {
         if (x.type == server::PeerMsg::ENTITY_STATE || !hostWord(h, x, *this) || !x.couldWin) return false;
         for (const auto& y : h.ledger) {
@@ -3345,6 +3356,8 @@ private:
                         (!held || x.deliveredAt - *held > server::MultiplayerController::HOST_WAIT_MS))
                         held = x.deliveredAt;
                     if (x.cancellable || x.droppable || superseded(h, x, lane)) continue;
+                    // A spawn whose host's wait ran out went unmade: nothing of it waits.
+                    if (x.type == server::PeerMsg::SPAWN && waitedOut(h, x) && !spawnWaits(h.id, x.object)) continue;
                     bool host = held.has_value();
                     int64_t since = std::max({host ? *held : x.deliveredAt, *h.takenSince, *loadedSince});
                     int64_t most = host ? server::MultiplayerController::HOST_WAIT_MS + 2000 : 1500;
