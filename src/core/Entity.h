@@ -16,6 +16,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -96,6 +97,8 @@ public:
     // is passed over for this object.
     std::string netStateFrom;
     int32_t netStateFrame = 0;
+    // The whole pixels that state named.
+    std::optional<std::pair<int32_t, int32_t>> netStateAt;
     // The host it was filed under before the duty changed hands
     // (HostHandover.h).
     std::string netFiledFrom;
