@@ -156,6 +156,10 @@ public:
     bool set_physicsActive(bool value);
     math::Vector2D get_origin();
     math::Vector2D get_fastOrigin();
+    // Where a carried item stands: the body (less the display correction of a
+    // network jump), not the origin, which lags it by up to a pixel by how it
+    // came to rest, so that owner and copies would carry it that far apart.
+    math::Vector2D carryPoint();
     int32_t get_rot();
     const std::shared_ptr<display::Sprite>& get_mouseTarget();
     bool get_isPawn() const;
