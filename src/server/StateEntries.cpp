@@ -36,7 +36,7 @@ void StateEntries::place(core::Entity& o, const std::string& peer, int32_t frame
     o.netStateAt = std::pair{x, y};
     auto body = o.physics;
     if (!body) return;
-    if (again && av == 0 && !o.isAttachment() && ObjectOwners::anotherPlayers(o)) {
+    if (again && av == 0 && !o.isAttachment() && ObjectOwners::whose(o) != ObjectOwners::Whose::Mine) {
         body->holdAt(x, y);
     } else {
         body->release();

@@ -48,7 +48,8 @@ public:
     static bool restsAt(core::Entity& o, int32_t x, int32_t y);
 
     // Moves the object where the state names it. A copy of another player's
-    // object that two states in a row name at one pixel is held there: its
+    // object, or of the host's, that two states in a row name at one pixel
+    // is held there (until this player takes the host's duty): its
     // owner has it at rest, and its own physics would otherwise push it off
     // its neighbours (whole-pixel states overlap them) and keep a pile of
     // several players' objects settling for good at every peer. The next

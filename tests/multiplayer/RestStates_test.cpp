@@ -383,5 +383,36 @@ TEST_F(RestingPile, AHeldCopyIsLetGoByAStateThatNamesItElsewhere) {
     EXPECT_GT(copy->get_fastOrigin().y, rest - 32 + 2) << "it falls on its own physics";
 }
 
+// The host's crate, held where its states rested it, is this player's to
+// drive once it takes the duty over: it falls on its own physics.
+TEST_F(RestingPile, AHostsHeldCrateFallsOnceThisPlayerTakesTheDuty) {
+    auto shared = makeClass(9, "Chuted");
+    shared->networkEnabled = true;
+    shared->set_replicationPolicy(1);
+    shared->set_moves(true);
+    shared->gravityEnabled = true;
+    shared->collider = core::EntityClass::COLLIDER_CIRCLE;
+    shared->get_image()->boundRadius = 15;
+    game::World::get_instance()->library->insert(shared);
+    loadLevel();
+    connectTo({LOW});
+    inLevel(LOW);
+    ping(LOW);
+    ASSERT_FALSE(mpc->isHost());
+    deliver(LOW, PeerMsg::SPAWN, std::make_shared<server::PeerMsgSpawn>(9, -6, false, FAR_X, GROUND_TOP - 40));
+    auto crate = copyOf(LOW, -6);
+    ASSERT_TRUE(crate && crate->physics);
+    const int32_t up = GROUND_TOP - 60;
+    for (int f = 0; f < 9; ++f) {
+        if (f % 3 == 0) named({{-6, FAR_X, up}});
+        frame();
+    }
+    ASSERT_NEAR(crate->get_fastOrigin().y, up, 0.01) << "held where the host rests it";
+    for (int f = 0; f < 2000 && !mpc->isHost(); ++f) frame();
+    ASSERT_TRUE(mpc->isHost()) << "the silent host's duty taken";
+    for (int f = 0; f < 10; ++f) frame();
+    EXPECT_GT(crate->get_fastOrigin().y, up + 2) << "it falls on its own physics";
+}
+
 }  // namespace
 }  // namespace mptest
