@@ -37,7 +37,7 @@ void StateEntries::place(core::Entity& o, const std::string& peer, int32_t frame
     auto body = o.physics;
     if (!body) return;
     if (again && av == 0 && !o.isAttachment() && ObjectOwners::whose(o) != ObjectOwners::Whose::Mine) {
-        body->holdAt(x, y);
+        if (!restsAt(o, x, y)) body->holdAt(x, y);
     } else {
         body->release();
         if (!restsAt(o, x, y)) body->applyState(x, y, r, 0, 0, av, o.isAttachment());
