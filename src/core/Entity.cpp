@@ -168,6 +168,13 @@ math::Vector2D Entity::get_origin() {
     return o;
 }
 
+math::Vector2D Entity::carryPoint() {
+    if (!physicsDriven()) return get_origin();
+    auto pos = physics->get_fastPos();
+    if (physics->hasNetworkError()) pos.subtract(physics->networkError);
+    return pos;
+}
+
 math::Vector2D Entity::get_fastOrigin() {
     if (physicsDriven()) return physics->get_fastPos();
     math::Vector2D o = displayPos;
@@ -236,7 +243,7 @@ void Entity::think(const Ptr& me, double t) {
         auto list = attachments;
         for (const auto& attached : list) {
             if (attached->physics) {
-                auto o = get_origin();
+                auto o = carryPoint();
                 attached->physics->moveTo(o.x, o.y, true);
             }
             attached->think(t);

@@ -16,6 +16,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -96,6 +97,8 @@ public:
     // is passed over for this object.
     std::string netStateFrom;
     int32_t netStateFrame = 0;
+    // The whole pixels that state named.
+    std::optional<std::pair<int32_t, int32_t>> netStateAt;
     // The host it was filed under before the duty changed hands
     // (HostHandover.h).
     std::string netFiledFrom;
@@ -153,6 +156,10 @@ public:
     bool set_physicsActive(bool value);
     math::Vector2D get_origin();
     math::Vector2D get_fastOrigin();
+    // Where a carried item stands: the body (less the display correction of a
+    // network jump), not the origin, which lags it by up to a pixel by how it
+    // came to rest, so that owner and copies would carry it that far apart.
+    math::Vector2D carryPoint();
     int32_t get_rot();
     const std::shared_ptr<display::Sprite>& get_mouseTarget();
     bool get_isPawn() const;

@@ -33,6 +33,10 @@ public:
     virtual bool hasNetworkError() = 0;
     virtual void applyState(double x, double y, int32_t rot, double vx, double vy, double angularVelocity,
                             bool skipPosition) = 0;
+    // Holds the body still at (x, y), pushed by nothing, until released: a
+    // copy whose owner names it at rest stands where the owner has it.
+    virtual void holdAt(double x, double y) { moveTo(x, y, true); }
+    virtual void release() {}
     virtual void registerCallbacks() = 0;
     virtual void unregisterCallbacks() = 0;
     // Each coordinate follows the body only once it moved a whole pixel.

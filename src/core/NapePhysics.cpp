@@ -223,6 +223,30 @@ void NapePhysics::applyState(double x, double y, int32_t, double, double, double
     setAngularVelocity(angularVelocity);
 }
 
+void NapePhysics::holdAt(double x, double y) {
+    if (!body || std::isnan(x) || std::isnan(y)) return;
+    if (!held) {
+        if (body->get_type() != physics::BodyType::DYNAMIC) return moveTo(x, y, true);
+        body->set_type(physics::BodyType::KINEMATIC);
+        held = true;
+    }
+    body->set_velocity({0, 0});
+    if (body->get_angularVel() != 0) body->set_angularVel(0);
+    // Placed again only when it stands elsewhere: a placement restarts the
+    // sleep count of every body it touches.
+    auto p = get_fastPos();
+    if (p.x == x && p.y == y) return;
+    lastNetPos = math::Vector2D{x, y};
+    networkError.reset(x - p.x, y - p.y);
+    body->set_position({x, y});
+}
+
+void NapePhysics::release() {
+    if (!held) return;
+    held = false;
+    if (body) body->set_type(physics::BodyType::DYNAMIC);
+}
+
 void NapePhysics::updateNetworkError() {
     double x = networkError.x * NETWORK_ERROR_SCALE;
     double y = networkError.y * NETWORK_ERROR_SCALE;

@@ -38,6 +38,8 @@ public:
     math::Vector2D _pos;
     math::Vector2D _origin;
     std::optional<math::Vector2D> lastNetPos;
+    // Held by holdAt: a moving body made kinematic, dynamic again on release.
+    bool held = false;
     int32_t _rot = 0;
     // Where reset puts the body, read as pixels. The constructor stores it in
     // units of PHYS_SCALE pixels; the particle emitter, reset's only caller,
@@ -56,6 +58,8 @@ public:
     bool hasNetworkError() override { return networkError.x != 0 || networkError.y != 0; }
     void applyState(double x, double y, int32_t rot, double vx, double vy, double angularVelocity,
                     bool skipPosition) override;
+    void holdAt(double x, double y) override;
+    void release() override;
     void registerCallbacks() override;
     void unregisterCallbacks() override;
     math::Vector2D get_pos() override;

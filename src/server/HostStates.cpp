@@ -94,6 +94,9 @@ void HostState::enter(model::FSMOwner o) {
         mpc->onBecomeHost();
         HostHandover::tookDuty(*mpc, owner(o));
         auto registry = util::NetworkRegistry::get_instance();
+        // The old host's states held its objects at rest here: this player drives them now.
+        for (const auto& e : registry->sharedEntities)
+            if (e && e->physics) e->physics->release();
         auto peers = mpc->levelPeers;
         for (const auto& p : peers) registry->syncAllNodes(p);
         // A peer may never have heard the old host: objects at rest are named

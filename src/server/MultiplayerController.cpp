@@ -486,8 +486,6 @@ void MultiplayerController::applyState(const std::string& peer, const PeerMsgSta
         auto o = stateEntries.resolve(peer, sent, fromHost, passed);
         if (!o) continue;
         if (o->netStateFrom == peer && o->netStateFrame > state.f) continue;
-        o->netStateFrom = peer;
-        o->netStateFrame = state.f;
         int32_t x = at(state.x, i), y = at(state.y, i), r = at(state.r, i);
         double av = at(state.av, i);
         // The ghost sits on the object that moves, after the redirect above.
@@ -501,10 +499,7 @@ void MultiplayerController::applyState(const std::string& peer, const PeerMsgSta
             o->netSprite->set_x(static_cast<double>(x) - 16);
             o->netSprite->set_y(static_cast<double>(y) - 16);
         }
-        if (auto body = o->physics) {
-            if (!StateEntries::restsAt(*o, x, y)) body->applyState(x, y, r, 0, 0, av, o->isAttachment());
-            if (r != o->get_rot()) o->rotate(r, false, false);
-        }
+        StateEntries::place(*o, peer, state.f, x, y, r, av);
     }
     passed.log();
 }

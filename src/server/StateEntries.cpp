@@ -7,6 +7,7 @@
 #include "core/IPhysics.h"
 #include "server/HostController.h"
 #include "server/MultiplayerController.h"
+#include "server/ObjectOwners.h"
 #include "server/PeerController.h"
 #include "server/WordOwners.h"
 #include "util/Log.h"
@@ -25,6 +26,23 @@ bool StateEntries::restsAt(core::Entity& o, int32_t x, int32_t y) {
     if (!body || o.isAttachment() || !body->get_sleeping()) return false;
     auto p = body->get_fastPos();
     return std::fabs(p.x - x) <= 0.5 && std::fabs(p.y - y) <= 0.5;
+}
+
+void StateEntries::place(core::Entity& o, const std::string& peer, int32_t frame, int32_t x, int32_t y, int32_t r,
+                         double av) {
+    const bool again = o.netStateFrom == peer && o.netStateAt == std::pair{x, y};
+    o.netStateFrom = peer;
+    o.netStateFrame = frame;
+    o.netStateAt = std::pair{x, y};
+    auto body = o.physics;
+    if (!body) return;
+    if (again && av == 0 && !o.isAttachment() && ObjectOwners::whose(o) != ObjectOwners::Whose::Mine) {
+        if (!restsAt(o, x, y)) body->holdAt(x, y);
+    } else {
+        body->release();
+        if (!restsAt(o, x, y)) body->applyState(x, y, r, 0, 0, av, o.isAttachment());
+    }
+    if (r != o.get_rot()) o.rotate(r, false, false);
 }
 
 std::shared_ptr<core::Entity> StateEntries::resolve(const std::string& peer, int32_t sent, bool fromHost,

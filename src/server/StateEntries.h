@@ -47,6 +47,16 @@ public:
     // settle anew at every peer each time its owner names it again.
     static bool restsAt(core::Entity& o, int32_t x, int32_t y);
 
+    // Moves the object where the state names it. A copy of another player's
+    // object, or of the host's, that two states in a row name at one pixel
+    // is held there (until this player takes the host's duty): its
+    // owner has it at rest, and its own physics would otherwise push it off
+    // its neighbours (whole-pixel states overlap them) and keep a pile of
+    // several players' objects settling for good at every peer. The next
+    // state that names it elsewhere lets it go.
+    static void place(core::Entity& o, const std::string& peer, int32_t frame, int32_t x, int32_t y, int32_t r,
+                      double av);
+
     // A placed object of this level went here: peers' states may still name it.
     void placedGone(int32_t id) {
         if (id > 0) gone.insert(id);

@@ -1,6 +1,8 @@
 // Spawn and Attacher nodes: objects made at run time, in the level and on carriers.
 
 #include "Fixture.h"
+
+#include <cmath>
 #include "events/DespawnEvent.h"
 #include "events/SpawnEvent.h"
 #include "logic/components/Attachment.h"
@@ -256,6 +258,27 @@ TEST_F(Attaching, AnAttachmentFollowsItsCarrierAndOffTakesItAway) {
     ASSERT_EQ(h->attachments.size(), 1u);
     EXPECT_NE(h->attachments[0], s);
     EXPECT_LT(h->attachments[0]->get_id(), s->get_id());
+}
+
+// The carrier's origin follows its body in whole-pixel steps, so it lags by
+// up to a pixel by how the body came there: an item carried at the origin
+// would stand that far from where the owner's copies carry it.
+TEST_F(Attaching, AnItemStandsWhereItsCarriersBodyIsNotItsSteppedOrigin) {
+    auto att = attacher({{"entityClassId", 2}});
+    auto h = place(hero, 100, 100, 1, "h");
+    send(att, h, 0);
+    ASSERT_EQ(h->attachments.size(), 1u);
+    auto s = h->attachments[0];
+    // Slow: a fraction of a pixel each frame, as a carrier coming to rest.
+    h->physics->set_velocityX(0.3);
+    double lag = 0;
+    for (int f = 0; f < 60 && lag < 0.3; ++f) {
+        step();
+        lag = std::fabs(h->get_origin().x - h->get_fastOrigin().x);
+    }
+    ASSERT_GE(lag, 0.3) << "the carrier's origin lags its body";
+    EXPECT_NEAR(s->get_fastOrigin().x, h->get_fastOrigin().x, 0.01);
+    EXPECT_NEAR(s->get_fastOrigin().y, h->get_fastOrigin().y, 0.01);
 }
 
 TEST_F(Attaching, MatchOrientationTurnsAndMirrorsWithTheCarrier) {

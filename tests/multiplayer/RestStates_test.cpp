@@ -12,7 +12,13 @@
 #include <map>
 #include <set>
 
+#include "appstate/BuilderState.h"
+#include "core/EntityClass.h"
+#include "core/NapePhysics.h"
 #include "server/HostController.h"
+#include "sim/NapeSim.h"
+#include "util/Numbers.h"
+#include "util/UUID.h"
 
 namespace mptest {
 namespace {
@@ -300,6 +306,175 @@ INSTANTIATE_TEST_SUITE_P(
         MootRow{"APlacedIdThisLevelNeverHad", asPeerOf(P::LOW),
                 [](Play& t) { static_cast<P&>(t).state(P::LOW, 5, {9999}); }, true}),
     [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace mptest
+
+namespace mptest {
+namespace {
+
+// A pile in a level with real physics: two of a peer's objects stand on the
+// ground, and the peer names them at rest every few frames, as an owner whose
+// pile is kept awake does.
+class RestingPile : public Play {
+protected:
+    static constexpr int32_t GROUND_TOP = 300, X = 200, FAR_X = 320;
+
+    void SetUp() override {
+        Play::SetUp();
+        auto world = game::World::get_instance();
+        world->gravityY = 10;
+        BuilderState::startupComplete = true;
+        level->simulator = std::make_shared<sim::NapeSim>();
+        token = makeClass(7, "Token");
+        token->networkEnabled = true;
+        token->set_replicationPolicy(2);
+        token->set_moves(true);
+        token->gravityEnabled = true;
+        token->collider = core::EntityClass::COLLIDER_CIRCLE;
+        token->get_image()->boundRadius = 15;
+        world->library->insert(token);
+        auto floor = core::EntityClass::create(std::make_shared<display::BitmapData>(640, 32, true, 0xFF00FF00), 1);
+        floor->set_id(8);
+        floor->set_name("Ground");
+        floor->behaviorComponent = std::make_shared<model::BehaviorComponent>(floor);
+        floor->set_moves(false);
+        auto& img = *floor->get_image();
+        img.bounds = display::Rectangle(0, 0, 640, 32);
+        img.boundCenter = display::Point(320, 16);
+        floor->imageRect = display::Rectangle(0, 0, 640, 32);
+        floor->collider = core::EntityClass::COLLIDER_RECTANGLE;
+        classes.push_back(floor);
+        world->library->insert(floor);
+        ground = place(floor, 90, "ground", 0, GROUND_TOP);
+        level->insert(ground);
+    }
+    void TearDown() override {
+        if (level && level->simulator) level->simulator->cleanup();
+        Play::TearDown();
+    }
+
+    // One frame of the game: the level's physics and objects, then the network.
+    void frame() {
+        display::Clock::advance(16);
+        ++game::World::frame;
+        auto world = game::World::get_instance();
+        world->curTimeSecs = static_cast<double>(display::Clock::getTimer()) / 1000.0;
+        level->think(world->curTimeSecs);
+        mpc->think();
+    }
+    // The peer's spawn of its token `id` at (x, y).
+    void peerToken(int32_t id, int32_t x, int32_t y) {
+        deliver(LOW, PeerMsg::SPAWN, std::make_shared<server::PeerMsgSpawn>(token->get_id(), id, true, x, y));
+    }
+    // A state of the peer naming each id at its (x, y).
+    void named(const std::vector<std::tuple<int32_t, int32_t, int32_t>>& at) {
+        auto s = std::make_shared<server::PeerMsgState>(++peerFrame, nullptr, server::PeerMsgState::Sources{});
+        for (auto [id, x, y] : at) {
+            s->eid->push_back(id);
+            s->x->push_back(x);
+            s->y->push_back(y);
+            s->av->push_back(0);
+            s->r->push_back(0);
+        }
+        deliver(LOW, PeerMsg::ENTITY_STATE, s);
+    }
+    // Lets the level's bodies fall until they sleep; false if they never do.
+    bool settle() {
+        for (int f = 0; f < 2000; ++f) {
+            frame();
+            bool asleep = true;
+            for (const auto& [key, e] : level->entities)
+                if (e->physics && !e->physics->get_sleeping()) asleep = false;
+            if (asleep) return true;
+        }
+        return false;
+    }
+
+    std::shared_ptr<core::EntityClass> token;
+    std::shared_ptr<core::Entity> ground;
+    int32_t peerFrame = 0;
+};
+
+TEST_F(RestingPile, APeersPileNamedAtRestStandsWhereItsOwnerHasItAndComesToRest) {
+    loadLevel();
+    connectTo({LOW});
+    inLevel(LOW);
+    ping(LOW);
+    peerToken(-1, X, GROUND_TOP - 40);
+    peerToken(-2, X, GROUND_TOP - 80);
+    auto low = copyOf(LOW, -1), high = copyOf(LOW, -2);
+    ASSERT_TRUE(low && high && low->physics && high->physics);
+    ASSERT_TRUE(settle()) << "the pile rests before any state names it";
+    // The owner's pile rests a little lower, at a pixel's fractions: it
+    // names whole pixels, which overlap the neighbours here.
+    const double lowAt = low->get_fastOrigin().y + 0.4, highAt = high->get_fastOrigin().y + 0.4;
+    const int32_t lowNamed = util::roundToInt(lowAt), highNamed = util::roundToInt(highAt);
+    for (int f = 0; f < 600; ++f) {
+        if (f % 3 == 0) named({{-1, X, lowNamed}, {-2, X, highNamed}});
+        frame();
+    }
+    for (const auto& [copy, at] : {std::pair{low, lowAt}, std::pair{high, highAt}}) {
+        auto p = copy->get_fastOrigin();
+        EXPECT_NEAR(p.y, at, 1.0) << "a copy stands within a pixel of its owner's";
+        EXPECT_TRUE(copy->physics->get_sleeping()) << "and the pile rests";
+    }
+}
+
+// A copy held where its owner rested it goes with the first state that
+// names it elsewhere: it falls back to the ground on its own physics.
+TEST_F(RestingPile, AHeldCopyIsLetGoByAStateThatNamesItElsewhere) {
+    loadLevel();
+    connectTo({LOW});
+    inLevel(LOW);
+    ping(LOW);
+    peerToken(-3, FAR_X, GROUND_TOP - 40);
+    auto copy = copyOf(LOW, -3);
+    ASSERT_TRUE(copy && copy->physics);
+    ASSERT_TRUE(settle());
+    const int32_t rest = util::roundToInt(copy->get_fastOrigin().y);
+    for (int f = 0; f < 60; ++f) {
+        if (f % 3 == 0) named({{-3, FAR_X, rest}});
+        frame();
+    }
+    named({{-3, FAR_X, rest - 30}});
+    frame();
+    named({{-3, FAR_X, rest - 32}});
+    // The owner's next words were lost: the copy falls as the owner's did.
+    for (int f = 0; f < 10; ++f) frame();
+    EXPECT_GT(copy->get_fastOrigin().y, rest - 32 + 2) << "it falls on its own physics";
+}
+
+// The host's crate, held where its states rested it, is this player's to
+// drive once it takes the duty over: it falls on its own physics.
+TEST_F(RestingPile, AHostsHeldCrateFallsOnceThisPlayerTakesTheDuty) {
+    auto shared = makeClass(9, "Chuted");
+    shared->networkEnabled = true;
+    shared->set_replicationPolicy(1);
+    shared->set_moves(true);
+    shared->gravityEnabled = true;
+    shared->collider = core::EntityClass::COLLIDER_CIRCLE;
+    shared->get_image()->boundRadius = 15;
+    game::World::get_instance()->library->insert(shared);
+    loadLevel();
+    connectTo({LOW});
+    inLevel(LOW);
+    ping(LOW);
+    ASSERT_FALSE(mpc->isHost());
+    deliver(LOW, PeerMsg::SPAWN, std::make_shared<server::PeerMsgSpawn>(9, -6, false, FAR_X, GROUND_TOP - 40));
+    auto crate = copyOf(LOW, -6);
+    ASSERT_TRUE(crate && crate->physics);
+    const int32_t up = GROUND_TOP - 60;
+    for (int f = 0; f < 9; ++f) {
+        if (f % 3 == 0) named({{-6, FAR_X, up}});
+        frame();
+    }
+    ASSERT_NEAR(crate->get_fastOrigin().y, up, 0.01) << "held where the host rests it";
+    for (int f = 0; f < 2000 && !mpc->isHost(); ++f) frame();
+    ASSERT_TRUE(mpc->isHost()) << "the silent host's duty taken";
+    for (int f = 0; f < 10; ++f) frame();
+    EXPECT_GT(crate->get_fastOrigin().y, up + 2) << "it falls on its own physics";
+}
 
 }  // namespace
 }  // namespace mptest

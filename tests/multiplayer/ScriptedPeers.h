@@ -64,6 +64,11 @@ struct FakeBody : core::IPhysics {
         states.push_back({x, y, r, av, attached});
         if (!attached) pos = {x, y};
     }
+    // Held is placed: recorded as a state that moved it.
+    void holdAt(double x, double y) override {
+        states.push_back({x, y, 0, 0, false});
+        pos = {x, y};
+    }
     void registerCallbacks() override {}
     void unregisterCallbacks() override {}
     math::Vector2D get_pos() override { return pos; }
