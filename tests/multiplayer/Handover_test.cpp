@@ -41,6 +41,15 @@ protected:
             state(hostId, f, names(), 500 + f);
         }
     }
+    // This player alone in the level with the given peers, and elected host:
+    // nobody sorts below it.
+    void hostAmong(const std::vector<std::string>& peers) {
+        loadLevel();
+        connectTo(peers);
+        for (const auto& p : peers) inLevel(p);
+        host()->elect();
+        ASSERT_TRUE(mpc->isHost());
+    }
     void answerVotes(const std::string& hostId) {
         for (const auto& s : sent())
             if (s.type == PeerMsg::HOST_ELECT && s.peer == hostId) deliver(hostId, PeerMsg::ELECT_OK, nullptr);
@@ -244,12 +253,7 @@ TEST_F(Handover, WhatTheOldHostSaysWhileThoughtSilentTakesEffectWhenItComesBack)
 // makes none twice.
 TEST_F(Handover, TheWinnerOfTwoHostsTakesOverTheLosersCrates) {
     const std::string third = "uy";
-    loadLevel();
-    connectTo({HIGH, third});
-    inLevel(HIGH);
-    inLevel(third);
-    host()->elect();  // nobody below: this player hosts
-    ASSERT_TRUE(mpc->isHost());
+    ASSERT_NO_FATAL_FAILURE(hostAmong({HIGH, third}));
     ping(HIGH);  // the other believes it hosts too, and sorts above
     sent();
     auto spawnsFromTheLoser = [&] {
@@ -297,11 +301,7 @@ TEST_F(Handover, TheWinnerOfTwoHostsTakesOverTheLosersCrates) {
 // the winner's: the winner's states move them, its spawns of them make none
 // again, and this player's states name them no more.
 TEST_F(Handover, TheLoserOfTwoHostsHandsItsCratesToTheWinner) {
-    loadLevel();
-    connectTo({HIGH});
-    inLevel(HIGH);
-    host()->elect();
-    ASSERT_TRUE(mpc->isHost());
+    ASSERT_NO_FATAL_FAILURE(hostAmong({HIGH}));
     for (int32_t i = 0; i < CRATES; ++i)
         deliver(HIGH, PeerMsg::SPAWN_REQ, std::make_shared<server::PeerMsgSpawnReq>(6, 50 + i, 60, 0));
     std::vector<int32_t> ours;
@@ -343,12 +343,7 @@ TEST_F(Handover, TheLoserOfTwoHostsHandsItsCratesToTheWinner) {
 // name and tells it so: its own keeps its name, and nothing is made twice.
 TEST_F(Handover, TheWinnerGivesALosersCrateWhoseNameItUsesAFreshOne) {
     const std::string loser = "uy";
-    loadLevel();
-    connectTo({loser, HIGH});
-    inLevel(loser);
-    inLevel(HIGH);
-    host()->elect();
-    ASSERT_TRUE(mpc->isHost());
+    ASSERT_NO_FATAL_FAILURE(hostAmong({loser, HIGH}));
     ping(loser);
     deliver(HIGH, PeerMsg::SPAWN_REQ, std::make_shared<server::PeerMsgSpawnReq>(6, 50, 60, 0));
     int32_t own = 0;
@@ -377,11 +372,7 @@ TEST_F(Handover, TheWinnerGivesALosersCrateWhoseNameItUsesAFreshOne) {
 // longer hosts); the winner's spawn of it under a fresh name makes it again,
 // once. The other crate stays, the same object, as the winner's copy.
 TEST_F(Handover, TheLosersCrateWhoseNameTheWinnerUsesComesBackUnderAFreshOne) {
-    loadLevel();
-    connectTo({HIGH});
-    inLevel(HIGH);
-    host()->elect();
-    ASSERT_TRUE(mpc->isHost());
+    ASSERT_NO_FATAL_FAILURE(hostAmong({HIGH}));
     for (int i = 0; i < 2; ++i)
         deliver(HIGH, PeerMsg::SPAWN_REQ, std::make_shared<server::PeerMsgSpawnReq>(6, 50 + i, 60, 0));
     std::vector<int32_t> ours;
@@ -462,12 +453,7 @@ class RivalPingsLate : public Handover, public ::testing::WithParamInterface<boo
 TEST_P(RivalPingsLate, ItsCratesWaitForItsPingAndAreTakenOver) {
     const bool asItStepsDown = GetParam();
     const std::string third = "uy";
-    loadLevel();
-    connectTo({HIGH, third});
-    inLevel(HIGH);
-    inLevel(third);
-    host()->elect();  // nobody below: this player hosts
-    ASSERT_TRUE(mpc->isHost());
+    ASSERT_NO_FATAL_FAILURE(hostAmong({HIGH, third}));
     sent();
     util::log::Capture cap;
     auto spawnsFromTheRival = [&] {
@@ -508,12 +494,7 @@ INSTANTIATE_TEST_SUITE_P(Handover, RivalPingsLate, ::testing::Bool(), [](const :
 // down for another host), logged below error; one that keeps on is at fault.
 TEST_F(Handover, ASharedSpawnerThatNeverPingsHasNoneTakenOver) {
     const std::string third = "uy";
-    loadLevel();
-    connectTo({HIGH, third});
-    inLevel(HIGH);
-    inLevel(third);
-    host()->elect();
-    ASSERT_TRUE(mpc->isHost());
+    ASSERT_NO_FATAL_FAILURE(hostAmong({HIGH, third}));
     sent();
     util::log::Capture cap;
     int32_t next = -1;
@@ -540,11 +521,7 @@ TEST_F(Handover, ASharedSpawnerThatNeverPingsHasNoneTakenOver) {
 // crates over: the winner may never have heard it host, and takes over only
 // what a host that pinged it spawned.
 TEST_F(Handover, TheLoserPingsTheWinnerBeforeItHandsItsCrates) {
-    loadLevel();
-    connectTo({HIGH});
-    inLevel(HIGH);
-    host()->elect();
-    ASSERT_TRUE(mpc->isHost());
+    ASSERT_NO_FATAL_FAILURE(hostAmong({HIGH}));
     for (int32_t i = 0; i < 3; ++i)
         deliver(HIGH, PeerMsg::SPAWN_REQ, std::make_shared<server::PeerMsgSpawnReq>(6, 50 + i, 60, 0));
     connectTo({LOW});
