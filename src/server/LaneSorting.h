@@ -2,13 +2,16 @@
 // Whose objects the words that waited for this player's level name is told
 // as the load ends, but not all in one frame: with thousands waiting that
 // frame would stall. The inboxes are sorted a bounded number of words a
-// frame, the believed host's first, then the ones holding least, so an
-// honest sender's few words are not sorted after a flood's many. Until an
-// inbox is sorted its content waits (Inbox::firstOf); its control messages
-// pass as ever.
+// frame, the believed host's first (the one known now, though it was not
+// at the load), then the ones holding least, so an honest sender's few
+// words are not sorted after a flood's many; and an inbox that hands over
+// sorts a few more words at each look (InboxRelease::next). A lane's
+// words past an inbox's first unsorted one wait (Inbox::firstOf); those
+// before it, and control messages, go in as ever.
 
 #include <cstddef>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <tuple>
@@ -27,8 +30,10 @@ public:
     // The inbox is to be sorted again, from its first waiting word.
     void mark(Inbox& box, const std::string& peer, bool believedHost);
     // Sorts up to `most` words in the queue's order; the senders whose
-    // inboxes are sorted now, in that order.
-    std::vector<std::string> step(std::map<std::string, Inbox>& inboxes, const Inbox::Sorter& sorter, size_t most);
+    // inboxes it sorted, wholly or in part, in that order: what each holds
+    // before its first unsorted word may go in now.
+    std::vector<std::string> step(std::map<std::string, Inbox>& inboxes, const Inbox::Sorter& sorter, size_t most,
+                                  const std::optional<std::string>& host);
     // A level left: what waits is sorted again as the next one loads.
     void clear() { queue.clear(); }
     bool empty() const { return queue.empty(); }

@@ -1096,17 +1096,8 @@ void MultiplayerController::onLevelLoaded() {
     }
     // What came meanwhile is made a few spawns a frame, from now on:
     // thousands of them in one frame would stall it for seconds. Whose
-    // objects each word names can be told now that they are here, a few
-    // words a frame too (LaneSorting.h); once a sender's are, what waited
-    // for the level goes in, up to the first spawn, which waits for its turn.
-    // One look a sender, once a load: what its first frame sorts is bounded.
-    for (auto& [peer, inbox] : PeerTables::get().inboxes) {
-        work::look();
-        if (inbox.empty()) continue;
-        inbox.backlog = true;
-        laneSorting.mark(inbox, peer, hostsLevel(peer));
-    }
-    sortSomeLanes();
+    // objects each word names is told a few words a frame too (LaneSorting.h).
+    sortLanesAtLoad();
     makeQueuedSpawns(SPAWNS_PER_FRAME);
 }
 

@@ -245,6 +245,9 @@ private:
     void makeQueuedSpawns(size_t most);
     // Sorts a frame's share of the lanes of what waited for the level's load.
     void sortSomeLanes();
+    // As the load ends: marks what waited to be sorted, sorts each sender's first word.
+    void sortLanesAtLoad();
+    Inbox::Sorter sorter();
     LaneSorting laneSorting;
     void clearBacklog() {
         backlogged.clear();
