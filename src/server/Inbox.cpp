@@ -1,6 +1,7 @@
 #include "server/Inbox.h"
 
 #include <cstdint>
+#include <optional>
 
 #include "messages/PeerMsg.h"
 #include "messages/PeerMsgEvent.h"
@@ -80,7 +81,10 @@ Inbox::Items::iterator Inbox::firstControl() { return controls.empty() ? message
 
 Inbox::Items::iterator Inbox::firstOf(Lane lane) {
     auto& order = lanes[lane != Lane::Own];
-    return order.empty() ? messages.end() : order.begin()->second;
+    if (order.empty()) return messages.end();
+    // One after an unsorted item may be behind it in its own lane.
+    if (sorting() && order.begin()->first >= sortAt) return messages.end();
+    return order.begin()->second;
 }
 
 const Inbox::Item* Inbox::waitingSpawn(int32_t id) const {
@@ -92,10 +96,43 @@ const Inbox::Item* Inbox::waitingSpawn(int32_t id) const {
 }
 
 void Inbox::sortLanes(const Sorter& sorter) {
-    if (!sorter) return;
-    for (auto it = messages.begin(); it != messages.end(); ++it) {
+    markUnsorted();
+    size_t all = SIZE_MAX;
+    sortSome(sorter, all);
+}
+
+void Inbox::markUnsorted() {
+    sortAt = 0;
+    sortEnd = nextSeq;
+}
+
+bool Inbox::sortSome(const Sorter& sorter, size_t& most) {
+    if (!sorter || !sorting()) {
+        sortAt = sortEnd;
+        return true;
+    }
+    // The first unsorted content item: the order sent is the list's.
+    auto first = [&]() -> std::optional<Items::iterator> {
+        std::optional<Items::iterator> out;
+        for (auto& order : lanes)
+            if (auto at = order.lower_bound(sortAt); at != order.end() && (!out || at->first < (*out)->seq))
+                out = at->second;
+        return out;
+    };
+    auto start = first();
+    if (!start) {
+        sortAt = sortEnd;
+        return true;
+    }
+    auto it = *start;
+    for (; it != messages.end() && it->seq < sortEnd; ++it) {
         work::look();
+        // The two parts of a split state share their place: both are sorted
+        // before the cursor passes it.
+        if (most == 0 && it->seq >= sortAt) break;
         if (it->control()) continue;
+        sortAt = it->seq + 1;
+        if (most) --most;
         std::vector<uint8_t> shared;
         const Lane now = sorter(this, *it, owner, &shared);
         if (now == Lane::Both && it->state) {
@@ -128,6 +165,8 @@ void Inbox::sortLanes(const Sorter& sorter) {
         it->lane = lane;
         lanes[lane != Lane::Own].emplace(it->seq, it);
     }
+    if (it == messages.end() || it->seq >= sortEnd) sortAt = sortEnd;
+    return !sorting();
 }
 
 Inbox::Items::const_iterator Inbox::firstControl() const {

@@ -136,10 +136,20 @@ public:
     // came while this player's level loaded was sorted before its objects
     // were there to ask.
     void sortLanes(const Sorter& sorter);
+    // The same a few items at a time (LaneSorting.h): what waits now is
+    // marked unsorted, and while some of it is, a lane's head past the
+    // sorted ones is not handed over, since it may wait behind one of them.
+    void markUnsorted();
+    // Sorts up to `most` items in the order sent, taking them from it; true
+    // once none is unsorted.
+    bool sortSome(const Sorter& sorter, size_t& most);
+    bool sorting() const { return sortAt < sortEnd; }
 
 private:
     friend struct InboxWords;
     uint64_t nextSeq = 0;
+    // The content sent at [sortAt, sortEnd) is not sorted yet.
+    uint64_t sortAt = 0, sortEnd = 0;
     // The control messages by their place in the order sent.
     std::map<uint64_t, Items::iterator> controls;
     // The content of each lane (own, shared) by its place in the order sent:

@@ -83,8 +83,13 @@ InboxItem InboxRelease::read(serial::Serializer& s, std::shared_ptr<PeerMsg> msg
 }
 
 std::optional<std::pair<Inbox::Items::iterator, Verdict>> InboxRelease::next(Inbox& box, const Inbox::Gate& gate,
-                                                                             const std::string& peer) {
+                                                                             const std::string& peer,
+                                                                             const Inbox::Sorter& lanes) {
     if (box.empty()) return std::nullopt;
+    if (box.sorting() && lanes) {
+        size_t few = SORTED_A_LOOK;
+        box.sortSome(lanes, few);
+    }
     // The heads of the three orders, the one sent first first: each lane's
     // content waits only behind its own lane, and who plays and who hosts
     // passes both.

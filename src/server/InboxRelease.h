@@ -25,9 +25,13 @@ struct InboxRelease {
     // an event's code, and whether it is a control message.
     static InboxItem read(serial::Serializer& s, std::shared_ptr<PeerMsg> msg);
     // The item the inbox hands over next and the gate's word on it; none
-    // when nothing may go now.
+    // when nothing may go now. Of an inbox whose lanes are still sorted after
+    // a load, a few more words are sorted first (LaneSorting.h): what a look
+    // sorts is paid by what it hands over.
     static std::optional<std::pair<Inbox::Items::iterator, Verdict>> next(Inbox& box, const Inbox::Gate& gate,
-                                                                          const std::string& peer);
+                                                                          const std::string& peer,
+                                                                          const Inbox::Sorter& lanes = {});
+    static constexpr size_t SORTED_A_LOOK = 4;
     // A state of both lanes keeps the entries of the sender's own objects and
     // gives back those of the shared ones as an item of their own (`shared`:
     // one flag an entry); none when all its entries are of one lane, whose

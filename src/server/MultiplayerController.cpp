@@ -90,6 +90,7 @@ void MultiplayerController::think() {
     deltaStart = deltaEnd;
     if (auto links = peerController) links->think(dt);
     // What came while the level loaded, a few a frame.
+    sortSomeLanes();
     makeQueuedSpawns(SPAWNS_PER_FRAME);
     expireHostWaits(t);
     sendOwedFullStates(t);
@@ -1089,26 +1090,9 @@ void MultiplayerController::onLevelLoaded() {
         for (const auto& p : placed) spawnPawn(peer, p.entityClass, p.id, p.x, p.y, 0);
     }
     // What came meanwhile is made a few spawns a frame, from now on:
-    // thousands of them in one frame would stall it for seconds. A sender
-    // whose head is a spawn waits for its turn; what else waited for the
-    // level goes in now, up to the first spawn.
-    // Whose objects each word names can be told now that they are here.
-    if (auto links = peerController) links->sortLanes();
-    std::vector<std::string> now;
-    for (auto& [peer, inbox] : PeerTables::get().inboxes) {
-        work::look();
-        if (inbox.empty()) continue;
-        inbox.backlog = true;
-        auto own = inbox.firstOf(Lane::Own), shared = inbox.firstOf(Lane::Shared);
-        const bool spawnsFirst = !inbox.hasControl() && (own == inbox.messages.end() || own->spawn) &&
-                                 (shared == inbox.messages.end() || shared->spawn);
-        if (spawnsFirst)
-            backlogged.insert(peer);
-        else
-            now.push_back(peer);
-    }
-    if (auto links = peerController)
-        for (const auto& peer : now) links->releaseHeld(peer);
+    // thousands of them in one frame would stall it for seconds. Whose
+    // objects each word names is told a few words a frame too (LaneSorting.h).
+    sortLanesAtLoad();
     makeQueuedSpawns(SPAWNS_PER_FRAME);
 }
 
@@ -1133,7 +1117,7 @@ void MultiplayerController::resetLevelData() {
     // it to load: it would be made when that level loads again.
     levelDataLoaded = false;
     pawnSpawnQueue.clear();
-    backlogged.clear();
+    clearBacklog();
     lastServed.clear();
     hostWaits.clear();
     hostWaitSince.clear();
@@ -1188,7 +1172,7 @@ void MultiplayerController::disconnect() {
     levelPeers.clear();
     levelPeerIds.clear();
     inLevel = false;
-    backlogged.clear();
+    clearBacklog();
     hostWaits.clear();
     hostWaitSince.clear();
     hostWaitRanOut.clear();

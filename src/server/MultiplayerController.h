@@ -35,6 +35,7 @@
 #include "serial/Serializer.h"
 #include "server/AskAgain.h"
 #include "server/ValueWaits.h"
+#include "server/LaneSorting.h"
 #include "server/LeftPeers.h"
 #include "server/PeerController.h"
 #include "server/PeerTables.h"
@@ -109,6 +110,8 @@ public:
     std::vector<std::string> levelPeers;
     bool inLevel = false;
     bool levelDataLoaded = false;
+    // Whether what waited for the load still has lanes to sort (LaneSorting.h).
+    bool sortingLanes() const { return !laneSorting.empty(); }
     std::deque<std::string>& pawnSpawnQueue = PeerTables::get().pawnSpawnQueue;
     // What came while the level loaded is made SPAWNS_PER_FRAME spawns a
     // frame once it has, the senders taking turns, each frame going on from
@@ -240,6 +243,16 @@ private:
     bool hostsLevel(const std::string& peer) const;
     // Makes at most `most` of the spawns that came while the level loaded.
     void makeQueuedSpawns(size_t most);
+    // Sorts a frame's share of the lanes of what waited for the level's load.
+    void sortSomeLanes();
+    // As the load ends: marks what waited to be sorted, sorts each sender's first word.
+    void sortLanesAtLoad();
+    Inbox::Sorter sorter();
+    LaneSorting laneSorting;
+    void clearBacklog() {
+        backlogged.clear();
+        laneSorting.clear();
+    }
     // Senders whose inbox came while the level loaded, and the one served last.
     std::set<std::string> backlogged;
     std::string lastServed;

@@ -459,7 +459,7 @@ void PeerController::releaseHeld(const std::string& peer) {
             pendingMessages.erase(it);
             break;
         }
-        auto pick = InboxRelease::next(box, peerMsgGate, peer);
+        auto pick = InboxRelease::next(box, peerMsgGate, peer, peerMsgLanes);
         if (!pick) break;
         auto item = InboxRelease::handOut(box, pick->first, *serializer);
         if (box.empty()) pendingMessages.erase(it);

@@ -4,11 +4,13 @@
 
 #include "ScriptedPeers.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 
 #include "messages/PeerMsgEvent.h"
 #include "messages/PeerMsgSpawnReq.h"
+#include "server/Work.h"
 
 namespace mptest {
 namespace {
@@ -66,6 +68,53 @@ TEST_F(Order, TheBacklogServesEverySenderInTurn) {
         tick(16);
     }
     EXPECT_TRUE(copyOf(honest, -1));
+}
+
+// While this player's level loads, 200 senders each hold 60 words and the
+// host its crates: two made, the second taken out, a third made. The load's
+// end looks at each sender's first word, not at every word that waits, and
+// so does each frame after it while the rest is sorted; the host's words
+// come out in the order sent.
+TEST_F(Order, ALoadsEndSortsWhatWaitedAFewWordsAFrame) {
+    const int senders = 200;
+    const int32_t each = 60;
+    auto ids = idsOf("uz_", senders);
+    auto all = ids;
+    all.push_back(LOW);
+    game::World::get_instance()->_maxPlayers = senders + 2;
+    connectTo(all);
+    for (const auto& id : all) inLevel(id);
+    ping(LOW);
+    util::log::setSink([](const std::string&) {});
+    std::vector<std::string> texts;
+    for (int32_t i = 1; i <= each; ++i) texts.push_back(spawnText(5, -i, true));
+    for (const auto& id : ids)
+        for (const auto& text : texts) deliverText(id, text);
+    spawn(LOW, 6, -1, false);
+    spawn(LOW, 6, -2, false);
+    despawn(LOW, -2);
+    spawn(LOW, 6, -3, false);
+    size_t held = 0;
+    for (const auto& id : ids) held += waiting(id);
+    ASSERT_GE(held, static_cast<size_t>(senders * each));
+    uint64_t before = server::work::looked;
+    loadLevel();
+    const uint64_t atLoad = server::work::looked - before;
+    uint64_t mostInAFrame = 0;
+    int frames = 0;
+    for (; frames < 1000 && mpc->sortingLanes(); ++frames) {
+        before = server::work::looked;
+        tick(16);
+        mostInAFrame = std::max(mostInAFrame, server::work::looked - before);
+    }
+    for (int frame = 0; frame < 100 && !copyOf(LOW, -3); ++frame) tick(16);
+    util::log::setSink(nullptr);
+    EXPECT_LT(atLoad, 8 * all.size()) << "entries looked at by the load's end, with " << held << " words waiting";
+    EXPECT_LT(mostInAFrame, held / 10) << "entries looked at by a frame after it";
+    EXPECT_FALSE(mpc->sortingLanes()) << "still sorting after " << frames << " frames";
+    EXPECT_TRUE(copyOf(LOW, -1));
+    EXPECT_FALSE(copyOf(LOW, -2)) << "its despawn went in before its spawn";
+    EXPECT_TRUE(copyOf(LOW, -3));
 }
 
 // A sender's spawn after the load waits behind its own backlog: a player

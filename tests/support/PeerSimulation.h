@@ -3590,7 +3590,10 @@ private:
             };
             const bool ofTaken = (head.event == server::PeerMsgEvent::DESPAWN && taken(head.eventValue)) ||
                                  (head.value && taken(head.value->first));
-            if (!head.spawn && !head.state && !placedDespawn && !ofTaken)
+            // What waited for the load waits too while its lanes are sorted,
+            // a few words a frame.
+            const bool unsorted = box.sorting() && mpc->sortingLanes();
+            if (!head.spawn && !head.state && !placedDespawn && !ofTaken && !unsorted)
                 fail(Rule::TablesAgree, p, "messages held though its link is open and the receiver installed");
         }
     }
