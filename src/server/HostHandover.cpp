@@ -12,6 +12,7 @@
 #include "game/World.h"
 #include "math/Vector2D.h"
 #include "messages/PeerMsg.h"
+#include "messages/PeerMsgEvent.h"
 #include "messages/PeerMsgSpawn.h"
 #include "server/HostController.h"
 #include "server/MultiplayerController.h"
@@ -198,6 +199,7 @@ std::vector<std::shared_ptr<core::Entity>> HostHandover::steppedDown(Multiplayer
             continue;
         }
         into[name] = name;
+        PeerTables::get().handedOn[winner].insert(name);
         registry->clearSharing(o);
         PeerTables::get().forgetObject(o);
         // Counted for the winner only where it spawned it: one at the cap
@@ -219,6 +221,25 @@ std::vector<std::shared_ptr<core::Entity>> HostHandover::steppedDown(Multiplayer
         handed, " of this player's handed to it under their names",
         kept ? util::str(", ", kept, " whose names it gives objects of its own go") : std::string());
     return clashing;
+}
+
+void HostHandover::winnerReleased(MultiplayerController& mpc, const std::string& winner) {
+    auto& tables = PeerTables::get();
+    auto handed = tables.handedOn.find(winner);
+    if (handed == tables.handedOn.end()) return;
+    const auto names = std::move(handed->second);
+    tables.handedOn.erase(handed);
+    auto m = mpc.netIdMap.find(winner);
+    if (m == mpc.netIdMap.end()) return;
+    size_t told = 0;
+    for (int32_t name : names)
+        if (auto e = m->second.find(name); e != m->second.end() && e->second == name) {
+            mpc.broadcastEvent(PeerMsgEvent::DESPAWN, name);
+            ++told;
+        }
+    if (told)
+        LOG(winner, ", which this player stepped down for, is released here: ", told,
+            " of the shared objects this player drove go with it, their despawns told to the peers that followed it");
 }
 
 void HostHandover::dropClashing(const std::vector<std::shared_ptr<core::Entity>>& clashing) {

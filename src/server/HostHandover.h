@@ -62,6 +62,13 @@ public:
     // winner tells it under a fresh name.
     static std::vector<std::shared_ptr<core::Entity>> steppedDown(MultiplayerController& mpc, HostController& hc,
                                                                   const std::string& winner);
+    // The winner this player stepped down for is released here (it left the
+    // level, or its link closed): what this player drove and filed under it
+    // goes with it. A peer that followed this player and never took the
+    // winner's ping holds those under this player's name: it hears their
+    // despawns from this player; one that filed them under the winner finds
+    // none under this player's name.
+    static void winnerReleased(MultiplayerController& mpc, const std::string& winner);
     static void dropClashing(const std::vector<std::shared_ptr<core::Entity>>& clashing);
     // This player hosts, and the sender of a shared spawn does not: one that
     // lost the duty to it. Its object is taken over: made here under the

@@ -173,6 +173,7 @@ void MultiplayerController::releasePeer(const std::string& peer, const char* why
     auto self = shared_from_this();
     LOG("release what ", peer, " had here: ", why);
     removeLevelPeer(peer);
+    HostHandover::winnerReleased(*this, peer);
     despawnPawns(peer);
     // What this host made at its request goes too, or every visit could add as many again.
     if (auto r = requestedObjects.find(peer); r != requestedObjects.end()) {
@@ -187,8 +188,7 @@ void MultiplayerController::releasePeer(const std::string& peer, const char* why
     // What it sent for the level and that still waits is moot now. A close
     // of no link is a claim: what its user sent before its link waits on.
     if (auto links = peerController; links && links->linkedPeer(peer)) links->dropLevelContent(peer, why);
-    hostWaitSince.erase(peer);
-    hostWaitRanOut.erase(peer);
+    for (auto* waits : {&hostWaitSince, &hostWaitRanOut}) waits->erase(peer);
     // Every other table's entry for it goes without more ado: its counters,
     // queues, votes, key states (also those of a peer that has no player
     // object here), pointer and click.

@@ -146,6 +146,10 @@ public:
     // Peers of the level that pinged this player while it hosted, their ids
     // sorting above its own: hosts that lose the duty to it.
     std::set<std::string> losingHosts;                               // Level
+    // Of each host this player stepped down for: the names of the shared
+    // objects it drove as host and filed under the winner, which the peers
+    // that followed this player hold under this player's name.
+    std::map<std::string, std::set<int32_t>> handedOn;               // Level
     std::deque<std::string> pawnSpawnQueue;                          // Level
     // Made by this host at each peer's request.
     std::map<std::string, LiveObjects> requestedObjects;  // Level

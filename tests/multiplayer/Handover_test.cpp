@@ -540,5 +540,87 @@ TEST_F(Handover, TheLoserPingsTheWinnerBeforeItHandsItsCrates) {
     EXPECT_EQ(spawns, 3u);
 }
 
+// This player hosted, with a peer that follows it, and stepped down for a
+// host that met it: the crates it made go to the winner, and those it took
+// with the duty from the winner (silent for a while) go back. Then the winner
+// is released here (its leave of the level, or its link closes): the crates
+// go with it here. The follower may never have taken the winner's ping (its
+// words to the follower came from another level): it holds them under this
+// player's name, and hears their despawns from this player, or they would
+// stand there for good.
+struct Released {
+    const char* name;
+    bool madeHere;  // else taken with the duty from the winner
+    bool leaves;    // else its link closes
+};
+
+class WinnerReleased : public Handover, public ::testing::WithParamInterface<Released> {};
+
+TEST_P(WinnerReleased, TheCratesItDroveGoAtTheFollowersToo) {
+    const auto c = GetParam();
+    std::vector<int32_t> crates;
+    if (c.madeHere) {
+        ASSERT_NO_FATAL_FAILURE(hostAmong({HIGH}));
+        for (int32_t i = 0; i < 3; ++i)
+            deliver(HIGH, PeerMsg::SPAWN_REQ, std::make_shared<server::PeerMsgSpawnReq>(6, 50 + i, 60, 0));
+        for (const auto& s : sent())
+            if (s.type == PeerMsg::SPAWN)
+                if (auto sp = std::dynamic_pointer_cast<server::PeerMsgSpawn>(s.payload)) crates.push_back(sp->entityId);
+        ASSERT_EQ(crates.size(), 3u);
+        connectTo({LOW});
+        inLevel(LOW);
+    } else {
+        loadLevel();
+        connectTo({LOW, HIGH});
+        inLevel(LOW);
+        inLevel(HIGH);
+        ping(LOW);
+        ASSERT_NO_FATAL_FAILURE(hostMakesCrates(LOW));
+        runFor(6.1);
+        runFor(4.1);
+        ASSERT_TRUE(mpc->isHost());
+        crates = names();
+    }
+    ping(LOW);  // sorts below: this player steps down
+    ASSERT_FALSE(mpc->isHost());
+    for (int32_t id : crates) ASSERT_TRUE(copyOf(LOW, id)) << id;
+    sent();
+    if (c.leaves)
+        leaveLevel(LOW);
+    else
+        closes(LOW);
+    EXPECT_EQ(madeInLevel(crate), 0u);
+    std::map<int32_t, int> told;
+    for (const auto& s : sent())
+        if (s.type == PeerMsg::EVENT && s.peer.empty())
+            if (auto ev = std::dynamic_pointer_cast<server::PeerMsgEvent>(s.payload);
+                ev && ev->event == server::PeerMsgEvent::DESPAWN)
+                ++told[ev->value];
+    for (int32_t id : crates) EXPECT_EQ(told[id], 1) << id;
+    EXPECT_EQ(told.size(), crates.size());
+}
+
+INSTANTIATE_TEST_SUITE_P(Handover, WinnerReleased,
+                         ::testing::Values(Released{"MadeHereWinnerLeaves", true, true},
+                                           Released{"MadeHereWinnerCloses", true, false},
+                                           Released{"TakenWithTheDutyWinnerLeaves", false, true},
+                                           Released{"TakenWithTheDutyWinnerCloses", false, false}),
+                         [](const ::testing::TestParamInfo<Released>& info) { return info.param.name; });
+
+// A peer of the level that never won a meeting with this player leaves: no
+// despawn goes out in its name's stead.
+TEST_F(Handover, APeerThatLeavesHasNoDespawnsToldForIt) {
+    loadLevel();
+    connectTo({LOW, HIGH});
+    inLevel(LOW);
+    inLevel(HIGH);
+    ping(LOW);
+    ASSERT_NO_FATAL_FAILURE(hostMakesCrates(LOW));
+    sent();
+    leaveLevel(LOW);
+    EXPECT_EQ(madeInLevel(crate), 0u);
+    EXPECT_EQ(countOf(sent(), PeerMsg::EVENT), 0u);
+}
+
 }  // namespace
 }  // namespace mptest
