@@ -845,9 +845,13 @@ private:
     // A run-time object of its own, where it is spawned.
     // Never a name of a crate made here from a host's spawn: a peer that takes
     // the duty drives those under their names, and its fresh ids skip them.
+    // Nor a name it holds now (a crate it took over under the loser's name):
+    // the real game's fresh ids skip the ids in use.
     int32_t newObject(Honest& h) {
+        const auto own = objectsOf(h);
+        auto held = [&](int32_t id) { return std::find(own.begin(), own.end(), id) != own.end(); };
         int32_t id = h.nextId--;
-        while (madeHereAsHost(id)) id = h.nextId--;
+        while (madeHereAsHost(id) || held(id)) id = h.nextId--;
         h.pos[id] = SPAWN_X;
         h.posY[id] = SPAWN_Y;
         return id;
