@@ -41,12 +41,15 @@ protected:
             state(hostId, f, names(), 500 + f);
         }
     }
-    // This player alone in the level with the given peers, and elected host:
-    // nobody sorts below it.
-    void hostAmong(const std::vector<std::string>& peers) {
+    // This player in the level with the given peers, linked, each in it too.
+    void inLevelWith(const std::vector<std::string>& peers) {
         loadLevel();
         connectTo(peers);
         for (const auto& p : peers) inLevel(p);
+    }
+    // ... and elected host: nobody sorts below it.
+    void hostAmong(const std::vector<std::string>& peers) {
+        inLevelWith(peers);
         host()->elect();
         ASSERT_TRUE(mpc->isHost());
     }
@@ -100,10 +103,7 @@ class HandoverAtAPeer : public Handover, public ::testing::WithParamInterface<Ch
 TEST_P(HandoverAtAPeer, TheNewHostMovesTheOldHostsCrates) {
     const bool silent = GetParam().silent;
     const std::string oldHost = silent ? LOW : MID, newHost = silent ? MID : LOW;
-    loadLevel();
-    connectTo({LOW, MID});
-    inLevel(LOW);
-    inLevel(MID);
+    inLevelWith({LOW, MID});
     ping(oldHost);
     hostMakesCrates(oldHost);
     ASSERT_EQ(madeInLevel(crate), static_cast<size_t>(CRATES));
@@ -145,10 +145,7 @@ INSTANTIATE_TEST_SUITE_P(Duty, HandoverAtAPeer,
 // host's crates by their names, in its first state and in every state after
 // while they move, and tells a later joiner of each once.
 TEST_F(Handover, TheNewHostDrivesTheOldHostsCratesByTheirNames) {
-    loadLevel();
-    connectTo({LOW, HIGH});
-    inLevel(LOW);
-    inLevel(HIGH);
+    inLevelWith({LOW, HIGH});
     ping(LOW);
     hostMakesCrates(LOW);
     for (int32_t id : names()) std::static_pointer_cast<FakeBody>(copyOf(LOW, id)->physics)->sleeping = false;
@@ -186,10 +183,7 @@ TEST_F(Handover, TheNewHostDrivesTheOldHostsCratesByTheirNames) {
 // its duty, steps down. The crates go back to it under their names: its
 // states move them here, and its spawns of them make none again.
 TEST_F(Handover, TheOldHostComingBackGetsItsCratesBack) {
-    loadLevel();
-    connectTo({LOW, HIGH});
-    inLevel(LOW);
-    inLevel(HIGH);
+    inLevelWith({LOW, HIGH});
     ping(LOW);
     hostMakesCrates(LOW);
     runFor(6.1);
@@ -220,10 +214,7 @@ TEST_F(Handover, WhatTheOldHostSaysWhileThoughtSilentTakesEffectWhenItComesBack)
     const std::string node = "00000000000000d2";
     registry->registerNode(node, nullptr);
     const int32_t index = registry->idForNode(node);
-    loadLevel();
-    connectTo({LOW, HIGH});
-    inLevel(LOW);
-    inLevel(HIGH);
+    inLevelWith({LOW, HIGH});
     ping(LOW);
     hostMakesCrates(LOW);
     runFor(6.1);
@@ -419,10 +410,7 @@ TEST_F(Handover, ATakenNameNeverMeetsThisPlayersOwnObject) {
     logic::components::Kinds::registerAll();
     static const logic::Node::Json record = {{"entityClassId", 5}, {"spawnX", 40}, {"spawnY", 20}};
     auto spawner = add<logic::components::Spawn2>(hero, logic::components::Spawn2::PATH, &record);
-    loadLevel();
-    connectTo({LOW, HIGH});
-    inLevel(LOW);
-    inLevel(HIGH);
+    inLevelWith({LOW, HIGH});
     ping(LOW);
     spawner->evaluate(me, 2, 1.0, std::nullopt, nullptr);
     int32_t own = 0;
@@ -570,10 +558,7 @@ TEST_P(WinnerReleased, TheCratesItDroveGoAtTheFollowersToo) {
         connectTo({LOW});
         inLevel(LOW);
     } else {
-        loadLevel();
-        connectTo({LOW, HIGH});
-        inLevel(LOW);
-        inLevel(HIGH);
+        inLevelWith({LOW, HIGH});
         ping(LOW);
         ASSERT_NO_FATAL_FAILURE(hostMakesCrates(LOW));
         runFor(6.1);
@@ -610,10 +595,7 @@ INSTANTIATE_TEST_SUITE_P(Handover, WinnerReleased,
 // A peer of the level that never won a meeting with this player leaves: no
 // despawn goes out in its name's stead.
 TEST_F(Handover, APeerThatLeavesHasNoDespawnsToldForIt) {
-    loadLevel();
-    connectTo({LOW, HIGH});
-    inLevel(LOW);
-    inLevel(HIGH);
+    inLevelWith({LOW, HIGH});
     ping(LOW);
     ASSERT_NO_FATAL_FAILURE(hostMakesCrates(LOW));
     sent();
