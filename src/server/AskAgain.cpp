@@ -51,6 +51,11 @@ void AskAgain::ask(const std::string& peer, int64_t nowMs) {
     mpc.sendEvent(PeerMsgEvent::ASK_AGAIN, game::World::currentLevelId, peer);
 }
 
+void AskAgain::metWinner(const std::string& host) {
+    if (PeerTables::get().cutWords.insert(host).second)
+        LOG(host, " won a meeting of two hosts: to be asked for its full state, which may name objects not here");
+}
+
 void AskAgain::asked(const std::string& peer) {
     if (!mpc.isLevelPeer(peer)) {
         LOG("ERROR - ", peer, ", who is not in this level, asked for the full state again: nothing sent");

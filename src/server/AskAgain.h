@@ -36,6 +36,12 @@ public:
     void fullStateSent(const std::string& peer);
     // The peer's answer to this player's ask has ended.
     void answerEnded(const std::string& peer);
+    // This player takes the host's word over another's, one of two hosts
+    // that met (it followed the other, or was it): the winner may drive
+    // objects this player never heard of, those it took with the duty from
+    // a host this player did not follow, whose spawns it never told again.
+    // It is asked for its full state as a cut sender is, and the answer heals.
+    void metWinner(const std::string& host);
     // A spawn from the peer was handled: an answer not yet healed after names
     // its object.
     void spawnHandled(const std::string& peer, int32_t remoteId);

@@ -54,6 +54,7 @@ std::shared_ptr<PeerMsgSpawn> HostHandover::spawnOf(const core::Entity& o, int32
 void HostHandover::hostHeard(MultiplayerController& mpc, HostController& hc, const std::string& host, bool meeting) {
     auto prev = hc.lastHost;
     hc.lastHost = host;
+    if (meeting) mpc.askAgain.metWinner(host);
     if (!prev || *prev == host || !mpc.peerController || *prev == mpc.peerController->localUser()) return;
     fileUnder(mpc, *prev, host, meeting);
 }
@@ -162,6 +163,7 @@ void HostHandover::adopt(MultiplayerController& mpc, const std::string& from) {
 std::vector<std::shared_ptr<core::Entity>> HostHandover::steppedDown(MultiplayerController& mpc, HostController& hc,
                                                                       const std::string& winner) {
     hc.lastHost = winner;
+    mpc.askAgain.metWinner(winner);
     std::vector<std::shared_ptr<core::Entity>> clashing;
     // The winner's spawns that wait for its ping name objects of its own too.
     auto& inboxes = PeerTables::get().inboxes;

@@ -604,5 +604,69 @@ TEST_F(Handover, APeerThatLeavesHasNoDespawnsToldForIt) {
     EXPECT_EQ(countOf(sent(), PeerMsg::EVENT), 0u);
 }
 
+// Two hosts meet and this player takes the winner's word: it followed the
+// loser, or was it. The winner drives crates this player never heard of,
+// taken with the duty from a host this player did not follow (netplay: an
+// honest peer took the duty from one that claimed the level and went), so
+// no spawn of theirs ever came here, and the winner's states name them in
+// vain. This player asks the winner again for its full state, once; the
+// answer's spawns make them, and the winner's states move them.
+struct Met {
+    const char* name;
+    bool hosted;  // this player was the loser itself
+};
+
+class MeetingWinner : public Handover, public ::testing::WithParamInterface<Met> {};
+
+TEST_P(MeetingWinner, IsAskedForTheObjectsItDrives) {
+    const std::vector<int32_t> unheard = {-21, -22, -23};
+    if (GetParam().hosted) {
+        ASSERT_NO_FATAL_FAILURE(hostAmong({HIGH}));
+        connectTo({LOW});
+        inLevel(LOW);
+    } else {
+        inLevelWith({LOW, MID});
+        ping(MID);
+        ASSERT_NO_FATAL_FAILURE(hostMakesCrates(MID));
+    }
+    runFor(2);
+    sent();
+    util::log::Capture cap;
+    ping(LOW);
+    ASSERT_FALSE(mpc->isHost());
+    ASSERT_EQ(host()->believedHost, LOW);
+    state(LOW, 5000, unheard, 900);
+    for (int32_t id : unheard) EXPECT_FALSE(copyOf(LOW, id)) << id;
+    size_t asks = 0;
+    for (int f = 0; f < 30; ++f) {
+        tick(16);
+        for (const auto& s : sent()) {
+            auto ev = std::dynamic_pointer_cast<server::PeerMsgEvent>(s.payload);
+            if (s.type == PeerMsg::EVENT && ev && ev->event == server::PeerMsgEvent::ASK_AGAIN) {
+                EXPECT_EQ(s.peer, LOW);
+                ++asks;
+            }
+        }
+    }
+    EXPECT_EQ(asks, 1u) << "the winner is asked for its full state once";
+    // Its answer, as any full state: the spawns of what it drives, then the end.
+    for (int32_t id : unheard)
+        deliver(LOW, PeerMsg::SPAWN, std::make_shared<server::PeerMsgSpawn>(6, id, false, 880, 40));
+    deliver(LOW, PeerMsg::EVENT, std::make_shared<server::PeerMsgEvent>(server::PeerMsgEvent::ANSWER_END, level->id));
+    tick(16);
+    for (int32_t id : unheard) {
+        auto c = copyOf(LOW, id);
+        ASSERT_TRUE(c) << id;
+        c->physics = std::make_shared<FakeBody>();
+    }
+    state(LOW, 5001, unheard, 910);
+    for (int32_t id : unheard) EXPECT_EQ(xOf(id), 910) << id;
+    EXPECT_EQ(errorsOf(cap, LOW), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Duty, MeetingWinner,
+                         ::testing::Values(Met{"ThisPlayerFollowedTheLoser", false}, Met{"ThisPlayerWasTheLoser", true}),
+                         [](const ::testing::TestParamInfo<Met>& info) { return std::string(info.param.name); });
+
 }  // namespace
 }  // namespace mptest
