@@ -56,8 +56,9 @@ void compare(std::vector<Finding>& out, const char* rule, const Seen& owner, con
     if (copies.size() > 1) out.push_back({"duplicate", std::to_string(copies.size()) + " copies" + where});
     const Json& c = *copies.front();
     if (!atRest) return;
-    if (std::abs(c.value("x", 0.0) - original.value("x", 0.0)) > Checker::PIXEL ||
-        std::abs(c.value("y", 0.0) - original.value("y", 0.0)) > Checker::PIXEL)
+    const bool falling = original.value("y", 0.0) > Checker::WORLD_BOTTOM;
+    if (!falling && (std::abs(c.value("x", 0.0) - original.value("x", 0.0)) > Checker::PIXEL ||
+        std::abs(c.value("y", 0.0) - original.value("y", 0.0)) > Checker::PIXEL))
         out.push_back({rule, "position " + describe(c) + where});
     if (c.value("values", Json::object()) != original.value("values", Json::object()))
         out.push_back({rule, "values " + describe(c) + where});

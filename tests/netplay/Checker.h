@@ -18,7 +18,8 @@
 //   crash, memory no program died or grew past its bound
 //   leak          a program that quit left nothing behind (the leak check's
 //                 report in its log)
-// Positions are compared to a pixel only at rest (the final check).
+// Positions are compared to a pixel only at rest (the final check), and not
+// for an object that fell out of the world.
 
 #include <map>
 #include <optional>
@@ -63,6 +64,11 @@ public:
 
     // Pixels a copy may stand off its owner's object at rest.
     static constexpr double PIXEL = 1.0;
+    // The bottom of the test game's levels (20 rows of 32 pixels). An object
+    // its owner has below it has left the world (pushed through a wall) and
+    // falls for good: it never rests, and a copy trails a falling owner by
+    // the network's delay, so it is not drawn to a pixel (its values are).
+    static constexpr double WORLD_BOTTOM = 640.0;
 
 private:
     std::map<std::string, std::set<std::string>> _globals;  // owner user -> names
