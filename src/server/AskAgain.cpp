@@ -47,7 +47,7 @@ void AskAgain::ask(const std::string& peer, int64_t nowMs) {
     auto& tables = PeerTables::get();
     tables.cutWords.erase(peer);
     tables.askedAgain[peer] = PeerTables::AskedAgain{nowMs, {}, false, false};
-    LOG("words of ", peer, " were cut: asked again for its full state");
+    LOG("words of ", peer, " were cut, or an object it names never came: asked again for its full state");
     mpc.sendEvent(PeerMsgEvent::ASK_AGAIN, game::World::currentLevelId, peer);
 }
 

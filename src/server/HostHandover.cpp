@@ -311,6 +311,12 @@ void HostHandover::tookOver(MultiplayerController& mpc, const std::shared_ptr<co
 bool HostHandover::spawnMayName(MultiplayerController& mpc, const std::string& peer, const PeerMsgSpawn& spawn) {
     const int32_t id = spawn.entityId;
     if (takesOver(mpc, spawn, peer) && !mayTakeOver(mpc, peer, id)) return false;
+    // The loser hands on one this player took with the duty from it already
+    // (an election held while it still hosted): it is here, under its name.
+    if (takesOver(mpc, spawn, peer) && namesTakenFrom(mpc, peer, id)) {
+        LOG("shared object spawn from ", peer, " names ", id, ", which this player took with the duty from it: here");
+        return false;
+    }
     auto m = mpc.netIdMap.find(peer);
     if (m == mpc.netIdMap.end()) return true;
     auto local = m->second.find(id);

@@ -98,7 +98,8 @@ public:
     // does not know (a winner of two hosts that dropped the loser's spawns):
     // it makes way for the sender's own. One this player handed to the
     // sender as it stepped down is here already. A spawn this player takes
-    // over needs its name free (mayTakeOver). One of the spawn's class is the
+    // over needs its name free (mayTakeOver); one this player took with the
+    // duty from the sender is here already. One of the spawn's class is the
     // sender's object said again (its full state repeats what it told): moot.
     static bool spawnMayName(MultiplayerController& mpc, const std::string& peer, const PeerMsgSpawn& spawn);
     // The spawn that tells a peer of a shared object as it is now.

@@ -322,9 +322,8 @@ PeerController::Verdict MultiplayerController::admits(const PeerTables::Inbox& i
     // hosts: two hosts that meet elect one, and when the other wins it does
     // not send its shared objects again.
     if (owners.hostsWord(item, peer)) {
-        const char* what = item.spawn   ? "shared object spawn"
-                           : item.state ? "state of shared objects"
-                                        : "despawn of a placed shared object";
+        const char* what = item.spawn ? "shared object spawn" : item.state ? "state of shared objects"
+                           : item.value ? "shared value" : "despawn of a shared object";
         // A state's entries of shared objects are refused as it is applied (a
         // host's later states say them again); a spawn or a despawn goes whole.
         const auto refused = item.state ? V::Go : V::Drop;
@@ -334,8 +333,8 @@ PeerController::Verdict MultiplayerController::admits(const PeerTables::Inbox& i
         } else if (standing == WordOwners::Standing::CannotHost && (!item.spawn || HostHandover::losesTheDuty(peer))) {
             endHostWait(peer);
             if (item.spawn) return V::Go;  // taken over (HostHandover.h)
-            // A state was sent before its sender heard this host: its entries are moot (StateEntries).
-            LOG(item.state ? "" : "ERROR - ", what, " from ", peer, ", who cannot win the election, dropped");
+            // Sent before its sender heard this host, a state or a value is moot (StateEntries).
+            LOG(item.state || item.value ? "" : "ERROR - ", what, " from ", peer, ", who cannot win the election, dropped");
             return refused;
         } else {  // a rival host's spawn may come before its first ping: it waits for that too
             // One that came while an earlier one waited has waited with it: a

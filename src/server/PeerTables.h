@@ -210,9 +210,10 @@ public:
     };
     std::map<std::string, Inbox> inboxes;  // Link
     // Senders over a link that the budget cut words of (refused, or pushed
-    // out), and hosts that won a meeting of two: each is asked again for its
-    // full state once nothing of it waits, when it plays this level or hosts
-    // it (AskAgain).
+    // out), hosts that won a meeting of two, or senders whose value named an
+    // object that never came (ValueWaits): each is asked again for its full
+    // state once nothing of it waits, when it plays this level or hosts it
+    // (AskAgain).
     std::set<std::string> cutWords;  // Link
     // Senders whose inbox holds a shared object's spawn: each claims to host
     // (kept by the inboxes themselves, as such a spawn comes and goes).

@@ -10,6 +10,7 @@
 #include "messages/PeerMsgSharedVal.h"
 #include "server/MultiplayerController.h"
 #include "server/NetworkRegistry.h"
+#include "server/PeerController.h"
 #include "server/PeerTables.h"
 #include "server/Work.h"
 #include "util/Log.h"
@@ -125,6 +126,13 @@ void ValueWaits::think(int64_t nowMs) {
         if (t->second.empty()) tables.erase(t);
         LOG("shared value from ", peer, " for ", id, " waited ", WAIT_MS,
             " ms for an object that did not come: moot (the sender has told a newer one, or took it back)");
+        // A run-time object its sender names a whole wait long: its spawn
+        // never came here (a host that took it with the duty from one this
+        // player had no link with tells only later joiners of it). The
+        // sender's full state tells it again (AskAgain).
+        auto links = mpc.peerController;
+        if (id < 0 && links && links->linkedPeer(peer) && PeerTables::get().cutWords.insert(peer).second)
+            LOG("the object of ", peer, "'s value ", id, " never came: it is asked again for its full state");
     }
 }
 

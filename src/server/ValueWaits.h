@@ -9,7 +9,9 @@
 // until its object is made for the sender (it is applied at once, before any
 // later word of the object), or until it is moot: the sender despawns the
 // object, leaves the level, or WAIT_MS pass (a newer value of the sender's
-// regular cycle has come by then). A moot value is no fault of the sender's.
+// regular cycle has come by then). A moot value is no fault of the sender's;
+// one of a run-time object that never came has its sender asked again for
+// its full state, which tells the object.
 // A value that names an object here that is not the sender's stays a fault
 // (NetworkRegistry).
 

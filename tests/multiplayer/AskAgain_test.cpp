@@ -8,9 +8,11 @@
 #include "events/RtcEvent.h"
 #include "logic/triggers/KeyHandler.h"
 #include "messages/PeerMsgKeypress.h"
+#include "messages/PeerMsgSharedVal.h"
 #include "messages/PeerMsgSpawnReq.h"
 #include "server/PeerController.h"
 #include "server/PeerTables.h"
+#include "server/ValueWaits.h"
 
 namespace mptest {
 namespace {
@@ -316,6 +318,42 @@ TEST_F(ReAsk, ACutBeforeTheLinkIsOwedOnceItIsTaken) {
     event(PLAYER, PeerMsgEvent::ANSWER_END);
     for (int f = 0; f < 3; ++f) tick(ASK_FRAME_MS);
     EXPECT_EQ(madeOf(PLAYER, 60), 60u);
+}
+
+// The host took a crate with the duty from a host this player had no link
+// with: it tells only later joiners of it, and its values name it here while
+// its spawn never comes. Until a value has waited its whole wait this player
+// asks nothing (the spawn may be on its way); then it asks the host again,
+// and the answer makes the crate, whose next value takes.
+TEST_F(ReAsk, AValueOfAnObjectThatNeverCameHasTheHostAskedAgain) {
+    auto registry = util::NetworkRegistry::get_instance();
+    const std::string node = "00000000000000d4";
+    registry->registerNode(node, nullptr);
+    const int32_t index = registry->idForNode(node);
+    loadLevel();
+    connectTo({LOW, HIGH});
+    inLevel(LOW);
+    inLevel(HIGH);
+    ping(LOW);
+    runFor(2);  // the join's full states have gone
+    sent();
+    deliver(LOW, PeerMsg::SHARED_VAL, std::make_shared<server::PeerMsgSharedVal>(-3, index, 8));
+    const int framesPerSecond = static_cast<int>(1000 / ASK_FRAME_MS);
+    const int waitFrames = static_cast<int>(server::ValueWaits::WAIT_MS / ASK_FRAME_MS);
+    EXPECT_LT(framesToAsk(LOW, waitFrames - framesPerSecond / 2).frame, 0) << "asked while the spawn may still come";
+    ping(LOW);
+    ASSERT_GE(framesToAsk(LOW, framesPerSecond).frame, 0) << "never asked";
+    spawn(LOW, 6, -3, false);
+    event(LOW, PeerMsgEvent::ANSWER_END);
+    deliver(LOW, PeerMsg::SHARED_VAL, std::make_shared<server::PeerMsgSharedVal>(-3, index, 9));
+    for (int f = 0; f < 3; ++f) tick(ASK_FRAME_MS);
+    auto made = copyOf(LOW, -3);
+    ASSERT_TRUE(made);
+    auto& values = registry->nodes[node].values;
+    auto v = values.find(made->get_id());
+    ASSERT_NE(v, values.end());
+    EXPECT_EQ(v->second, 9);
+    EXPECT_EQ(madeInLevel(crate), 1u);
 }
 
 }  // namespace

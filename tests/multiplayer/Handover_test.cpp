@@ -592,6 +592,42 @@ INSTANTIATE_TEST_SUITE_P(Handover, WinnerReleased,
                                            Released{"TakenWithTheDutyWinnerCloses", false, false}),
                          [](const ::testing::TestParamInfo<Released>& info) { return info.param.name; });
 
+// HIGH hosts and made ten crates; a third peer, which has no link to HIGH,
+// asks for an election while HIGH still hosts, and this player, whom no peer
+// of the level sorts below, takes the duty with HIGH's crates under their
+// names. HIGH, not yet aware of it, sets a value of one; then it hears this
+// player and steps down, handing its crates on. The value is moot (this host
+// drives the crate now), with no error line; the crates handed on are here
+// already: none is made again or told again to the peers.
+TEST_F(Handover, AHostElectedWhileTheOtherHostedHasItsCratesAlready) {
+    const std::string third = "uy";
+    auto registry = util::NetworkRegistry::get_instance();
+    const std::string node = "00000000000000d3";
+    registry->registerNode(node, nullptr);
+    const int32_t index = registry->idForNode(node);
+    inLevelWith({HIGH, third});
+    ping(HIGH);
+    ASSERT_NO_FATAL_FAILURE(hostMakesCrates(HIGH));
+    deliver(third, PeerMsg::HOST_ELECT, nullptr);
+    runFor(0.2);
+    ASSERT_TRUE(mpc->isHost());
+    for (int32_t id : names()) ASSERT_TRUE(crateNamed(id) && !crateNamed(id)->peerId) << id;
+    util::log::Capture cap;
+    sent();
+    deliver(HIGH, PeerMsg::SHARED_VAL, std::make_shared<server::PeerMsgSharedVal>(-2, index, 42));
+    ping(HIGH);
+    for (int32_t id : names())
+        deliver(HIGH, PeerMsg::SPAWN, std::make_shared<server::PeerMsgSpawn>(6, id, false, 500 - 10 * id, 40, 3, 0));
+    runFor(0.2);
+    EXPECT_EQ(errorsOf(cap, HIGH), 0u);
+    auto& values = registry->nodes[node].values;
+    auto v = values.find(crateNamed(-2)->get_id());
+    EXPECT_TRUE(v == values.end() || v->second != 42) << "the loser's word stood over this host's";
+    EXPECT_EQ(madeInLevel(crate), static_cast<size_t>(CRATES));
+    EXPECT_EQ(countOf(sent(), PeerMsg::SPAWN), 0u);
+    for (int32_t id : names()) EXPECT_TRUE(crateNamed(id) && !crateNamed(id)->peerId) << id;
+}
+
 // A peer of the level that never won a meeting with this player leaves: no
 // despawn goes out in its name's stead.
 TEST_F(Handover, APeerThatLeavesHasNoDespawnsToldForIt) {
