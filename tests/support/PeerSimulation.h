@@ -3394,6 +3394,9 @@ private:
             std::vector<int32_t> off;
             for (int32_t id : objectsOf(h)) {
                 if (!isShared(h, id) || h.moving.count(id)) continue;
+                // Owed a state: where it has it is not told yet (a crate it
+                // took over from a rival that lost to it this very step).
+                if (h.dirty.count(id)) continue;
                 if (auto named = h.namedAt.find(id); named != h.namedAt.end() && named->second > at - h.lag - JITTER_MS - 1000)
                     continue;
                 auto local = localOf(h, id);
