@@ -2887,8 +2887,9 @@ private:
     }
     void settleEffects() {
         for (auto& h : honest) checkEffect(h);
-        // This player stepped down as the run settled: what it handed is the winner's.
-        if (takeoverAt && !mpc->isHost()) checkTakeover();
+        // This player took the duty or stepped down as the run settled: what
+        // it handed is the winner's.
+        checkTakeover();
     }
 
     // Entries of the peer tables there are to look at: what waits, who sent
