@@ -1227,7 +1227,8 @@ private:
     // shared objects it drove that it handed the winner under their names
     // (those it took from a rival that lost, or from a host that went) are
     // the winner's now. It drives them from where they stand here, under a
-    // name it may have despawned an object of before (free again at it).
+    // name it may have despawned an object of before (free again at it), and
+    // tells every peer their spawns as it takes each over, this player too.
     void handedToWinner() {
         auto host = links ? links->hostController : nullptr;
         if (!host || !host->believedHost) return;
@@ -1242,6 +1243,8 @@ private:
                 continue;
             w->crates.push_back(remote);
             w->despawned.erase(remote);
+            // Taken over, it is told to every peer, this player too.
+            sendSpawn(*w, remote, true);
             const bool applied = o->netSprite != nullptr;
             w->pos[remote] = static_cast<int32_t>(applied ? o->netSprite->get_x() : o->displayPos.x) + 16;
             w->posY[remote] = static_cast<int32_t>(applied ? o->netSprite->get_y() : o->displayPos.y) + 16;
