@@ -445,6 +445,9 @@ private:
         // What reached the page of it, and of that what a cut made droppable (cutFrom).
         uint64_t delivered = 0, cutMarked = 0;
         std::set<int32_t> crateIds;  // every crate it ever spawned: a shared object
+        // Of the crates it took over from a rival that lost under fresh names,
+        // its own crate having the name: that name, and the loser's id.
+        std::map<int32_t, std::string> retired;
         std::set<int32_t> spawnsSent;  // the objects whose spawn it sent this player
         std::map<int32_t, int64_t> despawnedAt;  // the place of each despawn that reached the page
         // The frames of its states handled here: this player sorts a state's
@@ -1396,8 +1399,14 @@ private:
             h.reportAt = now() + rnd.between(10, 3000);
     }
 
+    // A loser out of the level: a winner keeps no more what it took over from it.
+    void loserGone(const Honest& h) {
+        for (auto& w : honest)
+            std::erase_if(w.retired, [&](const auto& r) { return r.second == h.id; });
+    }
     void leave(Honest& h) {
         sendEvent(h, server::PeerMsgEvent::LEAVE_LVL, LEVEL_ID);
+        loserGone(h);
         while (!h.toMe.empty()) deliverOne(h);
         h.listAt.reset();
         signal({{"type", "leave"}, {"from", h.id}});
@@ -1466,6 +1475,7 @@ private:
         const auto own = objectsOf(to);
         int32_t name = id;
         if (std::find(own.begin(), own.end(), id) != own.end()) {
+            to.retired[id] = from.id;
             name = newObject(to);
             if (now)
                 sendSpawn(to, name, true);
@@ -1517,6 +1527,7 @@ private:
     // what it had here goes with it, and it comes back with nothing run-time.
     void changeLevel(Honest& h) {
         sendEvent(h, server::PeerMsgEvent::LEAVE_LVL, LEVEL_ID);
+        loserGone(h);
         h.countsMe = false;
         h.ofMine.clear();  // its unload takes its copies of this player's objects
         h.leftBehind.insert(h.pawns.begin(), h.pawns.end());
@@ -1864,6 +1875,14 @@ private:
                     sent.again = true;
                     honestSends(h, event(server::PeerMsgEvent::DESPAWN, id), sent);
                 }
+        // The names it gave crates it took over under others, where no
+        // object of its own has them now, while their loser is in the level:
+        // a peer that followed the loser may hold the loser's crate under one.
+        if (h.host) {
+            const auto own = objectsOf(h);
+            for (const auto& [id, loser] : h.retired)
+                if (std::find(own.begin(), own.end(), id) == own.end()) sendEvent(h, server::PeerMsgEvent::DESPAWN, id);
+        }
         for (int32_t id : h.pawns) sendSpawn(h, id, false);
         for (int32_t id : h.attachments) sendAttachment(h, id);
         if (h.host) {
