@@ -3215,6 +3215,16 @@ private:
         auto o = remote < 0 ? entityOf(remote) : nullptr;
         return o && o->netFiledFrom == h.id && !o->peerId;
     }
+    // This player filed the sender's object of that name under another
+    // host, whose ping it took after the sender's: it goes with the duty there.
+    bool filedWithTheDuty(const Honest& h, int32_t remote) const {
+        for (const auto& [peer, names] : server::PeerTables::get().netIdMap) {
+            auto e = peer == h.id ? names.end() : names.find(remote);
+            if (e == names.end()) continue;
+            if (auto o = entityOf(e->second); o && o->netFiledFrom == h.id) return true;
+        }
+        return false;
+    }
     std::shared_ptr<core::Entity> entityOf(int32_t local) const {
         auto& entities = util::NetworkRegistry::get_instance()->entities;
         auto it = entities.find(local);
@@ -3256,9 +3266,10 @@ private:
         switch (e.type) {
             case M::SPAWN:
                 // Made, and taken with the duty in the same step: this
-                // player drives it under the sender's name now. Or taken
-                // over from a sender that lost the duty to this player.
-                if (!local && !takenWithDuty(h, e.object) && !takenOverFrom(h, e.object))
+                // player drives it under the sender's name now, or filed it
+                // under the host whose ping came after. Or taken over from a
+                // sender that lost the duty to this player.
+                if (!local && !takenWithDuty(h, e.object) && !takenOverFrom(h, e.object) && !filedWithTheDuty(h, e.object))
                     fail(Rule::HandledTakesEffect, party,
                          "the spawn of " + std::to_string(e.object) + " was handled but nothing was made (" + where() + ")");
                 break;
