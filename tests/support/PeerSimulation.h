@@ -432,7 +432,9 @@ private:
         std::deque<std::pair<int32_t, int64_t>> particles;
         std::set<int32_t> despawned;
         // Objects whose spawn the budget cut here: they come again with its full state.
-        // The values of such objects, passed while none was here.
+        // The values of such objects, passed while none was here, and values it
+        // sent before it read that this player left, passed while they waited:
+        // each may still be handled once.
         std::set<int32_t> owedAgain, mootValues;
         // Spawns it sent before it read that this player left, passed while
         // they waited (by their tags): what one names is still its object,
@@ -3156,6 +3158,8 @@ private:
             x.lanesHandled |= common;
             x.handled = x.control || !(x.lanes & ~x.lanesHandled);
             if (x.handled && x.stale && x.type == server::PeerMsg::SPAWN) h.staleSpawnsPassed.insert(x.a);
+            // So may a value it sent then, passed while it waited behind them.
+            if (x.handled && x.stale && x.type == server::PeerMsg::SHARED_VAL) h.mootValues.insert(x.a);
         }
         e.lanesHandled |= lanes;
         e.handled = e.control || !(e.lanes & ~e.lanesHandled);
