@@ -20,6 +20,7 @@
 #include "server/InboxCosts.h"
 #include "server/InboxRelease.h"
 #include "server/InboxWords.h"
+#include "server/JoinerDespawns.h"
 #include "server/SignalServer.h"
 #include "server/Work.h"
 #include "util/Log.h"
@@ -783,12 +784,7 @@ void PeerController::sendSerializedPeerMsg(std::span<const uint8_t> bytes, bool 
 
 void PeerController::sendFullGameState(const std::string& peer) {
     LOG("send *FULL*  local game state");
-    if (hostController->get_isHost())
-        for (int32_t id : placedDespawns) {
-            auto msg = MultiplayerController::newMsg(PeerMsg::EVENT);
-            msg->data = serializer->serialize(std::make_shared<PeerMsgEvent>(PeerMsgEvent::DESPAWN, id));
-            sendSerializedPeerMsg(serializer->serializeInPlace(msg), true, peer);
-        }
+    if (hostController->get_isHost()) JoinerDespawns::send(*this, peer);
     toldSpawns.each([&](const ToldSpawns::Spawn& payload) {
         LOG("Send serialized dynamic spawn state to peer:", peer, " -> ", payload->toString());
         auto msg = MultiplayerController::newMsg(PeerMsg::SPAWN);

@@ -358,6 +358,54 @@ TEST_F(Handover, TheWinnerGivesALosersCrateWhoseNameItUsesAFreshOne) {
     EXPECT_NE(taken, ownCrate);
 }
 
+// The winner's own crate of the clashing name goes later (its game takes it
+// out), before a peer that followed the loser is linked to it: that peer
+// holds the loser's crate under the old name, filed under the winner as it
+// takes its ping, and no spawn or despawn of the winner's own object of that
+// name ever reaches it. The winner's full state tells it the name is gone,
+// once, before its spawns (the fresh name's among them); the name of an
+// object it still has is not told gone, and neither is the fresh one.
+TEST_F(Handover, AJoinerHearsThatTheNameTheWinnerGaveAFreshOneIsGone) {
+    const std::string loser = "uy";
+    ASSERT_NO_FATAL_FAILURE(hostAmong({loser, HIGH}));
+    ping(loser);
+    for (int i = 0; i < 2; ++i) deliver(HIGH, PeerMsg::SPAWN_REQ, std::make_shared<server::PeerMsgSpawnReq>(6, 50 + i, 60, 0));
+    std::vector<int32_t> own;
+    for (const auto& s : sent())
+        if (auto sp = std::dynamic_pointer_cast<server::PeerMsgSpawn>(s.payload)) own.push_back(sp->entityId);
+    ASSERT_EQ(own.size(), 2u);
+    for (int32_t id : own) deliver(loser, PeerMsg::SPAWN, std::make_shared<server::PeerMsgSpawn>(6, id, false, 900, 40));
+    std::vector<int32_t> fresh;
+    for (const auto& s : sent())
+        if (auto sp = std::dynamic_pointer_cast<server::PeerMsgSpawn>(s.payload)) fresh.push_back(sp->entityId);
+    ASSERT_EQ(fresh.size(), 2u);
+    auto gone = crateNamed(own[0]);
+    ASSERT_TRUE(gone);
+    level->despawn(gone);
+    runFor(0.2);
+    sent();
+    connectTo({"ux"});
+    inLevel("ux");
+    runFor(1.1);
+    std::map<int32_t, int> despawns;
+    int firstSpawn = -1, firstDespawn = -1, at = 0;
+    for (const auto& s : sent()) {
+        if (s.peer != "ux") continue;
+        ++at;
+        if (s.type == PeerMsg::SPAWN && firstSpawn < 0) firstSpawn = at;
+        if (s.type == PeerMsg::EVENT)
+            if (auto e = std::dynamic_pointer_cast<server::PeerMsgEvent>(s.payload); e && e->event == server::PeerMsgEvent::DESPAWN) {
+                ++despawns[e->value];
+                if (firstDespawn < 0) firstDespawn = at;
+            }
+    }
+    EXPECT_EQ(despawns[own[0]], 1) << "the name the winner retired, its own object of it gone";
+    EXPECT_EQ(despawns[own[1]], 0) << "its own object still has the name";
+    for (int32_t id : fresh) EXPECT_EQ(despawns[id], 0) << id;
+    EXPECT_GT(firstDespawn, 0);
+    EXPECT_LT(firstDespawn, firstSpawn) << "told before the spawns";
+}
+
 // The loser meets a winner whose waiting spawn names one of the loser's own
 // crates. It hands that one over too, and its own copy goes (quietly: it no
 // longer hosts); the winner's spawn of it under a fresh name makes it again,

@@ -432,7 +432,9 @@ private:
         std::deque<std::pair<int32_t, int64_t>> particles;
         std::set<int32_t> despawned;
         // Objects whose spawn the budget cut here: they come again with its full state.
-        // The values of such objects, passed while none was here.
+        // The values of such objects, passed while none was here, and values it
+        // sent before it read that this player left, passed while they waited:
+        // each may still be handled once.
         std::set<int32_t> owedAgain, mootValues;
         // Spawns it sent before it read that this player left, passed while
         // they waited (by their tags): what one names is still its object,
@@ -445,6 +447,9 @@ private:
         // What reached the page of it, and of that what a cut made droppable (cutFrom).
         uint64_t delivered = 0, cutMarked = 0;
         std::set<int32_t> crateIds;  // every crate it ever spawned: a shared object
+        // Of the crates it took over from a rival that lost under fresh names,
+        // its own crate having the name: that name, and the loser's id.
+        std::map<int32_t, std::string> retired;
         std::set<int32_t> spawnsSent;  // the objects whose spawn it sent this player
         std::map<int32_t, int64_t> despawnedAt;  // the place of each despawn that reached the page
         // The frames of its states handled here: this player sorts a state's
@@ -1227,7 +1232,8 @@ private:
     // shared objects it drove that it handed the winner under their names
     // (those it took from a rival that lost, or from a host that went) are
     // the winner's now. It drives them from where they stand here, under a
-    // name it may have despawned an object of before (free again at it).
+    // name it may have despawned an object of before (free again at it), and
+    // tells every peer their spawns as it takes each over, this player too.
     void handedToWinner() {
         auto host = links ? links->hostController : nullptr;
         if (!host || !host->believedHost) return;
@@ -1242,6 +1248,8 @@ private:
                 continue;
             w->crates.push_back(remote);
             w->despawned.erase(remote);
+            // Taken over, it is told to every peer, this player too.
+            sendSpawn(*w, remote, true);
             const bool applied = o->netSprite != nullptr;
             w->pos[remote] = static_cast<int32_t>(applied ? o->netSprite->get_x() : o->displayPos.x) + 16;
             w->posY[remote] = static_cast<int32_t>(applied ? o->netSprite->get_y() : o->displayPos.y) + 16;
@@ -1393,8 +1401,14 @@ private:
             h.reportAt = now() + rnd.between(10, 3000);
     }
 
+    // A loser out of the level: a winner keeps no more what it took over from it.
+    void loserGone(const Honest& h) {
+        for (auto& w : honest)
+            std::erase_if(w.retired, [&](const auto& r) { return r.second == h.id; });
+    }
     void leave(Honest& h) {
         sendEvent(h, server::PeerMsgEvent::LEAVE_LVL, LEVEL_ID);
+        loserGone(h);
         while (!h.toMe.empty()) deliverOne(h);
         h.listAt.reset();
         signal({{"type", "leave"}, {"from", h.id}});
@@ -1463,6 +1477,7 @@ private:
         const auto own = objectsOf(to);
         int32_t name = id;
         if (std::find(own.begin(), own.end(), id) != own.end()) {
+            to.retired[id] = from.id;
             name = newObject(to);
             if (now)
                 sendSpawn(to, name, true);
@@ -1514,6 +1529,7 @@ private:
     // what it had here goes with it, and it comes back with nothing run-time.
     void changeLevel(Honest& h) {
         sendEvent(h, server::PeerMsgEvent::LEAVE_LVL, LEVEL_ID);
+        loserGone(h);
         h.countsMe = false;
         h.ofMine.clear();  // its unload takes its copies of this player's objects
         h.leftBehind.insert(h.pawns.begin(), h.pawns.end());
@@ -1861,6 +1877,14 @@ private:
                     sent.again = true;
                     honestSends(h, event(server::PeerMsgEvent::DESPAWN, id), sent);
                 }
+        // The names it gave crates it took over under others, where no
+        // object of its own has them now, while their loser is in the level:
+        // a peer that followed the loser may hold the loser's crate under one.
+        if (h.host) {
+            const auto own = objectsOf(h);
+            for (const auto& [id, loser] : h.retired)
+                if (std::find(own.begin(), own.end(), id) == own.end()) sendEvent(h, server::PeerMsgEvent::DESPAWN, id);
+        }
         for (int32_t id : h.pawns) sendSpawn(h, id, false);
         for (int32_t id : h.attachments) sendAttachment(h, id);
         if (h.host) {
@@ -2887,8 +2911,9 @@ private:
     }
     void settleEffects() {
         for (auto& h : honest) checkEffect(h);
-        // This player stepped down as the run settled: what it handed is the winner's.
-        if (takeoverAt && !mpc->isHost()) checkTakeover();
+        // This player took the duty or stepped down as the run settled: what
+        // it handed is the winner's.
+        checkTakeover();
     }
 
     // Entries of the peer tables there are to look at: what waits, who sent
@@ -3133,6 +3158,8 @@ private:
             x.lanesHandled |= common;
             x.handled = x.control || !(x.lanes & ~x.lanesHandled);
             if (x.handled && x.stale && x.type == server::PeerMsg::SPAWN) h.staleSpawnsPassed.insert(x.a);
+            // So may a value it sent then, passed while it waited behind them.
+            if (x.handled && x.stale && x.type == server::PeerMsg::SHARED_VAL) h.mootValues.insert(x.a);
         }
         e.lanesHandled |= lanes;
         e.handled = e.control || !(e.lanes & ~e.lanesHandled);
@@ -3192,6 +3219,16 @@ private:
         auto o = remote < 0 ? entityOf(remote) : nullptr;
         return o && o->netFiledFrom == h.id && !o->peerId;
     }
+    // This player filed the sender's object of that name under another
+    // host, whose ping it took after the sender's: it goes with the duty there.
+    bool filedWithTheDuty(const Honest& h, int32_t remote) const {
+        for (const auto& [peer, names] : server::PeerTables::get().netIdMap) {
+            auto e = peer == h.id ? names.end() : names.find(remote);
+            if (e == names.end()) continue;
+            if (auto o = entityOf(e->second); o && o->netFiledFrom == h.id) return true;
+        }
+        return false;
+    }
     std::shared_ptr<core::Entity> entityOf(int32_t local) const {
         auto& entities = util::NetworkRegistry::get_instance()->entities;
         auto it = entities.find(local);
@@ -3233,9 +3270,10 @@ private:
         switch (e.type) {
             case M::SPAWN:
                 // Made, and taken with the duty in the same step: this
-                // player drives it under the sender's name now. Or taken
-                // over from a sender that lost the duty to this player.
-                if (!local && !takenWithDuty(h, e.object) && !takenOverFrom(h, e.object))
+                // player drives it under the sender's name now, or filed it
+                // under the host whose ping came after. Or taken over from a
+                // sender that lost the duty to this player.
+                if (!local && !takenWithDuty(h, e.object) && !takenOverFrom(h, e.object) && !filedWithTheDuty(h, e.object))
                     fail(Rule::HandledTakesEffect, party,
                          "the spawn of " + std::to_string(e.object) + " was handled but nothing was made (" + where() + ")");
                 break;
@@ -3394,6 +3432,9 @@ private:
             std::vector<int32_t> off;
             for (int32_t id : objectsOf(h)) {
                 if (!isShared(h, id) || h.moving.count(id)) continue;
+                // Owed a state: where it has it is not told yet (a crate it
+                // took over from a rival that lost to it this very step).
+                if (h.dirty.count(id)) continue;
                 if (auto named = h.namedAt.find(id); named != h.namedAt.end() && named->second > at - h.lag - JITTER_MS - 1000)
                     continue;
                 auto local = localOf(h, id);
