@@ -241,6 +241,18 @@ void NapePhysics::holdAt(double x, double y) {
     body->set_position({x, y});
 }
 
+math::Vector2D NapePhysics::givingWay(double x, double y, const std::function<bool(const Entity&)>& yieldsTo) {
+    auto p = get_fastPos();
+    if (!body || std::isnan(x) || std::isnan(y)) return {x, y};
+    double t = body->reach({x, y}, [&](const physics::Body& other) {
+        auto e = sim::NapeSim::entityOf(other);
+        return e && yieldsTo(*e);
+    });
+    // A step too short to see stays where it stands: a placement wakes the pile.
+    if (t < 1 && std::hypot(x - p.x, y - p.y) * t < 0.01) return p;
+    return {p.x + t * (x - p.x), p.y + t * (y - p.y)};
+}
+
 void NapePhysics::release() {
     if (!held) return;
     held = false;

@@ -53,9 +53,14 @@ public:
     // owner has it at rest, and its own physics would otherwise push it off
     // its neighbours (whole-pixel states overlap them) and keep a pile of
     // several players' objects settling for good at every peer. The next
-    // state that names it elsewhere lets it go.
+    // state that names it elsewhere lets it go. A copy held, or being held,
+    // gives way to a body this player drives (its own, the host's while it
+    // hosts, one no network names): placed elsewhere, it goes only as far as
+    // it can without pressing into one. Whole-pixel states of the bodies on
+    // either side of this player's would otherwise squeeze it between two
+    // held copies, and each push sends it and its owners' piles settling anew.
     static void place(core::Entity& o, const std::string& peer, int32_t frame, int32_t x, int32_t y, int32_t r,
-                      double av);
+                      double av, bool hosting);
 
     // A placed object of this level went here: peers' states may still name it.
     void placedGone(int32_t id) {
