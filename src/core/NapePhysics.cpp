@@ -242,15 +242,16 @@ void NapePhysics::holdAt(double x, double y) {
 }
 
 math::Vector2D NapePhysics::givingWay(double x, double y, const std::function<bool(const Entity&)>& yieldsTo) {
-    auto p = get_fastPos();
     if (!body || std::isnan(x) || std::isnan(y)) return {x, y};
-    double t = body->reach({x, y}, [&](const physics::Body& other) {
+    auto to = body->clearOf({x, y}, [&](const physics::Body& other) {
         auto e = sim::NapeSim::entityOf(other);
         return e && yieldsTo(*e);
     });
-    // A step too short to see stays where it stands: a placement wakes the pile.
-    if (t < 1 && std::hypot(x - p.x, y - p.y) * t < 0.01) return p;
-    return {p.x + t * (x - p.x), p.y + t * (y - p.y)};
+    // Short of where it stands by less than one can see, it stays: a
+    // placement wakes the pile.
+    auto p = get_fastPos();
+    if ((to.x != x || to.y != y) && std::hypot(to.x - p.x, to.y - p.y) < 0.01) return p;
+    return {to.x, to.y};
 }
 
 void NapePhysics::release() {

@@ -221,8 +221,9 @@ bool Body::get_isSleeping() const { return _b2 ? !_b2->IsAwake() : !_awake; }
 
 namespace {
 
-// How deep the pair's shapes press into each other at the two poses, in metres.
-float depthOf(b2Contact* c, const b2Transform& xfA, const b2Transform& xfB) {
+// How deep the pair's shapes press into each other at the two poses, in
+// metres, and the way the first would go to press less.
+float depthOf(b2Contact* c, const b2Transform& xfA, const b2Transform& xfB, b2Vec2& away) {
     b2Manifold m;
     c->Evaluate(&m, xfA, xfB);
     if (m.pointCount == 0) return 0;
@@ -230,49 +231,44 @@ float depthOf(b2Contact* c, const b2Transform& xfA, const b2Transform& xfB) {
     wm.Initialize(&m, xfA, c->GetFixtureA()->GetShape()->m_radius, xfB, c->GetFixtureB()->GetShape()->m_radius);
     float d = 0;
     for (int i = 0; i < m.pointCount; ++i) d = std::max(d, -wm.separations[i]);
+    away = -wm.normal;
     return d;
 }
 
 }  // namespace
 
-double Body::reach(Vec2 to, const std::function<bool(const Body&)>& yieldsTo) const {
-    if (!_b2 || !units::withinCoordinates(to)) return 1;
+Vec2 Body::clearOf(Vec2 to, const std::function<bool(const Body&)>& yieldsTo) const {
+    if (!_b2 || !units::withinCoordinates(to)) return to;
     struct Pair {
         b2Contact* contact;
         b2Body* other;
         bool first;  // this body's fixture is the contact's first
-        float allowed;
     };
     std::vector<Pair> pairs;
-    const b2Transform here = _b2->GetTransform();
-    auto depthAt = [&](const Pair& p, const b2Transform& self) {
-        return p.first ? depthOf(p.contact, self, p.other->GetTransform())
-                       : depthOf(p.contact, p.other->GetTransform(), self);
-    };
     for (b2ContactEdge* e = _b2->GetContactList(); e; e = e->next) {
         b2Body* other = e->other;
         if (other->GetType() != b2_dynamicBody || !e->contact->IsEnabled()) continue;
         if (e->contact->GetFixtureA()->IsSensor() || e->contact->GetFixtureB()->IsSensor()) continue;
         auto* body = reinterpret_cast<const Body*>(other->GetUserData().pointer);
-        if (!body || !yieldsTo(*body)) continue;
-        Pair p{e->contact, other, e->contact->GetFixtureA()->GetBody() == _b2, 0};
-        p.allowed = std::max(depthAt(p, here), b2_linearSlop);
-        pairs.push_back(p);
+        if (body && yieldsTo(*body)) pairs.push_back({e->contact, other, e->contact->GetFixtureA()->GetBody() == _b2});
     }
-    if (pairs.empty()) return 1;
-    const b2Vec2 from = here.p, target = units::toMetres(to);
-    auto fits = [&](float t) {
-        const b2Transform at(from + t * (target - from), here.q);
-        return std::all_of(pairs.begin(), pairs.end(), [&](const Pair& p) { return depthAt(p, at) <= p.allowed; });
-    };
-    if (fits(1)) return 1;
-    // The way is checked in steps halved twelve times: a few thousandths of a pixel.
-    float lo = 0, hi = 1;
-    for (int i = 0; i < 12; ++i) {
-        const float mid = (lo + hi) / 2;
-        (fits(mid) ? lo : hi) = mid;
+    b2Transform at(units::toMetres(to), _b2->GetTransform().q);
+    // Backed off each pair in turn, a few rounds: a body between two settles
+    // where it presses neither.
+    for (int round = 0; round < 4; ++round) {
+        bool moved = false;
+        for (const auto& p : pairs) {
+            b2Vec2 away;
+            const float d = p.first ? depthOf(p.contact, at, p.other->GetTransform(), away)
+                                    : depthOf(p.contact, p.other->GetTransform(), at, away);
+            if (!p.first) away = -away;
+            if (d <= b2_linearSlop) continue;
+            at.p += (d - b2_linearSlop) * away;
+            moved = true;
+        }
+        if (!moved) break;
     }
-    return lo;
+    return units::toPixels(at.p);
 }
 
 double Body::get_mass() const {

@@ -67,11 +67,11 @@ public:
     void set_isBullet(bool bullet);
     bool get_isSleeping() const;
 
-    // How far toward `to` the body can be placed, from 0 (where it stands) to 1
-    // (all the way), without pressing into a body that `yieldsTo` names deeper
-    // than it already does or than a resting contact does. Only the bodies near
-    // enough to touch it now are asked: a move of a few pixels.
-    double reach(Vec2 to, const std::function<bool(const Body&)>& yieldsTo) const;
+    // Where the body can stand at `to`, or as near it as it can, pressing no
+    // deeper than a resting contact into a body that `yieldsTo` names: backed
+    // off along the contacts' normals. Only the bodies near enough to touch it
+    // now are asked: a move of a few pixels.
+    Vec2 clearOf(Vec2 to, const std::function<bool(const Body&)>& yieldsTo) const;
 
     // Sum of the shapes' masses (density x area / 1000); 0 without shapes.
     double get_mass() const;

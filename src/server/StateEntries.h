@@ -55,10 +55,11 @@ public:
     // several players' objects settling for good at every peer. The next
     // state that names it elsewhere lets it go. A copy held, or being held,
     // gives way to a body this player drives (its own, the host's while it
-    // hosts, one no network names): placed elsewhere, it goes only as far as
-    // it can without pressing into one. Whole-pixel states of the bodies on
-    // either side of this player's would otherwise squeeze it between two
-    // held copies, and each push sends it and its owners' piles settling anew.
+    // hosts, one no network names): where the state's place presses into one,
+    // the copy stands backed off to rest against it. The whole-pixel states
+    // of the copies on either side of this player's body would otherwise
+    // squeeze it between them, and it would never rest: each of its moves
+    // sends its owners' copies, and their piles, settling anew.
     static void place(core::Entity& o, const std::string& peer, int32_t frame, int32_t x, int32_t y, int32_t r,
                       double av, bool hosting);
 
