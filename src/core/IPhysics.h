@@ -41,9 +41,9 @@ public:
     virtual void holdAt(double x, double y) { moveTo(x, y, true); }
     virtual void release() {}
     virtual bool isHeld() const { return false; }
-    // Where the body can stand at (x, y), or backed off from there, without
-    // pressing into a body that `yieldsTo` names: (x, y) itself when nothing
-    // is in the way.
+    // Where the body can stand at (x, y), or backed off upwards from there,
+    // without pressing down into a body that `yieldsTo` names: (x, y) itself
+    // when nothing is in the way.
     virtual math::Vector2D givingWay(double x, double y, const std::function<bool(const Entity&)>& /*yieldsTo*/) {
         return {x, y};
     }

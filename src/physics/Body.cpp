@@ -253,8 +253,10 @@ Vec2 Body::clearOf(Vec2 to, const std::function<bool(const Body&)>& yieldsTo) co
         if (body && yieldsTo(*body)) pairs.push_back({e->contact, other, e->contact->GetFixtureA()->GetBody() == _b2});
     }
     b2Transform at(units::toMetres(to), _b2->GetTransform().q);
+    const b2Vec2 down = _b2->GetWorld()->GetGravity();
     // Backed off each pair in turn, a few rounds: a body between two settles
-    // where it presses neither.
+    // where it presses neither. Only upwards: a body that rests on this one
+    // would follow it down, and sink a little further at each placement.
     for (int round = 0; round < 4; ++round) {
         bool moved = false;
         for (const auto& p : pairs) {
@@ -262,7 +264,7 @@ Vec2 Body::clearOf(Vec2 to, const std::function<bool(const Body&)>& yieldsTo) co
             const float d = p.first ? depthOf(p.contact, at, p.other->GetTransform(), away)
                                     : depthOf(p.contact, p.other->GetTransform(), at, away);
             if (!p.first) away = -away;
-            if (d <= b2_linearSlop) continue;
+            if (d <= b2_linearSlop || b2Dot(away, down) >= 0) continue;
             at.p += (d - b2_linearSlop) * away;
             moved = true;
         }

@@ -39,8 +39,8 @@ void StateEntries::place(core::Entity& o, const std::string& peer, int32_t frame
     auto drivenHere = [hosting](const core::Entity& e) {
         return !e.entityClass || !e.entityClass->networkEnabled || ObjectOwners::toldHere(e, hosting);
     };
-    // A copy at rest stands where it is named, or backed off from a body this
-    // player drives that it would press into there.
+    // A copy at rest stands where it is named, or backed off upwards from a
+    // body this player drives that it would press down into there.
     const bool wasHeld = body->isHeld();
     if (again && av == 0 && !o.isAttachment() && ObjectOwners::whose(o) != ObjectOwners::Whose::Mine) {
         if (!restsAt(o, x, y)) {
