@@ -4,6 +4,7 @@
 // impulses in game units.
 
 #include <cstdint>
+#include <functional>
 
 #include "math/Vector2D.h"
 #include "physics/CbType.h"
@@ -13,6 +14,8 @@ class DisplayObject;
 }
 
 namespace core {
+
+class Entity;
 
 class IPhysics {
 public:
@@ -37,6 +40,13 @@ public:
     // copy whose owner names it at rest stands where the owner has it.
     virtual void holdAt(double x, double y) { moveTo(x, y, true); }
     virtual void release() {}
+    virtual bool isHeld() const { return false; }
+    // Where the body can stand at (x, y), or backed off upwards from there,
+    // without pressing down into a body that `yieldsTo` names: (x, y) itself
+    // when nothing is in the way.
+    virtual math::Vector2D givingWay(double x, double y, const std::function<bool(const Entity&)>& /*yieldsTo*/) {
+        return {x, y};
+    }
     virtual void registerCallbacks() = 0;
     virtual void unregisterCallbacks() = 0;
     // Each coordinate follows the body only once it moved a whole pixel.

@@ -241,6 +241,19 @@ void NapePhysics::holdAt(double x, double y) {
     body->set_position({x, y});
 }
 
+math::Vector2D NapePhysics::givingWay(double x, double y, const std::function<bool(const Entity&)>& yieldsTo) {
+    if (!body || std::isnan(x) || std::isnan(y)) return {x, y};
+    auto to = body->clearOf({x, y}, [&](const physics::Body& other) {
+        auto e = sim::NapeSim::entityOf(other);
+        return e && yieldsTo(*e);
+    });
+    // Short of where it stands by less than one can see, it stays: a
+    // placement wakes the pile.
+    auto p = get_fastPos();
+    if ((to.x != x || to.y != y) && std::hypot(to.x - p.x, to.y - p.y) < 0.01) return p;
+    return {to.x, to.y};
+}
+
 void NapePhysics::release() {
     if (!held) return;
     held = false;

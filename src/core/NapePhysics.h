@@ -60,6 +60,8 @@ public:
                     bool skipPosition) override;
     void holdAt(double x, double y) override;
     void release() override;
+    bool isHeld() const override { return held; }
+    math::Vector2D givingWay(double x, double y, const std::function<bool(const Entity&)>& yieldsTo) override;
     void registerCallbacks() override;
     void unregisterCallbacks() override;
     math::Vector2D get_pos() override;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "physics/Space.h"
 #include "physics/Units.h"
@@ -217,6 +218,60 @@ void Body::gateBullet(float h, float other) {
 }
 
 bool Body::get_isSleeping() const { return _b2 ? !_b2->IsAwake() : !_awake; }
+
+namespace {
+
+// How deep the pair's shapes press into each other at the two poses, in
+// metres, and the way the first would go to press less.
+float depthOf(b2Contact* c, const b2Transform& xfA, const b2Transform& xfB, b2Vec2& away) {
+    b2Manifold m;
+    c->Evaluate(&m, xfA, xfB);
+    if (m.pointCount == 0) return 0;
+    b2WorldManifold wm;
+    wm.Initialize(&m, xfA, c->GetFixtureA()->GetShape()->m_radius, xfB, c->GetFixtureB()->GetShape()->m_radius);
+    float d = 0;
+    for (int i = 0; i < m.pointCount; ++i) d = std::max(d, -wm.separations[i]);
+    away = -wm.normal;
+    return d;
+}
+
+}  // namespace
+
+Vec2 Body::clearOf(Vec2 to, const std::function<bool(const Body&)>& yieldsTo) const {
+    if (!_b2 || !units::withinCoordinates(to)) return to;
+    struct Pair {
+        b2Contact* contact;
+        b2Body* other;
+        bool first;  // this body's fixture is the contact's first
+    };
+    std::vector<Pair> pairs;
+    for (b2ContactEdge* e = _b2->GetContactList(); e; e = e->next) {
+        b2Body* other = e->other;
+        if (other->GetType() != b2_dynamicBody || !e->contact->IsEnabled()) continue;
+        if (e->contact->GetFixtureA()->IsSensor() || e->contact->GetFixtureB()->IsSensor()) continue;
+        auto* body = reinterpret_cast<const Body*>(other->GetUserData().pointer);
+        if (body && yieldsTo(*body)) pairs.push_back({e->contact, other, e->contact->GetFixtureA()->GetBody() == _b2});
+    }
+    b2Transform at(units::toMetres(to), _b2->GetTransform().q);
+    const b2Vec2 down = _b2->GetWorld()->GetGravity();
+    // Backed off each pair in turn, a few rounds: a body between two settles
+    // where it presses neither. Only upwards: a body that rests on this one
+    // would follow it down, and sink a little further at each placement.
+    for (int round = 0; round < 4; ++round) {
+        bool moved = false;
+        for (const auto& p : pairs) {
+            b2Vec2 away;
+            const float d = p.first ? depthOf(p.contact, at, p.other->GetTransform(), away)
+                                    : depthOf(p.contact, p.other->GetTransform(), at, away);
+            if (!p.first) away = -away;
+            if (d <= b2_linearSlop || b2Dot(away, down) >= 0) continue;
+            at.p += (d - b2_linearSlop) * away;
+            moved = true;
+        }
+        if (!moved) break;
+    }
+    return units::toPixels(at.p);
+}
 
 double Body::get_mass() const {
     double m = 0;

@@ -10,6 +10,7 @@
 
 #include <any>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -65,6 +66,12 @@ public:
     bool get_isBullet() const { return _bullet; }
     void set_isBullet(bool bullet);
     bool get_isSleeping() const;
+
+    // Where the body can stand at `to`, or as near it as it can, pressing no
+    // deeper than a resting contact into a body below it that `yieldsTo`
+    // names: backed off upwards along the contacts' normals. Only the bodies
+    // near enough to touch it now are asked: a move of a few pixels.
+    Vec2 clearOf(Vec2 to, const std::function<bool(const Body&)>& yieldsTo) const;
 
     // Sum of the shapes' masses (density x area / 1000); 0 without shapes.
     double get_mass() const;

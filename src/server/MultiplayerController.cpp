@@ -499,7 +499,7 @@ void MultiplayerController::applyState(const std::string& peer, const PeerMsgSta
             o->netSprite->set_x(static_cast<double>(x) - 16);
             o->netSprite->set_y(static_cast<double>(y) - 16);
         }
-        StateEntries::place(*o, peer, state.f, x, y, r, av);
+        StateEntries::place(*o, peer, state.f, x, y, r, av, isHost());
     }
     passed.log();
 }

@@ -29,18 +29,30 @@ bool StateEntries::restsAt(core::Entity& o, int32_t x, int32_t y) {
 }
 
 void StateEntries::place(core::Entity& o, const std::string& peer, int32_t frame, int32_t x, int32_t y, int32_t r,
-                         double av) {
+                         double av, bool hosting) {
     const bool again = o.netStateFrom == peer && o.netStateAt == std::pair{x, y};
     o.netStateFrom = peer;
     o.netStateFrame = frame;
     o.netStateAt = std::pair{x, y};
     auto body = o.physics;
     if (!body) return;
+    auto drivenHere = [hosting](const core::Entity& e) {
+        return !e.entityClass || !e.entityClass->networkEnabled || ObjectOwners::toldHere(e, hosting);
+    };
+    // A copy at rest stands where it is named, or backed off upwards from a
+    // body this player drives that it would press down into there.
+    const bool wasHeld = body->isHeld();
     if (again && av == 0 && !o.isAttachment() && ObjectOwners::whose(o) != ObjectOwners::Whose::Mine) {
-        if (!restsAt(o, x, y)) body->holdAt(x, y);
+        if (!restsAt(o, x, y)) {
+            auto to = body->givingWay(x, y, drivenHere);
+            body->holdAt(to.x, to.y);
+        }
     } else {
         body->release();
-        if (!restsAt(o, x, y)) body->applyState(x, y, r, 0, 0, av, o.isAttachment());
+        if (!restsAt(o, x, y)) {
+            auto to = wasHeld ? body->givingWay(x, y, drivenHere) : math::Vector2D{double(x), double(y)};
+            body->applyState(to.x, to.y, r, 0, 0, av, o.isAttachment());
+        }
     }
     if (r != o.get_rot()) o.rotate(r, false, false);
 }

@@ -53,9 +53,15 @@ public:
     // owner has it at rest, and its own physics would otherwise push it off
     // its neighbours (whole-pixel states overlap them) and keep a pile of
     // several players' objects settling for good at every peer. The next
-    // state that names it elsewhere lets it go.
+    // state that names it elsewhere lets it go. A copy held, or being held,
+    // gives way to a body this player drives (its own, the host's while it
+    // hosts, one no network names): where the state's place presses down
+    // into one, the copy stands backed off upwards to rest on it. The
+    // whole-pixel states of the copies above and below this player's body
+    // would otherwise squeeze it between them, and it would never rest: each
+    // of its moves sends its owners' copies, and their piles, settling anew.
     static void place(core::Entity& o, const std::string& peer, int32_t frame, int32_t x, int32_t y, int32_t r,
-                      double av);
+                      double av, bool hosting);
 
     // A placed object of this level went here: peers' states may still name it.
     void placedGone(int32_t id) {

@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <map>
+#include <optional>
 #include <set>
 
 #include "appstate/BuilderState.h"
@@ -368,7 +369,7 @@ protected:
         deliver(LOW, PeerMsg::SPAWN, std::make_shared<server::PeerMsgSpawn>(token->get_id(), id, true, x, y));
     }
     // A state of the peer naming each id at its (x, y).
-    void named(const std::vector<std::tuple<int32_t, int32_t, int32_t>>& at) {
+    void named(const std::vector<std::tuple<int32_t, int32_t, int32_t>>& at, const char* from = LOW) {
         auto s = std::make_shared<server::PeerMsgState>(++peerFrame, nullptr, server::PeerMsgState::Sources{});
         for (auto [id, x, y] : at) {
             s->eid->push_back(id);
@@ -377,7 +378,7 @@ protected:
             s->av->push_back(0);
             s->r->push_back(0);
         }
-        deliver(LOW, PeerMsg::ENTITY_STATE, s);
+        deliver(from, PeerMsg::ENTITY_STATE, s);
     }
     // Lets the level's bodies fall until they sleep; false if they never do.
     bool settle() {
@@ -419,6 +420,75 @@ TEST_F(RestingPile, APeersPileNamedAtRestStandsWhereItsOwnerHasItAndComesToRest)
         EXPECT_NEAR(p.y, at, 1.0) << "a copy stands within a pixel of its owner's";
         EXPECT_TRUE(copy->physics->get_sleeping()) << "and the pile rests";
     }
+}
+
+// A column of three players' tokens: a peer's at the bottom, this player's
+// on it, another peer's on top. Each owner rests its token on its copies of
+// the others', which stand at the whole pixels their states name: the bottom
+// one's owner has it sunk a little into its own pile, and the top one's has it
+// pressed a little into its copy of this player's token by a load of its own.
+// Held where it is named, the top copy overlaps this player's token and would
+// squeeze it against the held copy below; it gives way instead, so that this
+// player's token comes to rest and names one pixel, and every copy stands
+// within a pixel of where its owner has it.
+TEST_F(RestingPile, AMixedColumnComesToRestWithEveryCopyWhereItsOwnerHasIt) {
+    // The token's picture measured before any is made, as a loaded game's is:
+    // this player's and the copies stand in one column.
+    token->get_image()->cacheBounds();
+    loadLevel();
+    connectTo({LOW, HIGH});
+    inLevel(LOW);
+    inLevel(HIGH);
+    ping(LOW);
+    peerToken(-1, X, GROUND_TOP - 40);
+    deliver(HIGH, PeerMsg::SPAWN,
+            std::make_shared<server::PeerMsgSpawn>(token->get_id(), -2, true, X, GROUND_TOP - 100));
+    // This player's token, made as the game's spawner makes one, between them.
+    auto mine = token->createEntity(X, GROUND_TOP - 70, true);
+    mine->set_id(util::UUID::nextTransientId());
+    level->insert(mine);
+    mine->isMine = true;
+    mpc->dynamicPawnSpawn(mine, X, GROUND_TOP - 70, 0);
+    auto below = copyOf(LOW, -1), above = copyOf(HIGH, -2);
+    ASSERT_TRUE(below && above && below->physics && above->physics && mine->physics);
+    ASSERT_TRUE(settle()) << "the column rests before any state names it";
+    ASSERT_LT(below->physics->get_fastPos().y, GROUND_TOP);
+    constexpr double SUNK = 0.6, RADIUS = 15;
+    const double belowAt = below->physics->get_fastPos().y + SUNK;
+    // The pixels this player's states name for its token since the last look.
+    auto namedYs = [&] {
+        std::vector<int32_t> ys;
+        for (const auto& s : sent())
+            if (s.type == PeerMsg::ENTITY_STATE)
+                if (auto st = std::dynamic_pointer_cast<server::PeerMsgState>(s.payload))
+                    for (size_t i = 0; i < st->eid->size(); ++i)
+                        if ((*st->eid)[i] == mine->get_id()) ys.push_back((*st->y)[i]);
+        return ys;
+    };
+    std::optional<int32_t> myNamed;
+    std::set<int32_t> namedLately;
+    double aboveAt = 0;
+    constexpr int FRAMES = 900, LATE = 300;
+    for (int f = 0; f < FRAMES; ++f) {
+        for (int32_t y : namedYs()) {
+            myNamed = y;
+            if (f >= FRAMES - LATE) namedLately.insert(y);
+        }
+        if (f % 3 == 0) {
+            named({{-1, X, util::roundToInt(belowAt)}});
+            if (myNamed) {
+                aboveAt = *myNamed - 2 * RADIUS + SUNK;
+                named({{-2, X, util::roundToInt(aboveAt)}}, HIGH);
+            }
+        }
+        frame();
+    }
+    ASSERT_TRUE(myNamed);
+    EXPECT_TRUE(mine->physics->get_sleeping()) << "this player's token rests";
+    EXPECT_LE(namedLately.size(), 1u) << "and names one pixel";
+    EXPECT_NEAR(mine->physics->get_fastPos().y, *myNamed, 0.5);
+    EXPECT_NEAR(below->physics->get_fastPos().y, belowAt, 1.0) << "the bottom copy stands where its owner has it";
+    EXPECT_NEAR(above->physics->get_fastPos().y, aboveAt, 1.0) << "the top copy stands where its owner has it";
 }
 
 // A copy held where its owner rested it goes with the first state that
