@@ -197,6 +197,10 @@ std::vector<std::shared_ptr<core::Entity>> HostHandover::steppedDown(Multiplayer
         if (into.count(name) || (box != inboxes.end() && box->second.waitingSpawn(name))) {
             if (!itsOwn) tell();
             clashing.push_back(o);
+            // Gone here with the duty: no later joiner hears of it, and it
+            // is taken back with the handed ones should the winner go.
+            PeerTables::get().handedOn[winner].insert(name);
+            if (links) links->toldSpawns.despawned(name);
             ++kept;
             continue;
         }
@@ -234,8 +238,12 @@ void HostHandover::winnerReleased(MultiplayerController& mpc, const std::string&
     auto m = mpc.netIdMap.find(winner);
     if (m == mpc.netIdMap.end()) return;
     size_t told = 0;
+    // Also a copy made again from the winner's spawn, or the winner's own of
+    // a clashing name: a peer that holds this player's spawn of it (made, or
+    // waiting for this player to host) holds it still. One this player took
+    // back with the duty is filed under it no more.
     for (int32_t name : names)
-        if (auto e = m->second.find(name); e != m->second.end() && e->second == name) {
+        if (m->second.count(name)) {
             mpc.broadcastEvent(PeerMsgEvent::DESPAWN, name);
             ++told;
         }

@@ -59,15 +59,17 @@ public:
     // copies of the winner's, under the same names. One whose name the
     // winner gives an object of its own (known here) is handed too, and
     // returned, to go once this player no longer hosts (dropClashing): the
-    // winner tells it under a fresh name.
+    // winner tells it under a fresh name. Either kind's spawn is no longer
+    // told to later joiners, and its name is taken back should the winner go.
     static std::vector<std::shared_ptr<core::Entity>> steppedDown(MultiplayerController& mpc, HostController& hc,
                                                                   const std::string& winner);
     // The winner this player stepped down for is released here (it left the
     // level, or its link closed): what this player drove and filed under it
     // goes with it. A peer that followed this player and never took the
-    // winner's ping holds those under this player's name: it hears their
-    // despawns from this player; one that filed them under the winner finds
-    // none under this player's name.
+    // winner's ping holds those under this player's name, and one that never
+    // took this player's ping may hold their spawns waiting for it: it hears
+    // their despawns from this player; one that filed them under the winner
+    // finds none under this player's name.
     static void winnerReleased(MultiplayerController& mpc, const std::string& winner);
     static void dropClashing(const std::vector<std::shared_ptr<core::Entity>>& clashing);
     // This player hosts, and the sender of a shared spawn does not: one that

@@ -336,8 +336,8 @@ void PeerController::onPeerMsg(const std::string& text, const std::string& from)
         }
         if (verdict == Verdict::Drop) return;
     }
-    if (!peerMsgHandler)
-        LOG("ERROR! got message before handler installed:", item.msg->msgType);
+    if (!peerMsgHandler)  // a peer's link may open at its end before any here: held for the receiver
+        LOG("got message before handler installed:", item.msg->msgType, " from ", from, ", held");
     else if (!sender)
         LOG("peer message from ", from, waits ? ", whose link waits, held" : ", whose link is not reported open yet, held");
     // A state of the sender's own objects and of shared ones waits as two:

@@ -752,5 +752,51 @@ INSTANTIATE_TEST_SUITE_P(Duty, MeetingWinner,
                          ::testing::Values(Met{"ThisPlayerFollowedTheLoser", false}, Met{"ThisPlayerWasTheLoser", true}),
                          [](const ::testing::TestParamInfo<Met>& info) { return std::string(info.param.name); });
 
+// The loser of a meeting told the peers of crates it no longer drives: one it
+// handed the winner, which the winner's spawn made again here, and one whose
+// name the winner gives an object of its own, which went here. A later joiner
+// hears of neither from it, and when the winner's link closes, the loser tells
+// both despawns: a peer that held its spawns waiting for it to host, or that
+// followed it and never took the winner's ping, would keep them for good.
+TEST_F(Handover, TheLoserTakesBackWhatItToldOnceTheWinnerGoes) {
+    ASSERT_NO_FATAL_FAILURE(hostAmong({HIGH}));
+    for (int i = 0; i < 2; ++i)
+        deliver(HIGH, PeerMsg::SPAWN_REQ, std::make_shared<server::PeerMsgSpawnReq>(6, 50 + i, 60, 0));
+    std::vector<int32_t> ours;
+    for (const auto& s : sent())
+        if (auto sp = std::dynamic_pointer_cast<server::PeerMsgSpawn>(s.payload)) ours.push_back(sp->entityId);
+    ASSERT_EQ(ours.size(), 2u);
+    const int32_t clash = ours[0], other = ours[1];
+    connectTo({LOW});
+    inLevel(LOW);
+    deliver(LOW, PeerMsg::SPAWN, std::make_shared<server::PeerMsgSpawn>(6, clash, false, 3000, 40));
+    ping(LOW);
+    ASSERT_FALSE(mpc->isHost());
+    // The winner's spawns, as it tells every peer: the handed one under its
+    // name, the clashing one under a fresh one.
+    deliver(LOW, PeerMsg::SPAWN, std::make_shared<server::PeerMsgSpawn>(6, other, false, 3000, 40));
+    deliver(LOW, PeerMsg::SPAWN, std::make_shared<server::PeerMsgSpawn>(6, -7777, false, 3100, 40));
+    ASSERT_EQ(madeInLevel(crate), 3u);
+    connectTo({"ux"});
+    inLevel("ux");
+    runFor(1.1);
+    std::map<int32_t, int> toJoiner;
+    for (const auto& s : sent())
+        if (s.type == PeerMsg::SPAWN && s.peer == "ux")
+            if (auto sp = std::dynamic_pointer_cast<server::PeerMsgSpawn>(s.payload)) ++toJoiner[sp->entityId];
+    EXPECT_EQ(toJoiner[clash], 0) << "the clashing crate went here";
+    EXPECT_EQ(toJoiner[other], 0) << "the handed crate is the winner's";
+    closes(LOW);
+    EXPECT_EQ(madeInLevel(crate), 0u);
+    std::map<int32_t, int> despawns;
+    for (const auto& s : sent())
+        if (s.type == PeerMsg::EVENT && s.peer.empty())
+            if (auto e = std::dynamic_pointer_cast<server::PeerMsgEvent>(s.payload); e && e->event == server::PeerMsgEvent::DESPAWN)
+                ++despawns[e->value];
+    EXPECT_EQ(despawns[clash], 1);
+    EXPECT_EQ(despawns[other], 1);
+    EXPECT_EQ(despawns[-7777], 0) << "the winner's own name is not this player's to take back";
+}
+
 }  // namespace
 }  // namespace mptest

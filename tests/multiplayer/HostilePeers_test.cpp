@@ -588,7 +588,8 @@ TEST_F(Hostile, QueuedMessagesCountOnlyFromLinkedPeers) {
     util::log::Capture cap;
     inLevel("u!");  // not listed, no link
     inLevel(LOW);
-    EXPECT_EQ(cap.count("ERROR! got message before handler installed:10"), 2u);
+    EXPECT_EQ(cap.count("got message before handler installed:10 from u!, held"), 1u);
+    EXPECT_EQ(cap.count(std::string("got message before handler installed:10 from ") + LOW + ", held"), 1u);
     page->invoke("onPeerConnect", {LOW});
     EXPECT_EQ(mpc->levelPeers, (std::vector<std::string>{LOW}));
     EXPECT_TRUE(copyOf(LOW, 70));

@@ -665,7 +665,9 @@ TEST_F(Play, MessagesBeforeTheConnectionCompletesWaitInOrder) {
     signal({{"type", "peers"}, {"peers", {{{"uuid", LOW}}}}});
     util::log::Capture cap;
     deliver(LOW, PeerMsg::EVENT, std::make_shared<PeerMsgEvent>(PeerMsgEvent::IN_LVL, level->id));
-    EXPECT_TRUE(cap.contains("ERROR! got message before handler installed:10"));
+    // A link may open at the peer's end first: an honest race, no error.
+    EXPECT_EQ(cap.count(std::string("got message before handler installed:10 from ") + LOW + ", held"), 1u);
+    EXPECT_FALSE(cap.contains("ERROR"));
     EXPECT_FALSE(copyOf(LOW, 70));
     page->invoke("onPeerConnect", {LOW});
     EXPECT_TRUE(cap.contains(" PENDING QUEUED MESSAGE FOUND"));
