@@ -2518,6 +2518,20 @@ private:
                 fillers.push_back(id);
                 senders += t.inboxes.count(id) ? 0 : 1;
             }
+        // What a link that waits has held for nearly its time runs out once
+        // the budget is near full, as it is from here to the ping: its room
+        // would open under the others' shares, where no word of theirs fits.
+        // The attacker gives such links up before it fills.
+        constexpr int64_t SQUEEZE_MS = 1000;
+        std::erase_if(fillers, [&](const std::string& id) {
+            auto box = t.inboxes.find(id);
+            if (box == t.inboxes.end() ||
+                box->second.since + server::PeerController::HOLD_SECONDS * 1000 > now() + SQUEEZE_MS)
+                return false;
+            hostileLinks.erase(id);
+            closed(id);
+            return true;
+        });
         auto heldBy = [&](const std::string& id) {
             auto box = t.inboxes.find(id);
             return box == t.inboxes.end() ? size_t{0} : box->second.charges.total();
