@@ -2470,7 +2470,8 @@ private:
     // Once the host this player takes for the host has a ping on its way,
     // every link of the attacker that waits fills to its share of what the
     // host leaves (long words, then one sized to what is left of it), but
-    // for a few that hold little: the host, the one sender above its share,
+    // for those whose held words would run out meanwhile (given up) and a
+    // few that hold little: the host, the one sender above its share,
     // gives way to none of them (it gives way last). Its words on the wire
     // come in meanwhile, up to its ping, each as those few top the budget up
     // to less than an empty word: the ping gets in however full the budget,
