@@ -285,6 +285,11 @@ TEST_P(ACountingCrate, KeepsItsOwnersWord) {
         EXPECT_EQ(util::NetworkRegistry::get_instance()->getNodeValue(uuid, c->get_id()), row.after) << c->toString();
     }
     EXPECT_EQ(!valuesOf(told, box->get_id()).empty(), row.told) << "the placed crate's value told";
+    if (row.hosts == Hosts::Another) {
+        despawn(LOW, -5);
+        tick(VALUES_FRAME_MS);
+        EXPECT_FALSE(copyOf(LOW, -5));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Values, ACountingCrate,
