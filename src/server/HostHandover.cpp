@@ -274,6 +274,16 @@ const char* HostHandover::levelOf(MultiplayerController& mpc, const InboxItem& i
     return ignored == hc->ignoredWords.end() || ignored->second <= HostController::RACE_WORDS ? "" : "ERROR - ";
 }
 
+void HostHandover::waitRanOut(MultiplayerController& mpc, const InboxItem& item, const std::string& peer,
+                              int64_t now) {
+    mpc.endHostWait(peer);
+    mpc.hostWaitRanOut[peer] = now;
+    // A state's entries are said again by the host's later states; one that
+    // cannot win hands its crates over as it steps down.
+    if (!item.state && mpc.owners.standing(peer) == WordOwners::Standing::MayHost)
+        PeerTables::get().cutWords.insert(peer);
+}
+
 bool HostHandover::mayTakeOver(MultiplayerController&, const std::string& peer, int32_t name) {
     auto& taken = PeerTables::get().takenOver;
     auto of = taken.find(peer);

@@ -90,6 +90,11 @@ public:
     // race (a host killed, or one that stepped down for another), more are
     // its fault.
     static const char* levelOf(MultiplayerController& mpc, const InboxItem& item, const std::string& peer, bool ranOut);
+    // The sender's wait to show it hosts ran out (now). Of one that may yet
+    // host, its word is dropped on a belief that its ping may prove stale,
+    // and a host that wins does not send its shared objects again: it is
+    // asked again for its full state once nothing of it waits (AskAgain.h).
+    static void waitRanOut(MultiplayerController& mpc, const InboxItem& item, const std::string& peer, int64_t now);
     // The sender's object of that name is not taken over yet.
     static bool mayTakeOver(MultiplayerController& mpc, const std::string& peer, int32_t name);
     static void tookOver(MultiplayerController& mpc, const std::shared_ptr<core::Entity>& o, const PeerMsgSpawn& spawn,

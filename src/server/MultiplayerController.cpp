@@ -359,8 +359,7 @@ PeerController::Verdict MultiplayerController::admits(const PeerTables::Inbox& i
                 LOG(what, " from ", peer, " held until it shows it is the host");
             }
             if (now - since->second >= HOST_WAIT_MS) {
-                endHostWait(peer);
-                hostWaitRanOut[peer] = now;
+                HostHandover::waitRanOut(*this, item, peer, now);
                 LOG(HostHandover::levelOf(*this, item, peer, true), what, " from ", peer, " waited ", HOST_WAIT_MS, " ms for it to host, dropped");
                 return refused;
             }

@@ -1,6 +1,7 @@
 #include "server/ObjectOwners.h"
 
 #include "core/Entity.h"
+#include "server/HostController.h"
 
 namespace server {
 
@@ -15,6 +16,15 @@ bool ObjectOwners::toldHere(const core::Entity& o, bool hosting) {
         case Whose::Mine: return true;
         case Whose::Host: return hosting;
         case Whose::Peer: return false;
+    }
+    return false;
+}
+
+bool ObjectOwners::anothersWord(const core::Entity& o, HostController* host) {
+    switch (whose(o)) {
+        case Whose::Peer: return true;
+        case Whose::Mine: return false;
+        case Whose::Host: return host && !host->get_isHost() && host->believedHost && !host->believedHostSilent();
     }
     return false;
 }

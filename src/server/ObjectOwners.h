@@ -14,6 +14,8 @@ class Entity;
 
 namespace server {
 
+class HostController;
+
 class ObjectOwners {
 public:
     enum class Whose : uint8_t {
@@ -32,6 +34,12 @@ public:
     // This player tells the peers what becomes of the object (its despawn,
     // its values): its own, or the host's while this player hosts.
     static bool toldHere(const core::Entity& o, bool hosting);
+
+    // Another player's word is the object's: its copy's player, or, for the
+    // host's, the host this player hears while it does not host. With none
+    // heard (the level's first player before its election ends, or a host
+    // fallen silent) this player's nodes count, as they do once it hosts.
+    static bool anothersWord(const core::Entity& o, HostController* host);
 };
 
 }  // namespace server

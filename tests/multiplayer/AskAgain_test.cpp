@@ -354,6 +354,49 @@ TEST_F(ReAsk, AValueOfAnObjectThatNeverCameHasTheHostAskedAgain) {
     ASSERT_NE(v, values.end());
     EXPECT_EQ(v->second, 9);
     EXPECT_EQ(madeInLevel(crate), 1u);
+
+// This player took the duty while it heard no host (the host's pings did
+// not reach it: the host had not heard it enter the level). The host, whose
+// id sorts below, makes crates; their spawns wait a host's wait for a ping
+// that has not come and are dropped. Its ping comes later and this player
+// steps down: the winner does not send its crates again, so the drop, made
+// on a belief the ping proved stale, is made good by asking it again, and
+// its answer makes them here. One that cannot win is not asked: it hands
+// its crates over as it steps down.
+TEST_F(ReAsk, AHostsCratesDroppedAsItsWaitToHostRanOutComeWithItsFullState) {
+    loadLevel();
+    connectTo({LOW, HIGH});
+    host()->elect();
+    host()->makeHost();
+    ASSERT_TRUE(mpc->isHost());
+    inLevel(LOW);
+    inLevel(HIGH);
+    util::log::Capture cap;
+    for (int32_t i = 1; i <= 3; ++i) {
+        spawn(LOW, 6, -i, false);
+        spawn(HIGH, 6, -i, false);
+    }
+    sent();
+    size_t asksOfLow = 0, asksOfHigh = 0;
+    const int wait = static_cast<int>(server::MultiplayerController::HOST_WAIT_MS / ASK_FRAME_MS) + 120;
+    for (int f = 0; f < wait; ++f) {
+        tick(ASK_FRAME_MS);
+        for (const auto& s : sent())
+            if (isEvent(s, PeerMsgEvent::ASK_AGAIN)) ++(s.peer == LOW ? asksOfLow : asksOfHigh);
+    }
+    ASSERT_TRUE(cap.contains("waited 10000 ms for it to host, dropped"));
+    EXPECT_EQ(madeOf(LOW, 3), 0u);
+    EXPECT_EQ(asksOfLow, 1u) << "the crates of one that may host, dropped, were not asked for again";
+    EXPECT_EQ(asksOfHigh, 0u) << "one that cannot win was asked";
+    ping(LOW);
+    ASSERT_FALSE(mpc->isHost());
+    if (asksOfLow > 0) {
+        // Its answer: its full state, then the word that ends it.
+        for (int32_t i = 1; i <= 3; ++i) spawn(LOW, 6, -i, false);
+        event(LOW, PeerMsgEvent::ANSWER_END);
+    }
+    runFor(1);
+    EXPECT_EQ(madeOf(LOW, 3), 3u) << "the host's crates are missing here";
 }
 
 }  // namespace

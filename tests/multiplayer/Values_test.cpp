@@ -10,6 +10,7 @@
 #include "logic/components/Attachment.h"
 #include "logic/components/Kinds.h"
 #include "logic/multiplayer/SharedValue.h"
+#include "logic/triggers/Timer.h"
 #include "messages/PeerMsgSharedVal.h"
 #include "server/HostController.h"
 #include "server/PeerController.h"
@@ -220,6 +221,82 @@ TEST_F(Values, APlayerThatDoesNotHostTellsNoValueOfTheHostsObjects) {
     EXPECT_TRUE(valuesOf(told, hosts->get_id()).empty()) << "a copy of the host's crate was told by its id here";
     EXPECT_TRUE(valuesOf(told, box->get_id()).empty()) << "a player that does not host told a placed crate's value";
 }
+
+// A timer of the crate class adds to the crate's value at every player, as
+// the game's crates count. Whose word counts follows the crate's owner: while
+// another hosts, its word is the value of its crates (the copy of its run-time
+// crate and the level's placed one), and the timer here changes neither; once
+// the host's word came, nothing outlives it. Hosting, or with no host heard
+// yet (the level's first player before its election ends), this player's own
+// timer counts, told to the peers only while it hosts.
+enum class Hosts { Another, ThisPlayer, NoneHeard };
+struct CountRow {
+    const char* name;
+    Hosts hosts;
+    int32_t after;  // each crate's value after the host's word (6, if any) and three ticks
+    bool told;
+};
+class ACountingCrate : public Values, public ::testing::WithParamInterface<CountRow> {};
+
+TEST_P(ACountingCrate, KeepsItsOwnersWord) {
+    const auto& row = GetParam();
+    const char* uuid = "00000000000000c5";
+    auto node = valueNode(crate, uuid);
+    logic::Node::Json rec = {{"delay", 0.5}, {"count", 3}, {"version", 2}};
+    auto timer = add<logic::triggers::Timer>(crate, logic::triggers::Timer::PATH, &rec);
+    join(timer, 0, node, 1);
+    logic::Node::resetAll(false);
+    loadLevel();
+    std::vector<std::shared_ptr<core::Entity>> crates = {box};
+    if (row.hosts == Hosts::Another) {
+        connectTo({LOW, HIGH});
+        inLevel(LOW);
+        ping(LOW);
+        inLevel(HIGH);
+        spawn(LOW, 6, -5, false);
+        auto copy = copyOf(LOW, -5);
+        ASSERT_TRUE(copy);
+        crates.push_back(copy);
+        value(LOW, -5, 6, uuid);
+        value(LOW, 80, 6, uuid);
+    } else {
+        connectTo({HIGH});
+        inLevel(HIGH);
+        if (row.hosts == Hosts::ThisPlayer) {
+            host()->elect();
+            host()->makeHost();
+        }
+    }
+    ASSERT_EQ(mpc->isHost(), row.hosts == Hosts::ThisPlayer);
+    sent();
+    // The game's frames: every crate thinks (its timer runs), then the network.
+    auto world = game::World::get_instance();
+    for (int i = 0; i < 120; ++i) {
+        display::Clock::advance(VALUES_FRAME_MS);
+        ++game::World::frame;
+        world->curTimeSecs = static_cast<double>(display::Clock::getTimer()) / 1000.0;
+        for (const auto& c : crates) c->think(world->curTimeSecs);
+        mpc->think();
+    }
+    auto told = sent();
+    for (const auto& c : crates) {
+        ASSERT_TRUE(node->states.count(c)) << c->toString();
+        EXPECT_EQ(node->states[c], row.after) << c->toString();
+        EXPECT_EQ(util::NetworkRegistry::get_instance()->getNodeValue(uuid, c->get_id()), row.after) << c->toString();
+    }
+    EXPECT_EQ(!valuesOf(told, box->get_id()).empty(), row.told) << "the placed crate's value told";
+    if (row.hosts == Hosts::Another) {
+        despawn(LOW, -5);
+        tick(VALUES_FRAME_MS);
+        EXPECT_FALSE(copyOf(LOW, -5));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, ACountingCrate,
+                         ::testing::Values(CountRow{"WhileAnotherHosts", Hosts::Another, 6, false},
+                                           CountRow{"WhileThisPlayerHosts", Hosts::ThisPlayer, 3, true},
+                                           CountRow{"BeforeAnyHostIsHeard", Hosts::NoneHeard, 3, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace mptest

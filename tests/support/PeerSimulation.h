@@ -2494,7 +2494,8 @@ private:
     // Once the host this player takes for the host has a ping on its way,
     // every link of the attacker that waits fills to its share of what the
     // host leaves (long words, then one sized to what is left of it), but
-    // for a few that hold little: the host, the one sender above its share,
+    // for those whose held words would run out meanwhile (given up) and a
+    // few that hold little: the host, the one sender above its share,
     // gives way to none of them (it gives way last). Its words on the wire
     // come in meanwhile, up to its ping, each as those few top the budget up
     // to less than an empty word: the ping gets in however full the budget,
@@ -2542,6 +2543,20 @@ private:
                 fillers.push_back(id);
                 senders += t.inboxes.count(id) ? 0 : 1;
             }
+        // What a link that waits has held for nearly its time runs out once
+        // the budget is near full, as it is from here to the ping: its room
+        // would open under the others' shares, where no word of theirs fits.
+        // The attacker gives such links up before it fills.
+        constexpr int64_t SQUEEZE_MS = 1000;
+        std::erase_if(fillers, [&](const std::string& id) {
+            auto box = t.inboxes.find(id);
+            if (box == t.inboxes.end() ||
+                box->second.since + server::PeerController::HOLD_SECONDS * 1000 > now() + SQUEEZE_MS)
+                return false;
+            hostileLinks.erase(id);
+            closed(id);
+            return true;
+        });
         auto heldBy = [&](const std::string& id) {
             auto box = t.inboxes.find(id);
             return box == t.inboxes.end() ? size_t{0} : box->second.charges.total();

@@ -7,6 +7,7 @@
 #include "core/EntityClass.h"
 #include "game/World.h"
 #include "logic/triggers/SettingRows.h"
+#include "server/HostController.h"
 #include "server/MultiplayerController.h"
 #include "server/ObjectOwners.h"
 #include "util/Log.h"
@@ -64,7 +65,12 @@ void SharedValue::evaluate(const EntityPtr& entity, int32_t index, Value value, 
         return;
     }
     LOG("[SharedValue] '", get_tag().value_or("null"), "' eval() - calledFromNetwork:", index == -1);
-    if (server::ObjectOwners::anotherPlayers(*entity) && index != -1) {
+    // The value of an object whose word is another player's is that player's
+    // alone: a change here (a timer of the host's crate running at this
+    // player too) would be told to no one and outlive the owner's word.
+    auto mp = game::World::get_instance()->multiplayer;
+    auto host = mp && mp->peerController ? mp->peerController->hostController : nullptr;
+    if (index != -1 && server::ObjectOwners::anothersWord(*entity, host.get())) {
         LOG("Do not evaluate Shared block inside of another player's object");
         return;
     }
@@ -84,7 +90,6 @@ void SharedValue::evaluate(const EntityPtr& entity, int32_t index, Value value, 
     if (changed) {
         auto registry = util::NetworkRegistry::get_instance();
         registry->updateNodeValue(entity->get_id(), uuid, stored);
-        auto mp = game::World::get_instance()->multiplayer;
         if (mp && mp->peerController) {
             // Only the object's owner tells its value: a copy's id here names
             // nothing at the others, and their word is the owner's anyway.
