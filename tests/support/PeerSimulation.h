@@ -1251,6 +1251,8 @@ private:
             if (!o || o->netFiledFrom != links->localUser() || std::find(own.begin(), own.end(), remote) != own.end())
                 continue;
             w->crates.push_back(remote);
+            // A shared object of its own from now on: its words about it are in the shared lane.
+            w->crateIds.insert(remote);
             w->despawned.erase(remote);
             const bool applied = o->netSprite != nullptr;
             w->pos[remote] = static_cast<int32_t>(applied ? o->netSprite->get_x() : o->displayPos.x) + 16;
@@ -1486,6 +1488,7 @@ private:
             if (now) sendSpawn(to, name, true);
         }
         to.crates.push_back(name);
+        to.crateIds.insert(name);
         // A name it despawned an object of before is free at the new host.
         to.despawned.erase(name);
         to.pos[name] = at.first;
