@@ -182,6 +182,9 @@ public:
     // --- the host controller's ---
     std::set<std::string> votedFor;       // Level
     std::set<std::string> answeredVotes;  // Level
+    // Senders whose word about a crate of a host gone silent or away waits
+    // for them to show they took its duty: looked at again as a host is heard.
+    std::set<std::string> oldHostWaits;  // Level
 
     // --- the key handler's ---
     struct RemoteKeyState {

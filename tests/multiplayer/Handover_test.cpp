@@ -236,6 +236,28 @@ TEST_F(Handover, WhatTheOldHostSaysWhileThoughtSilentTakesEffectWhenItComesBack)
     EXPECT_EQ(v->second, 42);
 }
 
+// While the host is silent, a third peer's despawn of an object of its own
+// that bears the name of one of the host's crates may be the new host's
+// despawn of that crate: it waits for the third peer to show it hosts. The
+// old host comes back: that word waits for nothing any more and is handled
+// at once (it names nothing of the sender's), not held until the sender's
+// next word, and the crate stays.
+TEST_F(Handover, AWordOnTheOldHostsCrateGoesAtOnceWhenTheOldHostIsHeardAgain) {
+    inLevelWith({LOW, MID, HIGH});
+    ping(LOW);
+    hostMakesCrates(LOW);
+    runFor(6.1);
+    answerVotes(MID);
+    ASSERT_FALSE(mpc->isHost());
+    deliver(MID, PeerMsg::EVENT, std::make_shared<server::PeerMsgEvent>(server::PeerMsgEvent::DESPAWN, -1));
+    ASSERT_EQ(waiting(MID), 1u) << "the despawn did not wait for its sender to host";
+    ping(LOW);
+    ASSERT_EQ(host()->believedHost, std::string(LOW));
+    EXPECT_EQ(waiting(MID), 0u) << "held though the old host is heard again";
+    EXPECT_TRUE(copyOf(LOW, -1));
+    EXPECT_EQ(madeInLevel(crate), static_cast<size_t>(CRATES));
+}
+
 // Two hosts meet and this player, whose id sorts below, keeps the duty. The
 // other dropped nothing of its crates, but this player dropped their spawns
 // as they came; the loser sends them again as it steps down. This player

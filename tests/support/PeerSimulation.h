@@ -3611,10 +3611,24 @@ private:
             };
             const bool ofTaken = (head.event == server::PeerMsgEvent::DESPAWN && taken(head.eventValue)) ||
                                  (head.value && taken(head.value->first));
+            // A run-time name of a crate of the host before, while that host
+            // is gone or silent: the sender may be the one taking its duty,
+            // and its word about the crate waits for it to show it hosts.
+            auto inherited = [&, sender = p](int32_t id) {
+                const auto& hc = links->hostController;
+                if (id >= 0 || !hc->lastHost || *hc->lastHost == sender) return false;
+                if (hc->believedHost && !hc->believedHostSilent()) return false;
+                auto m = mpc->netIdMap.find(*hc->lastHost);
+                if (m == mpc->netIdMap.end() || !m->second.count(id)) return false;
+                auto o = entityOf(m->second.at(id));
+                return o && !o->peerId && !o->isMine;
+            };
+            const bool ofInherited = (head.event == server::PeerMsgEvent::DESPAWN && inherited(head.eventValue)) ||
+                                     (head.value && inherited(head.value->first));
             // What waited for the load waits too while its lanes are sorted,
             // a few words a frame.
             const bool unsorted = box.sorting() && mpc->sortingLanes();
-            if (!head.spawn && !head.state && !placedDespawn && !ofTaken && !unsorted)
+            if (!head.spawn && !head.state && !placedDespawn && !ofTaken && !ofInherited && !unsorted)
                 fail(Rule::TablesAgree, p, "messages held though its link is open and the receiver installed");
         }
     }
