@@ -79,6 +79,7 @@ PeerTables& PeerTables::get() {
     T(Scope::Level, Owner::Multiplayer, std::nullopt, spawnRequests)                \
     T(Scope::Level, Owner::Multiplayer, std::nullopt, askedAgain)                   \
     T(Scope::Level, Owner::Multiplayer, std::nullopt, answering)                    \
+    T(Scope::Level, Owner::Multiplayer, std::nullopt, doubtedHosts)                 \
     T(Scope::Level, Owner::Multiplayer, std::nullopt, heldValues)                   \
     T(Scope::Level, Owner::Host, std::nullopt, votedFor)                            \
     T(Scope::Level, Owner::Host, std::nullopt, answeredVotes)                       \
