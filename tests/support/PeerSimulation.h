@@ -3109,7 +3109,14 @@ private:
         // names nothing, and of one a reload brought back no word of the
         // sender's depends on it.
         const bool moot = e.guessed || namesOnlyOwed(h, e) || e.again || e.namesNothing;
-        for (size_t i = 0; i < at && !moot; ++i) {
+        // A value or despawn of a run-time object neither here nor waiting to
+        // be made as it is handled (a level change here took it, and its spawn
+        // comes again later) is in a lane this player guesses: it passes
+        // nothing that waits.
+        const bool guessedLane = (e.type == server::PeerMsg::SHARED_VAL ||
+                                  (e.type == server::PeerMsg::EVENT && e.a == server::PeerMsgEvent::DESPAWN)) &&
+                                 e.object < 0 && !localOf(h, e.object) && !spawnWaits(h.id, e.object);
+        for (size_t i = 0; i < at && !moot && !guessedLane; ++i) {
             auto& x = ledger[i];
             if (x.handled) continue;
             if (i >= place) {
