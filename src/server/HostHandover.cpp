@@ -220,8 +220,10 @@ std::vector<std::shared_ptr<core::Entity>> HostHandover::steppedDown(Multiplayer
         if (links) o->netFiledFrom = links->localUser();
         tell();
     }
-    // What went back it may no longer have (it lost a meeting since, unseen here).
-    if (back) PeerTables::get().doubtedHosts.insert(winner);
+    // What went back it may no longer have (it lost a meeting since, unseen
+    // here); what it was handed it may take under other names, where it has
+    // objects of its own of those names that this player does not know of.
+    if (back || handed) PeerTables::get().doubtedHosts.insert(winner);
     if (back + handed + kept == 0) return clashing;
     LOG("stepped down for ", winner, ": ", back, " of its shared objects that this player drove go back to it, ",
         handed, " of this player's handed to it under their names",

@@ -262,11 +262,14 @@ TEST_F(Handover, AWordOnTheOldHostsCrateGoesAtOnceWhenTheOldHostIsHeardAgain) {
 // crates of a host gone silent, filed under the one heard next (it may have
 // taken them in a meeting this player never saw, under other names), or
 // those this player drove and hands back, stepping down, to the host it took
-// them from (which may have lost them in such a meeting since). The host is
+// them from (which may have lost them in such a meeting since), or those it
+// took from a host gone silent and hands, stepping down, to a host that sorts
+// below (which may have objects of its own of those names, unknown here, and
+// take them under others). The host is
 // asked again, and its full state says which it has: one it no longer names
 // goes here (a crate frozen where it stood, or the same crate twice, else);
 // one it names stays, made once.
-enum class Filed { UnderTheHostHeardNext, BackToTheHostComingBack };
+enum class Filed { UnderTheHostHeardNext, BackToTheHostComingBack, HandedToTheWinner };
 
 struct OnBelief {
     const char* name;
@@ -281,8 +284,9 @@ class FiledOnBelief : public Handover, public ::testing::WithParamInterface<OnBe
 TEST_P(FiledOnBelief, TheHostsFullStateSaysWhichItHas) {
     const auto& row = GetParam();
     const bool heardNext = row.filed == Filed::UnderTheHostHeardNext;
-    // The host this player follows first: MID, then LOW heard; or LOW throughout.
-    const std::string first = heardNext ? MID : LOW;
+    // The host this player follows first: MID, then LOW heard; or LOW
+    // throughout; or MID, whose duty this player takes, then hands to LOW.
+    const std::string first = row.filed == Filed::BackToTheHostComingBack ? LOW : MID;
     inLevelWith({LOW, MID, HIGH});
     ping(first);
     deliver(first, PeerMsg::SPAWN, std::make_shared<server::PeerMsgSpawn>(6, -1, false, 300, 40));
@@ -321,7 +325,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(OnBelief{"TakenUnderAnotherName", Filed::UnderTheHostHeardNext, {-7}, false},
                       OnBelief{"TakenUnderItsName", Filed::UnderTheHostHeardNext, {-1}, true},
                       OnBelief{"LostSinceByTheHostComingBack", Filed::BackToTheHostComingBack, {}, false},
-                      OnBelief{"KeptByTheHostComingBack", Filed::BackToTheHostComingBack, {-1}, true}),
+                      OnBelief{"KeptByTheHostComingBack", Filed::BackToTheHostComingBack, {-1}, true},
+                      OnBelief{"HandedToTheWinnerTakenUnderAnotherName", Filed::HandedToTheWinner, {-7}, false},
+                      OnBelief{"HandedToTheWinnerTakenUnderItsName", Filed::HandedToTheWinner, {-1}, true}),
     [](const ::testing::TestParamInfo<OnBelief>& info) { return std::string(info.param.name); });
 
 // Two hosts meet and this player, whose id sorts below, keeps the duty. The
