@@ -17,12 +17,14 @@ void AskAgain::think(int64_t nowMs) {
     if (!links || !mpc.levelDataLoaded) return;
     // Only players of this level and its host are asked: a handful, looked
     // up in the cut ones, however many senders were cut.
-    if (!tables.cutWords.empty()) {
+    if (!tables.cutWords.empty() || !tables.doubtedHosts.empty()) {
         std::vector<std::string> asked = mpc.levelPeers;
         if (auto host = links->hostController; host && host->believedHost && !mpc.isLevelPeer(*host->believedHost))
             asked.push_back(*host->believedHost);
         for (const auto& peer : asked) {
-            if (!tables.cutWords.count(peer) || !links->linkedPeer(peer)) continue;
+            // A host whose objects this player filed on its own belief is asked too.
+            const bool doubted = tables.doubtedHosts.count(peer) && mpc.hostsLevel(peer);
+            if ((!tables.cutWords.count(peer) && !doubted) || !links->linkedPeer(peer)) continue;
             // What of it still waits would hold the answer behind it, and the
             // answer would make it moot.
             if (tables.waitingOf(peer)) continue;
@@ -45,9 +47,11 @@ void AskAgain::think(int64_t nowMs) {
 
 void AskAgain::ask(const std::string& peer, int64_t nowMs) {
     auto& tables = PeerTables::get();
-    tables.cutWords.erase(peer);
+    const bool cut = tables.cutWords.erase(peer) > 0;
+    tables.doubtedHosts.erase(peer);
     tables.askedAgain[peer] = PeerTables::AskedAgain{nowMs, {}, false, false};
-    LOG("words of ", peer, " were cut, or an object it names never came: asked again for its full state");
+    LOG(cut ? "words of " : "shared objects filed under ", peer,
+        cut ? " were cut, or an object it names never came" : " on this player's belief", ": asked again for its full state");
     mpc.sendEvent(PeerMsgEvent::ASK_AGAIN, game::World::currentLevelId, peer);
 }
 

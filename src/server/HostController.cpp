@@ -1,5 +1,7 @@
 #include "server/HostController.h"
 
+#include <utility>
+
 #include "game/World.h"
 #include "server/HostHandover.h"
 #include "server/HostStates.h"
@@ -71,11 +73,15 @@ void HostController::recievePing(const std::string& from) {
         }
         // A host whose id sorts below meets the one this player took.
         const bool meeting = believedHost && *believedHost != from && !believedHostSilent();
+        const bool heardAgain = !believedHost || believedHostSilent();
         rcvAccumulator = 0;
         if (believedHost != from) ignoredWords.clear();
         believedHost = from;
         ignoredWords.erase(from);
         if (auto mp = mpc()) HostHandover::hostHeard(*mp, *this, from, meeting);
+        // What others said of the old host's crates while none was heard
+        // waited for one of them to take its duty: a host is heard now.
+        if (heardAgain) releaseOldHostWaits(from);
         return;
     }
     // Two hosts that meet is a race honest players run into (each elected
@@ -94,6 +100,15 @@ void HostController::recievePing(const std::string& from) {
         // No longer hosting, it tells no peer of them.
         HostHandover::dropClashing(clashing);
     }
+}
+
+void HostController::releaseOldHostWaits(const std::string& from) {
+    auto waits = std::exchange(PeerTables::get().oldHostWaits, {});
+    auto mp = mpc();
+    if (!mp || !mp->peerController) return;
+    auto links = mp->peerController;
+    for (const auto& peer : waits)
+        if (peer != from) links->releaseHeld(peer);
 }
 
 void HostController::recieveVote(const std::string& from) {

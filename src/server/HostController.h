@@ -84,6 +84,8 @@ public:
     void onConnected();
     void think(double dt);
     void recievePing(const std::string& from);
+    // The senders whose word waited on the old host's duty are looked at again.
+    void releaseOldHostWaits(const std::string& from);
     void recieveVote(const std::string& from);
     void recieveVoteOK(const std::string& from);
     void makeHost();

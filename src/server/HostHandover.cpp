@@ -100,6 +100,10 @@ void HostHandover::fileUnder(MultiplayerController& mpc, const std::string& from
         // next spawns to what the loser made.
         if (!meeting) mpc.runTimeObjects[to].add(to, o, name);
     }
+    // It may have taken them under other names (a meeting this player did
+    // not see, a name of its own this player does not know of): its full
+    // state tells.
+    if (moving.size() > kept) PeerTables::get().doubtedHosts.insert(to);
     LOG("the shared objects of ", from, " go with the duty to ", to, ": ", moving.size() - kept, " filed",
         kept ? util::str(", ", kept, " of names it has objects of ", meeting ? "dropped: it tells them under others" : "kept with " + from)
              : std::string());
@@ -222,6 +226,10 @@ std::vector<std::shared_ptr<core::Entity>> HostHandover::steppedDown(Multiplayer
         if (links) o->netFiledFrom = links->localUser();
         tell();
     }
+    // What went back it may no longer have (it lost a meeting since, unseen
+    // here); what it was handed it may take under other names, where it has
+    // objects of its own of those names that this player does not know of.
+    if (back || handed) PeerTables::get().doubtedHosts.insert(winner);
     if (back + handed + kept == 0) return clashing;
     LOG("stepped down for ", winner, ": ", back, " of its shared objects that this player drove go back to it, ",
         handed, " of this player's handed to it under their names",

@@ -79,9 +79,11 @@ PeerTables& PeerTables::get() {
     T(Scope::Level, Owner::Multiplayer, std::nullopt, spawnRequests)                \
     T(Scope::Level, Owner::Multiplayer, std::nullopt, askedAgain)                   \
     T(Scope::Level, Owner::Multiplayer, std::nullopt, answering)                    \
+    T(Scope::Level, Owner::Multiplayer, std::nullopt, doubtedHosts)                 \
     T(Scope::Level, Owner::Multiplayer, std::nullopt, heldValues)                   \
     T(Scope::Level, Owner::Host, std::nullopt, votedFor)                            \
     T(Scope::Level, Owner::Host, std::nullopt, answeredVotes)                       \
+    T(Scope::Level, Owner::Host, std::nullopt, oldHostWaits)                        \
     T(Scope::Level, Owner::Keys, std::nullopt, remoteKeyStates)                     \
     T(Scope::Level, Owner::Registry, std::nullopt, netMouseIn)                      \
     T(Scope::Level, Owner::Registry, std::nullopt, netMouseClicks)                  \

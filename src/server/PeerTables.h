@@ -170,6 +170,11 @@ public:
     // Players that asked this one again: the next full state each gets ends
     // with the word that says so.
     std::set<std::string> answering;  // Level
+    // Hosts this player filed shared objects under on its own belief (a
+    // takeover or a meeting of hosts it did not see, a host it stepped down
+    // for that held them before): asked again, their full state says which
+    // they have.
+    std::set<std::string> doubtedHosts;  // Level
     std::map<std::string, FullStateTimes> fullStates;                // Session (and its interval)
     // A peer's shared values that came before their objects (ValueWaits.h):
     // the newest of each (id as sent, node index), and since when it waits.
@@ -182,6 +187,9 @@ public:
     // --- the host controller's ---
     std::set<std::string> votedFor;       // Level
     std::set<std::string> answeredVotes;  // Level
+    // Senders whose word about a crate of a host gone silent or away waits
+    // for them to show they took its duty: looked at again as a host is heard.
+    std::set<std::string> oldHostWaits;  // Level
 
     // --- the key handler's ---
     struct RemoteKeyState {

@@ -117,16 +117,22 @@ bool WordOwners::hostsWord(const InboxItem& item, const std::string& peer) const
     // Asked again each time it is looked at: the crate may have gone meanwhile.
     // A value of the old host's object, from the host that took its duty.
     // A value of an object this player took from the sender, a host that may come back.
-    if (item.value && item.lane == Lane::Shared)
-        return HostHandover::namesInherited(mpc, peer, item.value->first) ||
-               HostHandover::namesTakenFrom(mpc, peer, item.value->first);
+    if (item.value && item.lane == Lane::Shared) return namesOldHosts(item.value->first, peer);
     if (item.event != PeerMsgEvent::DESPAWN || item.lane != Lane::Shared) return false;
     // A despawn of the old host's object, from the host that took its duty,
     // or of one this player took from the sender.
-    if (item.eventValue < 0)
-        return HostHandover::namesInherited(mpc, peer, item.eventValue) ||
-               HostHandover::namesTakenFrom(mpc, peer, item.eventValue);
+    if (item.eventValue < 0) return namesOldHosts(item.eventValue, peer);
     return namesShared(nullptr, item.eventValue, peer);
+}
+
+bool WordOwners::namesOldHosts(int32_t id, const std::string& peer) const {
+    // Only while no host is heard: the old host heard again, the word waits
+    // for nothing (HostController::recievePing looks at it again then).
+    if (HostHandover::namesInherited(mpc, peer, id)) {
+        PeerTables::get().oldHostWaits.insert(peer);
+        return true;
+    }
+    return HostHandover::namesTakenFrom(mpc, peer, id);
 }
 
 int WordOwners::rank(const std::string& peer) const {

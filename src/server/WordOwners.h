@@ -54,6 +54,8 @@ public:
     // A despawn of a run-time id names the sender's own spawn, made here or
     // not, or nothing: it never waits for a host, but for one of the name of
     // an object of the host before (HostHandover.h), and a value of one.
+    // A word about the old host's object, or one this player took from the sender.
+    bool namesOldHosts(int32_t id, const std::string& peer) const;
     bool hostsWord(const InboxItem& item, const std::string& peer) const;
 
     // Where a linked sender stands when the inboxes' budget is full, the

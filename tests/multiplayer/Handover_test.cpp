@@ -236,6 +236,100 @@ TEST_F(Handover, WhatTheOldHostSaysWhileThoughtSilentTakesEffectWhenItComesBack)
     EXPECT_EQ(v->second, 42);
 }
 
+// While the host is silent, a third peer's despawn of an object of its own
+// that bears the name of one of the host's crates may be the new host's
+// despawn of that crate: it waits for the third peer to show it hosts. The
+// old host comes back: that word waits for nothing any more and is handled
+// at once (it names nothing of the sender's), not held until the sender's
+// next word, and the crate stays.
+TEST_F(Handover, AWordOnTheOldHostsCrateGoesAtOnceWhenTheOldHostIsHeardAgain) {
+    inLevelWith({LOW, MID, HIGH});
+    ping(LOW);
+    hostMakesCrates(LOW);
+    runFor(6.1);
+    answerVotes(MID);
+    ASSERT_FALSE(mpc->isHost());
+    deliver(MID, PeerMsg::EVENT, std::make_shared<server::PeerMsgEvent>(server::PeerMsgEvent::DESPAWN, -1));
+    ASSERT_EQ(waiting(MID), 1u) << "the despawn did not wait for its sender to host";
+    ping(LOW);
+    ASSERT_EQ(host()->believedHost, std::string(LOW));
+    EXPECT_EQ(waiting(MID), 0u) << "held though the old host is heard again";
+    EXPECT_TRUE(copyOf(LOW, -1));
+    EXPECT_EQ(madeInLevel(crate), static_cast<size_t>(CRATES));
+}
+
+// Shared objects this player files under a host on its own belief: the
+// crates of a host gone silent, filed under the one heard next (it may have
+// taken them in a meeting this player never saw, under other names), or
+// those this player drove and hands back, stepping down, to the host it took
+// them from (which may have lost them in such a meeting since), or those it
+// took from a host gone silent and hands, stepping down, to a host that sorts
+// below (which may have objects of its own of those names, unknown here, and
+// take them under others). The host is
+// asked again, and its full state says which it has: one it no longer names
+// goes here (a crate frozen where it stood, or the same crate twice, else);
+// one it names stays, made once.
+enum class Filed { UnderTheHostHeardNext, BackToTheHostComingBack, HandedToTheWinner };
+
+struct OnBelief {
+    const char* name;
+    Filed filed;
+    std::vector<int32_t> answer;  // the spawns of the host's full state
+    bool stays;                   // crate -1 at the end
+    friend void PrintTo(const OnBelief& row, std::ostream* os) { *os << row.name; }
+};
+
+class FiledOnBelief : public Handover, public ::testing::WithParamInterface<OnBelief> {};
+
+TEST_P(FiledOnBelief, TheHostsFullStateSaysWhichItHas) {
+    const auto& row = GetParam();
+    const bool heardNext = row.filed == Filed::UnderTheHostHeardNext;
+    // The host this player follows first: MID, then LOW heard; or LOW
+    // throughout; or MID, whose duty this player takes, then hands to LOW.
+    const std::string first = row.filed == Filed::BackToTheHostComingBack ? LOW : MID;
+    inLevelWith({LOW, MID, HIGH});
+    ping(first);
+    deliver(first, PeerMsg::SPAWN, std::make_shared<server::PeerMsgSpawn>(6, -1, false, 300, 40));
+    ASSERT_TRUE(copyOf(first, -1));
+    runFor(6.1);
+    if (heardNext) {
+        answerVotes(LOW);
+    } else {
+        runFor(4.1);
+        ASSERT_TRUE(mpc->isHost());
+    }
+    ping(LOW);
+    ASSERT_FALSE(mpc->isHost());
+    ASSERT_EQ(host()->believedHost, std::string(LOW));
+    ASSERT_TRUE(copyOf(LOW, -1)) << "filed under the host";
+    bool asked = false;
+    for (int f = 0; f < 20 && !asked; ++f) {
+        tick(16);
+        for (const auto& s : sent())
+            if (auto ev = std::dynamic_pointer_cast<server::PeerMsgEvent>(s.payload);
+                s.type == PeerMsg::EVENT && ev && ev->event == server::PeerMsgEvent::ASK_AGAIN && s.peer == LOW)
+                asked = true;
+    }
+    ASSERT_TRUE(asked) << "the host was never asked for its full state";
+    for (int32_t id : row.answer)
+        deliver(LOW, PeerMsg::SPAWN, std::make_shared<server::PeerMsgSpawn>(6, id, false, 300, 40));
+    deliver(LOW, PeerMsg::EVENT, std::make_shared<server::PeerMsgEvent>(server::PeerMsgEvent::ANSWER_END, 0));
+    runFor(0.2, 16);
+    EXPECT_EQ(copyOf(LOW, -1) != nullptr, row.stays);
+    for (int32_t id : row.answer) EXPECT_TRUE(copyOf(LOW, id)) << id;
+    EXPECT_EQ(madeInLevel(crate), row.answer.size());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Handover, FiledOnBelief,
+    ::testing::Values(OnBelief{"TakenUnderAnotherName", Filed::UnderTheHostHeardNext, {-7}, false},
+                      OnBelief{"TakenUnderItsName", Filed::UnderTheHostHeardNext, {-1}, true},
+                      OnBelief{"LostSinceByTheHostComingBack", Filed::BackToTheHostComingBack, {}, false},
+                      OnBelief{"KeptByTheHostComingBack", Filed::BackToTheHostComingBack, {-1}, true},
+                      OnBelief{"HandedToTheWinnerTakenUnderAnotherName", Filed::HandedToTheWinner, {-7}, false},
+                      OnBelief{"HandedToTheWinnerTakenUnderItsName", Filed::HandedToTheWinner, {-1}, true}),
+    [](const ::testing::TestParamInfo<OnBelief>& info) { return std::string(info.param.name); });
+
 // Two hosts meet and this player, whose id sorts below, keeps the duty. The
 // other dropped nothing of its crates, but this player dropped their spawns
 // as they came; the loser sends them again as it steps down. This player

@@ -499,6 +499,8 @@ private:
         // move or not (its full state marks them all). At rest, an object is
         // named no more.
         std::map<int32_t, int32_t> pos, posY;  // x and y
+        // Where its spawn put an object made elsewhere than a spawn node puts it.
+        std::map<int32_t, std::pair<int32_t, int32_t>> madeAt;
         std::map<int32_t, int> moving;
         std::set<int32_t> dirty;
         // Objects whose walk just ended: its next state names them once more
@@ -859,6 +861,7 @@ private:
         while (madeHereAsHost(id) || held(id)) id = h.nextId--;
         h.pos[id] = SPAWN_X;
         h.posY[id] = SPAWN_Y;
+        h.madeAt.erase(id);
         return id;
     }
 
@@ -908,9 +911,10 @@ private:
         return util::base64Encode(writer().serialize(msg));
     }
     std::string event(int32_t e, int32_t v) { return envelope(server::PeerMsg::EVENT, std::make_shared<server::PeerMsgEvent>(e, v)); }
-    std::string spawn(int32_t cls, int32_t id, bool pawn, int32_t v = 0, int32_t attach = 0) {
+    std::string spawn(int32_t cls, int32_t id, bool pawn, int32_t v = 0, int32_t attach = 0,
+                      std::pair<int32_t, int32_t> at = {SPAWN_X, SPAWN_Y}) {
         return envelope(server::PeerMsg::SPAWN,
-                        std::make_shared<server::PeerMsgSpawn>(cls, id, pawn, SPAWN_X, SPAWN_Y, 0, 0, 0, v, attach));
+                        std::make_shared<server::PeerMsgSpawn>(cls, id, pawn, at.first, at.second, 0, 0, 0, v, attach));
     }
     std::string state(int32_t frame, const std::vector<int32_t>& ids, int32_t x = 100,
                       const std::map<int32_t, std::pair<int32_t, int32_t>>* at = nullptr) {
@@ -1035,6 +1039,12 @@ private:
     void sendEvent(Honest& h, int32_t e, int32_t v) {
         honestSends(h, event(e, v), sentOf(server::PeerMsg::EVENT, e, v, e == server::PeerMsgEvent::DESPAWN ? v : 0));
     }
+    // Where its spawn puts the object: where a spawn node makes it, or, of a
+    // crate taken over, where it stood when it changed hands.
+    static std::pair<int32_t, int32_t> madeAtOf(const Honest& h, int32_t id) {
+        auto at = h.madeAt.find(id);
+        return at != h.madeAt.end() ? at->second : std::pair<int32_t, int32_t>{SPAWN_X, SPAWN_Y};
+    }
     void sendSpawn(Honest& h, int32_t id, bool crate) {
         auto tag = static_cast<int32_t>(h.nextSeq + 1);
         auto sent = sentOf(server::PeerMsg::SPAWN, tag, 0, id);
@@ -1044,7 +1054,7 @@ private:
             sent.droppable = true;
             h.claimed.insert(id);
         }
-        honestSends(h, spawn(crate ? CRATE : HERO, id, !crate, tag), sent);
+        honestSends(h, spawn(crate ? CRATE : HERO, id, !crate, tag, 0, madeAtOf(h, id)), sent);
     }
     // An attachment of a crate class on its placed player object: a player
     // object's spawn, as the attachment node sends one.
@@ -1247,6 +1257,8 @@ private:
             if (!o || o->netFiledFrom != links->localUser() || std::find(own.begin(), own.end(), remote) != own.end())
                 continue;
             w->crates.push_back(remote);
+            // A shared object of its own from now on: its words about it are in the shared lane.
+            w->crateIds.insert(remote);
             w->despawned.erase(remote);
             // Taken over, it is told to every peer, this player too.
             sendSpawn(*w, remote, true);
@@ -1476,21 +1488,26 @@ private:
         }
         const auto own = objectsOf(to);
         int32_t name = id;
+        // Its spawn, as the new host tells it, puts it where it stands.
+        const std::pair<int32_t, int32_t> at{posOf(from, id), posYOf(from, id)};
         if (std::find(own.begin(), own.end(), id) != own.end()) {
             to.retired[id] = from.id;
             name = newObject(to);
+            to.madeAt[name] = at;
             if (now)
                 sendSpawn(to, name, true);
             else
                 to.toTellAsHost.push_back(name);
-        } else if (now) {
-            sendSpawn(to, name, true);
+        } else {
+            to.madeAt[name] = at;
+            if (now) sendSpawn(to, name, true);
         }
         to.crates.push_back(name);
+        to.crateIds.insert(name);
         // A name it despawned an object of before is free at the new host.
         to.despawned.erase(name);
-        to.pos[name] = posOf(from, id);
-        to.posY[name] = posYOf(from, id);
+        to.pos[name] = at.first;
+        to.posY[name] = at.second;
         if (now) to.dirty.insert(name);
     }
 
@@ -3132,7 +3149,14 @@ private:
         // names nothing, and of one a reload brought back no word of the
         // sender's depends on it.
         const bool moot = e.guessed || namesOnlyOwed(h, e) || e.again || e.namesNothing;
-        for (size_t i = 0; i < at && !moot; ++i) {
+        // A value or despawn of a run-time object neither here nor waiting to
+        // be made as it is handled (a level change here took it, and its spawn
+        // comes again later) is in a lane this player guesses: it passes
+        // nothing that waits.
+        const bool guessedLane = (e.type == server::PeerMsg::SHARED_VAL ||
+                                  (e.type == server::PeerMsg::EVENT && e.a == server::PeerMsgEvent::DESPAWN)) &&
+                                 e.object < 0 && !localOf(h, e.object) && !spawnWaits(h.id, e.object);
+        for (size_t i = 0; i < at && !moot && !guessedLane; ++i) {
             auto& x = ledger[i];
             if (x.handled) continue;
             if (i >= place) {
@@ -3650,10 +3674,24 @@ private:
             };
             const bool ofTaken = (head.event == server::PeerMsgEvent::DESPAWN && taken(head.eventValue)) ||
                                  (head.value && taken(head.value->first));
+            // A run-time name of a crate of the host before, while that host
+            // is gone or silent: the sender may be the one taking its duty,
+            // and its word about the crate waits for it to show it hosts.
+            auto inherited = [&, sender = p](int32_t id) {
+                const auto& hc = links->hostController;
+                if (id >= 0 || !hc->lastHost || *hc->lastHost == sender) return false;
+                if (hc->believedHost && !hc->believedHostSilent()) return false;
+                auto m = mpc->netIdMap.find(*hc->lastHost);
+                if (m == mpc->netIdMap.end() || !m->second.count(id)) return false;
+                auto o = entityOf(m->second.at(id));
+                return o && !o->peerId && !o->isMine;
+            };
+            const bool ofInherited = (head.event == server::PeerMsgEvent::DESPAWN && inherited(head.eventValue)) ||
+                                     (head.value && inherited(head.value->first));
             // What waited for the load waits too while its lanes are sorted,
             // a few words a frame.
             const bool unsorted = box.sorting() && mpc->sortingLanes();
-            if (!head.spawn && !head.state && !placedDespawn && !ofTaken && !unsorted)
+            if (!head.spawn && !head.state && !placedDespawn && !ofTaken && !ofInherited && !unsorted)
                 fail(Rule::TablesAgree, p, "messages held though its link is open and the receiver installed");
         }
     }
@@ -3927,7 +3965,8 @@ private:
         int32_t x = posOf(h, id), y = posYOf(h, id);
         if (!o.netSprite) {
             bool placedHere = id == PLACED_PAWN || isPlacedCrate(id);
-            int32_t madeX = placedHere ? PLACED_X : SPAWN_X, madeY = placedHere ? PLACED_Y : SPAWN_Y;
+            const auto made = madeAtOf(h, id);
+            int32_t madeX = placedHere ? PLACED_X : made.first, madeY = placedHere ? PLACED_Y : made.second;
             if (!isPlacedCrate(id) && (o.displayPos.x != madeX - 16 || o.displayPos.y != madeY - 16)) return false;
             return x == madeX && y == madeY;
         }
