@@ -354,6 +354,7 @@ TEST_F(ReAsk, AValueOfAnObjectThatNeverCameHasTheHostAskedAgain) {
     ASSERT_NE(v, values.end());
     EXPECT_EQ(v->second, 9);
     EXPECT_EQ(madeInLevel(crate), 1u);
+}
 
 // This player took the duty while it heard no host (the host's pings did
 // not reach it: the host had not heard it enter the level). The host, whose
