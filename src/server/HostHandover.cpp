@@ -365,6 +365,18 @@ bool HostHandover::namesTakenFrom(const MultiplayerController& mpc, const std::s
     auto hc = links ? links->hostController : nullptr;
     if (!hc || !hc->lastHost || *hc->lastHost != links->localUser() || id >= 0) return false;
     auto o = mpc.entityFor(id);
+    return dutyGoesWith(o, id, sender) && o->netFiledFrom == sender;
+}
+
+bool HostHandover::namesFiledFrom(const MultiplayerController& mpc, const std::string& sender, int32_t id) {
+    auto links = mpc.peerController;
+    auto hc = links ? links->hostController : nullptr;
+    if (!hc || !hc->lastHost || *hc->lastHost == sender || *hc->lastHost == links->localUser() || id >= 0) return false;
+    auto m = mpc.netIdMap.find(*hc->lastHost);
+    if (m == mpc.netIdMap.end()) return false;
+    auto local = m->second.find(id);
+    if (local == m->second.end()) return false;
+    auto o = mpc.entityFor(local->second);
     return o && o->netFiledFrom == sender && !o->peerId;
 }
 

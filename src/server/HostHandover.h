@@ -113,6 +113,12 @@ public:
     // word waits for the sender's ping with the shared words; dropped now,
     // the object would come back without it.
     static bool namesTakenFrom(const MultiplayerController& mpc, const std::string& sender, int32_t id);
+    // The id names a shared object that this player filed under the host it
+    // follows now, from the sender, which made it: the sender may be a host
+    // that was thought silent and comes back, and wins the meeting; the
+    // object then goes back to it. Its word waits for the sender's ping with
+    // the shared words; handled now, it would name nothing of the sender's.
+    static bool namesFiledFrom(const MultiplayerController& mpc, const std::string& sender, int32_t id);
 
 private:
     // The host's shared objects filed under its id, by name: those that go

@@ -324,7 +324,7 @@ PeerController::Verdict MultiplayerController::admits(const PeerTables::Inbox& i
     if (owners.hostsWord(item, peer)) {
         const char* what = item.spawn   ? "shared object spawn"
                            : item.state ? "state of shared objects"
-                                        : "despawn of a placed shared object";
+                                        : "despawn of a shared object";
         // A state's entries of shared objects are refused as it is applied (a
         // host's later states say them again); a spawn or a despawn goes whole.
         const auto refused = item.state ? V::Go : V::Drop;

@@ -122,10 +122,11 @@ bool WordOwners::hostsWord(const InboxItem& item, const std::string& peer) const
                HostHandover::namesTakenFrom(mpc, peer, item.value->first);
     if (item.event != PeerMsgEvent::DESPAWN || item.lane != Lane::Shared) return false;
     // A despawn of the old host's object, from the host that took its duty,
-    // or of one this player took from the sender.
+    // or of one this player or the host it follows took from the sender.
     if (item.eventValue < 0)
         return HostHandover::namesInherited(mpc, peer, item.eventValue) ||
-               HostHandover::namesTakenFrom(mpc, peer, item.eventValue);
+               HostHandover::namesTakenFrom(mpc, peer, item.eventValue) ||
+               HostHandover::namesFiledFrom(mpc, peer, item.eventValue);
     return namesShared(nullptr, item.eventValue, peer);
 }
 

@@ -236,6 +236,36 @@ TEST_F(Handover, WhatTheOldHostSaysWhileThoughtSilentTakesEffectWhenItComesBack)
     EXPECT_EQ(v->second, 42);
 }
 
+// The same at a third peer: another peer took the duty of the old host,
+// which was only thought silent and despawned a crate of its own before its
+// ping came here again. The despawn names what this player files under the
+// new host, by the name the old host gave it: it waits for the old host's
+// ping, which wins the meeting, and takes the crate as it goes back to it.
+// Handled at once as naming nothing of the old host's, it would leave the
+// crate standing here for good, which its maker no longer has.
+TEST_F(Handover, AtAPeerTheOldHostsDespawnWhileAnotherHeldItsDutyTakesEffectWhenItComesBack) {
+    util::log::Capture cap;
+    inLevelWith({LOW, MID});
+    ping(LOW);
+    hostMakesCrates(LOW);
+    runFor(6.1);
+    answerVotes(MID);
+    ping(MID);
+    ASSERT_EQ(host()->believedHost, MID);
+    state(MID, 1000, names(), 5700);
+    deliver(LOW, PeerMsg::EVENT, std::make_shared<server::PeerMsgEvent>(server::PeerMsgEvent::DESPAWN, -1));
+    EXPECT_TRUE(crateNamed(-1)) << "the new host drives it until the old one shows it hosts";
+    ping(LOW);  // sorts below the new host: the meeting's winner
+    ASSERT_EQ(host()->believedHost, LOW);
+    runFor(0.1);
+    EXPECT_FALSE(crateNamed(-1)) << "the old host despawned it";
+    EXPECT_EQ(madeInLevel(crate), static_cast<size_t>(CRATES - 1));
+    state(LOW, 2000, names(), 6000);
+    for (int32_t id : names())
+        if (id != -1) EXPECT_EQ(xOf(id), 6000) << id;
+    EXPECT_EQ(errorsOf(cap, LOW), 0u);
+}
+
 // Two hosts meet and this player, whose id sorts below, keeps the duty. The
 // other dropped nothing of its crates, but this player dropped their spawns
 // as they came; the loser sends them again as it steps down. This player
