@@ -365,7 +365,7 @@ bool HostHandover::namesTakenFrom(const MultiplayerController& mpc, const std::s
     auto hc = links ? links->hostController : nullptr;
     if (!hc || !hc->lastHost || *hc->lastHost != links->localUser() || id >= 0) return false;
     auto o = mpc.entityFor(id);
-    return dutyGoesWith(o, id, sender) && o->netFiledFrom == sender;
+    return o && o->netFiledFrom == sender && !o->peerId;
 }
 
 bool HostHandover::namesFiledFrom(const MultiplayerController& mpc, const std::string& sender, int32_t id) {
