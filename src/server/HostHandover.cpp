@@ -259,6 +259,7 @@ const char* HostHandover::levelOf(MultiplayerController& mpc, const InboxItem& i
     if (item.state) return "";
     auto hc = mpc.peerController ? mpc.peerController->hostController : nullptr;
     if (!hc) return "ERROR - ";
+    if (hc->rivals.count(peer) && mpc.isLevelPeer(peer)) return "";
     if (ranOut) return hc->ignoredInRace(peer) ? "" : "ERROR - ";
     auto ignored = hc->ignoredWords.find(peer);
     return ignored == hc->ignoredWords.end() || ignored->second <= HostController::RACE_WORDS ? "" : "ERROR - ";

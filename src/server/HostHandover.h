@@ -86,7 +86,8 @@ public:
     // state's entries are said again by a host's later states; of a spawn or
     // a despawn, the sender's first few ignored host words may be an honest
     // race (a host killed, or one that stepped down for another), more are
-    // its fault.
+    // its fault; a rival's of this level that pings as host while another
+    // does is a race as long as it lasts (HostController::rivals).
     static const char* levelOf(MultiplayerController& mpc, const InboxItem& item, const std::string& peer, bool ranOut);
     // The sender's object of that name is not taken over yet.
     static bool mayTakeOver(MultiplayerController& mpc, const std::string& peer, int32_t name);

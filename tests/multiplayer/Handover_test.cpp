@@ -506,6 +506,44 @@ INSTANTIATE_TEST_SUITE_P(Handover, RivalPingsLate, ::testing::Bool(), [](const :
     return info.param ? "AsItStepsDown" : "WhileItHosts";
 });
 
+// This player follows LOW; HIGH, in the level too, elected itself before its
+// link to LOW opened, and that link is slow to open: for longer than a few
+// pings HIGH hosts, pings and spawns shared crates as LOW pings. LOW keeps
+// the duty here, none of HIGH's crates is made (it hands them to LOW as it
+// steps down, and LOW tells them), and none of this is an error: an honest
+// rival pings on until it hears the winner.
+TEST_F(Handover, ARivalWhoseLinkToTheHostIsSlowIsARaceNotAFault) {
+    ASSERT_NO_FATAL_FAILURE(inLevelWith({LOW, HIGH}));
+    ping(LOW);
+    ASSERT_EQ(host()->believedHost, std::string(LOW));
+    util::log::Capture cap;
+    int32_t next = -1;
+    // A ping of each every 2 s, for longer than the pings and the waits for
+    // its crates of a race that ends as its link opens within a few pings.
+    const int rounds = (server::HostController::RACE_WORDS + 1) * 6;
+    for (int round = 0; round < rounds; ++round) {
+        ping(HIGH);
+        if (round % 6 == 0)
+            for (int i = 0; i < 3; ++i)
+                deliver(HIGH, PeerMsg::SPAWN, std::make_shared<server::PeerMsgSpawn>(6, next--, false, 300, 40));
+        runFor(1);
+        ping(LOW);
+        runFor(1);
+    }
+    EXPECT_TRUE(cap.contains("for it to host, dropped"));
+    // It has heard LOW and stepped down: what it spawned waits out its time.
+    for (int64_t ms = 0; ms <= server::MultiplayerController::HOST_WAIT_MS; ms += 2000) {
+        runFor(2);
+        ping(LOW);
+    }
+    EXPECT_EQ(host()->believedHost, std::string(LOW));
+    EXPECT_FALSE(mpc->isHost());
+    EXPECT_EQ(madeInLevel(crate), 0u);
+    EXPECT_EQ(spawnsWaiting(HIGH), 0u);
+    EXPECT_TRUE(cap.contains("ping from 'uz' while 'u0' hosts this level, ignored"));
+    EXPECT_EQ(errorsOf(cap, HIGH), 0u);
+}
+
 // A peer whose id sorts above this host's sends shared spawns and never
 // pings: none is made or told to a peer. Each wait for its ping ends after a
 // host's wait; the first few may be an honest race (a rival that stepped
