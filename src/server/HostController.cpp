@@ -66,16 +66,23 @@ void HostController::recievePing(const std::string& from) {
         // id sorts below it (meeting it, the known one steps down).
         // A host that fell silent and came back, or one of two that met, pings
         // on until it hears the one that sorts below it.
+        // A peer of this level that pings so elected itself before it heard
+        // the believed host, and pings on until it does: their link may open
+        // later than any count of its pings. Its claim loses here, and its
+        // shared words are moot (it hands its objects to the winner).
         if (believedHost && *believedHost != from && !(from < *believedHost) && !believedHostSilent()) {
-            LOG(ignoredInRace(from) ? "HOST: " : "HOST ERROR: ", "ping from '", from, "' while '", *believedHost,
-                "' hosts this level, ignored");
+            rivals.insert(from);
+            LOG("HOST: ping from '", from, "' while '", *believedHost, "' hosts this level, ignored");
             return;
         }
         // A host whose id sorts below meets the one this player took.
         const bool meeting = believedHost && *believedHost != from && !believedHostSilent();
         const bool heardAgain = !believedHost || believedHostSilent();
         rcvAccumulator = 0;
-        if (believedHost != from) ignoredWords.clear();
+        if (believedHost != from) {
+            ignoredWords.clear();
+            rivals.clear();
+        }
         believedHost = from;
         ignoredWords.erase(from);
         if (auto mp = mpc()) HostHandover::hostHeard(*mp, *this, from, meeting);
@@ -93,6 +100,7 @@ void HostController::recievePing(const std::string& from) {
     if (from < localUser()) {
         LOG("the other host sorts below me, step down");
         ignoredWords.clear();
+        rivals.clear();
         believedHost = from;
         auto mp = mpc();
         auto clashing = mp ? HostHandover::steppedDown(*mp, *this, from) : std::vector<std::shared_ptr<core::Entity>>{};

@@ -68,12 +68,18 @@ public:
     // belief of the host last changed. An honest sender meets a few: its ping
     // overtook its announcement, or it hosted and steps down as it hears the
     // host that sorts below it (pings come every 2 s, and a peer that misses
-    // three in a row elects). One that keeps on past this many is at fault.
+    // three in a row elects). One that keeps on past this many is at fault,
+    // unless it pings as a rival host (below).
     static constexpr int32_t RACE_WORDS = 6;
     std::map<std::string, int32_t> ignoredWords;
     // Counts one more ignored host word of the sender: true while it may be
     // an honest race.
     bool ignoredInRace(const std::string& from) { return ++ignoredWords[from] <= RACE_WORDS; }
+    // Peers of this level whose pings as host were ignored since this
+    // player's belief of the host last changed, as their ids sort above the
+    // believed host's: rivals that have not heard it yet. What they say as
+    // hosts is a race for as long as they do, never counted as a fault.
+    std::set<std::string> rivals;
 
     // The peers voted for in the current election (the peer tables', so a
     // peer released is no longer one).

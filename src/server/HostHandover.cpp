@@ -277,6 +277,7 @@ const char* HostHandover::levelOf(MultiplayerController& mpc, const InboxItem& i
     if (item.state) return "";
     auto hc = mpc.peerController ? mpc.peerController->hostController : nullptr;
     if (!hc) return "ERROR - ";
+    if (hc->rivals.count(peer) && mpc.isLevelPeer(peer)) return "";
     if (ranOut) return hc->ignoredInRace(peer) ? "" : "ERROR - ";
     auto ignored = hc->ignoredWords.find(peer);
     return ignored == hc->ignoredWords.end() || ignored->second <= HostController::RACE_WORDS ? "" : "ERROR - ";
@@ -399,6 +400,18 @@ bool HostHandover::namesTakenFrom(const MultiplayerController& mpc, const std::s
     auto hc = links ? links->hostController : nullptr;
     if (!hc || !hc->lastHost || *hc->lastHost != links->localUser() || id >= 0) return false;
     auto o = mpc.entityFor(id);
+    return o && o->netFiledFrom == sender && !o->peerId;
+}
+
+bool HostHandover::namesFiledFrom(const MultiplayerController& mpc, const std::string& sender, int32_t id) {
+    auto links = mpc.peerController;
+    auto hc = links ? links->hostController : nullptr;
+    if (!hc || !hc->lastHost || *hc->lastHost == sender || *hc->lastHost == links->localUser() || id >= 0) return false;
+    auto m = mpc.netIdMap.find(*hc->lastHost);
+    if (m == mpc.netIdMap.end()) return false;
+    auto local = m->second.find(id);
+    if (local == m->second.end()) return false;
+    auto o = mpc.entityFor(local->second);
     return o && o->netFiledFrom == sender && !o->peerId;
 }
 

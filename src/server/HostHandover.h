@@ -88,7 +88,8 @@ public:
     // state's entries are said again by a host's later states; of a spawn or
     // a despawn, the sender's first few ignored host words may be an honest
     // race (a host killed, or one that stepped down for another), more are
-    // its fault.
+    // its fault; a rival's of this level that pings as host while another
+    // does is a race as long as it lasts (HostController::rivals).
     static const char* levelOf(MultiplayerController& mpc, const InboxItem& item, const std::string& peer, bool ranOut);
     // The sender's wait to show it hosts ran out (now). Of one that may yet
     // host, its word is dropped on a belief that its ping may prove stale,
@@ -121,6 +122,12 @@ public:
     // word waits for the sender's ping with the shared words; dropped now,
     // the object would come back without it.
     static bool namesTakenFrom(const MultiplayerController& mpc, const std::string& sender, int32_t id);
+    // The id names a shared object that this player filed under the host it
+    // follows now, from the sender, which made it: the sender may be a host
+    // that was thought silent and comes back, and wins the meeting; the
+    // object then goes back to it. Its word waits for the sender's ping with
+    // the shared words; handled now, it would name nothing of the sender's.
+    static bool namesFiledFrom(const MultiplayerController& mpc, const std::string& sender, int32_t id);
 
 private:
     // The host's shared objects filed under its id, by name: those that go

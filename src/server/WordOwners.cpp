@@ -120,8 +120,9 @@ bool WordOwners::hostsWord(const InboxItem& item, const std::string& peer) const
     if (item.value && item.lane == Lane::Shared) return namesOldHosts(item.value->first, peer);
     if (item.event != PeerMsgEvent::DESPAWN || item.lane != Lane::Shared) return false;
     // A despawn of the old host's object, from the host that took its duty,
-    // or of one this player took from the sender.
-    if (item.eventValue < 0) return namesOldHosts(item.eventValue, peer);
+    // or of one this player or the host it follows took from the sender.
+    if (item.eventValue < 0)
+        return namesOldHosts(item.eventValue, peer) || HostHandover::namesFiledFrom(mpc, peer, item.eventValue);
     return namesShared(nullptr, item.eventValue, peer);
 }
 

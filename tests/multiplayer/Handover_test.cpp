@@ -330,6 +330,36 @@ INSTANTIATE_TEST_SUITE_P(
                       OnBelief{"HandedToTheWinnerTakenUnderItsName", Filed::HandedToTheWinner, {-1}, true}),
     [](const ::testing::TestParamInfo<OnBelief>& info) { return std::string(info.param.name); });
 
+// The same at a third peer: another peer took the duty of the old host,
+// which was only thought silent and despawned a crate of its own before its
+// ping came here again. The despawn names what this player files under the
+// new host, by the name the old host gave it: it waits for the old host's
+// ping, which wins the meeting, and takes the crate as it goes back to it.
+// Handled at once as naming nothing of the old host's, it would leave the
+// crate standing here for good, which its maker no longer has.
+TEST_F(Handover, AtAPeerTheOldHostsDespawnWhileAnotherHeldItsDutyTakesEffectWhenItComesBack) {
+    util::log::Capture cap;
+    inLevelWith({LOW, MID});
+    ping(LOW);
+    hostMakesCrates(LOW);
+    runFor(6.1);
+    answerVotes(MID);
+    ping(MID);
+    ASSERT_EQ(host()->believedHost, MID);
+    state(MID, 1000, names(), 5700);
+    deliver(LOW, PeerMsg::EVENT, std::make_shared<server::PeerMsgEvent>(server::PeerMsgEvent::DESPAWN, -1));
+    EXPECT_TRUE(crateNamed(-1)) << "the new host drives it until the old one shows it hosts";
+    ping(LOW);  // sorts below the new host: the meeting's winner
+    ASSERT_EQ(host()->believedHost, LOW);
+    runFor(0.1);
+    EXPECT_FALSE(crateNamed(-1)) << "the old host despawned it";
+    EXPECT_EQ(madeInLevel(crate), static_cast<size_t>(CRATES - 1));
+    state(LOW, 2000, names(), 6000);
+    for (int32_t id : names())
+        if (id != -1) EXPECT_EQ(xOf(id), 6000) << id;
+    EXPECT_EQ(errorsOf(cap, LOW), 0u);
+}
+
 // Two hosts meet and this player, whose id sorts below, keeps the duty. The
 // other dropped nothing of its crates, but this player dropped their spawns
 // as they came; the loser sends them again as it steps down. This player
@@ -890,6 +920,44 @@ TEST_F(Handover, TheLoserTakesBackWhatItToldOnceTheWinnerGoes) {
     EXPECT_EQ(despawns[clash], 1);
     EXPECT_EQ(despawns[other], 1);
     EXPECT_EQ(despawns[-7777], 0) << "the winner's own name is not this player's to take back";
+}
+
+// This player follows LOW; HIGH, in the level too, elected itself before its
+// link to LOW opened, and that link is slow to open: for longer than a few
+// pings HIGH hosts, pings and spawns shared crates as LOW pings. LOW keeps
+// the duty here, none of HIGH's crates is made (it hands them to LOW as it
+// steps down, and LOW tells them), and none of this is an error: an honest
+// rival pings on until it hears the winner.
+TEST_F(Handover, ARivalWhoseLinkToTheHostIsSlowIsARaceNotAFault) {
+    ASSERT_NO_FATAL_FAILURE(inLevelWith({LOW, HIGH}));
+    ping(LOW);
+    ASSERT_EQ(host()->believedHost, std::string(LOW));
+    util::log::Capture cap;
+    int32_t next = -1;
+    // A ping of each every 2 s, for longer than the pings and the waits for
+    // its crates of a race that ends as its link opens within a few pings.
+    const int rounds = (server::HostController::RACE_WORDS + 1) * 6;
+    for (int round = 0; round < rounds; ++round) {
+        ping(HIGH);
+        if (round % 6 == 0)
+            for (int i = 0; i < 3; ++i)
+                deliver(HIGH, PeerMsg::SPAWN, std::make_shared<server::PeerMsgSpawn>(6, next--, false, 300, 40));
+        runFor(1);
+        ping(LOW);
+        runFor(1);
+    }
+    EXPECT_TRUE(cap.contains("for it to host, dropped"));
+    // It has heard LOW and stepped down: what it spawned waits out its time.
+    for (int64_t ms = 0; ms <= server::MultiplayerController::HOST_WAIT_MS; ms += 2000) {
+        runFor(2);
+        ping(LOW);
+    }
+    EXPECT_EQ(host()->believedHost, std::string(LOW));
+    EXPECT_FALSE(mpc->isHost());
+    EXPECT_EQ(madeInLevel(crate), 0u);
+    EXPECT_EQ(spawnsWaiting(HIGH), 0u);
+    EXPECT_TRUE(cap.contains("ping from 'uz' while 'u0' hosts this level, ignored"));
+    EXPECT_EQ(errorsOf(cap, HIGH), 0u);
 }
 
 }  // namespace

@@ -216,16 +216,16 @@ TEST_F(Hostile, PingsAndVotesFollowTheElection) {
     // The host's first state, which came before its ping, moves them now.
     ASSERT_EQ(body->states.size(), 1u);
     EXPECT_EQ(body->states[0].x, 111);
-    // A contender that pings on long after it should have heard the host
-    // that sorts below it is at fault; its first pings may be a race.
-    for (int i = 0; i < server::HostController::RACE_WORDS; ++i) {
+    // A contender of the level that pings on is ignored for as long as it
+    // does: it may not have heard the host that sorts below it yet (their
+    // link opens late), so it is no error.
+    for (int i = 0; i < 2 * server::HostController::RACE_WORDS; ++i) {
         deliver(HIGH, PeerMsg::HOST_PING, nullptr);
-        runFor(0.5);
+        runFor(0.25);
     }
-    EXPECT_FALSE(cap.contains("HOST ERROR: ping from 'uz'"));
-    deliver(HIGH, PeerMsg::HOST_PING, nullptr);
     EXPECT_EQ(host()->believedHost, std::string(LOW));
-    EXPECT_TRUE(cap.contains("HOST ERROR: ping from 'uz' while 'u0' hosts this level, ignored"));
+    EXPECT_TRUE(cap.contains("HOST: ping from 'uz' while 'u0' hosts this level, ignored"));
+    EXPECT_FALSE(cap.contains("HOST ERROR: ping from 'uz'"));
     state(HIGH, 2, {80}, 333);
     EXPECT_EQ(body->states.size(), 1u);
     state(LOW, 3, {80}, 222);
