@@ -333,8 +333,8 @@ PeerController::Verdict MultiplayerController::admits(const PeerTables::Inbox& i
         } else if (standing == WordOwners::Standing::CannotHost && (!item.spawn || HostHandover::losesTheDuty(peer))) {
             endHostWait(peer);
             if (item.spawn) return V::Go;  // taken over (HostHandover.h)
-            // Sent before its sender heard this host, a state or a value is moot (StateEntries).
-            LOG(item.state || item.value ? "" : "ERROR - ", what, " from ", peer, ", who cannot win the election, dropped");
+            LOG(item.state || item.value || HostHandover::losesTheDuty(peer) ? "" : "ERROR - ", what, " from ", peer,
+                ", who cannot win the election, dropped");  // sent before it heard this host, a loser's word is moot
             return refused;
         } else {  // a rival host's spawn may come before its first ping: it waits for that too
             // One that came while an earlier one waited has waited with it: a

@@ -137,7 +137,10 @@ TEST_P(ADespawnOfAPlacedCrate, WaitsForItsSenderToHost) {
         sender = HIGH;
         break;
     }
+    util::log::Capture cap;
     despawn(sender, row.id);
+    // One that never claimed to host has no right to the host's word.
+    EXPECT_EQ(cap.contains("ERROR - despawn of a shared object from " + sender), row.teller == Teller::CannotHost);
     EXPECT_EQ(waiting(sender) > 0, row.waits) << "waiting right after it came: " << waiting(sender);
     spawn(sender, 5, -5, true);
     tick(16);
