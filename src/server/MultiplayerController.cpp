@@ -330,13 +330,13 @@ PeerController::Verdict MultiplayerController::admits(const PeerTables::Inbox& i
         const auto standing = owners.standing(peer);
         if (standing == WordOwners::Standing::Hosts) {
             endHostWait(peer);
-        } else if (standing == WordOwners::Standing::CannotHost && (!item.spawn || HostHandover::losesTheDuty(peer))) {
+        } else if (standing == WordOwners::Standing::CannotHost &&
+                   (item.state || item.value || HostHandover::losesTheDuty(peer))) {
             endHostWait(peer);
             if (item.spawn) return V::Go;  // taken over (HostHandover.h)
-            LOG(item.state || item.value || HostHandover::losesTheDuty(peer) ? "" : "ERROR - ", what, " from ", peer,
-                ", who cannot win the election, dropped");  // sent before it heard this host, a loser's word is moot
+            LOG(what, " from ", peer, ", who cannot win the election, dropped");  // a loser's word, sent before it heard this host
             return refused;
-        } else {  // a rival host's spawn may come before its first ping: it waits for that too
+        } else {  // a rival host's spawn or despawn may come before its first ping: it waits for that too
             // One that came while an earlier one waited has waited with it: a
             // claim's crates and what came behind them wait one wait in all.
             const int64_t came = inbox.empty() ? now : item.sinceMs;

@@ -91,9 +91,10 @@ TEST_F(Despawns, APlacedSharedObjectTheHostDespawnsIsGoneWithinAFrame) {
 // spawns and states are: from a sender not yet believed host it waits in
 // that sender's shared words, and takes effect at its first ping, whether
 // the host is seen late or takes over from one that left. Meanwhile what the
-// sender says of its own objects goes at once. It is dropped where this
-// player knows the sender cannot host (this player hosts, and the sender
-// sorts above it), or once a host's wait is over. A despawn of a run-time id
+// sender says of its own objects goes at once. From one this player
+// knows cannot host (this player hosts, and the sender sorts above it) it
+// waits as a rival host's word does, and is dropped at its ping or once a
+// host's wait is over. A despawn of a run-time id
 // that names nothing here never waits.
 enum class Teller { SeenLate, Successor, NeverPings, CannotHost };
 
@@ -139,8 +140,6 @@ TEST_P(ADespawnOfAPlacedCrate, WaitsForItsSenderToHost) {
     }
     util::log::Capture cap;
     despawn(sender, row.id);
-    // One that never claimed to host has no right to the host's word.
-    EXPECT_EQ(cap.contains("ERROR - despawn of a shared object from " + sender), row.teller == Teller::CannotHost);
     EXPECT_EQ(waiting(sender) > 0, row.waits) << "waiting right after it came: " << waiting(sender);
     spawn(sender, 5, -5, true);
     tick(16);
@@ -153,13 +152,15 @@ TEST_P(ADespawnOfAPlacedCrate, WaitsForItsSenderToHost) {
     runFor(static_cast<double>(server::MultiplayerController::HOST_WAIT_MS) / 1000 + 1);
     EXPECT_EQ(box->zombie, row.gone);
     EXPECT_EQ(waiting(sender), 0u);
+    // Each sender's despawn came in the race of who hosts: none is an error.
+    EXPECT_FALSE(cap.contains("ERROR - despawn of a shared object from " + sender));
 }
 
 INSTANTIATE_TEST_SUITE_P(Despawns, ADespawnOfAPlacedCrate,
                          ::testing::Values(PlacedDespawn{"FromAHostSeenLateTakesEffectAtItsPing", Teller::SeenLate, 80, true, true},
                                            PlacedDespawn{"FromASuccessorTakesEffectAtItsFirstPing", Teller::Successor, 80, true, true},
                                            PlacedDespawn{"FromOneThatNeverPingsIsDroppedAfterTheWait", Teller::NeverPings, 80, true, false},
-                                           PlacedDespawn{"FromOneThatCannotHostIsDroppedAtOnce", Teller::CannotHost, 80, false, false},
+                                           PlacedDespawn{"FromOneThatCannotHostWaitsAndIsDropped", Teller::CannotHost, 80, true, false},
                                            PlacedDespawn{"OfAnUnknownRunTimeIdNeverWaits", Teller::SeenLate, -7, false, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 

@@ -767,8 +767,8 @@ INSTANTIATE_TEST_SUITE_P(Handover, WinnerReleased,
 // HIGH hosts and made ten crates; a third peer, which has no link to HIGH,
 // asks for an election while HIGH still hosts, and this player, whom no peer
 // of the level sorts below, takes the duty with HIGH's crates under their
-// names. HIGH, not yet aware of it, sets a value of one, pings, and despawns
-// another; then it hears this player and steps down, handing its crates on.
+// names. HIGH, not yet aware of it, sets a value of one, despawns another,
+// pings, and despawns a third; then it hears this player and steps down, handing its crates on.
 // The value and the despawn are moot (this host drives the crates now), with
 // no error line; the crates handed on are here already: none is made again
 // or told again to the peers.
@@ -788,13 +788,14 @@ TEST_F(Handover, AHostElectedWhileTheOtherHostedHasItsCratesAlready) {
     util::log::Capture cap;
     sent();
     deliver(HIGH, PeerMsg::SHARED_VAL, std::make_shared<server::PeerMsgSharedVal>(-2, index, 42));
+    deliver(HIGH, PeerMsg::EVENT, std::make_shared<server::PeerMsgEvent>(server::PeerMsgEvent::DESPAWN, -4));
     ping(HIGH);
     deliver(HIGH, PeerMsg::EVENT, std::make_shared<server::PeerMsgEvent>(server::PeerMsgEvent::DESPAWN, -3));
     for (int32_t id : names())
         deliver(HIGH, PeerMsg::SPAWN, std::make_shared<server::PeerMsgSpawn>(6, id, false, 500 - 10 * id, 40, 3, 0));
     runFor(0.2);
     EXPECT_EQ(errorsOf(cap, HIGH), 0u);
-    EXPECT_TRUE(crateNamed(-3)) << "the loser's despawn stood over this host's world";
+    for (int32_t id : {-3, -4}) EXPECT_TRUE(crateNamed(id)) << id << ": the loser's despawn stood over this host's world";
     auto& values = registry->nodes[node].values;
     auto v = values.find(crateNamed(-2)->get_id());
     EXPECT_TRUE(v == values.end() || v->second != 42) << "the loser's word stood over this host's";
