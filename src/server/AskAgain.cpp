@@ -79,6 +79,12 @@ void AskAgain::answerEnded(const std::string& peer) {
     auto& tables = PeerTables::get();
     auto a = tables.askedAgain.find(peer);
     if (a == tables.askedAgain.end() || a->second.answered) {
+        // The peer answered an ask before it heard this player leave: moot.
+        if (auto b = tables.askedBeforeLeaving.find(peer); b != tables.askedBeforeLeaving.end()) {
+            if (--b->second == 0) tables.askedBeforeLeaving.erase(b);
+            LOG("end of a full state from ", peer, " asked for before this player left the level: moot");
+            return;
+        }
         LOG("ERROR - end of a full state from ", peer, ", which was not asked for, ignored");
         return;
     }
@@ -115,6 +121,8 @@ void AskAgain::heal(const std::string& peer) {
 
 void AskAgain::levelLeft() {
     auto& tables = PeerTables::get();
+    for (const auto& [peer, a] : tables.askedAgain)
+        if (!a.answered) ++tables.askedBeforeLeaving[peer];
     tables.askedAgain.clear();
     tables.answering.clear();
 }

@@ -34,7 +34,8 @@ public:
     void asked(const std::string& peer);
     // A full state went to the peer: ends it for a peer that asked.
     void fullStateSent(const std::string& peer);
-    // The peer's answer to this player's ask has ended.
+    // The peer's answer to this player's ask has ended. One asked in a stay
+    // in this level that this player has left since is moot.
     void answerEnded(const std::string& peer);
     // This player takes the host's word over another's, one of two hosts
     // that met (it followed the other, or was it): the winner may drive

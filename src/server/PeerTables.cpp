@@ -90,6 +90,7 @@ PeerTables& PeerTables::get() {
     T(Scope::Link, Owner::Links, Budget::Inbox, inboxes)                            \
     T(Scope::Link, Owner::Links, std::nullopt, waitingLinks)                        \
     T(Scope::Link, Owner::Links, std::nullopt, cutWords)                            \
+    T(Scope::Link, Owner::Multiplayer, std::nullopt, askedBeforeLeaving)            \
     T(Scope::Listing, Owner::Links, std::nullopt, retries)                          \
     T(Scope::Listing, Owner::Links, std::nullopt, listedSince)                      \
     T(Scope::Session, Owner::Links, std::nullopt, lapsedListings)                   \

@@ -167,6 +167,10 @@ public:
         bool healed = false;
     };
     std::map<std::string, AskedAgain> askedAgain;  // Level
+    // Asks of a stay in a level this player left before their answers ended:
+    // the answer, sent before the peer heard the leave, may still end once
+    // this player is in that level again.
+    std::map<std::string, uint32_t> askedBeforeLeaving;  // Link
     // Players that asked this one again: the next full state each gets ends
     // with the word that says so.
     std::set<std::string> answering;  // Level
