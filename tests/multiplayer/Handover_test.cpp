@@ -53,6 +53,17 @@ protected:
         host()->elect();
         ASSERT_TRUE(mpc->isHost());
     }
+    // This player hosts with HIGH in the level and makes two crates at HIGH's
+    // requests: their names, in the order made.
+    std::vector<int32_t> hostsTwoCrates() {
+        hostAmong({HIGH});
+        for (int i = 0; i < 2; ++i)
+            deliver(HIGH, PeerMsg::SPAWN_REQ, std::make_shared<server::PeerMsgSpawnReq>(6, 50 + i, 60, 0));
+        std::vector<int32_t> ours;
+        for (const auto& s : sent())
+            if (auto sp = std::dynamic_pointer_cast<server::PeerMsgSpawn>(s.payload)) ours.push_back(sp->entityId);
+        return ours;
+    }
     void answerVotes(const std::string& hostId) {
         for (const auto& s : sent())
             if (s.type == PeerMsg::HOST_ELECT && s.peer == hostId) deliver(hostId, PeerMsg::ELECT_OK, nullptr);
@@ -535,12 +546,7 @@ TEST_F(Handover, AJoinerHearsThatTheNameTheWinnerGaveAFreshOneIsGone) {
 // longer hosts); the winner's spawn of it under a fresh name makes it again,
 // once. The other crate stays, the same object, as the winner's copy.
 TEST_F(Handover, TheLosersCrateWhoseNameTheWinnerUsesComesBackUnderAFreshOne) {
-    ASSERT_NO_FATAL_FAILURE(hostAmong({HIGH}));
-    for (int i = 0; i < 2; ++i)
-        deliver(HIGH, PeerMsg::SPAWN_REQ, std::make_shared<server::PeerMsgSpawnReq>(6, 50 + i, 60, 0));
-    std::vector<int32_t> ours;
-    for (const auto& s : sent())
-        if (auto sp = std::dynamic_pointer_cast<server::PeerMsgSpawn>(s.payload)) ours.push_back(sp->entityId);
+    const auto ours = hostsTwoCrates();
     ASSERT_EQ(ours.size(), 2u);
     const int32_t clash = ours[0], other = ours[1];
     auto otherCrate = crateNamed(other), clashCrate = crateNamed(clash);
@@ -887,12 +893,7 @@ INSTANTIATE_TEST_SUITE_P(Duty, MeetingWinner,
 // both despawns: a peer that held its spawns waiting for it to host, or that
 // followed it and never took the winner's ping, would keep them for good.
 TEST_F(Handover, TheLoserTakesBackWhatItToldOnceTheWinnerGoes) {
-    ASSERT_NO_FATAL_FAILURE(hostAmong({HIGH}));
-    for (int i = 0; i < 2; ++i)
-        deliver(HIGH, PeerMsg::SPAWN_REQ, std::make_shared<server::PeerMsgSpawnReq>(6, 50 + i, 60, 0));
-    std::vector<int32_t> ours;
-    for (const auto& s : sent())
-        if (auto sp = std::dynamic_pointer_cast<server::PeerMsgSpawn>(s.payload)) ours.push_back(sp->entityId);
+    const auto ours = hostsTwoCrates();
     ASSERT_EQ(ours.size(), 2u);
     const int32_t clash = ours[0], other = ours[1];
     connectTo({LOW});
