@@ -389,10 +389,7 @@ bool HostHandover::namesInherited(const MultiplayerController& mpc, const std::s
     // Only a sender that may be taking the duty: the old host is silent or gone.
     const bool mayTakeOver = !hc->believedHost || hc->believedHostSilent();
     if (!mayTakeOver) return false;
-    auto m = mpc.netIdMap.find(*hc->lastHost);
-    if (m == mpc.netIdMap.end()) return false;
-    auto local = m->second.find(id);
-    return local != m->second.end() && dutyGoesWith(mpc.entityFor(local->second), id, *hc->lastHost);
+    return dutyGoesWith(filedUnder(mpc, *hc->lastHost, id), id, *hc->lastHost);
 }
 
 bool HostHandover::namesTakenFrom(const MultiplayerController& mpc, const std::string& sender, int32_t id) {
@@ -403,15 +400,19 @@ bool HostHandover::namesTakenFrom(const MultiplayerController& mpc, const std::s
     return o && o->netFiledFrom == sender && !o->peerId;
 }
 
+std::shared_ptr<core::Entity> HostHandover::filedUnder(const MultiplayerController& mpc, const std::string& host,
+                                                       int32_t name) {
+    auto m = mpc.netIdMap.find(host);
+    if (m == mpc.netIdMap.end()) return nullptr;
+    auto local = m->second.find(name);
+    return local == m->second.end() ? nullptr : mpc.entityFor(local->second);
+}
+
 bool HostHandover::namesFiledFrom(const MultiplayerController& mpc, const std::string& sender, int32_t id) {
     auto links = mpc.peerController;
     auto hc = links ? links->hostController : nullptr;
     if (!hc || !hc->lastHost || *hc->lastHost == sender || *hc->lastHost == links->localUser() || id >= 0) return false;
-    auto m = mpc.netIdMap.find(*hc->lastHost);
-    if (m == mpc.netIdMap.end()) return false;
-    auto local = m->second.find(id);
-    if (local == m->second.end()) return false;
-    auto o = mpc.entityFor(local->second);
+    auto o = filedUnder(mpc, *hc->lastHost, id);
     return o && o->netFiledFrom == sender && !o->peerId;
 }
 

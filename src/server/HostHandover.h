@@ -130,6 +130,9 @@ public:
     static bool namesFiledFrom(const MultiplayerController& mpc, const std::string& sender, int32_t id);
 
 private:
+    // What this player holds under the name a host gave it, if anything.
+    static std::shared_ptr<core::Entity> filedUnder(const MultiplayerController& mpc, const std::string& host,
+                                                    int32_t name);
     // The host's shared objects filed under its id, by name: those that go
     // with its duty.
     static std::vector<std::pair<int32_t, std::shared_ptr<core::Entity>>> goingWithTheDuty(MultiplayerController& mpc,
