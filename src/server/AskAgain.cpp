@@ -79,10 +79,10 @@ void AskAgain::answerEnded(const std::string& peer) {
     auto& tables = PeerTables::get();
     auto a = tables.askedAgain.find(peer);
     if (a == tables.askedAgain.end() || a->second.answered) {
-        // The peer answered an ask before it heard this player leave: moot.
+        // The peer answered an ask before one of the two left the level: moot.
         if (auto b = tables.askedBeforeLeaving.find(peer); b != tables.askedBeforeLeaving.end()) {
             if (--b->second == 0) tables.askedBeforeLeaving.erase(b);
-            LOG("end of a full state from ", peer, " asked for before this player left the level: moot");
+            LOG("end of a full state from ", peer, " asked for before a leave of the level: moot");
             return;
         }
         LOG("ERROR - end of a full state from ", peer, ", which was not asked for, ignored");
@@ -125,6 +125,12 @@ void AskAgain::levelLeft() {
         if (!a.answered) ++tables.askedBeforeLeaving[peer];
     tables.askedAgain.clear();
     tables.answering.clear();
+}
+
+void AskAgain::peerLeft(const std::string& peer) {
+    auto& tables = PeerTables::get();
+    if (auto a = tables.askedAgain.find(peer); a != tables.askedAgain.end() && !a->second.answered)
+        ++tables.askedBeforeLeaving[peer];
 }
 
 }  // namespace server

@@ -35,7 +35,7 @@ public:
     // A full state went to the peer: ends it for a peer that asked.
     void fullStateSent(const std::string& peer);
     // The peer's answer to this player's ask has ended. One asked in a stay
-    // in this level that this player has left since is moot.
+    // in this level that this player or the peer has left since is moot.
     void answerEnded(const std::string& peer);
     // This player takes the host's word over another's, one of two hosts
     // that met (it followed the other, or was it): the winner may drive
@@ -48,6 +48,9 @@ public:
     void spawnHandled(const std::string& peer, int32_t remoteId);
     // This player leaves its level: no ask or answer of it goes on.
     static void levelLeft();
+    // The peer left this player's level: an answer it sent before it left
+    // may still end after.
+    static void peerLeft(const std::string& peer);
 
 private:
     void ask(const std::string& peer, int64_t nowMs);

@@ -190,8 +190,8 @@ void MultiplayerController::releasePeer(const std::string& peer, const char* why
     if (auto links = peerController; links && links->linkedPeer(peer)) links->dropLevelContent(peer, why);
     for (auto* waits : {&hostWaitSince, &hostWaitRanOut}) waits->erase(peer);
     // Every other table's entry for it goes without more ado: its counters,
-    // queues, votes, key states (also those of a peer that has no player
-    // object here), pointer and click.
+    // queues, votes, key states, pointer and click (also with no object here).
+    AskAgain::peerLeft(peer);
     PeerTables::get().release(peer, scope);
 }
 

@@ -167,9 +167,8 @@ public:
         bool healed = false;
     };
     std::map<std::string, AskedAgain> askedAgain;  // Level
-    // Asks of a stay in a level this player left before their answers ended:
-    // the answer, sent before the peer heard the leave, may still end once
-    // this player is in that level again.
+    // Asks of a stay in a level this player or the peer left before their
+    // answers ended: the answer, sent before the leave, may still end after.
     std::map<std::string, uint32_t> askedBeforeLeaving;  // Link
     // Players that asked this one again: the next full state each gets ends
     // with the word that says so.

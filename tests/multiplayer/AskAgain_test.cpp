@@ -310,6 +310,32 @@ TEST_F(ReAsk, AnAnswerEndedAfterThePlayerLeftTheLevelIsMoot) {
     EXPECT_EQ(cap.count("ERROR - end of a full state"), 1u) << "an end of no ask passed";
 }
 
+// This player asks LOW again; LOW answers and leaves the level, and the
+// answer's end, which waited behind what LOW sent before, comes after its
+// leave, as LOW is back in the level. It was asked for: moot, no error. A
+// further end, of no ask, stays an error.
+TEST_F(ReAsk, AnAnswerEndedAfterTheAskedPeerLeftTheLevelIsMoot) {
+    connectTo({LOW});
+    inLevel(LOW);
+    for (int32_t i = 1; i <= 100; ++i) spawn(LOW, 5, -i, true);
+    fillToTheBrim(LOW);
+    for (int32_t i = 101; i <= 200; ++i) spawn(LOW, 5, -i, true);
+    ASSERT_TRUE(PeerTables::get().cutWords.count(LOW));
+    loadLevel();
+    sent();
+    ASSERT_GE(framesToAsk(LOW, 600).frame, 0) << "never asked";
+    util::log::Capture cap;
+    event(LOW, PeerMsgEvent::LEAVE_LVL);
+    tick(ASK_FRAME_MS);
+    inLevel(LOW);
+    event(LOW, PeerMsgEvent::ANSWER_END);
+    for (int f = 0; f < 3; ++f) tick(ASK_FRAME_MS);
+    EXPECT_EQ(cap.count("ERROR - end of a full state"), 0u) << "an honest answer's end was taken for a fault";
+    EXPECT_TRUE(cap.contains("moot"));
+    event(LOW, PeerMsgEvent::ANSWER_END);
+    EXPECT_EQ(cap.count("ERROR - end of a full state"), 1u) << "an end of no ask passed";
+}
+
 // PLAYER's words come before the page reports its link: its entry and 60 of
 // its player objects. Unlisted links that wait fill the budget, then ids
 // without links each send a little: what ids without links keep is split
