@@ -3051,6 +3051,14 @@ private:
         auto box = boxes.find(peer);
         return box != boxes.end() && box->second.waitingSpawn(id);
     }
+    // A spawn of the object the word at `at` names, sent before it, still waits here.
+    static bool spawnWaitsBefore(const std::deque<Sent>& ledger, size_t at) {
+        for (size_t j = 0; j < at; ++j)
+            if (ledger[j].type == server::PeerMsg::SPAWN && ledger[j].object == ledger[at].object && !ledger[j].handled &&
+                !ledger[j].cancellable)
+                return true;
+        return false;
+    }
     bool waitedOut(const Honest& h, const Sent& x) const {
         if (x.type == server::PeerMsg::ENTITY_STATE || !hostWord(h, x, *this) || !x.couldWin) return false;
         for (const auto& y : h.ledger) {
@@ -3177,8 +3185,11 @@ private:
             }
             // A value of a crate that waited out its host's wait, unmade
             // here, waits for an object that does not come: it names nothing
-            // yet, and what does not depend on it passes it.
-            if (x.type == server::PeerMsg::SHARED_VAL && h.claimed.count(x.object) && !localOf(h, x.object)) {
+            // yet, and what does not depend on it passes it. One sent after
+            // the crate's spawn again (a full state said again, as to an ask)
+            // waits behind that spawn in its lane, as the spawn waits again.
+            if (x.type == server::PeerMsg::SHARED_VAL && h.claimed.count(x.object) && !localOf(h, x.object) &&
+                !spawnWaitsBefore(ledger, i)) {
                 x.handled = true;
                 h.mootValues.insert(x.a);
                 continue;
