@@ -3160,10 +3160,18 @@ private:
         // A value or despawn of a run-time object neither here nor waiting to
         // be made as it is handled (a level change here took it, and its spawn
         // comes again later) is in a lane this player guesses: it passes
-        // nothing that waits.
+        // nothing that waits. Not one that came behind its object's spawn,
+        // which then waited out its host's wait and was dropped: it waited in
+        // that spawn's lane, and goes as the spawn is passed.
+        const bool behindDroppedSpawn =
+            std::any_of(ledger.begin(), ledger.begin() + static_cast<std::ptrdiff_t>(at), [&](const Sent& x) {
+                return !x.handled && x.type == server::PeerMsg::SPAWN && x.object == e.object && !x.cancellable &&
+                       waitedOut(h, x);
+            });
         const bool guessedLane = (e.type == server::PeerMsg::SHARED_VAL ||
                                   (e.type == server::PeerMsg::EVENT && e.a == server::PeerMsgEvent::DESPAWN)) &&
-                                 e.object < 0 && !localOf(h, e.object) && !spawnWaits(h.id, e.object);
+                                 e.object < 0 && !localOf(h, e.object) && !spawnWaits(h.id, e.object) &&
+                                 !behindDroppedSpawn;
         for (size_t i = 0; i < at && !moot && !guessedLane; ++i) {
             auto& x = ledger[i];
             if (x.handled) continue;
