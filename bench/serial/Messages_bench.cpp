@@ -26,6 +26,7 @@
 #include "messages/PeerMsgSpawnReq.h"
 #include "messages/PeerMsgState.h"
 #include "messages/PeerWire.h"
+#include "util/Codec.h"
 
 using namespace server;
 
@@ -166,12 +167,40 @@ void copyReference(benchmark::State& state, Kind kind) {
     state.SetItemsProcessed(state.iterations());
 }
 
+// A message as the page hands it over (plain Base64) back to bytes, as each one
+// is read before its envelope; beside it the reference: a copy of the text.
+void decodeTextOf(benchmark::State& state, Kind kind, bool reference) {
+    serial::Serializer s;
+    auto envelope = std::make_shared<PeerMsg>(kind.code, 1);
+    envelope->data = s.serialize(kind.make());
+    const std::string text = util::base64Encode(s.serialize(envelope));
+    const long before = allocations.load();
+    for (auto _ : state) {
+        if (reference) {
+            std::string copy(text);
+            benchmark::DoNotOptimize(copy.data());
+        } else {
+            auto bytes = wire::decodeText(text);
+            if (!bytes) {
+                state.SkipWithError("unreadable text");
+                break;
+            }
+            benchmark::DoNotOptimize(bytes->data());
+        }
+        benchmark::ClobberMemory();
+    }
+    countAllocs(state, before);
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+}
+
 const bool registered = [] {
     for (const Kind& k : kinds()) {
         benchmark::RegisterBenchmark((std::string("copy/") + kindName(k.code)).c_str(), copyReference, k);
         benchmark::RegisterBenchmark((std::string("encode/") + kindName(k.code)).c_str(), encode, k);
         benchmark::RegisterBenchmark((std::string("decode/") + kindName(k.code)).c_str(), decode, k);
         benchmark::RegisterBenchmark((std::string("roundtrip/") + kindName(k.code)).c_str(), roundTrip, k);
+        benchmark::RegisterBenchmark((std::string("textcopy/") + kindName(k.code)).c_str(), decodeTextOf, k, true);
+        benchmark::RegisterBenchmark((std::string("fromtext/") + kindName(k.code)).c_str(), decodeTextOf, k, false);
     }
     return true;
 }();

@@ -65,8 +65,6 @@ constexpr std::array<int8_t, 256> B64_VALUES = [] {
     return t;
 }();
 
-int b64Value(char c) { return B64_VALUES[static_cast<unsigned char>(c)]; }
-
 int hexValue(char c) {
     if (c >= '0' && c <= '9') return c - '0';
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
@@ -83,20 +81,30 @@ std::string base64Encode(const std::vector<uint8_t>& bytes) { return encode(byte
 
 std::optional<std::vector<uint8_t>> base64Decode(std::string_view text) {
     while (!text.empty() && text.back() == '=') text.remove_suffix(1);
-    if (text.size() % 4 == 1) return std::nullopt;
-    std::vector<uint8_t> out;
-    out.reserve(text.size() * 3 / 4);
-    uint32_t acc = 0;
-    int bits = 0;
-    for (char c : text) {
-        int v = b64Value(c);
-        if (v < 0) return std::nullopt;
-        acc = (acc << 6) | static_cast<uint32_t>(v);
-        bits += 6;
-        if (bits >= 8) {
-            bits -= 8;
-            out.push_back(static_cast<uint8_t>((acc >> bits) & 0xFF));
-        }
+    const size_t n = text.size();
+    if (n % 4 == 1) return std::nullopt;
+    // Sized once and written four digits at a time: the peers' messages are
+    // decoded by the thousand.
+    std::vector<uint8_t> out(n / 4 * 3 + (n % 4 ? n % 4 - 1 : 0));
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+    uint8_t* o = out.data();
+    size_t i = 0;
+    for (; i + 4 <= n; i += 4) {
+        const int a = B64_VALUES[p[i]], b = B64_VALUES[p[i + 1]], c = B64_VALUES[p[i + 2]], d = B64_VALUES[p[i + 3]];
+        if ((a | b | c | d) < 0) return std::nullopt;
+        const uint32_t v = (uint32_t(a) << 18) | (uint32_t(b) << 12) | (uint32_t(c) << 6) | uint32_t(d);
+        o[0] = static_cast<uint8_t>(v >> 16);
+        o[1] = static_cast<uint8_t>(v >> 8);
+        o[2] = static_cast<uint8_t>(v);
+        o += 3;
+    }
+    // Two or three digits left: one or two bytes, the last digit's spare bits dropped.
+    if (const size_t rest = n - i) {
+        const int a = B64_VALUES[p[i]], b = B64_VALUES[p[i + 1]], c = rest == 3 ? B64_VALUES[p[i + 2]] : 0;
+        if ((a | b | c) < 0) return std::nullopt;
+        const uint32_t v = (uint32_t(a) << 18) | (uint32_t(b) << 12) | (uint32_t(c) << 6);
+        o[0] = static_cast<uint8_t>(v >> 16);
+        if (rest == 3) o[1] = static_cast<uint8_t>(v >> 8);
     }
     return out;
 }

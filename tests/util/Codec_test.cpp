@@ -18,8 +18,10 @@ TEST(Codec, Base64RoundTripAndRejects) {
         ASSERT_TRUE(back.has_value());
         EXPECT_EQ(std::string(back->begin(), back->end()), plain);
     }
-    EXPECT_FALSE(util::base64Decode("Zm9v!").has_value());
-    EXPECT_FALSE(util::base64Decode("Z").has_value());
+    // A digit that is none, in a whole group or in the two or three left
+    // over, and a length no bytes make.
+    for (const char* bad : {"Zm9v!", "Z", "Zm!v", "Zm9vYm!", "Zm9v!A", "Zm9vY=Fy", "Zg=x"})
+        EXPECT_FALSE(util::base64Decode(bad).has_value()) << bad;
 }
 
 TEST(Codec, UrlEncodingAndPathSegments) {
