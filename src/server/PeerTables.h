@@ -150,6 +150,10 @@ public:
     // objects it drove as host and filed under the winner, which the peers
     // that followed this player hold under this player's name.
     std::map<std::string, std::set<int32_t>> handedOn;               // Level
+    // Of those, the names whose object the winner's own word took out here
+    // (its despawn, or its full state no longer naming it): the peers that
+    // followed this player still hold them too.
+    std::map<std::string, std::set<int32_t>> handedGone;             // Level
     std::deque<std::string> pawnSpawnQueue;                          // Level
     // Made by this host at each peer's request.
     std::map<std::string, LiveObjects> requestedObjects;  // Level
