@@ -162,11 +162,14 @@ public:
     // the level's placed player objects.
     std::map<std::string, LiveObjects> runTimeObjects;  // Level
     std::map<std::string, RequestWindow> spawnRequests;              // Level
-    // A player this one asked again for its full state: when, the ids of its
-    // objects here that its spawns named since, and whether its answer ended.
+    // A player this one asked again for its full state: when it was last
+    // asked, the ids of its objects here that its spawns named since, the
+    // ends still owed for the asks before the last (each ask has its end, in
+    // the order asked), and whether the last ask's end came.
     struct AskedAgain {
         int64_t atMs = 0;
         std::set<int32_t> named;
+        uint32_t earlier = 0;
         bool answered = false;
         bool healed = false;
     };
@@ -175,9 +178,9 @@ public:
     // the answer, sent before the peer heard the leave, may still end once
     // this player is in that level again.
     std::map<std::string, uint32_t> askedBeforeLeaving;  // Link
-    // Players that asked this one again: the next full state each gets ends
-    // with the word that says so.
-    std::set<std::string> answering;  // Level
+    // Players that asked this one again, with their asks: the next full state
+    // each gets ends with the word that says so, once for each ask.
+    std::map<std::string, uint32_t> answering;  // Level
     // Hosts this player filed shared objects under on its own belief (a
     // takeover or a meeting of hosts it did not see, a host it stepped down
     // for that held them before): asked again, their full state says which
