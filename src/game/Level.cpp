@@ -647,11 +647,15 @@ void Level::destroyEntity(const EntityPtr& o) {
     if (o->entityClass) o->cleanup();
 }
 
+bool Level::removed(const EntityPtr& o) const {
+    return o && (o->zombie || std::find(deadList.begin(), deadList.end(), o) != deadList.end());
+}
+
 void Level::despawn(const EntityPtr& o) {
     if (!o || !o->entityClass) return;
     // Removed already (earlier this frame, or kept as a zombie): a second
     // removal would record it twice and announce "Despawned" twice.
-    if (o->zombie || std::find(deadList.begin(), deadList.end(), o) != deadList.end()) return;
+    if (removed(o)) return;
     auto cls = o->entityClass;
     removeEntity(o);
     if (o->get_id() >= 1) {

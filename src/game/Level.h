@@ -185,6 +185,9 @@ public:
     // The run-time death of an object; saved objects are kept as zombies until
     // the level is reset.
     virtual void despawn(const EntityPtr& entity);
+    // Taken out of the level: kept as a zombie, or removed this frame (a
+    // run-time object is destroyed at the next).
+    bool removed(const EntityPtr& entity) const;
     void insertSpaceMap(const EntityPtr& entity, int32_t layer);
     void deleteSpaceMap(const EntityPtr& entity, int32_t layer);
     // The object entered last into the cell of the layer being edited, if any.

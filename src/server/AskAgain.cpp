@@ -1,5 +1,6 @@
 #include "server/AskAgain.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "game/World.h"
@@ -49,7 +50,12 @@ void AskAgain::ask(const std::string& peer, int64_t nowMs) {
     auto& tables = PeerTables::get();
     const bool cut = tables.cutWords.erase(peer) > 0;
     tables.doubtedHosts.erase(peer);
-    tables.askedAgain[peer] = PeerTables::AskedAgain{nowMs, {}, false, false};
+    // Asked again before the last answer ended (cut again meanwhile): that
+    // answer's end still comes, first, and ends only its own ask.
+    uint32_t owed = 0;
+    if (auto a = tables.askedAgain.find(peer); a != tables.askedAgain.end())
+        owed = a->second.earlier + (a->second.answered ? 0 : 1);
+    tables.askedAgain[peer] = PeerTables::AskedAgain{nowMs, {}, std::min(owed, MAX_OPEN_ASKS), false, false};
     LOG(cut ? "words of " : "shared objects filed under ", peer,
         cut ? " were cut, or an object it names never came" : " on this player's belief", ": asked again for its full state");
     mpc.sendEvent(PeerMsgEvent::ASK_AGAIN, game::World::currentLevelId, peer);
@@ -66,18 +72,29 @@ void AskAgain::asked(const std::string& peer) {
         return;
     }
     LOG(peer, " asked for the full state again");
-    PeerTables::get().answering.insert(peer);
+    auto& asks = PeerTables::get().answering[peer];
+    asks = std::min(asks + 1, MAX_OPEN_ASKS);
     mpc.sendFullGameState(peer);
 }
 
 void AskAgain::fullStateSent(const std::string& peer) {
-    if (!PeerTables::get().answering.erase(peer)) return;
-    mpc.sendEvent(PeerMsgEvent::ANSWER_END, game::World::currentLevelId, peer);
+    auto& answering = PeerTables::get().answering;
+    auto a = answering.find(peer);
+    if (a == answering.end()) return;
+    // Asks that came close together share the one full state, each ended.
+    const uint32_t asks = a->second;
+    answering.erase(a);
+    for (uint32_t i = 0; i < asks; ++i) mpc.sendEvent(PeerMsgEvent::ANSWER_END, game::World::currentLevelId, peer);
 }
 
 void AskAgain::answerEnded(const std::string& peer) {
     auto& tables = PeerTables::get();
     auto a = tables.askedAgain.find(peer);
+    if (a != tables.askedAgain.end() && a->second.earlier > 0) {
+        --a->second.earlier;
+        LOG("end of an earlier full state from ", peer, ": the answer to the last ask is still to come");
+        return;
+    }
     if (a == tables.askedAgain.end() || a->second.answered) {
         // The peer answered an ask before one of the two left the level: moot.
         if (auto b = tables.askedBeforeLeaving.find(peer); b != tables.askedBeforeLeaving.end()) {
@@ -122,15 +139,17 @@ void AskAgain::heal(const std::string& peer) {
 void AskAgain::levelLeft() {
     auto& tables = PeerTables::get();
     for (const auto& [peer, a] : tables.askedAgain)
-        if (!a.answered) ++tables.askedBeforeLeaving[peer];
+        if (const uint32_t owed = a.earlier + (a.answered ? 0 : 1); owed > 0)
+            tables.askedBeforeLeaving[peer] += owed;
     tables.askedAgain.clear();
     tables.answering.clear();
 }
 
 void AskAgain::peerLeft(const std::string& peer) {
     auto& tables = PeerTables::get();
-    if (auto a = tables.askedAgain.find(peer); a != tables.askedAgain.end() && !a->second.answered)
-        ++tables.askedBeforeLeaving[peer];
+    if (auto a = tables.askedAgain.find(peer); a != tables.askedAgain.end())
+        if (const uint32_t owed = a->second.earlier + (a->second.answered ? 0 : 1); owed > 0)
+            tables.askedBeforeLeaving[peer] += owed;
 }
 
 }  // namespace server

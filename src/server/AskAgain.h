@@ -52,6 +52,11 @@ public:
     // may still end after.
     static void peerLeft(const std::string& peer);
 
+    // The most asks of one peer whose ends are owed, here or there: an honest
+    // asker asks once a second at most, so only a few meet within the second
+    // an answer may wait.
+    static constexpr uint32_t MAX_OPEN_ASKS = 8;
+
 private:
     void ask(const std::string& peer, int64_t nowMs);
     void heal(const std::string& peer);

@@ -243,21 +243,32 @@ void HostHandover::winnerReleased(MultiplayerController& mpc, const std::string&
     if (handed == tables.handedOn.end()) return;
     const auto names = std::move(handed->second);
     tables.handedOn.erase(handed);
+    std::set<int32_t> gone;
+    if (auto g = tables.handedGone.find(winner); g != tables.handedGone.end()) {
+        gone = std::move(g->second);
+        tables.handedGone.erase(g);
+    }
     auto m = mpc.netIdMap.find(winner);
-    if (m == mpc.netIdMap.end()) return;
     size_t told = 0;
     // Also a copy made again from the winner's spawn, or the winner's own of
     // a clashing name: a peer that holds this player's spawn of it (made, or
     // waiting for this player to host) holds it still. One this player took
-    // back with the duty is filed under it no more.
+    // back with the duty is filed under it no more; one the winner despawned
+    // is gone here, but not at such a peer.
     for (int32_t name : names)
-        if (m->second.count(name)) {
+        if ((m != mpc.netIdMap.end() && m->second.count(name)) || gone.count(name)) {
             mpc.broadcastEvent(PeerMsgEvent::DESPAWN, name);
             ++told;
         }
     if (told)
         LOG(winner, ", which this player stepped down for, is released here: ", told,
             " of the shared objects this player drove go with it, their despawns told to the peers that followed it");
+}
+
+void HostHandover::nameGone(const std::string& peer, int32_t name) {
+    auto& tables = PeerTables::get();
+    if (auto handed = tables.handedOn.find(peer); handed != tables.handedOn.end() && handed->second.count(name))
+        tables.handedGone[peer].insert(name);
 }
 
 void HostHandover::dropClashing(const std::vector<std::shared_ptr<core::Entity>>& clashing) {

@@ -70,7 +70,13 @@ public:
     // took this player's ping may hold their spawns waiting for it: it hears
     // their despawns from this player; one that filed them under the winner
     // finds none under this player's name.
+    // Also those the winner despawned before it went: this player drove them
+    // and told the peers of them, and only the winner's word took them out.
     static void winnerReleased(MultiplayerController& mpc, const std::string& winner);
+    // The peer's word took its object of the name out here: one that this
+    // player handed it (or that clashed with one handed) is still owed its
+    // despawn to the peers that followed this player, once the peer goes.
+    static void nameGone(const std::string& peer, int32_t name);
     static void dropClashing(const std::vector<std::shared_ptr<core::Entity>>& clashing);
     // This player hosts, and the sender of a shared spawn does not: one that
     // lost the duty to it. Its object is taken over: made here under the

@@ -996,12 +996,12 @@ void MultiplayerController::onSharedObjectDespawn(int32_t id) {
 void MultiplayerController::handleRemoteDespawn(const std::string& peer, int32_t remoteId) {
     LOG("********* GOT REMOTE DESPAWN FOR ", remoteId);
     // A spawn of the id that still waited was taken out as the despawn came.
-    auto m = netIdMap.find(peer);
     int32_t l = 0;
-    if (m != netIdMap.end())
+    if (auto m = netIdMap.find(peer); m != netIdMap.end())
         if (auto e = m->second.find(remoteId); e != m->second.end()) {
             l = e->second;
             m->second.erase(e);
+            HostHandover::nameGone(peer, remoteId);
         }
     // A placed object is named by its level id, in no peer's map: the host
     // removes a shared one that no player owns, as it does its own.

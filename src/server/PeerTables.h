@@ -150,6 +150,10 @@ public:
     // objects it drove as host and filed under the winner, which the peers
     // that followed this player hold under this player's name.
     std::map<std::string, std::set<int32_t>> handedOn;               // Level
+    // Of those, the names whose object the winner's own word took out here
+    // (its despawn, or its full state no longer naming it): the peers that
+    // followed this player still hold them too.
+    std::map<std::string, std::set<int32_t>> handedGone;             // Level
     std::deque<std::string> pawnSpawnQueue;                          // Level
     // Made by this host at each peer's request.
     std::map<std::string, LiveObjects> requestedObjects;  // Level
@@ -158,11 +162,14 @@ public:
     // the level's placed player objects.
     std::map<std::string, LiveObjects> runTimeObjects;  // Level
     std::map<std::string, RequestWindow> spawnRequests;              // Level
-    // A player this one asked again for its full state: when, the ids of its
-    // objects here that its spawns named since, and whether its answer ended.
+    // A player this one asked again for its full state: when it was last
+    // asked, the ids of its objects here that its spawns named since, the
+    // ends still owed for the asks before the last (each ask has its end, in
+    // the order asked), and whether the last ask's end came.
     struct AskedAgain {
         int64_t atMs = 0;
         std::set<int32_t> named;
+        uint32_t earlier = 0;
         bool answered = false;
         bool healed = false;
     };
@@ -170,9 +177,9 @@ public:
     // Asks of a stay in a level this player or the peer left before their
     // answers ended: the answer, sent before the leave, may still end after.
     std::map<std::string, uint32_t> askedBeforeLeaving;  // Link
-    // Players that asked this one again: the next full state each gets ends
-    // with the word that says so.
-    std::set<std::string> answering;  // Level
+    // Players that asked this one again, with their asks: the next full state
+    // each gets ends with the word that says so, once for each ask.
+    std::map<std::string, uint32_t> answering;  // Level
     // Hosts this player filed shared objects under on its own belief (a
     // takeover or a meeting of hosts it did not see, a host it stepped down
     // for that held them before): asked again, their full state says which

@@ -10,6 +10,7 @@
 #include "messages/PeerMsgKeypress.h"
 #include "messages/PeerMsgSharedVal.h"
 #include "messages/PeerMsgSpawnReq.h"
+#include "server/AskAgain.h"
 #include "server/PeerController.h"
 #include "server/PeerTables.h"
 #include "server/ValueWaits.h"
@@ -152,21 +153,26 @@ TEST_F(ReAsk, OnlyAnAskIsAnsweredAndAtMostOnceASecond) {
     sent();
     const int framesPerSecond = static_cast<int>(1000 / ASK_FRAME_MS);
     auto fullStatesIn = [&](int frames, bool asks, std::vector<int>* at) {
-        size_t states = 0;
+        size_t states = 0, unanswered = 0;
         for (int f = 0; f < frames; ++f) {
-            if (asks)
+            if (asks) {
                 event(LOW, PeerMsgEvent::ASK_AGAIN);
-            else if (f % (4 * framesPerSecond) == 0)
+                ++unanswered;
+            } else if (f % (4 * framesPerSecond) == 0) {
                 inLevel(LOW);
+            }
             tick(ASK_FRAME_MS);
             // A full state ends with the state that names every object, to
-            // its peer alone and reliably; an answer then ends.
+            // its peer alone and reliably; an answer then ends, once for
+            // each ask it answers, a few at most.
             size_t whole = 0, ends = 0;
             for (const auto& s : sent()) {
                 whole += s.peer == LOW && s.type == PeerMsg::ENTITY_STATE && s.reliable ? 1 : 0;
                 ends += s.peer == LOW && isEvent(s, PeerMsgEvent::ANSWER_END) ? 1 : 0;
             }
-            EXPECT_EQ(ends, asks ? whole : 0u) << f;
+            const size_t answered = std::min<size_t>(unanswered, server::AskAgain::MAX_OPEN_ASKS);
+            EXPECT_EQ(ends, whole ? answered : 0u) << f;
+            if (whole) unanswered = 0;
             states += whole;
             if (at && whole) at->push_back(f);
         }
@@ -334,6 +340,106 @@ TEST_F(ReAsk, AnAnswerEndedAfterTheAskedPeerLeftTheLevelIsMoot) {
     EXPECT_TRUE(cap.contains("moot"));
     event(LOW, PeerMsgEvent::ANSWER_END);
     EXPECT_EQ(cap.count("ERROR - end of a full state"), 1u) << "an end of no ask passed";
+}
+
+// LOW hosts. Two values of its crates come whose spawns never came, the
+// second a second and a half after the first: each waits its time, and this
+// player asks LOW again for each, a second apart at least, before the first
+// answer comes. LOW answers each ask with its full state and an end: one by
+// one, or with one full state and both ends (the second ask came before the
+// first answer went, within the second of full states). Each end is matched
+// to its ask, none is taken for a fault, and the answers make LOW's crates
+// here once each; the crate made before stays the same object.
+struct Answers {
+    const char* name;
+    bool oneByOne;
+};
+class TwoAsks : public ReAsk, public ::testing::WithParamInterface<Answers> {};
+
+TEST_P(TwoAsks, EachEndIsMatchedToItsAsk) {
+    auto registry = util::NetworkRegistry::get_instance();
+    const std::string node = "00000000000000d6";
+    registry->registerNode(node, nullptr);
+    const int32_t index = registry->idForNode(node);
+    loadLevel();
+    connectTo({LOW});
+    inLevel(LOW);
+    ping(LOW);
+    spawn(LOW, 6, -1, false);
+    auto before = copyOf(LOW, -1);
+    ASSERT_TRUE(before);
+    runFor(2);
+    sent();
+    util::log::Capture cap;
+    const int framesPerSecond = static_cast<int>(1000 / ASK_FRAME_MS);
+    const int waitFrames = static_cast<int>(server::ValueWaits::WAIT_MS / ASK_FRAME_MS);
+    deliver(LOW, PeerMsg::SHARED_VAL, std::make_shared<server::PeerMsgSharedVal>(-3, index, 8));
+    std::vector<int> askedAt;
+    for (int f = 0; f < waitFrames + 3 * framesPerSecond && askedAt.size() < 2; ++f) {
+        if (f == framesPerSecond * 3 / 2)
+            deliver(LOW, PeerMsg::SHARED_VAL, std::make_shared<server::PeerMsgSharedVal>(-4, index, 9));
+        if (f % framesPerSecond == 0) ping(LOW);
+        tick(ASK_FRAME_MS);
+        for (const auto& s : sent())
+            if (isEvent(s, PeerMsgEvent::ASK_AGAIN)) askedAt.push_back(f);
+    }
+    ASSERT_EQ(askedAt.size(), 2u) << "not asked twice";
+    ASSERT_GE(askedAt[1] - askedAt[0], framesPerSecond - 1);
+    auto fullState = [&] {
+        for (int32_t id : {-1, -3, -4}) spawn(LOW, 6, id, false);
+    };
+    fullState();
+    event(LOW, PeerMsgEvent::ANSWER_END);
+    if (GetParam().oneByOne) {
+        runFor(1, ASK_FRAME_MS);
+        ping(LOW);
+        fullState();
+    }
+    event(LOW, PeerMsgEvent::ANSWER_END);
+    for (int f = 0; f < 3; ++f) tick(ASK_FRAME_MS);
+    EXPECT_EQ(cap.count("ERROR - end of a full state"), 0u) << "an honest answer's end was taken for a fault";
+    EXPECT_EQ(copyOf(LOW, -1), before) << "the crate made before was made again";
+    EXPECT_TRUE(copyOf(LOW, -3));
+    EXPECT_TRUE(copyOf(LOW, -4));
+    EXPECT_EQ(madeInLevel(crate), 3u);
+    event(LOW, PeerMsgEvent::ANSWER_END);
+    EXPECT_EQ(cap.count("ERROR - end of a full state"), 1u) << "an end of no ask passed";
+}
+
+INSTANTIATE_TEST_SUITE_P(ReAsk, TwoAsks,
+                         ::testing::Values(Answers{"AnsweredOneByOne", true}, Answers{"AnsweredByOneFullState", false}),
+                         [](const ::testing::TestParamInfo<Answers>& info) { return std::string(info.param.name); });
+
+// This player hosts; LOW, in the level, asks it again twice within the second
+// after the full state that its entry had: the asks came close together,
+// though LOW sent them a second apart. One full state, sent as the second is
+// over, answers both, and each ask has its end, after it.
+TEST_F(ReAsk, TwoAsksWithinTheSecondHaveAnEndEach) {
+    loadLevel();
+    connectTo({LOW});
+    host()->elect();
+    host()->makeHost();
+    ASSERT_TRUE(mpc->isHost());
+    deliver(LOW, PeerMsg::SPAWN_REQ, std::make_shared<server::PeerMsgSpawnReq>(6, 50, 60, 0));
+    inLevel(LOW);
+    tick(ASK_FRAME_MS);
+    sent();
+    event(LOW, PeerMsgEvent::ASK_AGAIN);
+    runFor(0.3, ASK_FRAME_MS);
+    event(LOW, PeerMsgEvent::ASK_AGAIN);
+    runFor(1.5, ASK_FRAME_MS);
+    size_t whole = 0, ends = 0, endsBeforeTheState = 0;
+    for (const auto& s : sent()) {
+        if (s.peer != LOW) continue;
+        if (s.type == PeerMsg::ENTITY_STATE && s.reliable) ++whole;
+        if (isEvent(s, PeerMsgEvent::ANSWER_END)) {
+            ++ends;
+            if (whole == 0) ++endsBeforeTheState;
+        }
+    }
+    EXPECT_EQ(whole, 1u);
+    EXPECT_EQ(ends, 2u) << "an ask had no end";
+    EXPECT_EQ(endsBeforeTheState, 0u);
 }
 
 // PLAYER's words come before the page reports its link: its entry and 60 of

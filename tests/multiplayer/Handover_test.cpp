@@ -927,6 +927,53 @@ TEST_F(Handover, TheLoserTakesBackWhatItToldOnceTheWinnerGoes) {
     EXPECT_EQ(despawns[-7777], 0) << "the winner's own name is not this player's to take back";
 }
 
+// As above, but the winner despawns one of those crates before it goes: the
+// handed one, or its own of the clashing name (this player's copy of that
+// name went as it stepped down). A peer that followed this player and never
+// took the winner's ping holds this player's spawn of the name still, and
+// hears of the winner's despawn from no one else: as the winner goes, this
+// player tells the name's despawn, as it does for the names still filed.
+struct GoneFirst {
+    const char* name;
+    bool clashing;  // the winner's own of the clashing name, not the handed one
+};
+class WinnerDespawnedFirst : public Handover, public ::testing::WithParamInterface<GoneFirst> {};
+
+TEST_P(WinnerDespawnedFirst, TheLoserStillTakesTheNameBack) {
+    const auto ours = hostsTwoCrates();
+    ASSERT_EQ(ours.size(), 2u);
+    const int32_t clash = ours[0], other = ours[1];
+    connectTo({LOW});
+    inLevel(LOW);
+    deliver(LOW, PeerMsg::SPAWN, std::make_shared<server::PeerMsgSpawn>(6, clash, false, 3000, 40));
+    ping(LOW);
+    ASSERT_FALSE(mpc->isHost());
+    deliver(LOW, PeerMsg::SPAWN, std::make_shared<server::PeerMsgSpawn>(6, other, false, 3000, 40));
+    deliver(LOW, PeerMsg::SPAWN, std::make_shared<server::PeerMsgSpawn>(6, -7777, false, 3100, 40));
+    ASSERT_EQ(madeInLevel(crate), 3u);
+    const int32_t gone = GetParam().clashing ? clash : other;
+    util::log::Capture cap;
+    deliver(LOW, PeerMsg::EVENT, std::make_shared<server::PeerMsgEvent>(server::PeerMsgEvent::DESPAWN, gone));
+    tick(16);
+    ASSERT_EQ(madeInLevel(crate), 2u) << "the winner's despawn did not take its crate here";
+    runFor(1);
+    closes(LOW);
+    EXPECT_EQ(madeInLevel(crate), 0u);
+    std::map<int32_t, int> despawns;
+    for (const auto& s : sent())
+        if (s.type == PeerMsg::EVENT && s.peer.empty())
+            if (auto e = std::dynamic_pointer_cast<server::PeerMsgEvent>(s.payload); e && e->event == server::PeerMsgEvent::DESPAWN)
+                ++despawns[e->value];
+    EXPECT_EQ(despawns[clash], 1) << "a peer that followed this player keeps the clashing name";
+    EXPECT_EQ(despawns[other], 1) << "a peer that followed this player keeps the handed name";
+    EXPECT_EQ(despawns[-7777], 0) << "the winner's own name is not this player's to take back";
+    EXPECT_EQ(errorsOf(cap, LOW), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Handover, WinnerDespawnedFirst,
+                         ::testing::Values(GoneFirst{"TheHandedCrate", false}, GoneFirst{"ItsOwnOfTheClashingName", true}),
+                         [](const ::testing::TestParamInfo<GoneFirst>& info) { return std::string(info.param.name); });
+
 // This player follows LOW; HIGH, in the level too, elected itself before its
 // link to LOW opened, and that link is slow to open: for longer than a few
 // pings HIGH hosts, pings and spawns shared crates as LOW pings. LOW keeps

@@ -8,6 +8,8 @@
 #include "ScriptedPeers.h"
 
 #include "logic/components/Attachment.h"
+#include "logic/components/Destroyer.h"
+#include "logic/components/Spawn2.h"
 #include "logic/components/Kinds.h"
 #include "logic/multiplayer/SharedValue.h"
 #include "logic/triggers/Timer.h"
@@ -154,6 +156,82 @@ TEST_F(Values, AValueOfAnObjectItsOwnerTookBackIsMoot) {
     ASSERT_TRUE(copyOf(HIGH, -9));
     EXPECT_EQ(util::NetworkRegistry::get_instance()->nodes[uuid].values.count(copyOf(HIGH, -9)->get_id()), 0u);
 }
+
+// --- a value goes with its object ---
+
+// A run-time crate of the host's counts with a shared value; then it goes:
+// the host's game destroys it here (its destroyer node, which adds one to the
+// count as the crate goes), or, with another hosting, that host despawns it
+// and this player's copy goes. Nothing of its value stays: no node holds the
+// crate, no value of its id is told to a joiner, and nothing of it is an
+// error.
+struct GoneRow {
+    const char* name;
+    bool hostsHere;
+};
+class AGoneCrate : public Values, public ::testing::WithParamInterface<GoneRow> {};
+
+TEST_P(AGoneCrate, LeavesNoValueBehind) {
+    const bool here = GetParam().hostsHere;
+    const char* uuid = "00000000000000c7";
+    auto node = valueNode(crate, uuid);
+    logic::Node::Json none = logic::Node::Json::object();
+    auto destroyer = add<logic::components::Destroyer>(crate, logic::components::Destroyer::PATH, &none);
+    join(destroyer, 0, node, 1);
+    logic::Node::Json rec = {{"entityClassId", 6}, {"spawnX", 300}, {"spawnY", 40}};
+    auto spawner = add<logic::components::Spawn2>(hero, logic::components::Spawn2::PATH, &rec);
+    loadLevel();
+    std::shared_ptr<core::Entity> made;
+    if (here) {
+        connectTo({HIGH});
+        inLevel(HIGH);
+        host()->elect();
+        host()->makeHost();
+        ASSERT_TRUE(mpc->isHost());
+        spawner->evaluate(me, 2, 1.0, std::nullopt, nullptr);
+        for (const auto& [key, e] : level->entities)
+            if (e->entityClass == crate && e->get_id() < 0) made = e;
+    } else {
+        connectTo({LOW, HIGH});
+        inLevel(LOW);
+        ping(LOW);
+        inLevel(HIGH);
+        spawn(LOW, 6, -5, false);
+        made = copyOf(LOW, -5);
+    }
+    ASSERT_TRUE(made);
+    const int32_t id = made->get_id();
+    if (here)
+        node->evaluate(made, 1, 4.0, std::nullopt, nullptr);
+    else
+        value(LOW, -5, 4, uuid);
+    ASSERT_EQ(node->states.count(made), 1u);
+    util::log::Capture cap;
+    if (here)
+        destroyer->evaluate(made, 0, 1.0, std::nullopt, nullptr);
+    else
+        despawn(LOW, -5);
+    std::weak_ptr<core::Entity> gone = made;
+    made.reset();
+    // The next frame: the level lets go of what went, then the network.
+    level->think(game::World::get_instance()->curTimeSecs);
+    tick(VALUES_FRAME_MS);
+    EXPECT_EQ(node->states.size(), 0u) << "the node keeps the gone crate's value";
+    EXPECT_TRUE(gone.expired()) << "the gone crate is still held";
+    EXPECT_EQ(util::NetworkRegistry::get_instance()->nodes[uuid].values.count(id), 0u);
+    sent();
+    const std::string joiner = "ux";
+    connectTo({joiner});
+    inLevel(joiner);
+    runFor(5);
+    EXPECT_TRUE(valuesOf(sent(), id).empty()) << "the gone crate's value was told";
+    EXPECT_EQ(layerErrors(cap), std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, AGoneCrate,
+                         ::testing::Values(GoneRow{"DestroyedByTheHostsGameHere", true},
+                                           GoneRow{"DespawnedByTheHost", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // --- who tells a value ---
 

@@ -5,6 +5,8 @@
 #include "appstate/BuilderState.h"
 #include "core/Entity.h"
 #include "core/EntityClass.h"
+#include "events/DespawnEvent.h"
+#include "game/Level.h"
 #include "game/World.h"
 #include "logic/triggers/SettingRows.h"
 #include "server/HostController.h"
@@ -65,6 +67,13 @@ void SharedValue::evaluate(const EntityPtr& entity, int32_t index, Value value, 
         return;
     }
     LOG("[SharedValue] '", get_tag().value_or("null"), "' eval() - calledFromNetwork:", index == -1);
+    // Gone from its level (the node chain that took it out runs on), the
+    // object keeps no value: told, or kept for a joiner, it would outlive it.
+    auto level = game::World::get_instance()->get_level();
+    if (!entity->entityClass || (level && level->removed(entity))) {
+        LOG("[SharedValue] object ", entity->get_id(), " is gone: no value kept");
+        return;
+    }
     // The value of an object whose word is another player's is that player's
     // alone: a change here (a timer of the host's crate running at this
     // player too) would be told to no one and outlive the owner's word.
@@ -76,6 +85,10 @@ void SharedValue::evaluate(const EntityPtr& entity, int32_t index, Value value, 
     }
     bool changed = false;
     auto it = states.find(entity);
+    if (it == states.end())
+        entity->entityClass->addEventListener(events::DespawnEvent::DESPAWNED,
+                                              std::static_pointer_cast<SharedValue>(shared_from_this()),
+                                              &SharedValue::despawned, false, 0, true);
     if (index == 0 || index == -1) {
         changed = it == states.end() || static_cast<double>(it->second) != value.value_or(0);
         states[entity] = whole(value);
@@ -111,6 +124,8 @@ void SharedValue::reset(bool) {
     for (const auto& e : keys)
         if (!e || e->get_canReset()) states.erase(e);
 }
+
+void SharedValue::despawned(events::DespawnEvent& event) { states.erase(event.entity); }
 
 void SharedValue::resetEntity(const EntityPtr& entity) {
     auto it = states.find(entity);

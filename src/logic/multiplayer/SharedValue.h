@@ -11,6 +11,10 @@
 
 #include "logic/Node.h"
 
+namespace events {
+class DespawnEvent;
+}
+
 namespace logic::multiplayer {
 
 class SharedValue : public Node {
@@ -30,6 +34,11 @@ public:
                   const List& list = nullptr) override;
     void reset(bool editing) override;
     void resetEntity(const EntityPtr& entity) override;
+
+private:
+    // An object that goes takes its value with it: nothing tells it again,
+    // and no later object may carry it.
+    void despawned(events::DespawnEvent& event);
 };
 
 }  // namespace logic::multiplayer
