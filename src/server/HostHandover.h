@@ -70,6 +70,8 @@ public:
     // took this player's ping may hold their spawns waiting for it: it hears
     // their despawns from this player; one that filed them under the winner
     // finds none under this player's name.
+    // Called for every peer released here: it may be a winner, or a host
+    // this player took shared objects from (makerReleased).
     static void winnerReleased(MultiplayerController& mpc, const std::string& winner);
     static void dropClashing(const std::vector<std::shared_ptr<core::Entity>>& clashing);
     // This player hosts, and the sender of a shared spawn does not: one that
@@ -130,6 +132,16 @@ public:
     static bool namesFiledFrom(const MultiplayerController& mpc, const std::string& sender, int32_t id);
 
 private:
+    // Sends the winner the object's spawn, after this player's ping the first time.
+    static void handTo(MultiplayerController& mpc, const core::Entity& o, const std::string& winner, bool& pinged);
+    // The object this player took with the duty from `maker`, which pinged it
+    // as host since (it came back, or never knew it was thought silent) and
+    // is in the level still, and has not handed it back: the maker drives it
+    // as its own and hands it on itself as it steps down.
+    static bool makerHandsItOn(MultiplayerController& mpc, const std::string& maker, int32_t name);
+    // The maker went before it handed on what this player left to it: what
+    // the winner has not spawned here yet, this player hands it now.
+    static void makerReleased(MultiplayerController& mpc, const std::string& maker);
     // What this player holds under the name a host gave it, if anything.
     static std::shared_ptr<core::Entity> filedUnder(const MultiplayerController& mpc, const std::string& host,
                                                     int32_t name);

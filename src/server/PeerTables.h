@@ -150,6 +150,15 @@ public:
     // objects it drove as host and filed under the winner, which the peers
     // that followed this player hold under this player's name.
     std::map<std::string, std::set<int32_t>> handedOn;               // Level
+    // Of each host this player took shared objects from with the duty, which
+    // pinged it as host since (it came back and drives them as its own): the
+    // host this player stepped down for, and the names it left to that host
+    // to hand the winner itself (HostHandover::steppedDown).
+    struct LeftToMaker {
+        std::string winner;
+        std::set<int32_t> names;
+    };
+    std::map<std::string, LeftToMaker> leftToMaker;                  // Level
     std::deque<std::string> pawnSpawnQueue;                          // Level
     // Made by this host at each peer's request.
     std::map<std::string, LiveObjects> requestedObjects;  // Level
