@@ -157,8 +157,7 @@ void HostHandover::adopt(MultiplayerController& mpc, const std::string& from) {
         registry->setShared(o);
         // Named in the first state of this host, moving or not.
         o->netStateDirty = true;
-        auto parent = o->attachedTo.lock();
-        if (mpc.peerController) mpc.peerController->toldSpawns.told(spawnOf(*o, parent ? parent->get_id() : 0));
+        if (mpc.peerController) mpc.peerController->toldSpawns.told(spawnHere(*o));
     }
     LOG("took the duty from ", from, ": ", taking.size() - kept, " of its shared objects driven here under their names",
         kept ? util::str(", ", kept, " whose names this player's own objects have kept with it") : std::string());
@@ -185,7 +184,7 @@ std::vector<std::shared_ptr<core::Entity>> HostHandover::steppedDown(Multiplayer
         // This player's own are those it told the peers of as host; a copy
         // of another's (registered as shared by a reset) is not its to hand.
         if (!itsOwn && !(links && links->toldSpawns.holds(name))) continue;
-        auto tell = [&] { handTo(mpc, *o, winner, pinged); };
+        auto tell = [&] { handTo(mpc, spawnHere(*o), winner, pinged); };
         // Taken with the duty from a host that has pinged this player as host
         // since and is here still: that host drives it as its own and hands
         // it itself to the host it steps down for. Told by this player too,
@@ -235,7 +234,7 @@ std::vector<std::shared_ptr<core::Entity>> HostHandover::steppedDown(Multiplayer
     // What went back it may no longer have (it lost a meeting since, unseen
     // here); what it was handed it may take under other names, where it has
     // objects of its own of those names that this player does not know of.
-    if (back || handed || leftToMaker) PeerTables::get().doubtedHosts.insert(winner);
+    if (back || handed) PeerTables::get().doubtedHosts.insert(winner);
     if (back + handed + kept + leftToMaker == 0) return clashing;
     LOG("stepped down for ", winner, ": ", back, " of its shared objects that this player drove go back to it, ",
         handed, " of this player's handed to it under their names",
@@ -245,14 +244,19 @@ std::vector<std::shared_ptr<core::Entity>> HostHandover::steppedDown(Multiplayer
     return clashing;
 }
 
-void HostHandover::handTo(MultiplayerController& mpc, const core::Entity& o, const std::string& winner, bool& pinged) {
+std::shared_ptr<PeerMsgSpawn> HostHandover::spawnHere(const core::Entity& o) {
+    auto parent = o.attachedTo.lock();
+    return spawnOf(o, parent ? parent->get_id() : 0);
+}
+
+void HostHandover::handTo(MultiplayerController& mpc, const std::shared_ptr<PeerMsgSpawn>& spawn,
+                          const std::string& winner, bool& pinged) {
     // Said first: the winner takes over only what a host that pinged it
     // spawned, and this player's first ping may not have reached it.
     if (!pinged) mpc.send(MultiplayerController::newMsg(PeerMsg::HOST_PING), winner, true);
     pinged = true;
-    auto parent = o.attachedTo.lock();
     auto msg = MultiplayerController::newMsg(PeerMsg::SPAWN);
-    msg->data = mpc.serializer->serialize(spawnOf(o, parent ? parent->get_id() : 0));
+    msg->data = mpc.serializer->serialize(spawn);
     mpc.send(msg, winner, true);
 }
 
@@ -275,10 +279,11 @@ void HostHandover::makerReleased(MultiplayerController& mpc, const std::string& 
     bool pinged = false;
     size_t told = 0;
     for (int32_t name : entry.names) {
-        // Made again from the winner's spawn, it is the winner's already.
+        // Made again from the winner's spawn, it is the winner's already;
+        // despawned by the winner, it had it and it went.
         auto o = filedUnder(mpc, entry.winner, name);
         if (!o || !o->entityClass || o->netFiledFrom != links->localUser()) continue;
-        handTo(mpc, *o, entry.winner, pinged);
+        handTo(mpc, spawnHere(*o), entry.winner, pinged);
         ++told;
     }
     if (told)

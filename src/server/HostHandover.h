@@ -132,8 +132,11 @@ public:
     static bool namesFiledFrom(const MultiplayerController& mpc, const std::string& sender, int32_t id);
 
 private:
-    // Sends the winner the object's spawn, after this player's ping the first time.
-    static void handTo(MultiplayerController& mpc, const core::Entity& o, const std::string& winner, bool& pinged);
+    // The spawn of the object as it stands here, on its carrier if it has one.
+    static std::shared_ptr<PeerMsgSpawn> spawnHere(const core::Entity& o);
+    // Sends the winner the spawn, after this player's ping the first time.
+    static void handTo(MultiplayerController& mpc, const std::shared_ptr<PeerMsgSpawn>& spawn,
+                       const std::string& winner, bool& pinged);
     // The object this player took with the duty from `maker`, which pinged it
     // as host since (it came back, or never knew it was thought silent) and
     // is in the level still, and has not handed it back: the maker drives it
