@@ -137,10 +137,11 @@ private:
     // Sends the winner the spawn, after this player's ping the first time.
     static void handTo(MultiplayerController& mpc, const std::shared_ptr<PeerMsgSpawn>& spawn,
                        const std::string& winner, bool& pinged);
-    // The object this player took with the duty from `maker`, which pinged it
-    // as host since (it came back, or never knew it was thought silent) and
-    // is in the level still, and has not handed it back: the maker drives it
-    // as its own and hands it on itself as it steps down.
+    // The object this player took with the duty from `maker` (the host it
+    // followed, which made it or had it), which pinged it as host since (it
+    // came back, or never knew it was thought silent), is in the level still
+    // and has not handed it back: that host drives it as its own and hands
+    // it on itself as it steps down.
     static bool makerHandsItOn(MultiplayerController& mpc, const std::string& maker, int32_t name);
     // The maker went before it handed on what this player left to it: what
     // the winner has not spawned here yet, this player hands it now.
