@@ -88,6 +88,11 @@ bool listed(const std::vector<Level::EntityPtr>& list, const Level::EntityPtr& e
     return std::find(list.begin(), list.end(), entity) != list.end();
 }
 
+bool filedIn(const Level::EntityMap& map, const Level::EntityPtr& entity) {
+    auto it = map.find(entity->key);
+    return it != map.end() && it->second == entity;
+}
+
 }  // namespace
 
 Level::Level() : simulator(newSimulator()) {}
@@ -714,6 +719,11 @@ void Level::deleteSpaceMap(const EntityPtr& o, int32_t layer) {
         LOG("ERROR - cannot delete entity from bogus spacemap");
         return;
     }
+    // A carried item lives in its carrier's list, never in the level's layer
+    // or its cell index (Entity::attach): dropped, or gone with its carrier,
+    // it has no cell to leave.
+    if (o->isAttachment() && !filedIn(layer == MAP_BG ? bgEntities : (layer == MAP_UI ? uiEntities : entities), o))
+        return;
     auto& map = spaceMap[layer];
     auto column = map.find(x);
     if (column == map.end() || !column->second.count(y)) {

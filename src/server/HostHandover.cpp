@@ -157,8 +157,7 @@ void HostHandover::adopt(MultiplayerController& mpc, const std::string& from) {
         registry->setShared(o);
         // Named in the first state of this host, moving or not.
         o->netStateDirty = true;
-        auto parent = o->attachedTo.lock();
-        if (mpc.peerController) mpc.peerController->toldSpawns.told(spawnOf(*o, parent ? parent->get_id() : 0));
+        if (mpc.peerController) mpc.peerController->toldSpawns.told(spawnHere(*o));
     }
     LOG("took the duty from ", from, ": ", taking.size() - kept, " of its shared objects driven here under their names",
         kept ? util::str(", ", kept, " whose names this player's own objects have kept with it") : std::string());
@@ -175,7 +174,7 @@ std::vector<std::shared_ptr<core::Entity>> HostHandover::steppedDown(Multiplayer
     auto links = mpc.peerController;
     auto registry = util::NetworkRegistry::get_instance();
     auto& into = mpc.netIdMap[winner];
-    size_t back = 0, handed = 0, kept = 0;
+    size_t back = 0, handed = 0, kept = 0, leftToMaker = 0;
     bool pinged = false;
     auto shared = registry->sharedEntities;
     for (const auto& o : shared) {
@@ -185,21 +184,18 @@ std::vector<std::shared_ptr<core::Entity>> HostHandover::steppedDown(Multiplayer
         // This player's own are those it told the peers of as host; a copy
         // of another's (registered as shared by a reset) is not its to hand.
         if (!itsOwn && !(links && links->toldSpawns.holds(name))) continue;
-        auto tell = [&] {
-            // Said first: the winner takes over only what a host that pinged
-            // it spawned, and this player's first ping may not have reached it.
-            if (!pinged) mpc.send(MultiplayerController::newMsg(PeerMsg::HOST_PING), winner, true);
-            pinged = true;
-            auto parent = o->attachedTo.lock();
-            auto msg = MultiplayerController::newMsg(PeerMsg::SPAWN);
-            msg->data = mpc.serializer->serialize(spawnOf(*o, parent ? parent->get_id() : 0));
-            mpc.send(msg, winner, true);
-        };
+        auto tell = [&] { handTo(mpc, spawnHere(*o), winner, pinged); };
+        // Taken with the duty from a host that has pinged this player as host
+        // since and is here still: that host drives it as its own and hands
+        // it itself to the host it steps down for. Told by this player too,
+        // the winner would take it twice, the second under a fresh name.
+        const std::string maker = itsOwn ? std::string() : o->netFiledFrom;
+        const bool makerHands = makerHandsItOn(mpc, maker, name);
         // The winner's own object of that name, known here or waiting: it takes
         // this one over under a fresh name, told to every peer, and this copy
         // goes once this player no longer hosts.
         if (into.count(name) || (box != inboxes.end() && box->second.waitingSpawn(name))) {
-            if (!itsOwn) tell();
+            if (!itsOwn && !makerHands) tell();
             clashing.push_back(o);
             // Gone here with the duty: no later joiner hears of it, and it
             // is taken back with the handed ones should the winner go.
@@ -220,24 +216,83 @@ std::vector<std::shared_ptr<core::Entity>> HostHandover::steppedDown(Multiplayer
             ++back;
             continue;
         }
+        if (links) o->netFiledFrom = links->localUser();
+        // Kept as a copy of the winner's, to be made again from its spawn as
+        // it takes the object from that host; told it should that host go first.
+        if (makerHands) {
+            auto& left = PeerTables::get().leftToMaker[maker];
+            left.winner = winner;
+            left.names.insert(name);
+            ++leftToMaker;
+            continue;
+        }
         // The winner never took this player's spawns: told it now, it drives
         // the object under the name every peer here heard.
         ++handed;
-        if (links) o->netFiledFrom = links->localUser();
         tell();
     }
     // What went back it may no longer have (it lost a meeting since, unseen
     // here); what it was handed it may take under other names, where it has
     // objects of its own of those names that this player does not know of.
     if (back || handed) PeerTables::get().doubtedHosts.insert(winner);
-    if (back + handed + kept == 0) return clashing;
+    if (back + handed + kept + leftToMaker == 0) return clashing;
     LOG("stepped down for ", winner, ": ", back, " of its shared objects that this player drove go back to it, ",
         handed, " of this player's handed to it under their names",
-        kept ? util::str(", ", kept, " whose names it gives objects of its own go") : std::string());
+        kept ? util::str(", ", kept, " whose names it gives objects of its own go") : std::string(),
+        leftToMaker ? util::str(", ", leftToMaker, " left to the hosts they were taken from, which hand them on")
+                    : std::string());
     return clashing;
 }
 
+std::shared_ptr<PeerMsgSpawn> HostHandover::spawnHere(const core::Entity& o) {
+    auto parent = o.attachedTo.lock();
+    return spawnOf(o, parent ? parent->get_id() : 0);
+}
+
+void HostHandover::handTo(MultiplayerController& mpc, const std::shared_ptr<PeerMsgSpawn>& spawn,
+                          const std::string& winner, bool& pinged) {
+    // Said first: the winner takes over only what a host that pinged it
+    // spawned, and this player's first ping may not have reached it.
+    if (!pinged) mpc.send(MultiplayerController::newMsg(PeerMsg::HOST_PING), winner, true);
+    pinged = true;
+    auto msg = MultiplayerController::newMsg(PeerMsg::SPAWN);
+    msg->data = mpc.serializer->serialize(spawn);
+    mpc.send(msg, winner, true);
+}
+
+bool HostHandover::makerHandsItOn(MultiplayerController& mpc, const std::string& maker, int32_t name) {
+    if (maker.empty() || !mpc.isLevelPeer(maker) || !losesTheDuty(maker)) return false;
+    // One it handed back to this player already is this player's to hand.
+    const auto& taken = PeerTables::get().takenOver;
+    auto of = taken.find(maker);
+    return of == taken.end() || !of->second.count(name);
+}
+
+void HostHandover::makerReleased(MultiplayerController& mpc, const std::string& maker) {
+    auto& tables = PeerTables::get();
+    auto left = tables.leftToMaker.find(maker);
+    if (left == tables.leftToMaker.end()) return;
+    const auto entry = std::move(left->second);
+    tables.leftToMaker.erase(left);
+    auto links = mpc.peerController;
+    if (!links || mpc.isHost() || !mpc.isLevelPeer(entry.winner)) return;
+    bool pinged = false;
+    size_t told = 0;
+    for (int32_t name : entry.names) {
+        // Made again from the winner's spawn, it is the winner's already;
+        // despawned by the winner, it had it and it went.
+        auto o = filedUnder(mpc, entry.winner, name);
+        if (!o || !o->entityClass || o->netFiledFrom != links->localUser()) continue;
+        handTo(mpc, spawnHere(*o), entry.winner, pinged);
+        ++told;
+    }
+    if (told)
+        LOG(maker, " went before it handed on ", told, " of the shared objects this player took from it: handed to ",
+            entry.winner, " now");
+}
+
 void HostHandover::winnerReleased(MultiplayerController& mpc, const std::string& winner) {
+    makerReleased(mpc, winner);
     auto& tables = PeerTables::get();
     auto handed = tables.handedOn.find(winner);
     if (handed == tables.handedOn.end()) return;
@@ -353,6 +408,8 @@ bool HostHandover::spawnMayName(MultiplayerController& mpc, const std::string& p
     // (an election held while it still hosted): it is here, under its name.
     if (takesOver(mpc, spawn, peer) && namesTakenFrom(mpc, peer, id)) {
         LOG("shared object spawn from ", peer, " names ", id, ", which this player took with the duty from it: here");
+        // Handed back: this player's to hand on from now on (makerHandsItOn).
+        PeerTables::get().takenOver[peer][id] = id;
         return false;
     }
     auto m = mpc.netIdMap.find(peer);

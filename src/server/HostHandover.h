@@ -72,6 +72,8 @@ public:
     // finds none under this player's name.
     // Also those the winner despawned before it went: this player drove them
     // and told the peers of them, and only the winner's word took them out.
+    // Called for every peer released here: it may be a winner, or a host
+    // this player took shared objects from (makerReleased).
     static void winnerReleased(MultiplayerController& mpc, const std::string& winner);
     // The peer's word took its object of the name out here: one that this
     // player handed it (or that clashed with one handed) is still owed its
@@ -136,6 +138,20 @@ public:
     static bool namesFiledFrom(const MultiplayerController& mpc, const std::string& sender, int32_t id);
 
 private:
+    // The spawn of the object as it stands here, on its carrier if it has one.
+    static std::shared_ptr<PeerMsgSpawn> spawnHere(const core::Entity& o);
+    // Sends the winner the spawn, after this player's ping the first time.
+    static void handTo(MultiplayerController& mpc, const std::shared_ptr<PeerMsgSpawn>& spawn,
+                       const std::string& winner, bool& pinged);
+    // The object this player took with the duty from `maker` (the host it
+    // followed, which made it or had it), which pinged it as host since (it
+    // came back, or never knew it was thought silent), is in the level still
+    // and has not handed it back: that host drives it as its own and hands
+    // it on itself as it steps down.
+    static bool makerHandsItOn(MultiplayerController& mpc, const std::string& maker, int32_t name);
+    // The maker went before it handed on what this player left to it: what
+    // the winner has not spawned here yet, this player hands it now.
+    static void makerReleased(MultiplayerController& mpc, const std::string& maker);
     // What this player holds under the name a host gave it, if anything.
     static std::shared_ptr<core::Entity> filedUnder(const MultiplayerController& mpc, const std::string& host,
                                                     int32_t name);

@@ -74,6 +74,7 @@ PeerTables& PeerTables::get() {
     T(Scope::Level, Owner::Host, std::nullopt, losingHosts)                         \
     T(Scope::Level, Owner::Multiplayer, std::nullopt, handedOn)                     \
     T(Scope::Level, Owner::Multiplayer, std::nullopt, handedGone)                   \
+    T(Scope::Level, Owner::Multiplayer, std::nullopt, leftToMaker)                  \
     T(Scope::Level, Owner::Multiplayer, std::nullopt, pawnSpawnQueue)               \
     T(Scope::Level, Owner::Multiplayer, std::nullopt, requestedObjects)             \
     T(Scope::Level, Owner::Multiplayer, std::nullopt, runTimeObjects)               \

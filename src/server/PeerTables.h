@@ -154,6 +154,15 @@ public:
     // (its despawn, or its full state no longer naming it): the peers that
     // followed this player still hold them too.
     std::map<std::string, std::set<int32_t>> handedGone;             // Level
+    // Of each host this player took shared objects from with the duty, which
+    // pinged it as host since (it came back and drives them as its own): the
+    // host this player stepped down for, and the names it left to that host
+    // to hand the winner itself (HostHandover::steppedDown).
+    struct LeftToMaker {
+        std::string winner;
+        std::set<int32_t> names;
+    };
+    std::map<std::string, LeftToMaker> leftToMaker;                  // Level
     std::deque<std::string> pawnSpawnQueue;                          // Level
     // Made by this host at each peer's request.
     std::map<std::string, LiveObjects> requestedObjects;  // Level

@@ -281,6 +281,62 @@ TEST_F(Attaching, AnItemStandsWhereItsCarriersBodyIsNotItsSteppedOrigin) {
     EXPECT_NEAR(s->get_fastOrigin().y, h->get_fastOrigin().y, 0.01);
 }
 
+// A carried item is made where its carrier stands, which may be a cell no
+// object of the level was ever filed in, and lives in its carrier's list, not
+// in the level's cell index. However it goes (dropped, with its carrier, as a
+// restart resets the nodes, or as the level unloads), it leaves no entry in
+// the index and the level logs no fault for it.
+enum class Goes { Dropped, WithItsCarrier, NodesReset, LevelUnloads };
+
+struct Leaving {
+    const char* name;
+    Goes goes;
+    friend void PrintTo(const Leaving& row, std::ostream* os) { *os << row.name; }
+};
+
+class CarriedItemLeaving : public Attaching, public ::testing::WithParamInterface<Leaving> {};
+
+TEST_P(CarriedItemLeaving, LeavesNoCellAndLogsNoFault) {
+    const auto goes = GetParam().goes;
+    auto att = attacher({{"entityClassId", 2}});
+    auto rock = makeClass(3, "Rock", 16, 16, false);
+    auto h = place(hero, 40, 40, 1, "h");
+    place(rock, 40, 100, 2, "r");
+    // The carrier runs off the cells the level filed anything in.
+    h->physics->set_velocityX(400);
+    step(20);
+    auto& index = level->spaceMap[game::Level::MAP_FG];
+    const auto cellX = util::toInt32Checked(std::floor(h->get_fastOrigin().x / Grid::get_size()));
+    ASSERT_EQ(index.count(cellX), 0u) << "the carrier still stands in a filed column";
+    send(att, h, 0);
+    ASSERT_EQ(h->attachments.size(), 1u);
+    auto item = h->attachments[0];
+    step();
+    util::log::Capture cap;
+    switch (goes) {
+        case Goes::Dropped: send(att, h, 1); break;
+        case Goes::WithItsCarrier: level->despawn(h); break;
+        case Goes::NodesReset: Node::resetAll(false); break;
+        case Goes::LevelUnloads: level->unload(); break;
+    }
+    if (goes != Goes::LevelUnloads) step();
+    EXPECT_FALSE(item->entityClass) << "the item was not cleaned up";
+    for (const auto& line : cap.lines()) EXPECT_EQ(line.find("ERROR"), std::string::npos) << line;
+    for (const auto& [x, column] : index)
+        for (const auto& [y, cell] : column)
+            for (const auto& o : cell) {
+                EXPECT_NE(o, item) << "the item left an entry at " << x << "," << y;
+                EXPECT_TRUE(o->entityClass && level->entities.count(o->key)) << "an entry of an object gone";
+            }
+}
+
+INSTANTIATE_TEST_SUITE_P(Attaching, CarriedItemLeaving,
+                         ::testing::Values(Leaving{"DroppedByTheNode", Goes::Dropped},
+                                           Leaving{"WithItsCarrier", Goes::WithItsCarrier},
+                                           Leaving{"AsARestartResetsTheNodes", Goes::NodesReset},
+                                           Leaving{"AsTheLevelUnloads", Goes::LevelUnloads}),
+                         [](const ::testing::TestParamInfo<Leaving>& info) { return std::string(info.param.name); });
+
 TEST_F(Attaching, MatchOrientationTurnsAndMirrorsWithTheCarrier) {
     auto att = attacher({{"entityClassId", 2}, {"rotate", 1}});
     auto h = place(hero, 100, 100, 1, "h");

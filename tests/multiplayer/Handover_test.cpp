@@ -1012,5 +1012,80 @@ TEST_F(Handover, ARivalWhoseLinkToTheHostIsSlowIsARaceNotAFault) {
     EXPECT_EQ(errorsOf(cap, HIGH), 0u);
 }
 
+// HIGH made ten crates and fell silent here; this player took its duty with
+// them. LOW, whose id sorts below, meets this player, which steps down. Where
+// HIGH has pinged this player as host since (it came back, or never knew it
+// was thought silent), HIGH drives the crates as its own and hands them to
+// the host it steps down for itself: this player hands none, or the winner
+// takes each twice (the second under a fresh name, its own having the name)
+// and tells every peer of both. The winner's spawns of them, as it takes
+// them from HIGH, make each once here. This player hands them where HIGH
+// never came back, where HIGH handed them back to it first, or where HIGH
+// goes before the winner has them.
+enum class Back { Never, Pinged, HandedBack, PingedThenGone };
+
+struct TakenFrom {
+    const char* name;
+    Back back;
+    size_t handedAtStepDown, handedAfter;
+    friend void PrintTo(const TakenFrom& row, std::ostream* os) { *os << row.name; }
+};
+
+class TakenWithTheDuty : public Handover, public ::testing::WithParamInterface<TakenFrom> {};
+
+TEST_P(TakenWithTheDuty, TheWinnerHearsOfEachFromOneLoser) {
+    const auto& row = GetParam();
+    ASSERT_NO_FATAL_FAILURE(inLevelWith({HIGH}));
+    ping(HIGH);
+    ASSERT_NO_FATAL_FAILURE(hostMakesCrates(HIGH));
+    runFor(6.1);
+    runFor(4.1);
+    ASSERT_TRUE(mpc->isHost());
+    for (int32_t id : names()) ASSERT_TRUE(crateNamed(id) && !crateNamed(id)->peerId) << id;
+    util::log::Capture cap;
+    if (row.back != Back::Never) ping(HIGH);  // sorts above: it loses the duty to this player
+    if (row.back == Back::HandedBack)
+        for (int32_t id : names())
+            deliver(HIGH, PeerMsg::SPAWN, std::make_shared<server::PeerMsgSpawn>(6, id, false, 500 - 10 * id, 40, 3, 0));
+    ASSERT_EQ(madeInLevel(crate), static_cast<size_t>(CRATES));
+    connectTo({LOW});
+    inLevel(LOW);
+    sent();
+    ping(LOW);
+    ASSERT_FALSE(mpc->isHost());
+    auto spawnsTo = [&](const std::vector<Sent>& out) {
+        std::map<int32_t, int> spawns;
+        for (const auto& s : out)
+            if (s.type == PeerMsg::SPAWN && s.peer == LOW)
+                if (auto sp = std::dynamic_pointer_cast<server::PeerMsgSpawn>(s.payload)) ++spawns[sp->entityId];
+        size_t n = 0;
+        for (int32_t id : names()) {
+            EXPECT_LE(spawns[id], 1) << id;
+            n += static_cast<size_t>(spawns[id]);
+        }
+        return n;
+    };
+    EXPECT_EQ(spawnsTo(sent()), row.handedAtStepDown);
+    for (int32_t id : names()) EXPECT_TRUE(copyOf(LOW, id)) << id;
+    if (row.back == Back::PingedThenGone) closes(HIGH);
+    runFor(0.5);
+    EXPECT_EQ(spawnsTo(sent()), row.handedAfter);
+    // The winner tells every peer of each, as it takes them from HIGH or
+    // from this player: each is here once.
+    for (int32_t id : names())
+        deliver(LOW, PeerMsg::SPAWN, std::make_shared<server::PeerMsgSpawn>(6, id, false, 700, 40));
+    EXPECT_EQ(madeInLevel(crate), static_cast<size_t>(CRATES));
+    for (int32_t id : names()) EXPECT_TRUE(copyOf(LOW, id)) << id;
+    EXPECT_EQ(errorsOf(cap, LOW) + errorsOf(cap, HIGH), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Handover, TakenWithTheDuty,
+    ::testing::Values(TakenFrom{"ItsHostNeverCameBack", Back::Never, CRATES, 0},
+                      TakenFrom{"ItsHostCameBack", Back::Pinged, 0, 0},
+                      TakenFrom{"ItsHostCameBackAndHandedThemBack", Back::HandedBack, CRATES, 0},
+                      TakenFrom{"ItsHostCameBackAndWentBeforeHandingThem", Back::PingedThenGone, 0, CRATES}),
+    [](const ::testing::TestParamInfo<TakenFrom>& info) { return std::string(info.param.name); });
+
 }  // namespace
 }  // namespace mptest
