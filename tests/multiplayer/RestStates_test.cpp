@@ -553,6 +553,58 @@ INSTANTIATE_TEST_SUITE_P(RestingPile, AHeldCopy,
                          ::testing::Values(KeyedRow{"RunsAlongX", 0}, KeyedRow{"FallsAlongY", 1}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A column: a peer's token at the bottom, this player's on it, another
+// peer's on top, each copy held where its owner names it at rest. The top
+// one's owner says no more of it (an attacker's replayed words made it, or
+// its owner fell silent); the bottom one's owner has it a few pixels higher
+// now. This player's token, pushed up into the top copy, is not squeezed
+// there for good: the copy named by no state for two cycles gives way as
+// a naming would, and this player's token rests on the one below.
+TEST_F(RestingPile, ACopyNamedNoMoreGivesWayToABodyThatRoseUnderIt) {
+    token->get_image()->cacheBounds();
+    loadLevel();
+    connectTo({LOW, HIGH});
+    inLevel(LOW);
+    inLevel(HIGH);
+    ping(LOW);
+    peerToken(-1, X, GROUND_TOP - 15);
+    deliver(HIGH, PeerMsg::SPAWN, std::make_shared<server::PeerMsgSpawn>(token->get_id(), -2, true, X, GROUND_TOP - 75));
+    auto mine = token->createEntity(X, GROUND_TOP - 45, true);
+    mine->set_id(util::UUID::nextTransientId());
+    level->insert(mine);
+    mine->isMine = true;
+    mpc->dynamicPawnSpawn(mine, X, GROUND_TOP - 45, 0);
+    auto below = copyOf(LOW, -1), above = copyOf(HIGH, -2);
+    ASSERT_TRUE(below && above && below->physics && above->physics && mine->physics);
+    ASSERT_TRUE(settle()) << "the column rests before any state names it";
+    // The top one's owner has it a pixel higher, on its own copy of this
+    // player's token.
+    const int32_t belowY = util::roundToInt(below->physics->get_fastPos().y),
+                  aboveY = util::roundToInt(above->physics->get_fastPos().y) - 1;
+    for (int f = 0; f < 6; ++f) {
+        if (f % 3 == 0) {
+            named({{-1, X, belowY}});
+            named({{-2, X, aboveY}}, HIGH);
+        }
+        frame();
+    }
+    ASSERT_TRUE(above->physics->isHeld());
+    // The bottom one's owner names it higher now, on its 4-s cycle.
+    constexpr int32_t RISE = 3;
+    constexpr double RADIUS = 15;
+    for (int f = 0; f < 800; ++f) {
+        if (f % 250 == 0 || f == 3) named({{-1, X, belowY - RISE}});
+        frame();
+    }
+    ASSERT_NEAR(below->physics->get_fastPos().y, belowY - RISE, 0.5);
+    EXPECT_GE(above->physics->get_fastPos().y < mine->physics->get_fastPos().y
+                  ? mine->physics->get_fastPos().y - above->physics->get_fastPos().y
+                  : 0,
+              2 * RADIUS - 1)
+        << "this player's token is not squeezed into the copy above";
+    EXPECT_NEAR(mine->physics->get_fastPos().y, belowY - RISE - 2 * RADIUS, 1.0) << "it rests on the one below";
+}
+
 // A copy held where its owner rested it goes with the first state that
 // names it elsewhere: it falls back to the ground on its own physics.
 TEST_F(RestingPile, AHeldCopyIsLetGoByAStateThatNamesItElsewhere) {
