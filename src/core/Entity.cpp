@@ -11,6 +11,7 @@
 #include "core/NapePhysics.h"
 #include "core/Perms.h"
 #include "display/Bitmap.h"
+#include "display/Clock.h"
 #include "display/Sprite.h"
 #include "display/Tile.h"
 #include "events/EntityClassEvent.h"
@@ -22,6 +23,7 @@
 #include "model/BehaviorComponent.h"
 #include "server/RESTClient.h"
 #include "server/RESTClientEvent.h"
+#include "server/StateEntries.h"
 #include "sim/CollisionListenerRegistry.h"
 #include "sim/ISim.h"
 #include "appstate/Grid.h"
@@ -252,6 +254,7 @@ void Entity::think(const Ptr& me, double t) {
     clearCollisions();
     if (zombie || !entityClass) return;
     if (!paused) {
+        if (physics && physics->isHeld()) server::StateEntries::nameAgainIfUnnamed(*this, display::Clock::getTimer());
         if (physics && (particle || entityClass->dynamicRender || isAttachment())) {
             if (physics->hasNetworkError()) physics->updateNetworkError();
             if (entityClass->get_physicsRotEnabled()) {

@@ -97,8 +97,9 @@ public:
     // is passed over for this object.
     std::string netStateFrom;
     int32_t netStateFrame = 0;
-    // The whole pixels that state named.
+    // The whole pixels that state named, and when (this player's clock).
     std::optional<std::pair<int32_t, int32_t>> netStateAt;
+    int64_t netStateHeardMs = 0;
     // The host it was filed under before the duty changed hands
     // (HostHandover.h).
     std::string netFiledFrom;

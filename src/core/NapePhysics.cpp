@@ -145,6 +145,10 @@ double NapePhysics::set_velocityX(double v) {
         LOG("ERROR - tried to set Velocity to NaN!");
         return v;
     }
+    // A held copy stands where its owner names it until a state names it
+    // elsewhere. Moved while held, it would go as a body nothing stops,
+    // through walls and shoving whatever it meets.
+    if (held) return v;
     promote();
     auto vel = body->get_velocity();
     body->set_velocity({v * FORCE_SCALE, vel.y});
@@ -162,6 +166,7 @@ double NapePhysics::set_velocityY(double v) {
         LOG("ERROR - tried to set Velocity to NaN!");
         return v;
     }
+    if (held) return v;  // as along x
     promote();
     auto vel = body->get_velocity();
     body->set_velocity({vel.x, v * FORCE_SCALE});

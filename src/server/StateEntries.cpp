@@ -5,6 +5,8 @@
 #include "core/Entity.h"
 #include "core/EntityClass.h"
 #include "core/IPhysics.h"
+#include "display/Clock.h"
+#include "game/World.h"
 #include "server/HostController.h"
 #include "server/MultiplayerController.h"
 #include "server/ObjectOwners.h"
@@ -34,6 +36,7 @@ void StateEntries::place(core::Entity& o, const std::string& peer, int32_t frame
     o.netStateFrom = peer;
     o.netStateFrame = frame;
     o.netStateAt = std::pair{x, y};
+    o.netStateHeardMs = display::Clock::getTimer();
     auto body = o.physics;
     if (!body) return;
     auto drivenHere = [hosting](const core::Entity& e) {
@@ -55,6 +58,13 @@ void StateEntries::place(core::Entity& o, const std::string& peer, int32_t frame
         }
     }
     if (r != o.get_rot()) o.rotate(r, false, false);
+}
+
+void StateEntries::nameAgainIfUnnamed(core::Entity& o, int64_t now) {
+    if (!o.netStateAt || !o.physics || !o.physics->isHeld() || now - o.netStateHeardMs < UNNAMED_MS) return;
+    auto mpc = game::World::get_instance()->multiplayer;
+    place(o, o.netStateFrom, o.netStateFrame, o.netStateAt->first, o.netStateAt->second, o.get_rot(), 0,
+          mpc && mpc->isHost());
 }
 
 std::shared_ptr<core::Entity> StateEntries::resolve(const std::string& peer, int32_t sent, bool fromHost,

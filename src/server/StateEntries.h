@@ -63,6 +63,15 @@ public:
     static void place(core::Entity& o, const std::string& peer, int32_t frame, int32_t x, int32_t y, int32_t r,
                       double av, bool hosting);
 
+    // An owner names every object it drives again on each 4-s cycle, and a
+    // held copy gives way as it is named. One held that no state has named
+    // for two cycles (made up by an attacker's replayed words, or its owner
+    // silent) is named again here as its last state named it: held on where
+    // it stood, it would press for good on a body of this player's that
+    // rose under it since. Called each frame for a held copy.
+    static constexpr int64_t UNNAMED_MS = 8000;
+    static void nameAgainIfUnnamed(core::Entity& o, int64_t now);
+
     // A placed object of this level went here: peers' states may still name it.
     void placedGone(int32_t id) {
         if (id > 0) gone.insert(id);

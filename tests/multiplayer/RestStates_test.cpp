@@ -16,6 +16,10 @@
 #include "appstate/BuilderState.h"
 #include "core/EntityClass.h"
 #include "core/NapePhysics.h"
+#include "logic/properties/Physics.h"
+#include "logic/properties/PropertyKinds.h"
+#include "logic/triggers/Keyboard.h"
+#include "messages/PeerMsgKeypress.h"
 #include "server/HostController.h"
 #include "sim/NapeSim.h"
 #include "util/Numbers.h"
@@ -489,6 +493,116 @@ TEST_F(RestingPile, AMixedColumnComesToRestWithEveryCopyWhereItsOwnerHasIt) {
     EXPECT_NEAR(mine->physics->get_fastPos().y, *myNamed, 0.5);
     EXPECT_NEAR(below->physics->get_fastPos().y, belowAt, 1.0) << "the bottom copy stands where its owner has it";
     EXPECT_NEAR(above->physics->get_fastPos().y, aboveAt, 1.0) << "the top copy stands where its owner has it";
+}
+
+// A peer's token that moves while its key is held stands still at its owner,
+// blocked there, and is named at rest at one pixel; an attacker that replays
+// an old key word as its own says the same. Its copy here, held where it is
+// named, moves on the key no more than its owner's does: it stays where its
+// owner has it, and this player's token in its way stays where it rests.
+struct KeyedRow {
+    const char* name;
+    int32_t velocityInput;  // the Velocity node's input the key drives: x or y
+    friend void PrintTo(const KeyedRow& row, std::ostream* os) { *os << row.name; }
+};
+
+class AHeldCopy : public RestingPile, public ::testing::WithParamInterface<KeyedRow> {};
+
+TEST_P(AHeldCopy, DoesNotMoveOnItsOwnersKeys) {
+    logic::properties::PropertyKinds::registerAll();
+    logic::Node::Json rec = {{"inputCount", 0}, {"outputCount", 2}, {"keyCode", 39}, {"repeats", true}};
+    auto key = add(token, logic::triggers::Keyboard::PATH, &rec);
+    auto velocity = add(token, logic::properties::Physics::PATH);
+    join(key, 0, velocity, GetParam().velocityInput);
+    token->get_image()->cacheBounds();
+    loadLevel();
+    connectTo({LOW});
+    inLevel(LOW);
+    ping(LOW);
+    peerToken(-1, X, GROUND_TOP - 15);
+    // This player's token, made as the game's spawner makes one, just ahead.
+    constexpr int32_t AHEAD = X + 32;
+    auto mine = token->createEntity(AHEAD, GROUND_TOP - 15, true);
+    mine->set_id(util::UUID::nextTransientId());
+    level->insert(mine);
+    mine->isMine = true;
+    mpc->dynamicPawnSpawn(mine, AHEAD, GROUND_TOP - 15, 0);
+    auto theirs = copyOf(LOW, -1);
+    ASSERT_TRUE(theirs && theirs->physics && mine->physics);
+    ASSERT_TRUE(settle()) << "both rest on the ground";
+    // Its owner has it stopped a little short of where it came to rest here.
+    const int32_t atX = util::roundToInt(theirs->get_fastOrigin().x) - 2,
+                  atY = util::roundToInt(theirs->get_fastOrigin().y);
+    for (int f = 0; f < 6; ++f) {
+        if (f % 3 == 0) named({{-1, atX, atY}});
+        frame();
+    }
+    ASSERT_TRUE(theirs->physics->isHeld()) << "named at rest twice, it is held";
+    const auto rested = mine->get_fastOrigin();
+    deliver(LOW, server::PeerMsg::KEYBOARD, std::make_shared<server::PeerMsgKeypress>(39, 0, true));
+    // An owner at rest says nothing more for a while.
+    for (int f = 0; f < 120; ++f) frame();
+    auto p = theirs->get_fastOrigin();
+    EXPECT_NEAR(p.x, atX, 1.0) << "the copy stands where its owner has it";
+    EXPECT_NEAR(p.y, atY, 1.0) << "the copy stands where its owner has it";
+    EXPECT_NEAR(mine->get_fastOrigin().x, rested.x, 1.0) << "and shoves nothing";
+    EXPECT_NEAR(mine->get_fastOrigin().y, rested.y, 1.0) << "and shoves nothing";
+}
+
+INSTANTIATE_TEST_SUITE_P(RestingPile, AHeldCopy,
+                         ::testing::Values(KeyedRow{"RunsAlongX", 0}, KeyedRow{"FallsAlongY", 1}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A column: a peer's token at the bottom, this player's on it, another
+// peer's on top, each copy held where its owner names it at rest. The top
+// one's owner says no more of it (an attacker's replayed words made it, or
+// its owner fell silent); the bottom one's owner has it a few pixels higher
+// now. This player's token, pushed up into the top copy, is not squeezed
+// there for good: the copy named by no state for two cycles gives way as
+// a naming would, and this player's token rests on the one below.
+TEST_F(RestingPile, ACopyNamedNoMoreGivesWayToABodyThatRoseUnderIt) {
+    token->get_image()->cacheBounds();
+    loadLevel();
+    connectTo({LOW, HIGH});
+    inLevel(LOW);
+    inLevel(HIGH);
+    ping(LOW);
+    peerToken(-1, X, GROUND_TOP - 15);
+    deliver(HIGH, PeerMsg::SPAWN, std::make_shared<server::PeerMsgSpawn>(token->get_id(), -2, true, X, GROUND_TOP - 75));
+    auto mine = token->createEntity(X, GROUND_TOP - 45, true);
+    mine->set_id(util::UUID::nextTransientId());
+    level->insert(mine);
+    mine->isMine = true;
+    mpc->dynamicPawnSpawn(mine, X, GROUND_TOP - 45, 0);
+    auto below = copyOf(LOW, -1), above = copyOf(HIGH, -2);
+    ASSERT_TRUE(below && above && below->physics && above->physics && mine->physics);
+    ASSERT_TRUE(settle()) << "the column rests before any state names it";
+    // The top one's owner has it a pixel higher, on its own copy of this
+    // player's token.
+    const int32_t belowY = util::roundToInt(below->physics->get_fastPos().y),
+                  aboveY = util::roundToInt(above->physics->get_fastPos().y) - 1;
+    for (int f = 0; f < 6; ++f) {
+        if (f % 3 == 0) {
+            named({{-1, X, belowY}});
+            named({{-2, X, aboveY}}, HIGH);
+        }
+        frame();
+    }
+    ASSERT_TRUE(above->physics->isHeld());
+    // The bottom one's owner names it higher now, on its 4-s cycle.
+    constexpr int32_t RISE = 3;
+    constexpr double RADIUS = 15;
+    for (int f = 0; f < 800; ++f) {
+        if (f % 250 == 0 || f == 3) named({{-1, X, belowY - RISE}});
+        frame();
+    }
+    ASSERT_NEAR(below->physics->get_fastPos().y, belowY - RISE, 0.5);
+    EXPECT_GE(above->physics->get_fastPos().y < mine->physics->get_fastPos().y
+                  ? mine->physics->get_fastPos().y - above->physics->get_fastPos().y
+                  : 0,
+              2 * RADIUS - 1)
+        << "this player's token is not squeezed into the copy above";
+    EXPECT_NEAR(mine->physics->get_fastPos().y, belowY - RISE - 2 * RADIUS, 1.0) << "it rests on the one below";
 }
 
 // A copy held where its owner rested it goes with the first state that
