@@ -324,6 +324,10 @@ void NapePhysics::onSleep(const physics::BodyCallback& cb) {
         LOG("our x:", p.x, " y:", p.y);
         LOG("!!!!!!!!!!!!!!!!!!!!!!!!!!!!!");
         moveTo(lastNetPos->x, lastNetPos->y, true);
+        // Once for each place named: a copy its owner last named in mid-air
+        // (a word of an object it names no more) would fall, sleep and be put
+        // back for good, keeping every pile it touches awake.
+        lastNetPos.reset();
     }
 }
 

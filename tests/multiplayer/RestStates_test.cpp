@@ -8,6 +8,7 @@
 
 #include "ScriptedPeers.h"
 
+#include <cmath>
 #include <functional>
 #include <map>
 #include <optional>
@@ -603,6 +604,40 @@ TEST_F(RestingPile, ACopyNamedNoMoreGivesWayToABodyThatRoseUnderIt) {
               2 * RADIUS - 1)
         << "this player's token is not squeezed into the copy above";
     EXPECT_NEAR(mine->physics->get_fastPos().y, belowY - RISE - 2 * RADIUS, 1.0) << "it rests on the one below";
+}
+
+// The owner's last state named its token in mid-air, and no word of it comes
+// again (the owner tells nothing more of an object it no longer has, or an
+// attacker replays an old state of its own). The copy falls and sleeps away
+// from that place: it is put back there once, then falls and rests for good,
+// rather than being put back at each sleep and keeping its pile awake.
+TEST_F(RestingPile, ACopyLastNamedInMidAirIsPutBackOnceAndThenRests) {
+    loadLevel();
+    connectTo({LOW});
+    inLevel(LOW);
+    ping(LOW);
+    peerToken(-4, FAR_X, GROUND_TOP - 100);
+    auto copy = copyOf(LOW, -4);
+    ASSERT_TRUE(copy && copy->physics);
+    frame();
+    constexpr int32_t NAMED = GROUND_TOP - 140;
+    named({{-4, FAR_X, NAMED}});
+    for (int f = 0; f < 5 && std::abs(copy->physics->get_fastPos().y - NAMED) > 1; ++f) frame();
+    ASSERT_NEAR(copy->physics->get_fastPos().y, NAMED, 1) << "the state placed it";
+    int putBack = 0;
+    double before = copy->physics->get_fastPos().y;
+    for (int f = 0; f < 1200; ++f) {
+        // The host stays heard: a host's copies are never put back.
+        if (f % 60 == 0) ping(LOW);
+        frame();
+        const double y = copy->physics->get_fastPos().y;
+        if (y < before - 10) ++putBack;
+        before = y;
+    }
+    ASSERT_FALSE(mpc->isHost());
+    EXPECT_EQ(putBack, 1) << "put back where it was last named once, no more";
+    EXPECT_TRUE(copy->physics->get_sleeping()) << "and it comes to rest";
+    EXPECT_GT(copy->physics->get_fastPos().y, NAMED + 20) << "on the ground";
 }
 
 // A copy held where its owner rested it goes with the first state that
