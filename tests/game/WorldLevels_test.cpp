@@ -6,6 +6,8 @@
 
 #include "logic/Link.h"
 #include "logic/Port.h"
+#include "logic/components/Attachment.h"
+#include "logic/components/Kinds.h"
 #include "logic/triggers/Kinds.h"
 #include "model/BehaviorComponent.h"
 
@@ -108,6 +110,88 @@ TEST_F(WorldLevels, ACarriedObjectKeepsUpdatingAfterLevelOneTwoOne) {
     EXPECT_FALSE(cap.contains("REST CACHE MISS"));
     EXPECT_EQ(http.requestCount(), 0u);
 }
+
+// A player object of a class that follows its player carries a crate (the
+// Attacher node, on keys). The level's unload takes the crate out with the
+// level, whether the player walks on to the next level or restarts this one;
+// the player comes along empty-handed and picks up a new crate at its first
+// press there.
+struct CarrierLeaves {
+    const char* name;
+    const char* levelChoice;
+    int32_t levelAfter;
+    friend void PrintTo(const CarrierLeaves& row, std::ostream* os) { *os << row.name; }
+};
+
+struct PersistentCarrier : WorldLevels, ::testing::WithParamInterface<CarrierLeaves> {};
+
+TEST_P(PersistentCarrier, PicksUpAtItsFirstPressInTheLevelItComesTo) {
+    logic::components::Kinds::registerAll();
+    logic::triggers::Kinds::registerAll();
+    Json player = classRecord(11, "Player");
+    player["persistence"] = "global";
+    packageGame(93, gameRecord(93, Json::array({player, classRecord(12, "Crate")}),
+                               Json::array({levelRecord(1, "Meadow", 1), levelRecord(2, "Quarry", 2)})));
+    packageLevel(1, R"([{"entity":{"id":101,"entity_class_id":11,"grid_pos_x":2,"grid_pos_y":3,"name":"hero"}}])");
+    game::World::loadById(93);
+    auto cls = world->library->byId(11);
+    ASSERT_TRUE(cls);
+    cls->behaviorComponent = std::make_shared<model::BehaviorComponent>(cls);
+    auto button = [&](const char* path, Json record, int32_t input) {
+        auto press = std::make_shared<PressTrigger>(cls);
+        press->setup(nullptr, 0, 1);
+        press->isTrigger = true;
+        auto target = logic::Node::create(path, cls, &record);
+        std::make_shared<logic::Link>()->connect(target->inputs[static_cast<size_t>(input)], press->outputs[0]);
+        cls->behaviorComponent->nodes[press] = true;
+        cls->behaviorComponent->nodes[target] = true;
+        cls->triggers.push_back(press);
+        return press;
+    };
+    Json carry = {{"inputCount", 2}, {"outputCount", 2}, {"entityClassId", 12}};
+    auto pickUp = button(logic::components::Attachment::PATH, carry, 0);
+    auto leave = button("logic.gameflow.NextLevel",
+                        {{"inputCount", 2}, {"outputCount", 2}, {"levelName", GetParam().levelChoice}}, 0);
+    frames(2);
+    ASSERT_TRUE(world->currentLevel && world->currentLevel->get_loaded());
+    auto heroIn = [&](const std::shared_ptr<game::Level>& level) -> std::shared_ptr<core::Entity> {
+        for (const auto& [key, e] : level->entities)
+            if (e->name == "hero") return e;
+        return nullptr;
+    };
+    auto hero = heroIn(world->currentLevel);
+    ASSERT_TRUE(hero);
+    pickUp->presses = 1;
+    frames(1);
+    ASSERT_EQ(hero->attachments.size(), 1u);
+    auto crate = hero->attachments[0];
+
+    leave->presses = 1;
+    frames(24);  // the switch delay, then the level's objects
+    ASSERT_TRUE(world->currentLevel && world->currentLevel->get_loaded());
+    EXPECT_EQ(world->currentLevel->id, GetParam().levelAfter);
+    ASSERT_EQ(heroIn(world->currentLevel), hero) << "the player object did not come along";
+    EXPECT_TRUE(hero->attachments.empty()) << "the crate came along";
+    EXPECT_FALSE(crate->entityClass) << "the crate of the level left is not cleaned up";
+
+    util::log::Capture cap;
+    pickUp->presses = 1;
+    frames(1);
+    EXPECT_EQ(pickUp->presses, 0);
+    EXPECT_FALSE(cap.contains("trying to attach an entity that is already attached"));
+    ASSERT_EQ(hero->attachments.size(), 1u) << "the first press picked up nothing";
+    EXPECT_NE(hero->attachments[0], crate);
+    EXPECT_TRUE(hero->attachments[0]->entityClass);
+    cls->behaviorComponent->cleanup();
+    cls->triggers.clear();
+}
+
+INSTANTIATE_TEST_SUITE_P(WorldLevels, PersistentCarrier,
+                         ::testing::Values(CarrierLeaves{"ToTheNextLevel", "Next Level", 2},
+                                           CarrierLeaves{"AsTheLevelRestarts", "Restart Current", 1}),
+                         [](const ::testing::TestParamInfo<CarrierLeaves>& info) {
+                             return std::string(info.param.name);
+                         });
 
 // Levels play in the order of their ordinals, which their ids do not follow:
 // the game starts on ordinal 1, and Load Level's "Next Level" and "Previous

@@ -1,5 +1,7 @@
 #include "logic/components/Attachment.h"
 
+#include <algorithm>
+
 #include "assets/Image.h"
 #include "core/Entity.h"
 #include "core/EntityClass.h"
@@ -190,8 +192,17 @@ void Attachment::evaluate(const EntityPtr& entity, int32_t index, Value value, c
 
 void Attachment::resetEntity(const EntityPtr& entity) {
     auto found = entityToAttachment.find(entity);
-    if (found == entityToAttachment.end() || !entity->get_canReset()) return;
+    if (found == entityToAttachment.end()) return;
     auto attached = found->second;
+    if (!entity->get_canReset()) {
+        // A persistent carrier is not reset, but its item need not have
+        // stayed with it: a level's unload takes every carried item out with
+        // the level. Kept, the record of an item gone would refuse the
+        // carrier's next pick-up.
+        const auto& riding = entity->attachments;
+        if (std::find(riding.begin(), riding.end(), attached) == riding.end()) entityToAttachment.erase(found);
+        return;
+    }
     entityToAttachment.erase(found);
     if (attached->entityClass) {
         auto level = game::World::get_instance()->get_level();
