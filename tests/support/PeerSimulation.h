@@ -308,6 +308,9 @@ struct Config {
     // The quiet spell ends as soon as everything honest has settled (a
     // fuzzer's many short runs); otherwise it lasts settleMs.
     bool settleEarly = false;
+    // Every party names what it drives again on its 4-s cycle, as the real
+    // host's and peer's states do.
+    bool namesAgain = true;
 };
 
 class PeerSimulation {
@@ -2118,16 +2121,10 @@ private:
             for (const auto& particle : h.particles) ids.push_back(particle.first);
         return ids;
     }
-    bool drives(const Honest& h, int32_t id) const {
-        if (isParticle(id))
-            return h.host && !h.rival && std::any_of(h.particles.begin(), h.particles.end(), [&](const auto& p) { return p.first == id; });
-        const auto own = objectsOf(h);
-        return std::find(own.begin(), own.end(), id) != own.end();
-    }
     // A round starts on the cycle unless the last one still runs, as the
     // real one does: then that one goes on.
     void startNaming(Honest& h) {
-        if (!h.namingDue.empty()) return;
+        if (!cfg.namesAgain || !h.namingDue.empty()) return;
         for (int32_t id : drivenBy(h)) h.namingDue.push_back(id);
         h.namingSlice = (h.namingDue.size() + server::NamingRound::STATES_PER_ROUND - 1) / server::NamingRound::STATES_PER_ROUND;
     }
@@ -2143,10 +2140,14 @@ private:
         const int64_t from = std::max(h.namingAt, tickFrom);
         const int64_t states = std::max<int64_t>(0, t - from) / STATE_MS;
         h.namingAt = from + states * STATE_MS;
-        for (int64_t n = states * static_cast<int64_t>(h.namingSlice); n > 0 && !h.namingDue.empty(); --n) {
+        int64_t n = states * static_cast<int64_t>(h.namingSlice);
+        if (n == 0 || h.namingDue.empty()) return;
+        const auto driven = drivenBy(h);
+        const std::unordered_set<int32_t> drives(driven.begin(), driven.end());
+        for (; n > 0 && !h.namingDue.empty(); --n) {
             const int32_t id = h.namingDue.front();
             h.namingDue.pop_front();
-            if (drives(h, id) && namesSomething(h, id)) h.dirty.insert(id);
+            if (drives.count(id) && namesSomething(h, id)) h.dirty.insert(id);
         }
     }
     // The real round names, too, what names nothing here as it comes (a
@@ -3274,8 +3275,10 @@ private:
             x.lanesHandled |= common;
             x.handled = x.control || !(x.lanes & ~x.lanesHandled);
             if (x.handled && x.stale && x.type == server::PeerMsg::SPAWN) h.staleSpawnsPassed.insert(x.a);
-            // So may a value it sent then, passed while it waited behind them.
+            // So may a value it sent then, passed while it waited behind them,
+            // and what a state of then names that no newer state names.
             if (x.handled && x.stale && x.type == server::PeerMsg::SHARED_VAL) h.mootValues.insert(x.a);
+            if (x.handled && x.stale && x.type == server::PeerMsg::ENTITY_STATE) h.statesHandled.insert(x.a);
         }
         e.lanesHandled |= lanes;
         e.handled = e.control || !(e.lanes & ~e.lanesHandled);
