@@ -2,9 +2,9 @@
 // A seeded simulation of one player's multiplayer layer, played through the
 // scripted page: the real controller of this player, a few honest peers that
 // play as real ones do (they join the channel, link, announce themselves on
-// their own 4-s cycle, send their full state, states that name only what
-// moved, so that objects come to rest and are named no more, spawns and
-// despawns, every shared value again every 4 s, clicks on their player
+// their own 4-s cycle, send their full state, states that name what moved
+// and, on the same cycle, every object they drive again, a slice a state,
+// spawns and despawns, every shared value again every 4 s, clicks on their player
 // objects, keys and pointer moves; the host pings on its own 2-s cycle at a
 // phase of its own and moves the level's placed crates; a second peer may
 // believe it hosts until it meets the host; peers change level with a load of
@@ -111,6 +111,7 @@
 #include "support/NetworkedLevel.h"
 #include "support/PackagedRtcReply.h"
 #include "server/HostController.h"
+#include "server/HostStates.h"
 #include "server/MultiplayerController.h"
 #include "server/NetworkDebugDraw.h"
 #include "server/NetworkRegistry.h"
@@ -307,6 +308,9 @@ struct Config {
     // The quiet spell ends as soon as everything honest has settled (a
     // fuzzer's many short runs); otherwise it lasts settleMs.
     bool settleEarly = false;
+    // Every party names what it drives again on its 4-s cycle, as the real
+    // host's and peer's states do.
+    bool namesAgain = true;
 };
 
 class PeerSimulation {
@@ -446,7 +450,7 @@ private:
         int64_t cutJudgedAt = -1;
         // What reached the page of it, and of that what a cut made droppable (cutFrom).
         uint64_t delivered = 0, cutMarked = 0;
-        std::set<int32_t> crateIds;  // every crate it ever spawned: a shared object
+        std::set<int32_t> crateIds;  // every crate it ever had: a shared object
         // Of the crates it took over from a rival that lost under fresh names,
         // its own crate having the name: that name, and the loser's id.
         std::map<int32_t, std::string> retired;
@@ -496,8 +500,8 @@ private:
         std::optional<Effect> effect;
         // Where it has each of its objects (x), which of them move and for
         // how many frames yet, and which its next state names whether they
-        // move or not (its full state marks them all). At rest, an object is
-        // named no more.
+        // move or not (its full state marks them all, and its naming round a
+        // slice of them at a time). At rest, an object is named only by the round.
         std::map<int32_t, int32_t> pos, posY;  // x and y
         // Where its spawn put an object made elsewhere than a spawn node puts it.
         std::map<int32_t, std::pair<int32_t, int32_t>> madeAt;
@@ -512,6 +516,13 @@ private:
         // before goes unsaid for good, and its objects stand there.
         std::map<int32_t, std::pair<int32_t, int32_t>> onWire;
         int64_t nextSync = 0;  // every value again, on its own 4-s cycle
+        // On the same cycle, every object it drives named again, a slice in
+        // each state it sends over the round (server::NamingRound): the
+        // round's names in turn, a slice of them each state, and the time of
+        // its states counted so far. A name gone by its turn still takes its place.
+        std::deque<int32_t> namingDue;
+        size_t namingSlice = 0;
+        int64_t namingAt = 0;
         // It believes it hosts until it meets the host (or this player
         // hosting): then it has lost, and what it sent of its shared objects
         // names nothing here.
@@ -805,6 +816,7 @@ private:
             // Half the runs its level has a networked particle emitter (not at the cap: its particles count).
             host.emitter = !atCap && rnd.oneIn(2);
             while (host.crates.size() + host.pawns.size() < runtime) host.crates.push_back(newObject(host));
+            host.crateIds.insert(host.crates.begin(), host.crates.end());
             for (size_t i = 0; i < cfg.placedCrates; ++i)
                 if (!rnd.oneIn(4)) {
                     host.pos[PLACED_CRATE + static_cast<int32_t>(i)] = 100 + static_cast<int32_t>(rnd.below(500));
@@ -840,6 +852,7 @@ private:
                                     (cfg.loserTakesOver ? rnd.between(25000, 35000) : rnd.between(20000, 40000));
             if (!r.claimsLater)
                 for (int n = 1 + static_cast<int>(rnd.below(6)); n > 0; --n) r.crates.push_back(newObject(r));
+            r.crateIds.insert(r.crates.begin(), r.crates.end());
         }
         // A host that would leave falls silent instead: in half the honest runs,
         // and in the takeover's runs that ask for it.
@@ -1515,6 +1528,7 @@ private:
     // shared objects are the winner's.
     void loseMeeting(Honest& h) {
         h.rival = h.host = false;
+        endNaming(h);
         h.meetAt.reset();
         // It sends the winner its crates' spawns: this player, winning, has
         // them taken over already; a host that wins takes each over.
@@ -1994,6 +2008,7 @@ private:
         if (h.hostFrom && t >= *h.hostFrom) {
             h.hostFrom.reset();
             h.host = true;
+            endNaming(h);
             h.nextPing = t + rnd.between(0, 1999);
             // Its first state names every shared object, at rest or not.
             h.reliableNext = true;
@@ -2039,6 +2054,7 @@ private:
         }
         for (int32_t id : h.resting) h.dirty.insert(id);
         h.resting.clear();
+        nameSlices(h, t);
         for (auto it = h.moving.begin(); it != h.moving.end();) {
             h.pos[it->first] = 100 + static_cast<int32_t>((static_cast<uint32_t>(h.frame) * 7u +
                                                            static_cast<uint32_t>(it->first) * 13u) % 500u);
@@ -2088,12 +2104,62 @@ private:
             if (h.countsMe)
                 for (int32_t id : objectsOf(h))
                     if (h.values.count(id)) sendValue(h, id);
+            startNaming(h);
             while (h.nextSync <= t) h.nextSync += 4000;
         }
         if (h.countsMe && !h.away && t >= h.nextMouse) {
             sendMouse(h);
             h.nextMouse = t + rnd.between(50, 600);
         }
+    }
+
+    // What it drives and names again on its cycle: its player objects and,
+    // while it hosts, every shared object it has, its particles in flight too.
+    std::vector<int32_t> drivenBy(const Honest& h) const {
+        auto ids = objectsOf(h);
+        if (h.host && !h.rival)
+            for (const auto& particle : h.particles) ids.push_back(particle.first);
+        return ids;
+    }
+    // A round starts on the cycle unless the last one still runs, as the
+    // real one does: then that one goes on.
+    void startNaming(Honest& h) {
+        if (!cfg.namesAgain || !h.namingDue.empty()) return;
+        for (int32_t id : drivenBy(h)) h.namingDue.push_back(id);
+        h.namingSlice = (h.namingDue.size() + server::NamingRound::STATES_PER_ROUND - 1) / server::NamingRound::STATES_PER_ROUND;
+    }
+    // A new host or peer state starts with no round of its own.
+    static void endNaming(Honest& h) {
+        h.namingDue.clear();
+        h.namingSlice = 0;
+    }
+    // Of the round, the slices of the states its frames sent in this tick's
+    // time (one every 50 ms; a page that hung sent none), each name still
+    // its own going into its next state.
+    void nameSlices(Honest& h, int64_t t) {
+        const int64_t from = std::max(h.namingAt, tickFrom);
+        const int64_t states = std::max<int64_t>(0, t - from) / STATE_MS;
+        h.namingAt = from + states * STATE_MS;
+        int64_t n = states * static_cast<int64_t>(h.namingSlice);
+        if (n == 0 || h.namingDue.empty()) return;
+        const auto driven = drivenBy(h);
+        const std::unordered_set<int32_t> drives(driven.begin(), driven.end());
+        for (; n > 0 && !h.namingDue.empty(); --n) {
+            const int32_t id = h.namingDue.front();
+            h.namingDue.pop_front();
+            if (drives.count(id) && namesSomething(h, id)) h.dirty.insert(id);
+        }
+    }
+    // The real round names, too, what names nothing here as it comes (a
+    // crate whose spawn this player never had, or lost with its level), and
+    // this player passes such an entry over; the model leaves those out, so
+    // that the lanes it judges a state by are those of what the state names.
+    bool namesSomething(const Honest& h, int32_t id) const {
+        if (id == PLACED_PAWN) return true;
+        if (isPlacedCrate(id)) return entityOf(id) != nullptr;
+        if (localOf(h, id) || spawnWaits(h.id, id)) return true;
+        return std::any_of(h.toMe.begin(), h.toMe.end(),
+                           [&](const Honest::Wire& w) { return w.sent.type == server::PeerMsg::SPAWN && w.sent.object == id; });
     }
 
     // One doing of its own, sent to every open link: a spawn (with the new
@@ -2694,6 +2760,7 @@ private:
     }
 
     void tick(int64_t ms) {
+        tickFrom = now();
         display::Clock::advance(ms);
         ++game::World::frame;
         ++stepEvents;
@@ -2930,6 +2997,17 @@ private:
             if (!links->linkedPeer(h.id) || !mpc->isLevelPeer(h.id)) return false;
             if (t.inboxes.count(h.id)) return false;
             if (h.host && believed != h.id) return false;
+            // The channel let by a last word of each object it drives where it
+            // has it: one it lost is named again on the sender's cycle.
+            if (h.silent) continue;
+            for (int32_t id : drivenBy(h)) {
+                if (isParticle(id) || !namesSomething(h, id)) continue;
+                const std::pair<int32_t, int32_t> at{posOf(h, id), posYOf(h, id)};
+                const bool placedHere = id == PLACED_PAWN || isPlacedCrate(id);
+                const auto made = placedHere ? std::pair<int32_t, int32_t>{PLACED_X, PLACED_Y} : madeAtOf(h, id);
+                auto w = h.onWire.find(id);
+                if (w != h.onWire.end() ? w->second != at : at != made) return false;
+            }
         }
         return true;
     }
@@ -3216,8 +3294,10 @@ private:
             x.lanesHandled |= common;
             x.handled = x.control || !(x.lanes & ~x.lanesHandled);
             if (x.handled && x.stale && x.type == server::PeerMsg::SPAWN) h.staleSpawnsPassed.insert(x.a);
-            // So may a value it sent then, passed while it waited behind them.
+            // So may a value it sent then, passed while it waited behind them,
+            // and what a state of then names that no newer state names.
             if (x.handled && x.stale && x.type == server::PeerMsg::SHARED_VAL) h.mootValues.insert(x.a);
+            if (x.handled && x.stale && x.type == server::PeerMsg::ENTITY_STATE) h.statesHandled.insert(x.a);
         }
         e.lanesHandled |= lanes;
         e.handled = e.control || !(e.lanes & ~e.lanesHandled);
@@ -3768,6 +3848,10 @@ private:
                 } else if (x.type != server::PeerMsg::SPAWN && latestKind(x.type, x.a) < 0)
                     ++others;
             }
+            // A value of a crate a rival claimed, passed as moot while its
+            // spawn waits here, still waits behind it: one for its node.
+            for (int32_t id : h.claimed)
+                if (!localOf(h, id) && spawnWaits(h.id, id)) valued.insert({-1, id});
             size_t most = box->second.spawnCount + named.size() + valued.size() + others + 3;
             if (box->second.size() > most)
                 fail(Rule::BudgetsHold, "honest " + h.id,
@@ -4022,6 +4106,9 @@ private:
     // Made after the class list is fixed (the first serializer fixes it).
     std::unique_ptr<serial::Serializer> writerPtr, readerPtr;
     int64_t loadAt = 0;
+    int64_t tickFrom = 0;  // the clock before the tick that runs
+    // A real peer's states, one each 50 ms of its frames.
+    static constexpr int64_t STATE_MS = static_cast<int64_t>(server::HostController::STATE_DELAY_SECONDS * 1000 + 0.5);
     std::optional<int64_t> loadedSince;  // this player's level loaded since then
     std::optional<int64_t> reloadedAt;   // this player left its level and loaded it again then
     bool reloaded = false, quiet = false, hostileStep = false;
