@@ -59,6 +59,29 @@ protected:
             }
         }
     }
+    // LOW's words cut as its 200 crates and junk fill its inbox before this
+    // player's level is in; the level loads and this player asks LOW again.
+    void cutThenAsked() {
+        connectTo({LOW});
+        inLevel(LOW);
+        for (int32_t i = 1; i <= 100; ++i) spawn(LOW, 5, -i, true);
+        fillToTheBrim(LOW);
+        for (int32_t i = 101; i <= 200; ++i) spawn(LOW, 5, -i, true);
+        ASSERT_TRUE(PeerTables::get().cutWords.count(LOW));
+        loadLevel();
+        sent();
+        ASSERT_GE(framesToAsk(LOW, 600).frame, 0) << "never asked";
+    }
+    // LOW's answer ends after a leave of the level: asked for, moot, no
+    // error; a further end, of no ask, stays an error.
+    void theEndIsMootAndAnotherIsAnError(util::log::Capture& cap) {
+        event(LOW, PeerMsgEvent::ANSWER_END);
+        for (int f = 0; f < 3; ++f) tick(ASK_FRAME_MS);
+        EXPECT_EQ(cap.count("ERROR - end of a full state"), 0u) << "an honest answer's end was taken for a fault";
+        EXPECT_TRUE(cap.contains("moot"));
+        event(LOW, PeerMsgEvent::ANSWER_END);
+        EXPECT_EQ(cap.count("ERROR - end of a full state"), 1u) << "an end of no ask passed";
+    }
     // Frames until this player asks the peer again, with what waited of the
     // peer at that frame; `limit` frames at most.
     struct Asked {
@@ -293,27 +316,14 @@ TEST_F(ReAsk, APlayersCutSpawnsComeWithItsFullState) {
 // reaches this player in the level again (a restart). That end was asked for:
 // moot, no error. A further end, of no ask, stays an error.
 TEST_F(ReAsk, AnAnswerEndedAfterThePlayerLeftTheLevelIsMoot) {
-    connectTo({LOW});
-    inLevel(LOW);
-    for (int32_t i = 1; i <= 100; ++i) spawn(LOW, 5, -i, true);
-    fillToTheBrim(LOW);
-    for (int32_t i = 101; i <= 200; ++i) spawn(LOW, 5, -i, true);
-    ASSERT_TRUE(PeerTables::get().cutWords.count(LOW));
-    loadLevel();
-    sent();
-    ASSERT_GE(framesToAsk(LOW, 600).frame, 0) << "never asked";
+    ASSERT_NO_FATAL_FAILURE(cutThenAsked());
     for (int32_t i = 1; i <= 200; ++i) spawn(LOW, 5, -i, true);
     mpc->leaveLevel(level->id);
     mpc->resetLevelData();
     util::log::Capture cap;
     loadLevel();
     inLevel(LOW);
-    event(LOW, PeerMsgEvent::ANSWER_END);
-    for (int f = 0; f < 3; ++f) tick(ASK_FRAME_MS);
-    EXPECT_EQ(cap.count("ERROR - end of a full state"), 0u) << "an honest answer's end was taken for a fault";
-    EXPECT_TRUE(cap.contains("moot"));
-    event(LOW, PeerMsgEvent::ANSWER_END);
-    EXPECT_EQ(cap.count("ERROR - end of a full state"), 1u) << "an end of no ask passed";
+    theEndIsMootAndAnotherIsAnError(cap);
 }
 
 // This player asks LOW again; LOW answers and leaves the level, and the
@@ -321,25 +331,12 @@ TEST_F(ReAsk, AnAnswerEndedAfterThePlayerLeftTheLevelIsMoot) {
 // leave, as LOW is back in the level. It was asked for: moot, no error. A
 // further end, of no ask, stays an error.
 TEST_F(ReAsk, AnAnswerEndedAfterTheAskedPeerLeftTheLevelIsMoot) {
-    connectTo({LOW});
-    inLevel(LOW);
-    for (int32_t i = 1; i <= 100; ++i) spawn(LOW, 5, -i, true);
-    fillToTheBrim(LOW);
-    for (int32_t i = 101; i <= 200; ++i) spawn(LOW, 5, -i, true);
-    ASSERT_TRUE(PeerTables::get().cutWords.count(LOW));
-    loadLevel();
-    sent();
-    ASSERT_GE(framesToAsk(LOW, 600).frame, 0) << "never asked";
+    ASSERT_NO_FATAL_FAILURE(cutThenAsked());
     util::log::Capture cap;
     event(LOW, PeerMsgEvent::LEAVE_LVL);
     tick(ASK_FRAME_MS);
     inLevel(LOW);
-    event(LOW, PeerMsgEvent::ANSWER_END);
-    for (int f = 0; f < 3; ++f) tick(ASK_FRAME_MS);
-    EXPECT_EQ(cap.count("ERROR - end of a full state"), 0u) << "an honest answer's end was taken for a fault";
-    EXPECT_TRUE(cap.contains("moot"));
-    event(LOW, PeerMsgEvent::ANSWER_END);
-    EXPECT_EQ(cap.count("ERROR - end of a full state"), 1u) << "an end of no ask passed";
+    theEndIsMootAndAnotherIsAnError(cap);
 }
 
 // LOW hosts. Two values of its crates come whose spawns never came, the

@@ -64,6 +64,24 @@ protected:
             if (auto sp = std::dynamic_pointer_cast<server::PeerMsgSpawn>(s.payload)) ours.push_back(sp->entityId);
         return ours;
     }
+    // This player hosts two crates (hostsTwoCrates) and steps down for LOW,
+    // whose own crate has the first one's name (`clash`); the other is handed
+    // on. The winner's spawns, as it tells every peer: the handed one under
+    // its name, the clashing one under a fresh one (-7777).
+    void stepsDownWithAClash(int32_t& clash, int32_t& other) {
+        const auto ours = hostsTwoCrates();
+        ASSERT_EQ(ours.size(), 2u);
+        clash = ours[0];
+        other = ours[1];
+        connectTo({LOW});
+        inLevel(LOW);
+        deliver(LOW, PeerMsg::SPAWN, std::make_shared<server::PeerMsgSpawn>(6, clash, false, 3000, 40));
+        ping(LOW);
+        ASSERT_FALSE(mpc->isHost());
+        deliver(LOW, PeerMsg::SPAWN, std::make_shared<server::PeerMsgSpawn>(6, other, false, 3000, 40));
+        deliver(LOW, PeerMsg::SPAWN, std::make_shared<server::PeerMsgSpawn>(6, -7777, false, 3100, 40));
+        ASSERT_EQ(madeInLevel(crate), 3u);
+    }
     void answerVotes(const std::string& hostId) {
         for (const auto& s : sent())
             if (s.type == PeerMsg::HOST_ELECT && s.peer == hostId) deliver(hostId, PeerMsg::ELECT_OK, nullptr);
@@ -893,19 +911,8 @@ INSTANTIATE_TEST_SUITE_P(Duty, MeetingWinner,
 // both despawns: a peer that held its spawns waiting for it to host, or that
 // followed it and never took the winner's ping, would keep them for good.
 TEST_F(Handover, TheLoserTakesBackWhatItToldOnceTheWinnerGoes) {
-    const auto ours = hostsTwoCrates();
-    ASSERT_EQ(ours.size(), 2u);
-    const int32_t clash = ours[0], other = ours[1];
-    connectTo({LOW});
-    inLevel(LOW);
-    deliver(LOW, PeerMsg::SPAWN, std::make_shared<server::PeerMsgSpawn>(6, clash, false, 3000, 40));
-    ping(LOW);
-    ASSERT_FALSE(mpc->isHost());
-    // The winner's spawns, as it tells every peer: the handed one under its
-    // name, the clashing one under a fresh one.
-    deliver(LOW, PeerMsg::SPAWN, std::make_shared<server::PeerMsgSpawn>(6, other, false, 3000, 40));
-    deliver(LOW, PeerMsg::SPAWN, std::make_shared<server::PeerMsgSpawn>(6, -7777, false, 3100, 40));
-    ASSERT_EQ(madeInLevel(crate), 3u);
+    int32_t clash = 0, other = 0;
+    ASSERT_NO_FATAL_FAILURE(stepsDownWithAClash(clash, other));
     connectTo({"ux"});
     inLevel("ux");
     runFor(1.1);
@@ -940,17 +947,8 @@ struct GoneFirst {
 class WinnerDespawnedFirst : public Handover, public ::testing::WithParamInterface<GoneFirst> {};
 
 TEST_P(WinnerDespawnedFirst, TheLoserStillTakesTheNameBack) {
-    const auto ours = hostsTwoCrates();
-    ASSERT_EQ(ours.size(), 2u);
-    const int32_t clash = ours[0], other = ours[1];
-    connectTo({LOW});
-    inLevel(LOW);
-    deliver(LOW, PeerMsg::SPAWN, std::make_shared<server::PeerMsgSpawn>(6, clash, false, 3000, 40));
-    ping(LOW);
-    ASSERT_FALSE(mpc->isHost());
-    deliver(LOW, PeerMsg::SPAWN, std::make_shared<server::PeerMsgSpawn>(6, other, false, 3000, 40));
-    deliver(LOW, PeerMsg::SPAWN, std::make_shared<server::PeerMsgSpawn>(6, -7777, false, 3100, 40));
-    ASSERT_EQ(madeInLevel(crate), 3u);
+    int32_t clash = 0, other = 0;
+    ASSERT_NO_FATAL_FAILURE(stepsDownWithAClash(clash, other));
     const int32_t gone = GetParam().clashing ? clash : other;
     util::log::Capture cap;
     deliver(LOW, PeerMsg::EVENT, std::make_shared<server::PeerMsgEvent>(server::PeerMsgEvent::DESPAWN, gone));

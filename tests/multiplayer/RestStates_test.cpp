@@ -369,6 +369,15 @@ protected:
         level->think(world->curTimeSecs);
         mpc->think();
     }
+    // This player's token at (x, y), made as the game's spawner makes one.
+    std::shared_ptr<core::Entity> myToken(int32_t x, int32_t y) {
+        auto mine = token->createEntity(x, y, true);
+        mine->set_id(util::UUID::nextTransientId());
+        level->insert(mine);
+        mine->isMine = true;
+        mpc->dynamicPawnSpawn(mine, x, y, 0);
+        return mine;
+    }
     // The peer's spawn of its token `id` at (x, y).
     void peerToken(int32_t id, int32_t x, int32_t y) {
         deliver(LOW, PeerMsg::SPAWN, std::make_shared<server::PeerMsgSpawn>(token->get_id(), id, true, x, y));
@@ -449,11 +458,7 @@ TEST_F(RestingPile, AMixedColumnComesToRestWithEveryCopyWhereItsOwnerHasIt) {
     deliver(HIGH, PeerMsg::SPAWN,
             std::make_shared<server::PeerMsgSpawn>(token->get_id(), -2, true, X, GROUND_TOP - 100));
     // This player's token, made as the game's spawner makes one, between them.
-    auto mine = token->createEntity(X, GROUND_TOP - 70, true);
-    mine->set_id(util::UUID::nextTransientId());
-    level->insert(mine);
-    mine->isMine = true;
-    mpc->dynamicPawnSpawn(mine, X, GROUND_TOP - 70, 0);
+    auto mine = myToken(X, GROUND_TOP - 70);
     auto below = copyOf(LOW, -1), above = copyOf(HIGH, -2);
     ASSERT_TRUE(below && above && below->physics && above->physics && mine->physics);
     ASSERT_TRUE(settle()) << "the column rests before any state names it";
@@ -523,11 +528,7 @@ TEST_P(AHeldCopy, DoesNotMoveOnItsOwnersKeys) {
     peerToken(-1, X, GROUND_TOP - 15);
     // This player's token, made as the game's spawner makes one, just ahead.
     constexpr int32_t AHEAD = X + 32;
-    auto mine = token->createEntity(AHEAD, GROUND_TOP - 15, true);
-    mine->set_id(util::UUID::nextTransientId());
-    level->insert(mine);
-    mine->isMine = true;
-    mpc->dynamicPawnSpawn(mine, AHEAD, GROUND_TOP - 15, 0);
+    auto mine = myToken(AHEAD, GROUND_TOP - 15);
     auto theirs = copyOf(LOW, -1);
     ASSERT_TRUE(theirs && theirs->physics && mine->physics);
     ASSERT_TRUE(settle()) << "both rest on the ground";
@@ -570,11 +571,7 @@ TEST_F(RestingPile, ACopyNamedNoMoreGivesWayToABodyThatRoseUnderIt) {
     ping(LOW);
     peerToken(-1, X, GROUND_TOP - 15);
     deliver(HIGH, PeerMsg::SPAWN, std::make_shared<server::PeerMsgSpawn>(token->get_id(), -2, true, X, GROUND_TOP - 75));
-    auto mine = token->createEntity(X, GROUND_TOP - 45, true);
-    mine->set_id(util::UUID::nextTransientId());
-    level->insert(mine);
-    mine->isMine = true;
-    mpc->dynamicPawnSpawn(mine, X, GROUND_TOP - 45, 0);
+    auto mine = myToken(X, GROUND_TOP - 45);
     auto below = copyOf(LOW, -1), above = copyOf(HIGH, -2);
     ASSERT_TRUE(below && above && below->physics && above->physics && mine->physics);
     ASSERT_TRUE(settle()) << "the column rests before any state names it";
