@@ -59,29 +59,6 @@ protected:
             }
         }
     }
-    // LOW's words cut as its 200 crates and junk fill its inbox before this
-    // player's level is in; the level loads and this player asks LOW again.
-    void cutThenAsked() {
-        connectTo({LOW});
-        inLevel(LOW);
-        for (int32_t i = 1; i <= 100; ++i) spawn(LOW, 5, -i, true);
-        fillToTheBrim(LOW);
-        for (int32_t i = 101; i <= 200; ++i) spawn(LOW, 5, -i, true);
-        ASSERT_TRUE(PeerTables::get().cutWords.count(LOW));
-        loadLevel();
-        sent();
-        ASSERT_GE(framesToAsk(LOW, 600).frame, 0) << "never asked";
-    }
-    // LOW's answer ends after a leave of the level: asked for, moot, no
-    // error; a further end, of no ask, stays an error.
-    void theEndIsMootAndAnotherIsAnError(util::log::Capture& cap) {
-        event(LOW, PeerMsgEvent::ANSWER_END);
-        for (int f = 0; f < 3; ++f) tick(ASK_FRAME_MS);
-        EXPECT_EQ(cap.count("ERROR - end of a full state"), 0u) << "an honest answer's end was taken for a fault";
-        EXPECT_TRUE(cap.contains("moot"));
-        event(LOW, PeerMsgEvent::ANSWER_END);
-        EXPECT_EQ(cap.count("ERROR - end of a full state"), 1u) << "an end of no ask passed";
-    }
     // Frames until this player asks the peer again, with what waited of the
     // peer at that frame; `limit` frames at most.
     struct Asked {
@@ -102,6 +79,31 @@ protected:
             }
         }
         return a;
+    }
+    // LOW's words cut as its 200 crates and junk fill its inbox before this
+    // player's level is in; the level loads and this player asks LOW again.
+    void cutThenAsked(Asked* asked = nullptr) {
+        connectTo({LOW});
+        inLevel(LOW);
+        for (int32_t i = 1; i <= 100; ++i) spawn(LOW, 5, -i, true);
+        fillToTheBrim(LOW);
+        for (int32_t i = 101; i <= 200; ++i) spawn(LOW, 5, -i, true);
+        ASSERT_TRUE(PeerTables::get().cutWords.count(LOW));
+        loadLevel();
+        sent();
+        const auto a = framesToAsk(LOW, 600);
+        ASSERT_GE(a.frame, 0) << "never asked";
+        if (asked) *asked = a;
+    }
+    // LOW's answer ends after a leave of the level: asked for, moot, no
+    // error; a further end, of no ask, stays an error.
+    void theEndIsMootAndAnotherIsAnError(util::log::Capture& cap) {
+        event(LOW, PeerMsgEvent::ANSWER_END);
+        for (int f = 0; f < 3; ++f) tick(ASK_FRAME_MS);
+        EXPECT_EQ(cap.count("ERROR - end of a full state"), 0u) << "an honest answer's end was taken for a fault";
+        EXPECT_TRUE(cap.contains("moot"));
+        event(LOW, PeerMsgEvent::ANSWER_END);
+        EXPECT_EQ(cap.count("ERROR - end of a full state"), 1u) << "an end of no ask passed";
     }
 };
 
@@ -292,16 +294,8 @@ TEST_F(ReAsk, TheAskWaitsForNoRoomInTheBudget) {
 // Once the level is in, this player asks LOW again; its answer, its full
 // state, brings all 200.
 TEST_F(ReAsk, APlayersCutSpawnsComeWithItsFullState) {
-    connectTo({LOW});
-    inLevel(LOW);
-    for (int32_t i = 1; i <= 100; ++i) spawn(LOW, 5, -i, true);
-    fillToTheBrim(LOW);
-    for (int32_t i = 101; i <= 200; ++i) spawn(LOW, 5, -i, true);
-    ASSERT_TRUE(PeerTables::get().cutWords.count(LOW));
-    loadLevel();
-    sent();
-    auto asked = framesToAsk(LOW, 600);
-    ASSERT_GE(asked.frame, 0) << "never asked";
+    Asked asked;
+    ASSERT_NO_FATAL_FAILURE(cutThenAsked(&asked));
     EXPECT_EQ(asked.waitedThen, 0u);
     EXPECT_EQ(madeOf(LOW, 200), 100u);
     for (int32_t i = 1; i <= 200; ++i) spawn(LOW, 5, -i, true);

@@ -82,6 +82,16 @@ protected:
         deliver(LOW, PeerMsg::SPAWN, std::make_shared<server::PeerMsgSpawn>(6, -7777, false, 3100, 40));
         ASSERT_EQ(madeInLevel(crate), 3u);
     }
+    // The despawns this player told every peer since the last look, by name.
+    std::map<int32_t, int> despawnsTold() {
+        std::map<int32_t, int> told;
+        for (const auto& s : sent())
+            if (s.type == PeerMsg::EVENT && s.peer.empty())
+                if (auto ev = std::dynamic_pointer_cast<server::PeerMsgEvent>(s.payload);
+                    ev && ev->event == server::PeerMsgEvent::DESPAWN)
+                    ++told[ev->value];
+        return told;
+    }
     void answerVotes(const std::string& hostId) {
         for (const auto& s : sent())
             if (s.type == PeerMsg::HOST_ELECT && s.peer == hostId) deliver(hostId, PeerMsg::ELECT_OK, nullptr);
@@ -771,12 +781,7 @@ TEST_P(WinnerReleased, TheCratesItDroveGoAtTheFollowersToo) {
     else
         closes(LOW);
     EXPECT_EQ(madeInLevel(crate), 0u);
-    std::map<int32_t, int> told;
-    for (const auto& s : sent())
-        if (s.type == PeerMsg::EVENT && s.peer.empty())
-            if (auto ev = std::dynamic_pointer_cast<server::PeerMsgEvent>(s.payload);
-                ev && ev->event == server::PeerMsgEvent::DESPAWN)
-                ++told[ev->value];
+    auto told = despawnsTold();
     for (int32_t id : crates) EXPECT_EQ(told[id], 1) << id;
     EXPECT_EQ(told.size(), crates.size());
 }
@@ -924,11 +929,7 @@ TEST_F(Handover, TheLoserTakesBackWhatItToldOnceTheWinnerGoes) {
     EXPECT_EQ(toJoiner[other], 0) << "the handed crate is the winner's";
     closes(LOW);
     EXPECT_EQ(madeInLevel(crate), 0u);
-    std::map<int32_t, int> despawns;
-    for (const auto& s : sent())
-        if (s.type == PeerMsg::EVENT && s.peer.empty())
-            if (auto e = std::dynamic_pointer_cast<server::PeerMsgEvent>(s.payload); e && e->event == server::PeerMsgEvent::DESPAWN)
-                ++despawns[e->value];
+    auto despawns = despawnsTold();
     EXPECT_EQ(despawns[clash], 1);
     EXPECT_EQ(despawns[other], 1);
     EXPECT_EQ(despawns[-7777], 0) << "the winner's own name is not this player's to take back";
@@ -957,11 +958,7 @@ TEST_P(WinnerDespawnedFirst, TheLoserStillTakesTheNameBack) {
     runFor(1);
     closes(LOW);
     EXPECT_EQ(madeInLevel(crate), 0u);
-    std::map<int32_t, int> despawns;
-    for (const auto& s : sent())
-        if (s.type == PeerMsg::EVENT && s.peer.empty())
-            if (auto e = std::dynamic_pointer_cast<server::PeerMsgEvent>(s.payload); e && e->event == server::PeerMsgEvent::DESPAWN)
-                ++despawns[e->value];
+    auto despawns = despawnsTold();
     EXPECT_EQ(despawns[clash], 1) << "a peer that followed this player keeps the clashing name";
     EXPECT_EQ(despawns[other], 1) << "a peer that followed this player keeps the handed name";
     EXPECT_EQ(despawns[-7777], 0) << "the winner's own name is not this player's to take back";

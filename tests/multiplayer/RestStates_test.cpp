@@ -369,6 +369,17 @@ protected:
         level->think(world->curTimeSecs);
         mpc->think();
     }
+    // The token's picture measured before any is made, as a loaded game's is,
+    // so that this player's and the copies stand in one column; LOW (the host)
+    // and HIGH in the level.
+    void withLowAndHigh() {
+        token->get_image()->cacheBounds();
+        loadLevel();
+        connectTo({LOW, HIGH});
+        inLevel(LOW);
+        inLevel(HIGH);
+        ping(LOW);
+    }
     // This player's token at (x, y), made as the game's spawner makes one.
     std::shared_ptr<core::Entity> myToken(int32_t x, int32_t y) {
         auto mine = token->createEntity(x, y, true);
@@ -446,14 +457,7 @@ TEST_F(RestingPile, APeersPileNamedAtRestStandsWhereItsOwnerHasItAndComesToRest)
 // player's token comes to rest and names one pixel, and every copy stands
 // within a pixel of where its owner has it.
 TEST_F(RestingPile, AMixedColumnComesToRestWithEveryCopyWhereItsOwnerHasIt) {
-    // The token's picture measured before any is made, as a loaded game's is:
-    // this player's and the copies stand in one column.
-    token->get_image()->cacheBounds();
-    loadLevel();
-    connectTo({LOW, HIGH});
-    inLevel(LOW);
-    inLevel(HIGH);
-    ping(LOW);
+    ASSERT_NO_FATAL_FAILURE(withLowAndHigh());
     peerToken(-1, X, GROUND_TOP - 40);
     deliver(HIGH, PeerMsg::SPAWN,
             std::make_shared<server::PeerMsgSpawn>(token->get_id(), -2, true, X, GROUND_TOP - 100));
@@ -563,12 +567,7 @@ INSTANTIATE_TEST_SUITE_P(RestingPile, AHeldCopy,
 // there for good: the copy named by no state for two cycles gives way as
 // a naming would, and this player's token rests on the one below.
 TEST_F(RestingPile, ACopyNamedNoMoreGivesWayToABodyThatRoseUnderIt) {
-    token->get_image()->cacheBounds();
-    loadLevel();
-    connectTo({LOW, HIGH});
-    inLevel(LOW);
-    inLevel(HIGH);
-    ping(LOW);
+    ASSERT_NO_FATAL_FAILURE(withLowAndHigh());
     peerToken(-1, X, GROUND_TOP - 15);
     deliver(HIGH, PeerMsg::SPAWN, std::make_shared<server::PeerMsgSpawn>(token->get_id(), -2, true, X, GROUND_TOP - 75));
     auto mine = myToken(X, GROUND_TOP - 45);
