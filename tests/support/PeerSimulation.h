@@ -1194,14 +1194,23 @@ private:
         auto msg = server::wire::readEnvelope(reader(), std::move(*bytes), &error);
         return msg && msg->msgType == server::PeerMsg::ENTITY_STATE;
     }
-    // What a state this player sends while it hosts names, by peer.
+    // What a state this player sends while it hosts names, by peer. A spawn
+    // of a shared object names it too, where it stands, and goes where the
+    // page does not lose it: so goes a crate taken over from a rival after
+    // the whole state went, from where the rival told it stood.
     void noteNamed(Honest& h, const std::string& text) {
         if (!mpc || !mpc->isHost() || takeoverJudged) return;
         auto bytes = server::wire::decodeText(util::urlDecode(text));
         if (!bytes) return;
         std::string error;
         auto msg = server::wire::readEnvelope(reader(), std::move(*bytes), &error);
-        if (!msg || msg->msgType != server::PeerMsg::ENTITY_STATE) return;
+        if (!msg) return;
+        if (msg->msgType == server::PeerMsg::SPAWN) {
+            if (auto p = server::wire::readPayload<server::PeerMsgSpawn>(probe(), *msg, &error); p && !p->pawn)
+                h.namedByMe.insert(p->entityId);
+            return;
+        }
+        if (msg->msgType != server::PeerMsg::ENTITY_STATE) return;
         if (auto p = server::wire::readPayload<server::PeerMsgState>(probe(), *msg, &error); p && p->eid)
             h.namedByMe.insert(p->eid->begin(), p->eid->end());
     }
@@ -1209,7 +1218,7 @@ private:
     // This player took over hosting while peers were in its level: a peer
     // may never have heard the old host, and objects at rest are named in no
     // regular state, so within a second each of those peers has had every
-    // shared object named (those still there).
+    // shared object named (those still there), by a state or by its spawn.
     void checkTakeover() {
         if (!mpc->isHost()) {
             if (takeoverAt) handedToWinner();
