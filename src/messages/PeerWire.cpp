@@ -13,10 +13,7 @@ std::string encodeText(std::span<const uint8_t> bytes) {
     return percentEncode(util::base64Encode(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size())));
 }
 
-std::optional<serial::Bytes> decodeText(std::string_view text) {
-    while (!text.empty() && text.back() == '=') text.remove_suffix(1);
-    return util::base64Decode(text);
-}
+std::optional<serial::Bytes> decodeText(std::string_view text) { return util::base64Decode(text); }
 
 namespace {
 template <class Input>

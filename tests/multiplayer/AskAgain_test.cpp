@@ -80,6 +80,16 @@ protected:
         }
         return a;
     }
+    // This player hosts its level, LOW and HIGH in it.
+    void hostsWithLowAndHigh() {
+        loadLevel();
+        connectTo({LOW, HIGH});
+        host()->elect();
+        host()->makeHost();
+        ASSERT_TRUE(mpc->isHost());
+        inLevel(LOW);
+        inLevel(HIGH);
+    }
     // LOW's words cut as its 200 crates and junk fill its inbox before this
     // player's level is in; the level loads and this player asks LOW again.
     void cutThenAsked(Asked* asked = nullptr) {
@@ -114,13 +124,7 @@ protected:
 // crates and its key stay, no despawn goes to HIGH, and the game sees no
 // leave.
 TEST_F(ReAsk, AReAskCostsTheHostNoLeave) {
-    loadLevel();
-    connectTo({LOW, HIGH});
-    host()->elect();
-    host()->makeHost();
-    ASSERT_TRUE(mpc->isHost());
-    inLevel(LOW);
-    inLevel(HIGH);
+    ASSERT_NO_FATAL_FAILURE(hostsWithLowAndHigh());
     for (int i = 0; i < 3; ++i)
         deliver(LOW, PeerMsg::SPAWN_REQ, std::make_shared<server::PeerMsgSpawnReq>(6, 50 + i, 60, 0));
     deliver(LOW, PeerMsg::KEYBOARD, std::make_shared<server::PeerMsgKeypress>(39, 0, true));
@@ -516,13 +520,7 @@ TEST_F(ReAsk, AValueOfAnObjectThatNeverCameHasTheHostAskedAgain) {
 // its answer makes them here. One that cannot win is not asked: it hands
 // its crates over as it steps down.
 TEST_F(ReAsk, AHostsCratesDroppedAsItsWaitToHostRanOutComeWithItsFullState) {
-    loadLevel();
-    connectTo({LOW, HIGH});
-    host()->elect();
-    host()->makeHost();
-    ASSERT_TRUE(mpc->isHost());
-    inLevel(LOW);
-    inLevel(HIGH);
+    ASSERT_NO_FATAL_FAILURE(hostsWithLowAndHigh());
     util::log::Capture cap;
     for (int32_t i = 1; i <= 3; ++i) {
         spawn(LOW, 6, -i, false);
