@@ -87,25 +87,52 @@ void AskAgain::fullStateSent(const std::string& peer) {
     for (uint32_t i = 0; i < asks; ++i) mpc.sendEvent(PeerMsgEvent::ANSWER_END, game::World::currentLevelId, peer);
 }
 
-void AskAgain::answerEnded(const std::string& peer) {
-    auto& tables = PeerTables::get();
+namespace {
+
+// Which ask an end of the peer ends: ends come in the order asked.
+enum class AskEnd { Earlier, Last, BeforeLeaving, None };
+
+AskEnd useAskEnd(PeerTables& tables, const std::string& peer) {
     auto a = tables.askedAgain.find(peer);
     if (a != tables.askedAgain.end() && a->second.earlier > 0) {
         --a->second.earlier;
-        LOG("end of an earlier full state from ", peer, ": the answer to the last ask is still to come");
-        return;
+        return AskEnd::Earlier;
     }
-    if (a == tables.askedAgain.end() || a->second.answered) {
-        // The peer answered an ask before one of the two left the level: moot.
-        if (auto b = tables.askedBeforeLeaving.find(peer); b != tables.askedBeforeLeaving.end()) {
-            if (--b->second == 0) tables.askedBeforeLeaving.erase(b);
+    if (a != tables.askedAgain.end() && !a->second.answered) {
+        a->second.answered = true;
+        return AskEnd::Last;
+    }
+    // The peer answered an ask before one of the two left the level.
+    if (auto b = tables.askedBeforeLeaving.find(peer); b != tables.askedBeforeLeaving.end()) {
+        if (--b->second == 0) tables.askedBeforeLeaving.erase(b);
+        return AskEnd::BeforeLeaving;
+    }
+    return AskEnd::None;
+}
+
+}  // namespace
+
+void AskAgain::answerEnded(const std::string& peer) {
+    switch (useAskEnd(PeerTables::get(), peer)) {
+        case AskEnd::Earlier:
+            LOG("end of an earlier full state from ", peer, ": the answer to the last ask is still to come");
+            break;
+        case AskEnd::Last:
+            break;
+        case AskEnd::BeforeLeaving:
             LOG("end of a full state from ", peer, " asked for before a leave of the level: moot");
-            return;
-        }
-        LOG("ERROR - end of a full state from ", peer, ", which was not asked for, ignored");
-        return;
+            break;
+        case AskEnd::None:
+            LOG("ERROR - end of a full state from ", peer, ", which was not asked for, ignored");
+            break;
     }
-    a->second.answered = true;
+}
+
+void AskAgain::endCut(const std::string& peer) {
+    auto& tables = PeerTables::get();
+    if (useAskEnd(tables, peer) != AskEnd::Last) return;
+    tables.askedAgain[peer].healed = true;
+    LOG("the end of the full state from ", peer, " was cut: that answer heals nothing, the next ask's does");
 }
 
 void AskAgain::spawnHandled(const std::string& peer, int32_t remoteId) {

@@ -37,6 +37,12 @@ public:
     // The peer's answer to this player's ask has ended. One asked in a stay
     // in this level that this player or the peer has left since is moot.
     void answerEnded(const std::string& peer);
+    // The budget cut an end the peer sent: it ends its ask here all the same
+    // (or else every later end would be taken for an earlier one's, and no
+    // answer of the peer would heal again), and heals nothing, since what came
+    // before it may be cut too: the cut sender is asked again, and that
+    // answer heals.
+    static void endCut(const std::string& peer);
     // This player takes the host's word over another's, one of two hosts
     // that met (it followed the other, or was it): the winner may drive
     // objects this player never heard of, those it took with the duty from

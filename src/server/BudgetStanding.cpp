@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "messages/PeerMsgEvent.h"
+#include "server/AskAgain.h"
 #include "server/PeerController.h"
 #include "server/PeerTables.h"
 
@@ -14,7 +16,8 @@ int PeerController::inboxRank(const std::string& peer) const {
     return PeerTables::get().waitingLinks.count(peer) ? 1 : 0;
 }
 
-void PeerController::markCut(const std::string& peer, bool hasLink) {
+void PeerController::markCut(const std::string& peer, bool hasLink, const Inbox::Item* cut) {
+    if (cut && cut->event == PeerMsgEvent::ANSWER_END) AskAgain::endCut(peer);
     // A sender without a link is marked in its inbox only (ids without links
     // would grow the table): its mark is owed once its link is taken.
     auto& tables = PeerTables::get();

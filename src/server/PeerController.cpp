@@ -382,12 +382,12 @@ bool PeerController::hold(Inbox::Item item, const std::string& from, bool linked
         auto& box = earlier->second;
         if (box.charges.total() + item.cost > bound + frees) {
             LOG("ERROR - ", box.size(), " messages from ", from, " wait already, this one is dropped");
-            markCut(from, linked || waits);
+            markCut(from, linked || waits, &item);
             return false;
         }
     } else if (PeerTables::entryCost(from) + item.cost > bound) {
         LOG("ERROR - a message from ", from, " is larger than what one sender may have waiting, dropped");
-        markCut(from, linked || waits);
+        markCut(from, linked || waits, &item);
         return false;
     }
     // All senders together hold a few MB at most: the sender furthest above
@@ -396,7 +396,7 @@ bool PeerController::hold(Inbox::Item item, const std::string& from, bool linked
     if (!tables.makeRoom(pendingMessages, from, item.cost, [this](const std::string& p) { return inboxRank(p); },
                          frees, mustTake, hostController ? &hostController->believedHost : nullptr)) {
         LOG("ERROR - the inboxes of all peers are at their bound, this one from ", from, " is dropped");
-        markCut(from, linked || waits);
+        markCut(from, linked || waits, &item);
         return false;
     }
     auto& box = pendingMessages[from];

@@ -348,7 +348,8 @@ private:
     bool hold(Inbox::Item item, const std::string& from, bool linked, bool waits);
     // The budget cut a word of the sender: remembered among the cut when it
     // has a link, else in its inbox (`Inbox::cut`) until its link is taken.
-    static void markCut(const std::string& peer, bool hasLink);
+    // A cut end of an answer still ends its ask (AskAgain::endCut).
+    static void markCut(const std::string& peer, bool hasLink, const Inbox::Item* cut = nullptr);
     // A link taken: it leaves the lines of links that wait and of listings
     // without a link, and a cut of its words before it is owed now.
     static void leaveLines(const std::string& peer);

@@ -3,7 +3,9 @@
 #include <algorithm>
 
 #include "messages/PeerMsg.h"
+#include "messages/PeerMsgEvent.h"
 #include "messages/PeerMsgSpawn.h"
+#include "server/AskAgain.h"
 #include "server/InboxCosts.h"
 #include "server/Work.h"
 #include "util/Log.h"
@@ -339,7 +341,10 @@ size_t dropLastOf(PeerTables::Inbox& inbox) {
     auto it = std::prev(inbox.messages.end());
     for (int kept = 0; kept < 3 && it != inbox.messages.begin() && it->control() && it->latestOnly(); ++kept) --it;
     if (it->control() && it->latestOnly()) it = std::prev(inbox.messages.end());
-    return inbox.take(it).cost;
+    const auto cut = inbox.take(it);
+    // A cut end of an answer still ends its ask.
+    if (cut.event == PeerMsgEvent::ANSWER_END) AskAgain::endCut(inbox.owner);
+    return cut.cost;
 }
 
 const char* itemsOf(PeerTables::Budget budget) {

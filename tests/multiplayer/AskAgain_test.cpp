@@ -549,5 +549,60 @@ TEST_F(ReAsk, AHostsCratesDroppedAsItsWaitToHostRanOutComeWithItsFullState) {
     EXPECT_EQ(madeOf(LOW, 3), 3u) << "the host's crates are missing here";
 }
 
+// LOW plays and may yet host: its crates' spawns wait for its ping and fill
+// its inbox to its bound, so this player asks it again once they have waited
+// their time. Its answer comes while its crates' spawns wait again, and the
+// bound cuts the answer's end itself. Once LOW pings as the host and nothing
+// of it waits, it is asked again: that answer no longer names LOW's object
+// -2, and heals (-2 goes here), its end taken for no fault.
+TEST_F(ReAsk, AnAnswerWhoseEndWasCutLetsTheNextAnswerHeal) {
+    loadLevel();
+    connectTo({LOW});
+    host()->elect();
+    host()->makeHost();
+    ASSERT_TRUE(mpc->isHost());
+    inLevel(LOW);
+    for (int32_t i = 1; i <= 3; ++i) spawn(LOW, 5, -i, true);
+    ASSERT_EQ(madeOf(LOW, 3), 3u);
+    runFor(2);
+    sent();
+    util::log::Capture cap;
+    const char* refused = "wait already, this one is dropped";
+    // Crates of a class this game does not have, then despawns of the placed
+    // crate (each waits for LOW to show it hosts), until the bound refuses one.
+    int32_t next = -1000;
+    auto toTheBound = [&] {
+        const size_t cuts = cap.count(refused);
+        for (int k = 0; k < 40000 && cap.count(refused) == cuts; ++k) deliverText(LOW, spawnText(99, next--, false));
+        ASSERT_GT(cap.count(refused), cuts) << "never at the bound";
+        for (int k = 0; k < 4000 && cap.count(refused) == cuts + 1; ++k) despawn(LOW, 80);
+        ASSERT_EQ(cap.count(refused), cuts + 2) << "the despawns never reached the bound";
+    };
+    ASSERT_NO_FATAL_FAILURE(toTheBound());
+    ASSERT_TRUE(PeerTables::get().cutWords.count(LOW));
+    const auto first = framesToAsk(LOW, static_cast<int>(server::MultiplayerController::HOST_WAIT_MS / ASK_FRAME_MS) + 600);
+    ASSERT_GE(first.frame, 0) << "never asked";
+    tick(ASK_FRAME_MS);
+    // The answer: LOW's objects, its crates waiting again, and its end, cut.
+    for (int32_t i = 1; i <= 3; ++i) spawn(LOW, 5, -i, true);
+    ASSERT_NO_FATAL_FAILURE(toTheBound());
+    const size_t cuts = cap.count(refused);
+    event(LOW, PeerMsgEvent::ANSWER_END);
+    ASSERT_EQ(cap.count(refused), cuts + 1) << "the end was not cut";
+    ping(LOW);
+    ASSERT_FALSE(mpc->isHost());
+    const auto second = framesToAsk(LOW, 600);
+    ASSERT_GE(second.frame, 0) << "never asked again";
+    EXPECT_EQ(second.waitedThen, 0u);
+    spawn(LOW, 5, -1, true);
+    spawn(LOW, 5, -3, true);
+    event(LOW, PeerMsgEvent::ANSWER_END);
+    for (int f = 0; f < 3; ++f) tick(ASK_FRAME_MS);
+    EXPECT_EQ(cap.count("ERROR - end of a full state"), 0u);
+    EXPECT_TRUE(copyOf(LOW, -1));
+    EXPECT_FALSE(copyOf(LOW, -2)) << "the answer did not heal";
+    EXPECT_TRUE(copyOf(LOW, -3));
+}
+
 }  // namespace
 }  // namespace mptest
