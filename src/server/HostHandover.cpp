@@ -116,8 +116,17 @@ void HostHandover::adopt(MultiplayerController& mpc, const std::string& from) {
     auto registry = util::NetworkRegistry::get_instance();
     // A copy's id here may be the name of another copy: each first takes an
     // id no name uses, then its name where no other object of this player's
-    // has it.
-    for (const auto& [name, o] : taking) registry->renameEntity(o, util::UUID::nextTransientId());
+    // has it. This player's counter may be among the old host's names (a
+    // host that made many before counts further): an id in between skips
+    // every name still to be given, or it would hold one a later copy needs.
+    std::set<int32_t> names;
+    for (const auto& [name, o] : taking) names.insert(name);
+    auto between = [&names] {
+        int32_t id = util::UUID::nextTransientId();
+        while (names.count(id)) id = util::UUID::nextTransientId();
+        return id;
+    };
+    for (const auto& [name, o] : taking) registry->renameEntity(o, between());
     size_t kept = 0;
     auto m = mpc.netIdMap.find(from);
     // A copy of a player's object holds a local id that no message names:
@@ -134,7 +143,7 @@ void HostHandover::adopt(MultiplayerController& mpc, const std::string& from) {
             for (const auto& [remote, local] : peerMap->second) back->second[local] = remote;
         auto remote = back->second.find(name);
         if (remote == back->second.end()) return;
-        if (!registry->renameEntity(holder, util::UUID::nextTransientId())) return;
+        if (!registry->renameEntity(holder, between())) return;
         peerMap->second[remote->second] = holder->get_id();
         back->second[holder->get_id()] = remote->second;
         back->second.erase(remote);

@@ -636,6 +636,44 @@ TEST_F(Handover, ATakenNameNeverMeetsThisPlayersOwnObject) {
     EXPECT_EQ(ofId, 1u) << "a crate taken with the duty has the id of this player's own object";
 }
 
+// The old host made and took out many objects before its crates, so their
+// names lie where this player's own count of ids runs on to: its copies of
+// them hold the ids just before those names. Taking the duty, this player
+// still drives every crate under its name, and no interim id it gives a copy
+// on the way keeps another from its name.
+TEST_F(Handover, CratesNamedWhereThisPlayersIdsRunOnAreDrivenUnderTheirNames) {
+    inLevelWith({LOW, HIGH});
+    ping(LOW);
+    // The next ids this player hands out: first its copies' ids, then the
+    // names of the old host's crates.
+    const int32_t next = util::UUID::nextTransientId() - 1;
+    std::vector<int32_t> theirs;
+    for (int32_t i = 0; i < CRATES; ++i) theirs.push_back(next - CRATES - i);
+    for (int32_t id : theirs) {
+        deliver(LOW, PeerMsg::SPAWN, std::make_shared<server::PeerMsgSpawn>(6, id, false, 300, 40));
+        auto made = copyOf(LOW, id);
+        ASSERT_TRUE(made) << id;
+        made->physics = std::make_shared<FakeBody>();
+        std::static_pointer_cast<FakeBody>(made->physics)->sleeping = false;
+    }
+    for (int32_t f = 1; f <= 5; ++f) {
+        tick(16);
+        state(LOW, f, theirs, 500 + f);
+    }
+    // No ping from LOW for six seconds, and no answer to this player's vote.
+    runFor(6.1);
+    runFor(4.1);
+    ASSERT_TRUE(mpc->isHost());
+    auto out = sent();
+    for (int32_t id : theirs) {
+        EXPECT_EQ(named(out, id, HIGH), 1u) << id;
+        auto c = crateNamed(id);
+        ASSERT_TRUE(c) << id;
+        EXPECT_EQ(c->get_id(), id);
+    }
+    EXPECT_EQ(madeInLevel(crate), static_cast<size_t>(CRATES));
+}
+
 // This player hosts; a rival host whose id sorts above it made ten crates,
 // and their spawns come before its first ping (pings go unreliably, spawns
 // reliably). They wait for that ping, with no error line, and are taken over

@@ -132,7 +132,7 @@ TEST(Simulation, HostileFloodsCostHonestPeersNothing) {
 // keeps every word, and its ping gets in). Every seed must reach each limit,
 // and honest peers lose nothing of it.
 // Its parties do not name what they drive again on the 4-s cycle yet: with
-// it, seeds 28, 33 and 42 fail (the README's "does not do").
+// it, seed 33 never reaches the squeeze (the README's "does not do").
 TEST(Simulation, AtTheLimitsHonestPeersLoseNothing) {
     runSeeds(planFromEnv(2, 300, 1000), true, [](sim::Config& cfg) {
         cfg.namesAgain = false;

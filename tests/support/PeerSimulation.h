@@ -440,6 +440,13 @@ private:
         // sent before it read that this player left, passed while they waited:
         // each may still be handled once.
         std::set<int32_t> owedAgain, mootValues;
+        // What those stale words name, passed here as moot while this player
+        // may still hold them: the objects of its states and the (node,
+        // object) of its values, until a word of the same is handled or its
+        // inbox is empty. The placed crates a reload made again are the same
+        // crates, so what names them keeps waiting, for its host's ping.
+        std::set<int32_t> staleNamed;
+        std::set<std::pair<int32_t, int32_t>> staleValued;
         // Spawns it sent before it read that this player left, passed while
         // they waited (by their tags): what one names is still its object,
         // so this player, back in the same level, may yet make it from it.
@@ -3199,11 +3206,17 @@ private:
         auto& ledger = h.ledger;
         // The lanes of what was handed over: a state of both comes in two parts.
         uint8_t lanes = 0;
+        std::set<int32_t> handedIds;
         if (msg.msgType == server::PeerMsg::ENTITY_STATE) {
             std::string error;
             if (auto p = server::wire::readPayload<server::PeerMsgState>(probe(), msg, &error); p && p->eid)
-                for (int32_t id : *p->eid) lanes |= laneOf(h, id);
+                for (int32_t id : *p->eid) {
+                    lanes |= laneOf(h, id);
+                    handedIds.insert(id);
+                    h.staleNamed.erase(id);
+                }
         }
+        if (msg.msgType == server::PeerMsg::SHARED_VAL) h.staleValued.erase({key->b, key->object});
         auto matches = [&](const Sent& x) {
             if (x.handled || !(Key{x.type, x.a, x.b} == *key)) return false;
             return !lanes || (x.lanes & ~x.lanesHandled & lanes) != 0;
@@ -3305,11 +3318,22 @@ private:
             if (x.handled && x.stale && x.type == server::PeerMsg::SPAWN) h.staleSpawnsPassed.insert(x.a);
             // So may a value it sent then, passed while it waited behind them,
             // and what a state of then names that no newer state names.
-            if (x.handled && x.stale && x.type == server::PeerMsg::SHARED_VAL) h.mootValues.insert(x.a);
-            if (x.handled && x.stale && x.type == server::PeerMsg::ENTITY_STATE) h.statesHandled.insert(x.a);
+            if (x.handled && x.stale && x.type == server::PeerMsg::SHARED_VAL) {
+                h.mootValues.insert(x.a);
+                h.staleValued.insert({x.b, x.object});
+            }
+            if (x.handled && x.stale && x.type == server::PeerMsg::ENTITY_STATE) {
+                h.statesHandled.insert(x.a);
+                h.staleNamed.insert(x.ids.begin(), x.ids.end());
+            }
         }
         e.lanesHandled |= lanes;
         e.handled = e.control || !(e.lanes & ~e.lanesHandled);
+        // A stale state's part this player sorted otherwise than its sender
+        // may wait here still.
+        if (e.stale && e.type == server::PeerMsg::ENTITY_STATE)
+            for (int32_t id : e.ids)
+                if (!handedIds.count(id)) h.staleNamed.insert(id);
         if (e.type == server::PeerMsg::ENTITY_STATE) h.statesHandled.insert(e.a);
         // Its despawn came while it waited here: that took it out.
         if (e.type == server::PeerMsg::SPAWN && e.cancellable && !e.stale)
@@ -3838,7 +3862,7 @@ private:
         // What an honest sender has waiting follows its objects and nodes, not
         // the length of the wait: a word per object and node, its spawns, and
         // what no newer word replaces (clicks, keys, despawns).
-        for (const auto& h : honest) {
+        for (auto& h : honest) {
             auto box = t.inboxes.find(h.id);
             if (h.left || box == t.inboxes.end()) continue;
             std::set<int32_t> named;
@@ -3861,6 +3885,13 @@ private:
             // spawn waits here, still waits behind it: one for its node.
             for (int32_t id : h.claimed)
                 if (!localOf(h, id) && spawnWaits(h.id, id)) valued.insert({-1, id});
+            // Stale words passed as moot that this player may hold still.
+            if (box->second.empty()) {
+                h.staleNamed.clear();
+                h.staleValued.clear();
+            }
+            named.insert(h.staleNamed.begin(), h.staleNamed.end());
+            valued.insert(h.staleValued.begin(), h.staleValued.end());
             size_t most = box->second.spawnCount + named.size() + valued.size() + others + 3;
             if (box->second.size() > most)
                 fail(Rule::BudgetsHold, "honest " + h.id,
