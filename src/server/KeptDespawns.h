@@ -9,7 +9,7 @@
 // announcement, names it gone with its full state; but a host that leaves
 // before that (or has left already) tells nothing, and this player, taking
 // the duty later, would drive a crate that every other peer lacks. So the
-// load takes out what the host said here before, each with a line.
+// load takes out what the host said here before, with one line.
 //
 // The word ends with the level: when this player loads another level, and
 // when the player that said it is heard in the level again after leaving it
