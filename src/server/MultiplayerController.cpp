@@ -192,6 +192,7 @@ void MultiplayerController::releasePeer(const std::string& peer, const char* why
     // Every other table's entry for it goes without more ado: its counters,
     // queues, votes, key states, pointer and click (also with no object here).
     AskAgain::peerLeft(peer);
+    keptDespawns.left(peer);
     PeerTables::get().release(peer, scope);
 }
 
@@ -543,6 +544,7 @@ void MultiplayerController::handleRemoteEvent(const PeerMsgEvent& ev, const std:
 
 void MultiplayerController::handleInLevelEvent(const std::string& peer, int32_t) {
     if (!addLevelPeer(peer)) return;
+    keptDespawns.back(peer);
     LOG("Spawn peers");
     spawnPawns(peer);
     LOG("We joined an existing level, send state");
@@ -1007,12 +1009,11 @@ void MultiplayerController::handleRemoteDespawn(const std::string& peer, int32_t
     // removes a shared one that no player owns, as it does its own.
     if (!l && remoteId > 0) {
         auto placed = entityFor(remoteId);
-        const bool shared = placed && (!placed->peerId || placed->peerId->empty()) && !placed->get_isPawn() && placed->entityClass &&
-                            placed->entityClass->get_replicationPolicy() != ReplicationPolicy::Pawn;
-        if (shared && hostsLevel(peer)) {
+        if (placed && KeptDespawns::placedShared(*placed) && hostsLevel(peer)) {
             l = remoteId;
-            // Told again to joiners should this player host later.
-            if (peerController) peerController->placedDespawns.insert(remoteId);
+            // Told again to joiners should this player host later, and kept
+            // across its own load of the level again.
+            keptDespawns.said(peer, remoteId);
         } else if (!placed) {
             // A joiner hears of every placed object the host despawned, the
             // ones its level never had too.
@@ -1033,20 +1034,7 @@ void MultiplayerController::handleRemoteDespawn(const std::string& peer, int32_t
         LOG("ERROR - remote despawn found id but not entity!");
         return;
     }
-    if (auto parent = o->attachedTo.lock()) {
-        LOG("remote detach");
-        parent->detach(o);
-    } else {
-        LOG("remote despawn");
-        if (auto level = currentLevel()) level->despawn(o);
-    }
-    util::NetworkRegistry::get_instance()->unregisterEntity(o);
-    forgetObject(o);
-    if (o->netSprite) {
-        util::NetworkDebugDraw::get_instance()->removeChild(o->netSprite);
-        o->netSprite.reset();
-    }
-    releaseDespawned();
+    KeptDespawns::takeOut(*this, o);
 }
 
 void MultiplayerController::cleanupNetworking(const EntityPtr& o) {
@@ -1075,6 +1063,7 @@ void MultiplayerController::onLevelLoaded() {
     // Its objects that stayed with it are back, and told again.
     const int32_t loaded = game::World::currentLevelId;
     if (peerController) peerController->toldSpawns.levelLoaded(loaded, game::Level::keptFor(loaded));
+    keptDespawns.levelLoaded(loaded);
     // One line for the queue, not one per queued peer: a game holds a
     // thousand peers, and a line costs more than a peer without copies.
     if (!pawnSpawnQueue.empty()) {

@@ -36,6 +36,7 @@
 #include "server/AskAgain.h"
 #include "server/ValueWaits.h"
 #include "server/LaneSorting.h"
+#include "server/KeptDespawns.h"
 #include "server/LeftPeers.h"
 #include "server/PeerController.h"
 #include "server/PeerTables.h"
@@ -276,6 +277,9 @@ private:
     friend class ValueWaits;
     ValueWaits valueWaits{*this};
     LeftPeers leftPeers;
+    // The host's placed despawns, kept across this player's load of the level again.
+    friend class KeptDespawns;
+    KeptDespawns keptDespawns{*this};
     // What a state's entries name here, and why one that moves nothing is passed over.
     friend class StateEntries;
     StateEntries stateEntries{*this};

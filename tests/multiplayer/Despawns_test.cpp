@@ -5,6 +5,7 @@
 
 #include "ScriptedPeers.h"
 
+#include "logic/components/Kinds.h"
 #include "messages/PeerMsgSharedVal.h"
 #include "server/PeerController.h"
 #include "server/PeerTables.h"
@@ -520,6 +521,131 @@ TEST_F(Despawns, OfItsOwnObjectNotHereKeepsItsPlaceAmongItsOwnWords) {
     tick(16);
     EXPECT_TRUE(copyOf(LOW, -1));
 }
+
+// The host's word on a placed crate it despawned, as this player loads the
+// same level again (the level's own unload and load, through the world): the
+// load places the crate again, and a host that leaves before it answers this
+// player's announcement never says so again. The crate stays out here, also
+// once this player hosts and a joiner comes; not when the host's own load of
+// the level placed it again, nor in another level.
+
+struct ReloadRow {
+    const char* name;
+    // What the host does while this player's level loads again: leaves, or
+    // leaves and comes back (its own load of the level).
+    bool leavesWhileLoading;
+    bool comesBack;
+    // This player goes to another level and back instead of loading its own again.
+    bool viaAnotherLevel;
+    bool crateStaysOut;
+    friend void PrintTo(const ReloadRow& row, std::ostream* os) { *os << row.name; }
+};
+
+class HostsPlacedWord : public Despawns, public ::testing::WithParamInterface<ReloadRow> {
+protected:
+    static constexpr int32_t A = 31, B = 32, GONE = 3102, STAYS = 3103;
+
+    void SetUp() override {
+        Despawns::SetUp();
+        logic::components::Kinds::registerAll();
+        game::Level::resetGlobals();
+        game::World::get_instance()->vantrelVersion = 2;
+        for (int32_t id : {A, B}) {
+            auto url = "http://127.0.0.1:9/api/entity/" + std::to_string(id) + "/for_level?auth_token=null";
+            nlohmann::json objects = nlohmann::json::array();
+            // This player's own player object, and two shared crates.
+            objects.push_back({{"entity",
+                                {{"id", id * 100 + 1}, {"entity_class_id", 5}, {"grid_pos_x", 2}, {"grid_pos_y", 1}, {"name", "me"}}}});
+            for (int32_t crate : {id * 100 + 2, id * 100 + 3})
+                objects.push_back(
+                    {{"entity", {{"id", crate}, {"entity_class_id", 6}, {"grid_pos_x", 5}, {"grid_pos_y", 1}}}});
+            net->packaged.emplace_back(server::packagedReplyId(url), objects.dump());
+        }
+        a = std::make_shared<game::Level>(nlohmann::ordered_json{{"id", A}, {"name", "A"}, {"ordinal", 1}});
+        b = std::make_shared<game::Level>(nlohmann::ordered_json{{"id", B}, {"name", "B"}, {"ordinal", 2}});
+        game::World::get_instance()->levels = {a, b};
+    }
+    void TearDown() override {
+        game::World::get_instance()->set_level(nullptr);
+        game::Level::resetGlobals();
+        Despawns::TearDown();
+    }
+
+    // The world switches to the level; `meanwhile` runs before its frames load it.
+    void enter(const std::shared_ptr<game::Level>& next, const std::function<void()>& meanwhile = nullptr) {
+        game::World::get_instance()->set_level(next);
+        if (meanwhile) meanwhile();
+        for (int i = 0; i < 10 && !next->get_loaded(); ++i) {
+            next->think(i / 30.0);
+            tick(34);
+        }
+        ASSERT_TRUE(next->get_loaded());
+        level = next;
+    }
+    // In the level and the registry.
+    bool stands(int32_t id) const {
+        if (!inRegistry(id)) return false;
+        for (const auto& [key, e] : level->entities)
+            if (e && e->get_id() == id && !e->zombie) return true;
+        return false;
+    }
+    std::shared_ptr<game::Level> a, b;
+};
+
+TEST_P(HostsPlacedWord, APlacedCrateItDespawnedStaysOutAsThisPlayerLoadsTheLevelAgain) {
+    const auto row = GetParam();
+    connectTo({LOW, HIGH});
+    enter(a);
+    if (HasFatalFailure()) return;
+    inLevel(LOW);
+    ping(LOW);
+    ASSERT_TRUE(stands(GONE) && stands(STAYS)) << "the level places both crates";
+    despawn(LOW, GONE);
+    ASSERT_FALSE(stands(GONE)) << "the host's despawn took no effect";
+
+    util::log::Capture cap;
+    if (row.viaAnotherLevel) {
+        enter(b);
+        if (HasFatalFailure()) return;
+    }
+    // The host hears this player leave; it leaves too (while the load runs,
+    // or after it), before this player's announcement reaches it.
+    enter(a, [&] {
+        if (!row.leavesWhileLoading) return;
+        leaveLevel(LOW);
+        if (row.comesBack) {
+            inLevel(LOW);
+            ping(LOW);
+        }
+    });
+    if (HasFatalFailure()) return;
+    if (!row.leavesWhileLoading) leaveLevel(LOW);
+    EXPECT_TRUE(stands(STAYS)) << "a crate the host never despawned was taken out";
+    EXPECT_EQ(!stands(GONE), row.crateStaysOut) << (row.crateStaysOut ? "the host's word was forgotten with the reload"
+                                                                       : "a stale word took the crate out");
+    if (row.comesBack) return;
+
+    // Nobody pings: this player takes the duty, and tells a joiner the crate is gone.
+    runFor(8);
+    ASSERT_TRUE(mpc->isHost());
+    EXPECT_EQ(!stands(GONE), row.crateStaysOut);
+    sent();
+    inLevel(HIGH);
+    size_t told = 0;
+    for (const auto& s : sent())
+        if (auto ev = std::dynamic_pointer_cast<PeerMsgEvent>(s.payload);
+            ev && ev->event == PeerMsgEvent::DESPAWN && ev->value == GONE && s.peer == HIGH)
+            ++told;
+    EXPECT_EQ(told, row.crateStaysOut ? 1u : 0u) << "what the joiner hears of the crate";
+    for (const auto& line : cap.lines()) EXPECT_EQ(line.find("ERROR - despawn"), std::string::npos) << line;
+}
+
+INSTANTIATE_TEST_SUITE_P(Despawns, HostsPlacedWord,
+                         ::testing::Values(ReloadRow{"HostLeavesAfterTheLoad", false, false, false, true},
+                                           ReloadRow{"HostLeavesWhileItLoads", true, false, false, true},
+                                           ReloadRow{"HostLoadsTheLevelAgainToo", true, true, false, false},
+                                           ReloadRow{"AnotherLevelBetween", false, false, true, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace mptest

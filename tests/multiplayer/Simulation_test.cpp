@@ -108,11 +108,9 @@ TEST(Simulation, TheLoserOfTwoHostsTakesOverLater) {
 }
 
 // The same with the attacker mixed in: floods of joins, lists, leaves, link
-// reports and messages for any id. Its parties do not name what they drive
-// again on the 4-s cycle yet: with it, seeds 6 and 21 end with a level's
-// crate the host despawned still here (the README's "does not do").
+// reports and messages for any id.
 TEST(Simulation, HostileFloodsCostHonestPeersNothing) {
-    runSeeds(planFromEnv(6, 400, 200), true, [](sim::Config& cfg) { cfg.namesAgain = false; });
+    runSeeds(planFromEnv(6, 400, 200), true);
 }
 
 // The game at its limits: more parties than places, so that links wait for

@@ -451,6 +451,10 @@ private:
         // they waited (by their tags): what one names is still its object,
         // so this player, back in the same level, may yet make it from it.
         std::set<int32_t> staleSpawnsPassed;
+        // So its despawns of the level's crates (by their ids): the crate is
+        // placed again as this player loads the level again, and the host's
+        // word on it, which waited for its ping, still takes it out.
+        std::set<int32_t> staleDespawnsPassed;
         // Of what it had waiting, what the budget cut in this step (fairly),
         // and the step whose cuts of it were judged against the others' shares.
         size_t cutItems = 0, cutSpawns = 0;
@@ -3236,6 +3240,9 @@ private:
         if (at == ledger.size() && key->type == server::PeerMsg::ENTITY_STATE && h.statesHandled.count(key->a)) return;
         if (at == ledger.size() && key->type == server::PeerMsg::SHARED_VAL && h.mootValues.count(key->a)) return;
         if (at == ledger.size() && key->type == server::PeerMsg::SPAWN && h.staleSpawnsPassed.erase(key->a)) return;
+        if (at == ledger.size() && key->type == server::PeerMsg::EVENT && key->a == server::PeerMsgEvent::DESPAWN &&
+            h.staleDespawnsPassed.erase(key->b))
+            return;
         if (at == ledger.size()) {
             Sent what;
             what.type = key->type;
@@ -3316,6 +3323,9 @@ private:
             x.lanesHandled |= common;
             x.handled = x.control || !(x.lanes & ~x.lanesHandled);
             if (x.handled && x.stale && x.type == server::PeerMsg::SPAWN) h.staleSpawnsPassed.insert(x.a);
+            if (x.handled && x.stale && x.type == server::PeerMsg::EVENT && x.a == server::PeerMsgEvent::DESPAWN &&
+                isPlacedCrate(x.b))
+                h.staleDespawnsPassed.insert(x.b);
             // So may a value it sent then, passed while it waited behind them,
             // and what a state of then names that no newer state names.
             if (x.handled && x.stale && x.type == server::PeerMsg::SHARED_VAL) {
