@@ -111,6 +111,7 @@
 #include "support/NetworkedLevel.h"
 #include "support/PackagedRtcReply.h"
 #include "server/HostController.h"
+#include "server/HostHandover.h"
 #include "server/HostStates.h"
 #include "server/MultiplayerController.h"
 #include "server/NetworkDebugDraw.h"
@@ -547,6 +548,15 @@ private:
         std::set<int32_t> claimed;
         // Crates it took from the host before under fresh names, told as it takes the duty.
         std::vector<int32_t> toTellAsHost;
+        // The shared objects of the host before that go with the duty as it
+        // takes it, each with the peer whose name this player files it under.
+        std::vector<std::pair<int32_t, std::string>> dutyDue;
+        // Of its shared objects, those that stayed with it as it fell silent:
+        // their names were its successor's own objects' names.
+        std::set<int32_t> keptOfDuty;
+        // The names it took with the duty: this player files them under it
+        // only as it takes its ping.
+        std::set<int32_t> inherited;
         // Out in another level of its own (left this one), back then.
         std::optional<int64_t> awayUntil;
         // The schedule chose whether it goes to a level of its own while its
@@ -1232,7 +1242,10 @@ private:
     // shared object named (those still there), by a state or by its spawn.
     void checkTakeover() {
         if (!mpc->isHost()) {
-            if (takeoverAt) handedToWinner();
+            if (takeoverAt) {
+                handedToWinner();
+                dutyToMe.clear();
+            }
             if (takeoverAt || takeoverJudged)
                 for (auto& h : honest) h.namedByMe.clear();
             takeoverAt.reset();
@@ -1334,7 +1347,28 @@ private:
 
     // The lane of a word about the object, as its sender knows it.
     uint8_t laneOf(const Honest& h, int32_t id) const {
-        return isPlacedCrate(id) || h.crateIds.count(id) ? SHARED_LANE : OWN_LANE;
+        if (isPlacedCrate(id)) return SHARED_LANE;
+        if (!h.crateIds.count(id)) return OWN_LANE;
+        // A name it took with the duty names its shared object here once this
+        // player filed it under it, or while this player counts the host
+        // before silent or gone (the word then waits for its ping); before
+        // that it names nothing of the sender's.
+        return inheritedUnknown(h, id) ? OWN_LANE : SHARED_LANE;
+    }
+    // The host this player took the host's word from last has an object of the name here.
+    bool filedUnderLastHost(int32_t id) const {
+        auto host = links ? links->hostController : nullptr;
+        if (!host || !host->lastHost) return false;
+        auto& maps = server::PeerTables::get().netIdMap;
+        auto m = maps.find(*host->lastHost);
+        return m != maps.end() && m->second.count(id) > 0;
+    }
+    // A name it took with the duty that names nothing of it here yet: not
+    // filed under it, no spawn of it waiting, and the host before not
+    // counted silent or gone.
+    bool inheritedUnknown(const Honest& h, int32_t id) const {
+        return h.inherited.count(id) && !localOf(h, id) && !spawnWaits(h.id, id) &&
+               !(mpc && server::HostHandover::namesInherited(*mpc, h.id, id));
     }
     uint8_t lanesOf(const Honest& h, const Sent& sent) const {
         using M = server::PeerMsg;
@@ -1345,6 +1379,11 @@ private:
             for (int32_t id : sent.ids) lanes |= laneOf(h, id);
             return lanes;
         }
+        // A despawn of a name it took with the duty waits with the shared
+        // words while the host before has that name here.
+        if (sent.type == M::EVENT && sent.a == server::PeerMsgEvent::DESPAWN && inheritedUnknown(h, sent.object) &&
+            filedUnderLastHost(sent.object))
+            return SHARED_LANE;
         if (sent.type == M::SHARED_VAL || (sent.type == M::EVENT && sent.a == server::PeerMsgEvent::DESPAWN))
             return laneOf(h, sent.object);
         return OWN_LANE;
@@ -1469,10 +1508,23 @@ private:
     }
 
     // The host is gone or silent: the lowest honest peer still here below
-    // this player takes over once it notices the silence.
+    // this player takes over once it notices the silence (or this player
+    // does). A host that fell silent still has its shared objects here and
+    // at every peer: they go with the duty. One that left took its own with it (its
+    // leave released them everywhere); what was due to it with the duty it
+    // never took is still filed under the host before, and goes on.
     void handOver(Honest& h, int64_t at) {
+        const bool hosted = h.host;
         h.host = false;
-        takenWithTheDuty.insert(h.crates.begin(), h.crates.end());
+        auto going = std::exchange(h.dutyDue, {});
+        if (h.silent && hosted) {
+            for (int32_t id : h.crates) going.emplace_back(id, h.id);
+            for (const auto& particle : h.particles) going.emplace_back(particle.first, h.id);
+        } else if (hosted) {
+            // Gone with its leave. (Not checked: a loser's claim of the same
+            // name, sent before it lost, may still be made under it later.)
+            takenWithTheDuty.insert(h.crates.begin(), h.crates.end());
+        }
         h.hostFrom.reset();
         for (auto& s : honest)
             if (!s.left && s.joined && s.id < me && &s != &h && !s.rival && !s.silent) {
@@ -1483,8 +1535,54 @@ private:
                         s.pos[id] = x;
                         s.posY[id] = posYOf(h, id);
                     }
-                break;
+                s.dutyDue.insert(s.dutyDue.end(), going.begin(), going.end());
+                for (const auto& [id, whose] : going) {
+                    dutyJudged.insert({s.id, id});
+                    dutyJudged.insert({whose, id});
+                }
+                return;
             }
+        // This player takes the duty: it names them to every peer
+        // (checkTakeover) and drives them (checkOwnDuty).
+        for (const auto& [id, whose] : going) {
+            takenWithTheDuty.insert(id);
+            dutyFromHere.insert(whose);
+        }
+        dutyToMe.insert(dutyToMe.end(), going.begin(), going.end());
+    }
+
+    // It takes the duty: it drives the shared objects that go with it, from
+    // where their host left them, under their names, and tells their values
+    // to every peer (a peer that never had their spawns asks for its full
+    // state when a value names nothing a while); one whose name an object of
+    // its own has stays with that host.
+    void takeDuty(Honest& s) {
+        const auto own = objectsOf(s);
+        for (const auto& [name, whose] : std::exchange(s.dutyDue, {})) {
+            const int32_t id = name;
+            auto* from = honestOf(whose);
+            if (!from) continue;
+            if (std::find(own.begin(), own.end(), id) != own.end()) {
+                if (from->silent && !from->left) from->keptOfDuty.insert(id);
+                continue;
+            }
+            const std::pair<int32_t, int32_t> at{posOf(*from, id), posYOf(*from, id)};
+            std::erase(from->crates, id);
+            std::erase_if(from->particles, [&](const auto& p) { return p.first == id; });
+            from->values.erase(id);
+            from->valuesWaived.erase(id);
+            from->pos.erase(id);
+            from->posY.erase(id);
+            s.crates.push_back(id);
+            s.crateIds.insert(id);
+            s.inherited.insert(id);
+            s.despawned.erase(id);
+            s.madeAt[id] = at;
+            s.pos[id] = at.first;
+            s.posY[id] = at.second;
+            // Its shared value, as the game's node has it: to every peer.
+            sendValue(s, id);
+        }
     }
 
     // Its page hangs with the link open: it pings, moves and sends nothing
@@ -1608,6 +1706,14 @@ private:
         auto& sent = w.sent;
         if (sent.type) {
             sent.deliveredAt = now();
+            // The lane of a word naming a name it took with the duty is as
+            // this player sorts it as it comes.
+            if (!h.inherited.empty() && !sent.control && sent.type != server::PeerMsg::SPAWN &&
+                (h.inherited.count(sent.object) ||
+                 std::any_of(sent.ids.begin(), sent.ids.end(), [&](int32_t id) { return h.inherited.count(id) > 0; }))) {
+                sent.lanes = 0;
+                sent.lanes = lanesOf(h, sent);
+            }
             // A rival host's shared spawn may come before its first ping (or
             // its ping as it steps down): it waits for that while this player hosts.
             sent.couldWin = mayWin(h) || (sent.type == server::PeerMsg::SPAWN && (sent.lanes & SHARED_LANE));
@@ -1809,8 +1915,11 @@ private:
     // A value or state that names only (or any) objects whose spawn the
     // budget cut, those not here.
     bool namesOwed(const Honest& h, const Sent& x, bool only) const {
-        if (h.owedAgain.empty()) return false;
-        auto owed = [&](int32_t id) { return h.owedAgain.count(id) && !localOf(h, id); };
+        if (h.owedAgain.empty() && h.inherited.empty()) return false;
+        // So is a name it took with the duty that this player has not filed
+        // under it, while it takes the host before for the host: it names
+        // nothing here yet (its value waits a while for its object).
+        auto owed = [&](int32_t id) { return (h.owedAgain.count(id) && !localOf(h, id)) || inheritedUnknown(h, id); };
         if (x.type == server::PeerMsg::SHARED_VAL || x.type == server::PeerMsg::MOUSE_CLICK) return owed(x.object);
         if (x.type != server::PeerMsg::ENTITY_STATE || x.ids.empty()) return false;
         return only ? std::all_of(x.ids.begin(), x.ids.end(), owed) : std::any_of(x.ids.begin(), x.ids.end(), owed);
@@ -1967,8 +2076,25 @@ private:
         return std::any_of(honest.begin(), honest.end(),
                            [&](const Honest& p) { return p.madeAsHost.count(id) && !p.despawned.count(id); });
     }
-    // The crates of a host that went or fell silent, which its successor drives (unmodelled).
+    // The crates of a host whose duty this player took, that went with a
+    // host's leave, or of a loser the model does not hand on: not checked.
     std::set<int32_t> takenWithTheDuty;
+    // The names that went with a silent host's duty to a peer, by that peer:
+    // each is where the model has it, at the successor or the host before.
+    std::set<std::pair<std::string, int32_t>> dutyJudged;
+    // Those that went with a silent host's duty to this player, each with
+    // the host it had them under; forgotten as it steps down.
+    std::vector<std::pair<int32_t, std::string>> dutyToMe;
+    // The hosts whose objects went with the duty to this player.
+    std::set<std::string> dutyFromHere;
+    // Another object of this player's has the name: a shared object of the
+    // host before keeps it as this player takes the duty.
+    bool nameHeldHere(int32_t id) const {
+        auto registry = util::NetworkRegistry::get_instance();
+        return registry->entities.count(id) > 0 ||
+               std::any_of(registry->pawnEntities.begin(), registry->pawnEntities.end(),
+                           [&](const auto& p) { return p && !p->peerId && p->get_id() == id; });
+    }
     bool claimedByRival(int32_t id) const {
         return std::any_of(honest.begin(), honest.end(), [&](const Honest& p) { return p.claimed.count(id) > 0; });
     }
@@ -2029,6 +2155,7 @@ private:
             h.hostFrom.reset();
             h.host = true;
             endNaming(h);
+            takeDuty(h);
             h.nextPing = t + rnd.between(0, 1999);
             // Its first state names every shared object, at rest or not.
             h.reliableNext = true;
@@ -3460,6 +3587,10 @@ private:
                 break;
             case M::SHARED_VAL: {
                 if (!local && (h.takenBack.count(e.object) || h.claimed.count(e.object) || h.owedAgain.count(e.object))) break;
+                // Of a name it took with the duty, before this player filed it
+                // under it: it names nothing of the sender's here yet, and its
+                // cycle tells the value again.
+                if (!local && h.inherited.count(e.object)) break;
                 if (!local) {
                     if (copyToCome) {
                         h.valuesWaived[e.object] = e.a;
@@ -3531,8 +3662,16 @@ private:
     }
     // A spawn of a shared object, a state naming one, or the despawn of a
     // crate the level placed: the host's word.
-    static bool hostWord(const Honest&, const Sent& x, const PeerSimulation& sim) {
+    static bool hostWord(const Honest& h, const Sent& x, const PeerSimulation& sim) {
         if (x.ofTaken) return true;
+        // A value or despawn of a name the sender took with the duty, while
+        // the host before is counted silent or gone here and has the name:
+        // it waits for the sender's ping (asked each time it is looked at).
+        if ((x.type == server::PeerMsg::SHARED_VAL ||
+             (x.type == server::PeerMsg::EVENT && x.a == server::PeerMsgEvent::DESPAWN)) &&
+            h.inherited.count(x.object) && !sim.localOf(h, x.object) && sim.mpc &&
+            server::HostHandover::namesInherited(*sim.mpc, h.id, x.object))
+            return true;
         if (x.type == server::PeerMsg::EVENT && x.a == server::PeerMsgEvent::DESPAWN) return sim.isPlacedCrate(x.object);
         return (x.type == server::PeerMsg::SPAWN || x.type == server::PeerMsg::ENTITY_STATE) && (x.lanes & SHARED_LANE);
     }
@@ -3978,6 +4117,9 @@ private:
             if (h.host && believed == h.id)
                 for (int32_t id : objectsOf(h))
                     if (isShared(h, id)) want.insert(id);
+            // What stayed with it as it fell silent, its successor's names.
+            if (h.silent)
+                for (int32_t id : h.keptOfDuty) want.insert(id);
             // A peer that fell silent never sent what is still on its side of
             // the wire, nor what it made after it stopped sending.
             for (const auto& w : h.toMe)
@@ -3998,11 +4140,19 @@ private:
             for (int32_t id : have) {
                 if (want.count(id)) continue;
                 // Made here while one was the believed host, which went or
-                // fell silent: this model's successors do not drive the crates
-                // of the host before, which go with the duty (see
-                // madeHereAsHost). A rival's that lost are checked while the
-                // winner holds them: it took them over.
-                if (takenWithTheDuty.count(id) || (madeHereAsHost(id) && !claimedByRival(id))) continue;
+                // fell silent, or lost a meeting: those that went with a
+                // silent host's duty to a peer are checked, taken or not (see
+                // takeDuty); of the others, those of a host whose duty this
+                // player took, or that went with a host's leave, are not. A
+                // rival's that lost are checked while the winner holds them:
+                // it took them over.
+                // Of a silent host whose duty this player took, one stays
+                // with it only where another object of this player's has
+                // its name.
+                const bool keptHere = h.silent && dutyFromHere.count(h.id) && takenWithTheDuty.count(id);
+                if (!dutyJudged.count({h.id, id}) && (!keptHere || nameHeldHere(id)) &&
+                    (takenWithTheDuty.count(id) || (madeHereAsHost(id) && !claimedByRival(id))))
+                    continue;
                 (h.despawned.count(id) ? ghosts : extra).push_back(id);
             }
             const auto ofVisitsLeft =
@@ -4031,6 +4181,7 @@ private:
                          " run-time objects (" + list(lacks) + "), has " + std::to_string(stale.size()) +
                          " it no longer has (" + list(stale) + ")");
         }
+        checkOwnDuty();
         // The level's crates a host despawned are gone here too.
         std::map<std::string, std::vector<int32_t>> placedLeft;
         for (const auto& [id, by] : placedGone)
@@ -4058,6 +4209,32 @@ private:
             need(!cfg.hostFirst || reach.squeezed,
                  "the budget was never full of senders within their shares, the host keeping its words, while its ping came");
         }
+    }
+
+    // This player hosts, having taken the duty from a host that fell silent:
+    // each shared object of that host it had is its own now, under its
+    // name, or, where one of its own objects has the name, still that
+    // host's.
+    void checkOwnDuty() {
+        if (!mpc->isHost() || dutyToMe.empty()) return;
+        auto registry = util::NetworkRegistry::get_instance();
+        std::vector<int32_t> lost;
+        for (const auto& [name, whose] : dutyToMe) {
+            const int32_t id = name;
+            const auto* from = honestOf(whose);
+            if (!from || !from->madeAsHost.count(id) || from->despawned.count(id)) continue;
+            auto e = registry->entities.find(id);
+            const bool driven = e != registry->entities.end() && e->second && !e->second->peerId &&
+                                std::find(registry->sharedEntities.begin(), registry->sharedEntities.end(), e->second) !=
+                                    registry->sharedEntities.end();
+            if (driven) continue;
+            // Kept only where another object of this player's has the name.
+            if (!nameHeldHere(id) || !localOf(*from, id)) lost.push_back(id);
+        }
+        if (!lost.empty())
+            fail(Rule::HonestObjectsOnce, "this player (host)",
+                 std::to_string(lost.size()) + " of the shared objects that went with the duty to it neither driven here nor kept with their host (" +
+                     list(lost) + ")");
     }
 
     // Each of its objects here stands where its last state put it and holds
