@@ -3308,6 +3308,12 @@ private:
             if (x.handled && x.stale && x.type == server::PeerMsg::SHARED_VAL) h.mootValues.insert(x.a);
             if (x.handled && x.stale && x.type == server::PeerMsg::ENTITY_STATE) h.statesHandled.insert(x.a);
         }
+        // Its leave takes what waited of it here before it: that content
+        // is dropped, never handled. One word of the same kind sent after
+        // the leave is that later one.
+        if (e.type == server::PeerMsg::EVENT && e.a == server::PeerMsgEvent::LEAVE_LVL)
+            for (size_t i = 0; i < at; ++i)
+                if (auto& x = ledger[i]; !x.handled && !x.control && x.deliveredAt >= 0) x.handled = true;
         e.lanesHandled |= lanes;
         e.handled = e.control || !(e.lanes & ~e.lanesHandled);
         if (e.type == server::PeerMsg::ENTITY_STATE) h.statesHandled.insert(e.a);
@@ -3545,6 +3551,14 @@ private:
                         (!held || x.deliveredAt - *held > server::MultiplayerController::HOST_WAIT_MS))
                         held = x.deliveredAt;
                     if (x.cancellable || x.droppable || superseded(h, x, lane)) continue;
+                    // A despawn of a run-time object neither here nor waiting
+                    // names nothing: its lane is this player's guess (the name
+                    // may yet come to the sender with the duty), and passing
+                    // it changes nothing. What it would hold up is judged by
+                    // the words behind it.
+                    if (x.type == server::PeerMsg::EVENT && x.a == server::PeerMsgEvent::DESPAWN && x.object < 0 &&
+                        !localOf(h, x.object) && !spawnWaits(h.id, x.object))
+                        continue;
                     // A spawn whose host's wait ran out went unmade: nothing of it waits.
                     if (x.type == server::PeerMsg::SPAWN && waitedOut(h, x) && !spawnWaits(h.id, x.object)) continue;
                     bool host = held.has_value();
@@ -3796,10 +3810,30 @@ private:
             };
             const bool ofInherited = (head.event == server::PeerMsgEvent::DESPAWN && inherited(head.eventValue)) ||
                                      (head.value && inherited(head.value->first));
+            // So does a despawn of a crate the host this player follows took
+            // from the sender: this player's word on who hosts may be stale.
+            auto filed = [&, sender = p](int32_t id) {
+                const auto& hc = links->hostController;
+                if (id >= 0 || !hc->lastHost || *hc->lastHost == sender || *hc->lastHost == links->localUser()) return false;
+                auto m = mpc->netIdMap.find(*hc->lastHost);
+                if (m == mpc->netIdMap.end() || !m->second.count(id)) return false;
+                auto o = entityOf(m->second.at(id));
+                return o && o->netFiledFrom == sender && !o->peerId;
+            };
+            const bool ofFiled = head.event == server::PeerMsgEvent::DESPAWN && filed(head.eventValue);
+            // Such a despawn whose crate went meanwhile (the host's full state
+            // no longer named it) names nothing now: it goes as the inbox is
+            // looked at again, at the sender's next word or, at the latest,
+            // as the host's wait it began runs out.
+            const bool wentMeanwhile = head.event == server::PeerMsgEvent::DESPAWN && head.lane == server::Lane::Shared &&
+                                       head.eventValue < 0 &&
+                                       now() - head.sinceMs <= server::MultiplayerController::HOST_WAIT_MS &&
+                                       !(mpc->netIdMap.count(p) && mpc->netIdMap.at(p).count(head.eventValue)) &&
+                                       !box.waitingSpawn(head.eventValue);
             // What waited for the load waits too while its lanes are sorted,
             // a few words a frame.
             const bool unsorted = box.sorting() && mpc->sortingLanes();
-            if (!head.spawn && !head.state && !placedDespawn && !ofTaken && !ofInherited && !unsorted)
+            if (!head.spawn && !head.state && !placedDespawn && !ofTaken && !ofInherited && !ofFiled && !wentMeanwhile && !unsorted)
                 fail(Rule::TablesAgree, p, "messages held though its link is open and the receiver installed");
         }
     }
