@@ -454,6 +454,8 @@ private:
         // Of the crates it took over from a rival that lost under fresh names,
         // its own crate having the name: that name, and the loser's id.
         std::map<int32_t, std::string> retired;
+        // The crates it took over from a rival that lost under their own names, and from whom.
+        std::map<int32_t, std::string> tookOver;
         std::set<int32_t> spawnsSent;  // the objects whose spawn it sent this player
         std::map<int32_t, int64_t> despawnedAt;  // the place of each despawn that reached the page
         // The frames of its states handled here: this player sorts a state's
@@ -579,6 +581,7 @@ private:
         bool cratesAfterJoin = false;     // a host that spawns crates only once it counts this player
         // At its leaveAt it falls silent with its link open instead, and stays so.
         bool fallsSilent = false, silent = false;
+        std::optional<int64_t> silentAt;  // when its page hung
         int64_t lastPingAt = 0;
     };
 
@@ -1482,6 +1485,7 @@ private:
     // old host silent (6 s after the last ping it had of it).
     void fallSilent(Honest& h) {
         h.silent = true;
+        h.silentAt = now();
         h.leaveAt.reset();
         h.moving.clear();
         h.dirty.clear();
@@ -1526,6 +1530,7 @@ private:
         }
         to.crates.push_back(name);
         to.crateIds.insert(name);
+        if (name == id) to.tookOver[name] = from.id;
         // A name it despawned an object of before is free at the new host.
         to.despawned.erase(name);
         to.pos[name] = at.first;
@@ -3382,6 +3387,15 @@ private:
         }
         return false;
     }
+    // Made, filed under the winner of a meeting, and then made way for the
+    // winner's own spawn of it under the same name (it took the crate over)
+    // before the sender's next word was handled.
+    bool madeWayForItsTaker(const Honest& h, int32_t remote) const {
+        return std::any_of(honest.begin(), honest.end(), [&](const Honest& p) {
+            auto t = p.tookOver.find(remote);
+            return &p != &h && t != p.tookOver.end() && t->second == h.id && localOf(p, remote);
+        });
+    }
     std::shared_ptr<core::Entity> entityOf(int32_t local) const {
         auto& entities = util::NetworkRegistry::get_instance()->entities;
         auto it = entities.find(local);
@@ -3426,7 +3440,8 @@ private:
                 // player drives it under the sender's name now, or filed it
                 // under the host whose ping came after. Or taken over from a
                 // sender that lost the duty to this player.
-                if (!local && !takenWithDuty(h, e.object) && !takenOverFrom(h, e.object) && !filedWithTheDuty(h, e.object))
+                if (!local && !takenWithDuty(h, e.object) && !takenOverFrom(h, e.object) && !filedWithTheDuty(h, e.object) &&
+                    !madeWayForItsTaker(h, e.object))
                     fail(Rule::HandledTakesEffect, party,
                          "the spawn of " + std::to_string(e.object) + " was handled but nothing was made (" + where() + ")");
                 break;
@@ -3975,8 +3990,13 @@ private:
             // the wire, nor what it made after it stopped sending.
             for (const auto& w : h.toMe)
                 if (w.sent.type == server::PeerMsg::SPAWN) want.erase(w.sent.object);
-            // Out of the level, it has no copy of its placed player object here.
+            // Out of the level, it has no copy of its placed player object
+            // here. Out of it as this player loaded the level again after it
+            // fell silent, it has nothing here: the unload took its copies,
+            // the keys of its player objects with them, and it tells nothing again.
             if (h.silent && !inLevel) want.erase(PLACED_PAWN);
+            const bool goneWithTheLevel = h.silent && !inLevel && silentBeforeReload(h);
+            if (goneWithTheLevel) want.clear();
             if (h.silent)
                 for (auto it = want.begin(); it != want.end();)
                     it = *it != PLACED_PAWN && !h.spawnsSent.count(*it) ? want.erase(it) : std::next(it);
@@ -4009,7 +4029,7 @@ private:
             if (!ghosts.empty())
                 fail(Rule::NothingDespawnedLeft, party,
                      std::to_string(ghosts.size()) + " despawned objects still here (" + list(ghosts) + ")");
-            checkLastHeld(h, want);
+            checkLastHeld(h, want, !goneWithTheLevel);
             // It has each of this player's run-time objects, once (a second
             // spawn of one it has is refused there), and nothing else of it.
             if (!inLevel || h.silent || h.awayUntil || !h.countsMe) continue;
@@ -4053,9 +4073,13 @@ private:
         }
     }
 
+    // This player loaded its level again after the peer's page hung.
+    bool silentBeforeReload(const Honest& h) const { return h.silentAt && reloadedAt && *h.silentAt <= *reloadedAt; }
+
     // Each of its objects here stands where its last state put it and holds
-    // the last value it sent; each of its keys is as it last sent it.
-    void checkLastHeld(const Honest& h, const std::set<int32_t>& want) {
+    // the last value it sent; each of its keys is as it last sent it (unless
+    // `keys` is false: its player objects went with this player's level).
+    void checkLastHeld(const Honest& h, const std::set<int32_t>& want, bool keys = true) {
         std::string party = "honest " + h.id + (h.host ? " (host)" : "");
         std::vector<int32_t> unmoved, wrongValue, noValue;
         std::string why;
@@ -4097,7 +4121,7 @@ private:
             fail(Rule::HonestLastHeld, party + " values",
                  std::to_string(wrongValue.size()) + " objects hold another value than the last it sent (" +
                      list(wrongValue) + "), " + std::to_string(noValue.size()) + " none (" + list(noValue) + ")");
-        for (const auto& [code, down] : h.keys) {
+        for (const auto& [code, down] : keys ? h.keys : std::map<int32_t, bool>{}) {
             auto* k = ui::KeyHandler::getRemoteKeyState(h.id, code);
             if (!k || k->down != down)
                 fail(Rule::HonestLastHeld, party + " keys", "key " + std::to_string(code) + " is not as it last sent it");
