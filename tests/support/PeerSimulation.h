@@ -3387,6 +3387,14 @@ private:
         }
         return false;
     }
+    // The layer holds the value, as sent, until its object comes.
+    static bool waitsForItsObject(const Honest& h, const Effect& e) {
+        auto& held = server::PeerTables::get().heldValues;
+        auto of = held.find(h.id);
+        if (of == held.end()) return false;
+        auto v = of->second.find({e.object, e.b});
+        return v != of->second.end() && v->second.value == e.a;
+    }
     // Made, filed under the winner of a meeting, and then made way for the
     // winner's own spawn of it under the same name (it took the crate over)
     // before the sender's next word was handled.
@@ -3452,6 +3460,14 @@ private:
                         h.valuesWaived[e.object] = e.a;
                         break;
                     }
+                    // Its object not here as it came (it went as this
+                    // player's word on who hosts changed: a host counted
+                    // silent, its crates filed under another whose full state
+                    // named none of them), with nothing sent before it still
+                    // to come (the order is checked as it is handled): it
+                    // waits for the object, which the sender's full state
+                    // brings again. What it holds at the end is checked with the rest.
+                    if (waitsForItsObject(h, e)) break;
                     fail(Rule::HandledTakesEffect, party,
                          "value " + std::to_string(e.a) + " of " + std::to_string(e.object) +
                              " was handled before its object was made (" + where() + ")");
