@@ -466,6 +466,8 @@ private:
         // Of the crates it took over from a rival that lost under fresh names,
         // its own crate having the name: that name, and the loser's id.
         std::map<int32_t, std::string> retired;
+        // The crates it took over from a rival that lost under their own names, and from whom.
+        std::map<int32_t, std::string> tookOver;
         std::set<int32_t> spawnsSent;  // the objects whose spawn it sent this player
         std::map<int32_t, int64_t> despawnedAt;  // the place of each despawn that reached the page
         // The frames of its states handled here: this player sorts a state's
@@ -600,6 +602,7 @@ private:
         bool cratesAfterJoin = false;     // a host that spawns crates only once it counts this player
         // At its leaveAt it falls silent with its link open instead, and stays so.
         bool fallsSilent = false, silent = false;
+        std::optional<int64_t> silentAt;  // when its page hung
         int64_t lastPingAt = 0;
     };
 
@@ -1591,6 +1594,7 @@ private:
     // old host silent (6 s after the last ping it had of it).
     void fallSilent(Honest& h) {
         h.silent = true;
+        h.silentAt = now();
         h.leaveAt.reset();
         h.moving.clear();
         h.dirty.clear();
@@ -1635,6 +1639,7 @@ private:
         }
         to.crates.push_back(name);
         to.crateIds.insert(name);
+        if (name == id) to.tookOver[name] = from.id;
         // A name it despawned an object of before is free at the new host.
         to.despawned.erase(name);
         to.pos[name] = at.first;
@@ -3464,6 +3469,12 @@ private:
                 h.staleNamed.insert(x.ids.begin(), x.ids.end());
             }
         }
+        // Its leave takes what waited of it here before it: that content
+        // is dropped, never handled. One word of the same kind sent after
+        // the leave is that later one.
+        if (e.type == server::PeerMsg::EVENT && e.a == server::PeerMsgEvent::LEAVE_LVL)
+            for (size_t i = 0; i < at; ++i)
+                if (auto& x = ledger[i]; !x.handled && !x.control && x.deliveredAt >= 0) x.handled = true;
         e.lanesHandled |= lanes;
         e.handled = e.control || !(e.lanes & ~e.lanesHandled);
         // A stale state's part this player sorted otherwise than its sender
@@ -3537,6 +3548,23 @@ private:
         }
         return false;
     }
+    // The layer holds the value, as sent, until its object comes.
+    static bool waitsForItsObject(const Honest& h, const Effect& e) {
+        auto& held = server::PeerTables::get().heldValues;
+        auto of = held.find(h.id);
+        if (of == held.end()) return false;
+        auto v = of->second.find({e.object, e.b});
+        return v != of->second.end() && v->second.value == e.a;
+    }
+    // Made, filed under the winner of a meeting, and then made way for the
+    // winner's own spawn of it under the same name (it took the crate over)
+    // before the sender's next word was handled.
+    bool madeWayForItsTaker(const Honest& h, int32_t remote) const {
+        return std::any_of(honest.begin(), honest.end(), [&](const Honest& p) {
+            auto t = p.tookOver.find(remote);
+            return &p != &h && t != p.tookOver.end() && t->second == h.id && localOf(p, remote);
+        });
+    }
     std::shared_ptr<core::Entity> entityOf(int32_t local) const {
         auto& entities = util::NetworkRegistry::get_instance()->entities;
         auto it = entities.find(local);
@@ -3581,7 +3609,8 @@ private:
                 // player drives it under the sender's name now, or filed it
                 // under the host whose ping came after. Or taken over from a
                 // sender that lost the duty to this player.
-                if (!local && !takenWithDuty(h, e.object) && !takenOverFrom(h, e.object) && !filedWithTheDuty(h, e.object))
+                if (!local && !takenWithDuty(h, e.object) && !takenOverFrom(h, e.object) && !filedWithTheDuty(h, e.object) &&
+                    !madeWayForItsTaker(h, e.object))
                     fail(Rule::HandledTakesEffect, party,
                          "the spawn of " + std::to_string(e.object) + " was handled but nothing was made (" + where() + ")");
                 break;
@@ -3596,6 +3625,14 @@ private:
                         h.valuesWaived[e.object] = e.a;
                         break;
                     }
+                    // Its object not here as it came (it went as this
+                    // player's word on who hosts changed: a host counted
+                    // silent, its crates filed under another whose full state
+                    // named none of them), with nothing sent before it still
+                    // to come (the order is checked as it is handled): it
+                    // waits for the object, which the sender's full state
+                    // brings again. What it holds at the end is checked with the rest.
+                    if (waitsForItsObject(h, e)) break;
                     fail(Rule::HandledTakesEffect, party,
                          "value " + std::to_string(e.a) + " of " + std::to_string(e.object) +
                              " was handled before its object was made (" + where() + ")");
@@ -3718,6 +3755,14 @@ private:
                         (!held || x.deliveredAt - *held > server::MultiplayerController::HOST_WAIT_MS))
                         held = x.deliveredAt;
                     if (x.cancellable || x.droppable || superseded(h, x, lane)) continue;
+                    // A despawn of a run-time object neither here nor waiting
+                    // names nothing: its lane is this player's guess (the name
+                    // may yet come to the sender with the duty), and passing
+                    // it changes nothing. What it would hold up is judged by
+                    // the words behind it.
+                    if (x.type == server::PeerMsg::EVENT && x.a == server::PeerMsgEvent::DESPAWN && x.object < 0 &&
+                        !localOf(h, x.object) && !spawnWaits(h.id, x.object))
+                        continue;
                     // A spawn whose host's wait ran out went unmade: nothing of it waits.
                     if (x.type == server::PeerMsg::SPAWN && waitedOut(h, x) && !spawnWaits(h.id, x.object)) continue;
                     bool host = held.has_value();
@@ -3969,10 +4014,30 @@ private:
             };
             const bool ofInherited = (head.event == server::PeerMsgEvent::DESPAWN && inherited(head.eventValue)) ||
                                      (head.value && inherited(head.value->first));
+            // So does a despawn of a crate the host this player follows took
+            // from the sender: this player's word on who hosts may be stale.
+            auto filed = [&, sender = p](int32_t id) {
+                const auto& hc = links->hostController;
+                if (id >= 0 || !hc->lastHost || *hc->lastHost == sender || *hc->lastHost == links->localUser()) return false;
+                auto m = mpc->netIdMap.find(*hc->lastHost);
+                if (m == mpc->netIdMap.end() || !m->second.count(id)) return false;
+                auto o = entityOf(m->second.at(id));
+                return o && o->netFiledFrom == sender && !o->peerId;
+            };
+            const bool ofFiled = head.event == server::PeerMsgEvent::DESPAWN && filed(head.eventValue);
+            // Such a despawn whose crate went meanwhile (the host's full state
+            // no longer named it) names nothing now: it goes as the inbox is
+            // looked at again, at the sender's next word or, at the latest,
+            // as the host's wait it began runs out.
+            const bool wentMeanwhile = head.event == server::PeerMsgEvent::DESPAWN && head.lane == server::Lane::Shared &&
+                                       head.eventValue < 0 &&
+                                       now() - head.sinceMs <= server::MultiplayerController::HOST_WAIT_MS &&
+                                       !(mpc->netIdMap.count(p) && mpc->netIdMap.at(p).count(head.eventValue)) &&
+                                       !box.waitingSpawn(head.eventValue);
             // What waited for the load waits too while its lanes are sorted,
             // a few words a frame.
             const bool unsorted = box.sorting() && mpc->sortingLanes();
-            if (!head.spawn && !head.state && !placedDespawn && !ofTaken && !ofInherited && !unsorted)
+            if (!head.spawn && !head.state && !placedDespawn && !ofTaken && !ofInherited && !ofFiled && !wentMeanwhile && !unsorted)
                 fail(Rule::TablesAgree, p, "messages held though its link is open and the receiver installed");
         }
     }
@@ -4124,8 +4189,13 @@ private:
             // the wire, nor what it made after it stopped sending.
             for (const auto& w : h.toMe)
                 if (w.sent.type == server::PeerMsg::SPAWN) want.erase(w.sent.object);
-            // Out of the level, it has no copy of its placed player object here.
+            // Out of the level, it has no copy of its placed player object
+            // here. Out of it as this player loaded the level again after it
+            // fell silent, it has nothing here: the unload took its copies,
+            // the keys of its player objects with them, and it tells nothing again.
             if (h.silent && !inLevel) want.erase(PLACED_PAWN);
+            const bool goneWithTheLevel = h.silent && !inLevel && silentBeforeReload(h);
+            if (goneWithTheLevel) want.clear();
             if (h.silent)
                 for (auto it = want.begin(); it != want.end();)
                     it = *it != PLACED_PAWN && !h.spawnsSent.count(*it) ? want.erase(it) : std::next(it);
@@ -4166,7 +4236,7 @@ private:
             if (!ghosts.empty())
                 fail(Rule::NothingDespawnedLeft, party,
                      std::to_string(ghosts.size()) + " despawned objects still here (" + list(ghosts) + ")");
-            checkLastHeld(h, want);
+            checkLastHeld(h, want, !goneWithTheLevel);
             // It has each of this player's run-time objects, once (a second
             // spawn of one it has is refused there), and nothing else of it.
             if (!inLevel || h.silent || h.awayUntil || !h.countsMe) continue;
@@ -4237,9 +4307,13 @@ private:
                      list(lost) + ")");
     }
 
+    // This player loaded its level again after the peer's page hung.
+    bool silentBeforeReload(const Honest& h) const { return h.silentAt && reloadedAt && *h.silentAt <= *reloadedAt; }
+
     // Each of its objects here stands where its last state put it and holds
-    // the last value it sent; each of its keys is as it last sent it.
-    void checkLastHeld(const Honest& h, const std::set<int32_t>& want) {
+    // the last value it sent; each of its keys is as it last sent it (unless
+    // `keys` is false: its player objects went with this player's level).
+    void checkLastHeld(const Honest& h, const std::set<int32_t>& want, bool keys = true) {
         std::string party = "honest " + h.id + (h.host ? " (host)" : "");
         std::vector<int32_t> unmoved, wrongValue, noValue;
         std::string why;
@@ -4281,7 +4355,7 @@ private:
             fail(Rule::HonestLastHeld, party + " values",
                  std::to_string(wrongValue.size()) + " objects hold another value than the last it sent (" +
                      list(wrongValue) + "), " + std::to_string(noValue.size()) + " none (" + list(noValue) + ")");
-        for (const auto& [code, down] : h.keys) {
+        for (const auto& [code, down] : keys ? h.keys : std::map<int32_t, bool>{}) {
             auto* k = ui::KeyHandler::getRemoteKeyState(h.id, code);
             if (!k || k->down != down)
                 fail(Rule::HonestLastHeld, party + " keys", "key " + std::to_string(code) + " is not as it last sent it");
