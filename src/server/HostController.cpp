@@ -71,7 +71,9 @@ void HostController::recievePing(const std::string& from) {
         // later than any count of its pings. Its claim loses here, and its
         // shared words are moot (it hands its objects to the winner).
         if (believedHost && *believedHost != from && !(from < *believedHost) && !believedHostSilent()) {
-            rivals.insert(from);
+            // Once a rival: what this player kept with it goes at its first ping.
+            if (rivals.insert(from).second)
+                if (auto mp = mpc()) HostHandover::rivalPinged(*mp, from, *believedHost);
             LOG("HOST: ping from '", from, "' while '", *believedHost, "' hosts this level, ignored");
             return;
         }

@@ -335,6 +335,19 @@ void HostHandover::nameGone(const std::string& peer, int32_t name) {
         tables.handedGone[peer].insert(name);
 }
 
+void HostHandover::rivalPinged(MultiplayerController& mpc, const std::string& rival, const std::string& host) {
+    auto m = mpc.netIdMap.find(rival);
+    auto into = mpc.netIdMap.find(host);
+    if (m == mpc.netIdMap.end() || into == mpc.netIdMap.end()) return;
+    std::vector<int32_t> dropping;
+    for (const auto& [name, local] : m->second)
+        if (into->second.count(name) && dutyGoesWith(mpc.entityFor(local), name, rival)) dropping.push_back(name);
+    if (dropping.empty()) return;
+    for (int32_t name : dropping) mpc.handleRemoteDespawn(rival, name);
+    LOG(dropping.size(), " shared objects of ", rival, " kept with it as ", host,
+        " took the duty go: it pings again and loses to that host, which tells them under fresh names");
+}
+
 void HostHandover::dropClashing(const std::vector<std::shared_ptr<core::Entity>>& clashing) {
     auto level = game::World::get_instance()->get_currentLevel();
     for (const auto& o : clashing)
@@ -446,6 +459,18 @@ bool HostHandover::spawnMayName(MultiplayerController& mpc, const std::string& p
     if (o && !o->netFiledFrom.empty()) {
         LOG("spawn from ", peer, " names ", id, ", filed under it with the duty and named by it already: here");
         return false;
+    }
+    // Kept with the sender as this player took the duty from it (an object
+    // of this player's own has its name); the sender came back, lost the
+    // duty and hands it on. The peers that followed it dropped their copies
+    // for the fresh name a winner gives such a crate (fileUnder, rivalPinged):
+    // this copy makes way, and the spawn makes it again under a fresh one,
+    // told to every peer.
+    if (o && o->get_id() != id && takesOver(mpc, spawn, peer) && dutyGoesWith(o, id, peer) &&
+        util::NetworkRegistry::get_instance()->entities.count(id)) {
+        LOG("shared object spawn from ", peer, " names ", id, ", kept with it as this player took the duty: taken over");
+        mpc.handleRemoteDespawn(peer, id);
+        return true;
     }
     // The sender's full state says again what it has: an object it made
     // and told of before it counted this player in the level (or before it

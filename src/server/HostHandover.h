@@ -79,6 +79,12 @@ public:
     // player handed it (or that clashed with one handed) is still owed its
     // despawn to the peers that followed this player, once the peer goes.
     static void nameGone(const std::string& peer, int32_t name);
+    // A host this player took for silent pings again while `host`, whose id
+    // sorts below, holds the duty: it loses the meeting and hands its crates
+    // on. The copies this player kept with it because `host` gives their
+    // names objects of its own go, as after a meeting: the host tells them
+    // under fresh names.
+    static void rivalPinged(MultiplayerController& mpc, const std::string& rival, const std::string& host);
     static void dropClashing(const std::vector<std::shared_ptr<core::Entity>>& clashing);
     // This player hosts, and the sender of a shared spawn does not: one that
     // lost the duty to it. Its object is taken over: made here under the

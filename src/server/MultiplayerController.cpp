@@ -848,6 +848,7 @@ void MultiplayerController::handleRemoteSpawnReq(const PeerMsgSpawnReq& req, con
         LOG("ignore spawn requests, since I'm not the host right now");
         return;
     }
+    if (!isLevelPeer(peer)) standsForAnnouncement(peer, "spawn request");
     if (!isLevelPeer(peer)) {
         LOG("ERROR - spawn request from ", peer, ", who is not in this level, refused");
         return;
@@ -859,8 +860,7 @@ void MultiplayerController::handleRemoteSpawnReq(const PeerMsgSpawnReq& req, con
         LOG("ERROR - attempt to spawn unknown entity class:", req.classId);
         return;
     }
-    // Peers ask the host only for shared objects (their spawn nodes make the
-    // rest themselves).
+    // Peers ask the host only for shared objects; their nodes make the rest.
     if (cls->get_replicationPolicy() != ReplicationPolicy::Shared) {
         LOG("ERROR - spawn request from ", peer, " for class ", req.classId, ", which is not shared, refused");
         return;

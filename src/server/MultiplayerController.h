@@ -286,7 +286,10 @@ private:
     // The id names a player object placed in the level (the same on every peer).
     bool namesPlacedPlayerObject(int32_t id) const;
     // A peer's word of this level that comes before its announcement, as its
-    // answer to this player's entering the level again does, stands for it.
+    // answer to this player's entering the level again does, stands for it;
+    // so does a spawn request it sent before it heard this player come in
+    // (refused, the crate it asks for would be lost). A word of one that
+    // left by its own word does not: only its next announcement brings it back.
     void standsForAnnouncement(const std::string& peer, const char* what);
     // The sender's wait for it to host ended: a later wait begins anew.
     void endHostWait(const std::string& peer);

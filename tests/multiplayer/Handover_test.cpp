@@ -1120,5 +1120,94 @@ INSTANTIATE_TEST_SUITE_P(
                       TakenFrom{"ItsHostCameBackAndWentBeforeHandingThem", Back::PingedThenGone, 0, CRATES}),
     [](const ::testing::TestParamInfo<TakenFrom>& info) { return std::string(info.param.name); });
 
+// A host's crate may have the name of a player object made at run time by
+// the player that takes its duty (each player counts its own negative ids).
+// Taking the duty, the new host keeps that crate with the old host; the old
+// host was only silent to some, comes back and loses the meeting, and hands
+// it on. The peers that followed it drop their copies for the fresh name a
+// winner gives such a crate; those that took the new host's ping before drop
+// theirs at the old host's first ping as a rival. The new host gives it one,
+// told to every peer, and the other crate stays as it was: each crate is at
+// every player once.
+class KeptClash : public Handover {
+protected:
+    // This player's own player object made through its spawn node: its id.
+    int32_t ownPlayerObject() {
+        logic::components::Kinds::registerAll();
+        static const logic::Node::Json record = {{"entityClassId", 5}, {"spawnX", 40}, {"spawnY", 20}};
+        auto spawner = add<logic::components::Spawn2>(hero, logic::components::Spawn2::PATH, &record);
+        spawner->evaluate(me, 2, 1.0, std::nullopt, nullptr);
+        int32_t own = 0;
+        for (const auto& [key, e] : level->entities)
+            if (e->entityClass == hero && e->isMine && e->get_id() < 0) own = e->get_id();
+        return own;
+    }
+    void crates(const std::string& host, std::initializer_list<int32_t> ids) {
+        for (int32_t id : ids) {
+            deliver(host, PeerMsg::SPAWN, std::make_shared<server::PeerMsgSpawn>(6, id, false, 300, 40));
+            ASSERT_TRUE(copyOf(host, id)) << id;
+        }
+    }
+};
+
+TEST_F(KeptClash, TheNewHostGivesItAFreshNameOnceTheOldHostLoses) {
+    ASSERT_NO_FATAL_FAILURE(inLevelWith({HIGH}));
+    ping(HIGH);
+    const int32_t own = ownPlayerObject();
+    ASSERT_LT(own, 0);
+    ASSERT_NO_FATAL_FAILURE(crates(HIGH, {own, own - 50}));
+    runFor(6.1);
+    runFor(4.1);
+    ASSERT_TRUE(mpc->isHost());
+    sent();
+    util::log::Capture cap;
+    ping(HIGH);  // sorts above: it loses the duty to this player and hands its crates on
+    for (int round = 0; round < 2; ++round)
+        for (int32_t id : {own, own - 50})
+            deliver(HIGH, PeerMsg::SPAWN, std::make_shared<server::PeerMsgSpawn>(6, id, false, 300, 40));
+    std::vector<int32_t> told;
+    for (const auto& s : sent())
+        if (s.type == PeerMsg::SPAWN && s.peer.empty())
+            if (auto sp = std::dynamic_pointer_cast<server::PeerMsgSpawn>(s.payload)) told.push_back(sp->entityId);
+    ASSERT_EQ(told.size(), 1u) << "the kept crate told to the peers once, under a fresh name";
+    EXPECT_NE(told[0], own);
+    EXPECT_NE(told[0], own - 50);
+    auto fresh = crateNamed(told[0]);
+    ASSERT_TRUE(fresh);
+    EXPECT_FALSE(fresh->peerId);
+    EXPECT_EQ(madeInLevel(crate), 2u) << "the kept copy made way";
+    EXPECT_FALSE(copyOf(HIGH, own));
+    EXPECT_EQ(errorsOf(cap, HIGH), 0u);
+    // This player's own object keeps its name.
+    auto& entities = util::NetworkRegistry::get_instance()->entities;
+    ASSERT_TRUE(entities.count(own));
+    EXPECT_EQ(entities.at(own)->entityClass, hero);
+}
+
+TEST_F(KeptClash, APeerThatTookTheNewHostFirstDropsItsCopyAtTheOldHostsPing) {
+    ASSERT_NO_FATAL_FAILURE(inLevelWith({LOW, HIGH}));
+    ping(HIGH);
+    // LOW's own player object, and HIGH's crate of that name.
+    spawn(LOW, 5, -3, true);
+    ASSERT_TRUE(copyOf(LOW, -3));
+    ASSERT_NO_FATAL_FAILURE(crates(HIGH, {-3, -53}));
+    runFor(6.1);
+    answerVotes(LOW);
+    ping(LOW);
+    ASSERT_EQ(host()->believedHost, LOW);
+    ASSERT_TRUE(copyOf(HIGH, -3)) << "kept with the old host";
+    ASSERT_TRUE(copyOf(LOW, -53));
+    util::log::Capture cap;
+    ping(HIGH);  // back, a rival that sorts above LOW
+    EXPECT_FALSE(copyOf(HIGH, -3));
+    ping(HIGH);
+    EXPECT_TRUE(copyOf(LOW, -53)) << "the crate that went with the duty stays";
+    EXPECT_TRUE(copyOf(LOW, -3)) << "LOW's own player object stays";
+    // The new host tells the kept one under a fresh name.
+    deliver(LOW, PeerMsg::SPAWN, std::make_shared<server::PeerMsgSpawn>(6, -7777, false, 300, 40));
+    EXPECT_EQ(madeInLevel(crate), 2u);
+    EXPECT_EQ(errorsOf(cap, HIGH) + errorsOf(cap, LOW), 0u);
+}
+
 }  // namespace
 }  // namespace mptest

@@ -710,8 +710,8 @@ TEST_F(Hostile, ElectionsVoteForLinkedPeersWithBoundedLines) {
 }
 
 // A link is taken only for a user the signalling channel listed, and only
-// while the game has room for one more player; a linked peer that has not
-// announced itself in this level asks for nothing, and its first player
+// while the game has room for one more player; a linked peer that left this
+// level by its own word asks for nothing, and its first player
 // object stands for its announcement (its messages carry this level's id).
 TEST_F(Hostile, LinksAreBoundedAndPeersOutsideTheLevelSpawnNothing) {
     game::World::get_instance()->_maxPlayers = 3;  // two others
@@ -730,7 +730,9 @@ TEST_F(Hostile, LinksAreBoundedAndPeersOutsideTheLevelSpawnNothing) {
         inLevel(id);
         for (int32_t i = 1; i <= 50; ++i) spawn(id, 5, -i, true);
     }
-    // Linked, not in the level.
+    // Linked, and left the level by its own word.
+    inLevel("ux");
+    leaveLevel("ux");
     for (int i = 0; i < 5; ++i) ask("ux", 6);
     EXPECT_TRUE(mpc->levelPeers.empty());
     EXPECT_EQ(madeInLevel(hero), 0u);
@@ -746,6 +748,45 @@ TEST_F(Hostile, LinksAreBoundedAndPeersOutsideTheLevelSpawnNothing) {
     ask("ux", 6);
     EXPECT_EQ(madeInLevel(crate), 1u);
 }
+
+// This player came into a level where a peer plays already and hosts it; the
+// peer asks for a crate before it hears of this player, so its request comes
+// before its announcement. Its messages carry this level's id: the request
+// stands for the announcement and the crate is made. One that left by its own
+// word is still refused.
+struct AskBeforeAnnouncement {
+    const char* name;
+    bool leftFirst;
+    size_t made;
+    bool refused;
+};
+class AskedFirst : public Hostile, public ::testing::WithParamInterface<AskBeforeAnnouncement> {};
+TEST_P(AskedFirst, TheRequestStandsForTheAnnouncement) {
+    const auto& c = GetParam();
+    loadLevel();
+    connectTo({HIGH});
+    host()->elect();
+    ASSERT_TRUE(mpc->isHost());
+    if (c.leftFirst) {
+        inLevel(HIGH);
+        leaveLevel(HIGH);
+    }
+    ASSERT_TRUE(mpc->levelPeers.empty());
+    sent();
+    util::log::Capture cap;
+    ask(HIGH, 6);
+    EXPECT_EQ(madeInLevel(crate), c.made);
+    EXPECT_EQ(mpc->levelPeers.size(), c.made);
+    EXPECT_EQ(cap.count(std::string("ERROR - spawn request from ") + HIGH + ", who is not in this level, refused"), c.refused ? 1u : 0u);
+    if (c.refused) return;
+    EXPECT_TRUE(cap.contains(std::string("spawn request from ") + HIGH + ", not yet announced in this level: taken as its announcement"));
+    // It hears of the crate as every peer does.
+    EXPECT_EQ(countOf(sent(), PeerMsg::SPAWN), 1u);
+}
+INSTANTIATE_TEST_SUITE_P(Hostile, AskedFirst,
+                         ::testing::Values(AskBeforeAnnouncement{"NotYetAnnounced", false, 1, false},
+                                           AskBeforeAnnouncement{"LeftByItsWord", true, 0, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // What a peer had here goes when its link closes or when it leaves the level:
 // its objects and those made at its request, its counters, spawn requests,
