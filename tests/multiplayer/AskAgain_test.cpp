@@ -81,14 +81,13 @@ protected:
         return a;
     }
     // This player hosts its level, LOW and HIGH in it.
-    void hostsWithLowAndHigh() {
+    void hostsWith(const std::vector<std::string>& peers) {
         loadLevel();
-        connectTo({LOW, HIGH});
+        connectTo(peers);
         host()->elect();
         host()->makeHost();
         ASSERT_TRUE(mpc->isHost());
-        inLevel(LOW);
-        inLevel(HIGH);
+        for (const auto& peer : peers) inLevel(peer);
     }
     // LOW's words cut as its 200 crates and junk fill its inbox before this
     // player's level is in; the level loads and this player asks LOW again.
@@ -124,7 +123,7 @@ protected:
 // crates and its key stay, no despawn goes to HIGH, and the game sees no
 // leave.
 TEST_F(ReAsk, AReAskCostsTheHostNoLeave) {
-    ASSERT_NO_FATAL_FAILURE(hostsWithLowAndHigh());
+    ASSERT_NO_FATAL_FAILURE(hostsWith({LOW, HIGH}));
     for (int i = 0; i < 3; ++i)
         deliver(LOW, PeerMsg::SPAWN_REQ, std::make_shared<server::PeerMsgSpawnReq>(6, 50 + i, 60, 0));
     deliver(LOW, PeerMsg::KEYBOARD, std::make_shared<server::PeerMsgKeypress>(39, 0, true));
@@ -170,12 +169,7 @@ TEST_F(ReAsk, AReAskCostsTheHostNoLeave) {
 // 4-s cycle are answered with nothing; its asks, one each frame for three
 // seconds, with one full state a second at most, the first at once.
 TEST_F(ReAsk, OnlyAnAskIsAnsweredAndAtMostOnceASecond) {
-    loadLevel();
-    connectTo({LOW});
-    host()->elect();
-    host()->makeHost();
-    ASSERT_TRUE(mpc->isHost());
-    inLevel(LOW);
+    ASSERT_NO_FATAL_FAILURE(hostsWith({LOW}));
     for (int i = 0; i < 2; ++i)
         deliver(LOW, PeerMsg::SPAWN_REQ, std::make_shared<server::PeerMsgSpawnReq>(6, 50 + i, 60, 0));
     runFor(2);
@@ -520,7 +514,7 @@ TEST_F(ReAsk, AValueOfAnObjectThatNeverCameHasTheHostAskedAgain) {
 // its answer makes them here. One that cannot win is not asked: it hands
 // its crates over as it steps down.
 TEST_F(ReAsk, AHostsCratesDroppedAsItsWaitToHostRanOutComeWithItsFullState) {
-    ASSERT_NO_FATAL_FAILURE(hostsWithLowAndHigh());
+    ASSERT_NO_FATAL_FAILURE(hostsWith({LOW, HIGH}));
     util::log::Capture cap;
     for (int32_t i = 1; i <= 3; ++i) {
         spawn(LOW, 6, -i, false);
@@ -556,12 +550,7 @@ TEST_F(ReAsk, AHostsCratesDroppedAsItsWaitToHostRanOutComeWithItsFullState) {
 // of it waits, it is asked again: that answer no longer names LOW's object
 // -2, and heals (-2 goes here), its end taken for no fault.
 TEST_F(ReAsk, AnAnswerWhoseEndWasCutLetsTheNextAnswerHeal) {
-    loadLevel();
-    connectTo({LOW});
-    host()->elect();
-    host()->makeHost();
-    ASSERT_TRUE(mpc->isHost());
-    inLevel(LOW);
+    ASSERT_NO_FATAL_FAILURE(hostsWith({LOW}));
     for (int32_t i = 1; i <= 3; ++i) spawn(LOW, 5, -i, true);
     ASSERT_EQ(madeOf(LOW, 3), 3u);
     runFor(2);
