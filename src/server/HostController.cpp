@@ -128,6 +128,13 @@ void HostController::recieveVote(const std::string& from) {
         LOG(ignoredInRace(from) ? "HOST: " : "HOST ERROR: ", "vote from '", from, "', who is not in this level, ignored");
         return;
     }
+    // A voter votes only for peers whose ids sort below its own: a vote from
+    // one that sorts below this player is false, and answering it would send
+    // this player round after round of votes to the others.
+    if (!(localUser() < from)) {
+        LOG("HOST ERROR: vote from '", from, "', whose id sorts below mine, ignored");
+        return;
+    }
     // An honest peer votes once a round; every answer is a message sent.
     if (!answeredVotes.insert(from).second) {
         LOG("vote from '", from, "' answered already in this election round, ignored");

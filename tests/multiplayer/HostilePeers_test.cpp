@@ -477,6 +477,31 @@ TEST_F(Hostile, AVoteIsAnsweredOncePerElectionRound) {
     EXPECT_EQ(countOf(sent(), PeerMsg::ELECT_OK, HIGH), 1u);
 }
 
+// A peer votes only for those whose ids sort below its own. One that sorts
+// below this player and votes, then answers this player's vote, would make it
+// elect round after round, each round a vote to every honest peer below it.
+TEST_F(Hostile, AVoteFromAnIdBelowThisPlayersStartsNoElection) {
+    const std::string honestLow = "u1";
+    loadLevel();
+    connectTo({LOW, honestLow});
+    inLevel(LOW);
+    inLevel(honestLow);
+    sent();
+    util::log::Capture cap;
+    for (int i = 0; i < 10; ++i) {
+        deliver(LOW, PeerMsg::HOST_ELECT, nullptr);
+        deliver(LOW, PeerMsg::ELECT_OK, nullptr);
+    }
+    auto out = sent();
+    EXPECT_EQ(countOf(out, PeerMsg::HOST_ELECT, honestLow), 0u);
+    EXPECT_EQ(countOf(out, PeerMsg::ELECT_OK, LOW), 0u);
+    EXPECT_TRUE(host()->fsm.inState(server::HostStateClasses::Peer()));
+    EXPECT_TRUE(cap.contains("ERROR: vote from 'u0', whose id sorts below mine, ignored"));
+    // The honest peer that sorts below this player is voted for as before.
+    runFor(3 * server::HostController::PING_DELAY_SECONDS + 0.5);
+    EXPECT_EQ(countOf(sent(), PeerMsg::HOST_ELECT, honestLow), 1u);
+}
+
 // An empty id would sort below every other and take the host role with one
 // ping: it is refused wherever ids come in, and nothing keeps it.
 TEST_F(Hostile, EmptyPeerIdsAreRefused) {
