@@ -468,6 +468,11 @@ private:
         std::map<int32_t, std::string> retired;
         // The crates it took over from a rival that lost under their own names, and from whom.
         std::map<int32_t, std::string> tookOver;
+        // What it handed, losing a meeting, to a winner that took it over,
+        // by winner: the winner's leave takes those here, and this player
+        // tells their despawns to the peers that followed it.
+        std::map<std::string, std::set<int32_t>> handedTo;
+        std::set<int32_t> owedDespawns;  // those it tells as its page runs again
         std::set<int32_t> spawnsSent;  // the objects whose spawn it sent this player
         std::map<int32_t, int64_t> despawnedAt;  // the place of each despawn that reached the page
         // The frames of its states handled here: this player sorts a state's
@@ -1494,6 +1499,11 @@ private:
             std::erase_if(w.retired, [&](const auto& r) { return r.second == h.id; });
     }
     void leave(Honest& h) {
+        for (auto& l : honest)
+            if (auto it = l.handedTo.find(h.id); it != l.handedTo.end()) {
+                if (!l.left && !l.silent) l.owedDespawns.insert(it->second.begin(), it->second.end());
+                l.handedTo.erase(it);
+            }
         sendEvent(h, server::PeerMsgEvent::LEAVE_LVL, LEVEL_ID);
         loserGone(h);
         while (!h.toMe.empty()) deliverOne(h);
@@ -1523,10 +1533,6 @@ private:
         if (h.silent && hosted) {
             for (int32_t id : h.crates) going.emplace_back(id, h.id);
             for (const auto& particle : h.particles) going.emplace_back(particle.first, h.id);
-        } else if (hosted) {
-            // Gone with its leave. (Not checked: a loser's claim of the same
-            // name, sent before it lost, may still be made under it later.)
-            takenWithTheDuty.insert(h.crates.begin(), h.crates.end());
         }
         h.hostFrom.reset();
         for (auto& s : honest)
@@ -1570,6 +1576,9 @@ private:
                 continue;
             }
             const std::pair<int32_t, int32_t> at{posOf(*from, id), posYOf(*from, id)};
+            // Taken back from the winner it was handed to: not the winner's
+            // to take with it any more.
+            if (auto handed = s.handedTo.find(whose); handed != s.handedTo.end()) handed->second.erase(id);
             std::erase(from->crates, id);
             std::erase_if(from->particles, [&](const auto& p) { return p.first == id; });
             from->values.erase(id);
@@ -1657,7 +1666,10 @@ private:
         // them taken over already; a host that wins takes each over.
         if (!honest.empty() && honest.front().host && !honest.front().rival && !honest.front().left &&
             !honest.front().silent && honest.front().id < h.id)
-            for (int32_t id : h.crates) inherit(honest.front(), h, id, true);
+            for (int32_t id : h.crates) {
+                inherit(honest.front(), h, id, true);
+                h.handedTo[honest.front().id].insert(id);
+            }
         else if (mpc->isHost() && !h.crates.empty()) {
             // Its ping first, as the real one steps down: what it spawned before
             // its first ping reached this player is taken over then.
@@ -1699,6 +1711,9 @@ private:
         h.values.clear();
         h.keys.clear();
         h.valuesWaived.clear();
+        // Its tables of the level go with its own load.
+        h.handedTo.clear();
+        h.owedDespawns.clear();
         h.pos[PLACED_PAWN] = PLACED_X;
         h.awayUntil = now() + rnd.between(100, 3000);
         ++sentCount.levelChanges;
@@ -2081,8 +2096,10 @@ private:
         return std::any_of(honest.begin(), honest.end(),
                            [&](const Honest& p) { return p.madeAsHost.count(id) && !p.despawned.count(id); });
     }
-    // The crates of a host whose duty this player took, that went with a
-    // host's leave, or of a loser the model does not hand on: not checked.
+    // The crates of a host whose duty this player took, or of a loser the
+    // model does not hand on: not checked. (Those of a host that left are:
+    // its leave took them everywhere, and a loser that handed it its own
+    // tells their despawns.)
     std::set<int32_t> takenWithTheDuty;
     // The names that went with a silent host's duty to a peer, by that peer:
     // each is where the model has it, at the successor or the host before.
@@ -2156,6 +2173,11 @@ private:
             }
         }
         if (h.silent) return;
+        if (!h.owedDespawns.empty() && !(h.quietUntil && t < *h.quietUntil))
+            for (int32_t id : std::exchange(h.owedDespawns, {})) {
+                h.despawned.insert(id);
+                sendEvent(h, server::PeerMsgEvent::DESPAWN, id);
+            }
         if (h.hostFrom && t >= *h.hostFrom) {
             h.hostFrom.reset();
             h.host = true;
@@ -4213,7 +4235,7 @@ private:
                 // fell silent, or lost a meeting: those that went with a
                 // silent host's duty to a peer are checked, taken or not (see
                 // takeDuty); of the others, those of a host whose duty this
-                // player took, or that went with a host's leave, are not. A
+                // player took are not (those of a host that left are). A
                 // rival's that lost are checked while the winner holds them:
                 // it took them over.
                 // Of a silent host whose duty this player took, one stays
