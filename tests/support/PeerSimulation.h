@@ -441,8 +441,8 @@ private:
         // sent before it read that this player left, passed while they waited:
         // each may still be handled once.
         std::set<int32_t> owedAgain, mootValues;
-        // What those stale words name, passed here as moot while this player
-        // may still hold them: the objects of its states and the (node,
+        // What those stale words name, and words passed as moot, while this
+        // player may still hold them: the objects of its states and the (node,
         // object) of its values, until a word of the same is handled or its
         // inbox is empty. The placed crates a reload made again are the same
         // crates, so what names them keeps waiting, for its host's ping.
@@ -1945,6 +1945,15 @@ private:
         return only ? std::all_of(x.ids.begin(), x.ids.end(), owed) : std::any_of(x.ids.begin(), x.ids.end(), owed);
     }
     bool namesOnlyOwed(const Honest& h, const Sent& x) const { return namesOwed(h, x, true); }
+    // A word passed here as moot is not gone: it waits on in the lane this
+    // player sorted it into as it came (of shared objects, behind a word held
+    // for its sender's ping), when what passed it was of the other lane. The
+    // inbox bound counts what it names until a word of the same is handled or
+    // the inbox is empty, as it counts a stale word's.
+    static void mayStillHold(Honest& h, const Sent& x) {
+        if (x.type == server::PeerMsg::SHARED_VAL) h.staleValued.insert({x.b, x.object});
+        if (x.type == server::PeerMsg::ENTITY_STATE) h.staleNamed.insert(x.ids.begin(), x.ids.end());
+    }
     // The honest peer this player takes for the host, over a taken link and
     // not counted silent: the top rank of the budget.
     Honest* topHost() {
@@ -3450,6 +3459,7 @@ private:
             if (x.guessed || namesOnlyOwed(h, x)) {
                 x.handled = true;
                 (x.type == server::PeerMsg::SHARED_VAL ? h.mootValues : h.statesHandled).insert(x.a);
+                mayStillHold(h, x);
                 continue;
             }
             // A value of a crate that waited out its host's wait, unmade
@@ -3461,6 +3471,7 @@ private:
                 !spawnWaitsBefore(ledger, i)) {
                 x.handled = true;
                 h.mootValues.insert(x.a);
+                mayStillHold(h, x);
                 continue;
             }
             const uint8_t common = x.control || e.control ? OWN_LANE | SHARED_LANE : x.lanes & ~x.lanesHandled & lanes;
