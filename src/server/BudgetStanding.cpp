@@ -12,7 +12,8 @@ namespace server {
 
 int PeerController::inboxRank(const std::string& peer) const {
     // An open link outranks a claim, a taken one a waiting one.
-    if (linkedPeer(peer)) return 2 + (peerMsgStanding ? std::clamp(peerMsgStanding(peer), 0, 3) : 1);
+    if (linkedPeer(peer))
+        return PeerTables::TAKEN_RANK + (peerMsgStanding ? std::clamp(peerMsgStanding(peer), 0, 3) : 1);
     return PeerTables::get().waitingLinks.count(peer) ? 1 : 0;
 }
 

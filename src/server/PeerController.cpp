@@ -1161,7 +1161,7 @@ PeerController::Queue* PeerController::lineOf(Standing standing) {
 }
 
 void PeerController::refile(const std::string& peer) {
-    auto& tables = PeerTables::get();
+    auto& tables = PeerTables::get().restand(peer, inboxRank(peer));
     const auto standing = standingOf(peer);
     auto* line = lineOf(standing);
     const int64_t key = line ? keyOf(peer, standing) : 0;

@@ -258,6 +258,12 @@ void PeerTables::setRank(Book& book, std::map<std::string, Share>::iterator shar
     if (rank == 0) ++book.claims;
 }
 
+PeerTables& PeerTables::restand(const std::string& peer, int rank) {
+    for (auto& book : books)
+        if (auto it = book.shares.find(peer); it != book.shares.end()) setRank(book, it, std::min(rank, TAKEN_RANK));
+    return *this;
+}
+
 Charges::~Charges() {
     if (budget && sum) PeerTables::get().account(*budget, peer, 0, sum);
 }
@@ -523,8 +529,15 @@ bool PeerTables::makeRoom(std::map<std::string, Inbox>& table, const std::string
         sayDropped();
     }
     auto& charges = table[peer].charges;
+    const bool counted = book.shares.count(peer) > 0;
     if (fresh) charges.addBase(*budget, peer, base);
     charges.add(*budget, peer, need);
+    // A new entry is filed where its link puts it: filed as a claim, a
+    // sender with a link would shrink every claim's part until a full
+    // budget looked at it. Not above that: its first word is not in yet,
+    // and a standing lowered by it would go unseen.
+    if (auto it = book.shares.find(peer); !counted && it != book.shares.end())
+        setRank(book, it, std::min(rank(peer), TAKEN_RANK));
     return true;
 }
 

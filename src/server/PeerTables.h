@@ -333,6 +333,8 @@ public:
     // The top rank: a taken link (2) of the top standing (3), its sender
     // the host this player believes, while it is heard.
     static constexpr int KEEPS_RANK = 5;
+    // The lowest rank of a taken link: what its link alone says of a sender.
+    static constexpr int TAKEN_RANK = 2;
     // Makes room in the budget for one more item of `peer` that costs `need`
     // (and its entry, when it has none yet), and charges it to the peer's
     // entry, made when missing: the caller adds the item next. While the
@@ -355,6 +357,12 @@ public:
     // is its item refused.
     bool makeRoom(std::map<std::string, Inbox>& table, const std::string& peer, size_t need, const Ranked& rank,
                   size_t frees = 0, bool mustTake = false, const std::optional<std::string>* believed = nullptr);
+    // The sender's link was reported, taken or closed: it is filed again, in
+    // every budget it holds anything of, where its link puts it (`rank`, as
+    // `Ranked` has it, no higher than TAKEN_RANK), so that only senders
+    // without a link split the part that claims keep. Its standing among
+    // taken links is looked at as a full budget picks it.
+    PeerTables& restand(const std::string& peer, int rank);
 
 private:
     PeerTables() = default;

@@ -437,3 +437,68 @@ TEST_F(Budgets, APlayerWhoseLinkIsNotReportedKeepsItsFewWordsAgainstFloodsAboveT
 
 }  // namespace
 }  // namespace mptest
+
+namespace mptest {
+namespace {
+
+// Three senders hold a word each over links, and a player and a larger
+// sender, neither with a link, hold words as claims: the larger within its
+// half of what claims keep, though above a fifth of it. Links in the level
+// then fill the budget above their shares: only the two without a link
+// split the claims' part, so neither gives way. The three links are open
+// before they send, or are reported after, waiting for a place.
+struct FewOverLinks {
+    const char* name;
+    bool linkedFirst;  // else listed and held first, then reported
+    friend void PrintTo(const FewOverLinks& row, std::ostream* os) { *os << row.name; }
+};
+
+class ClaimsPart : public Budgets, public ::testing::WithParamInterface<FewOverLinks> {};
+
+TEST_P(ClaimsPart, IsSplitOnlyAmongSendersWithoutALink) {
+    const auto& row = GetParam();
+    auto floods = idsOf("u0q", 8), few = idsOf("u0s", 3);
+    // Reported later, the three find every place taken and wait.
+    game::World::get_instance()->_maxPlayers = static_cast<int>(floods.size() + (row.linkedFirst ? few.size() : 0)) + 1;
+    loadLevel();
+    auto links = floods;
+    if (row.linkedFirst) links.insert(links.end(), few.begin(), few.end());
+    connectTo(links);
+    const std::string player = "u0b", claim = "u0!big";
+    for (const auto& id : {player, claim}) signal({{"type", "join"}, {"from", id}});
+    if (!row.linkedFirst)
+        for (const auto& id : few) signal({{"type", "join"}, {"from", id}});
+    inLevel(player);
+    for (int32_t i = 1; i <= 3; ++i) spawn(player, 5, -i, true);
+    for (const auto& id : few) spawn(id, row.linkedFirst ? 6 : 5, -1, !row.linkedFirst);
+    if (!row.linkedFirst)
+        for (const auto& id : few) {
+            page->invoke("onPeerConnect", {id});
+            ASSERT_TRUE(PeerTables::get().waitingLinks.count(id)) << id;
+        }
+    for (const auto& id : few) ASSERT_GT(waiting(id), 0u) << id;
+    const size_t words = waiting(player);
+    const auto big = heldText(remote(), 40000);
+    const size_t half = PeerTables::MAX_INBOX_ALL / PeerTables::CLAIMS_PART / 2;
+    while (inboxOf(claim) + 45000 <= half * 3 / 4) deliverText(claim, big);
+    ASSERT_GT(inboxOf(claim), PeerTables::MAX_INBOX_ALL / PeerTables::CLAIMS_PART / 5);
+    const size_t held = inboxOf(claim);
+    const auto text = spawnText(6, -1, false);
+    for (const auto& f : floods) {
+        inLevel(f);
+        fillInbox(f, text);
+    }
+    expectFull();
+    EXPECT_EQ(inboxOf(claim), held) << "a claim within its half of the claims' part gave way to floods above their shares";
+    EXPECT_EQ(waiting(player), words);
+    for (const auto& id : few) EXPECT_GT(waiting(id), 0u) << id;
+    expectBooksAgree();
+}
+
+INSTANTIATE_TEST_SUITE_P(Budgets, ClaimsPart,
+                         ::testing::Values(FewOverLinks{"LinksOpenBeforeTheirWords", true},
+                                           FewOverLinks{"LinksReportedAfterTheirWords", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace mptest

@@ -1891,9 +1891,8 @@ private:
             // Once a step: the first cut of the host shows whether another held above its share.
             if (was.top && h.cutJudgedAt != step) {
                 h.cutJudgedAt = step;
-                // Each with a little to spare: the budget counts its senders as it last looked.
-                const size_t fair = othersShare() + 4096;
-                const size_t part = claimPart(1) + 4096;
+                const size_t fair = othersShare();
+                const size_t part = claimPart(1);
                 for (const auto& [p, other] : t.inboxes) {
                     const bool unlinked = !links->linkedPeer(p) && !t.waitingLinks.count(p);
                     const size_t held = other.charges.total();
