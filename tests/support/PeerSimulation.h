@@ -4293,6 +4293,10 @@ private:
             const int32_t id = name;
             const auto* from = honestOf(whose);
             if (!from || !from->madeAsHost.count(id) || from->despawned.count(id)) continue;
+            // This player loaded the level again after that host's page hung:
+            // the unload took every copy of its objects here (and what this
+            // player drove of them), and a hung page never names them again.
+            if (silentBeforeReload(*from)) continue;
             auto e = registry->entities.find(id);
             const bool driven = e != registry->entities.end() && e->second && !e->second->peerId &&
                                 std::find(registry->sharedEntities.begin(), registry->sharedEntities.end(), e->second) !=
