@@ -80,6 +80,8 @@ void HostController::recievePing(const std::string& from) {
         // A host whose id sorts below meets the one this player took.
         const bool meeting = believedHost && *believedHost != from && !believedHostSilent();
         const bool heardAgain = !believedHost || believedHostSilent();
+        // The one it last followed, heard after this player counted it silent.
+        const bool back = heardAgain && lastHost == from;
         rcvAccumulator = 0;
         if (believedHost != from) {
             ignoredWords.clear();
@@ -87,7 +89,10 @@ void HostController::recievePing(const std::string& from) {
         }
         believedHost = from;
         ignoredWords.erase(from);
-        if (auto mp = mpc()) HostHandover::hostHeard(*mp, *this, from, meeting);
+        if (auto mp = mpc()) {
+            HostHandover::hostHeard(*mp, *this, from, meeting);
+            if (back) HostHandover::heardBack(*mp, from);
+        }
         // What others said of the old host's crates while none was heard
         // waited for one of them to take its duty: a host is heard now.
         if (heardAgain) releaseOldHostWaits(from);

@@ -59,6 +59,12 @@ void HostHandover::hostHeard(MultiplayerController& mpc, HostController& hc, con
     fileUnder(mpc, *prev, host, meeting);
 }
 
+void HostHandover::heardBack(MultiplayerController& mpc, const std::string& host) {
+    if (goingWithTheDuty(mpc, host).empty()) return;
+    if (PeerTables::get().doubtedHosts.insert(host).second)
+        LOG(host, " hosts again after falling silent here: to be asked for its full state, which may not name all it had");
+}
+
 void HostHandover::tookDuty(MultiplayerController& mpc, HostController& hc) {
     if (!mpc.peerController) return;
     auto prev = hc.lastHost;

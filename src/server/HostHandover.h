@@ -49,6 +49,11 @@ public:
     // name the winner gives an object of its own goes: the winner tells it
     // under a fresh name.
     static void hostHeard(MultiplayerController& mpc, HostController& hc, const std::string& host, bool meeting);
+    // The host this player follows pings again after this player counted it
+    // silent: meanwhile it may have lost a meeting this player did not see,
+    // and its winner may have taken out what it made, unheard here. Where
+    // this player still has its shared objects, its full state is asked for.
+    static void heardBack(MultiplayerController& mpc, const std::string& host);
     // This player took the duty: its copies of the previous host's shared
     // objects become its own, under their names.
     static void tookDuty(MultiplayerController& mpc, HostController& hc);

@@ -304,11 +304,14 @@ TEST_F(Handover, AWordOnTheOldHostsCrateGoesAtOnceWhenTheOldHostIsHeardAgain) {
 // them from (which may have lost them in such a meeting since), or those it
 // took from a host gone silent and hands, stepping down, to a host that sorts
 // below (which may have objects of its own of those names, unknown here, and
-// take them under others). The host is
+// take them under others), or those of a host gone silent, still filed
+// under it, as it pings again once this player's vote for it was answered
+// (it may have lost a meeting this player never saw, whose winner took
+// them out unheard here). The host is
 // asked again, and its full state says which it has: one it no longer names
 // goes here (a crate frozen where it stood, or the same crate twice, else);
 // one it names stays, made once.
-enum class Filed { UnderTheHostHeardNext, BackToTheHostComingBack, HandedToTheWinner };
+enum class Filed { UnderTheHostHeardNext, BackToTheHostComingBack, HandedToTheWinner, UnderTheHostHeardAgain };
 
 struct OnBelief {
     const char* name;
@@ -322,10 +325,11 @@ class FiledOnBelief : public Handover, public ::testing::WithParamInterface<OnBe
 
 TEST_P(FiledOnBelief, TheHostsFullStateSaysWhichItHas) {
     const auto& row = GetParam();
-    const bool heardNext = row.filed == Filed::UnderTheHostHeardNext;
+    const bool heardAgain = row.filed == Filed::UnderTheHostHeardAgain;
+    const bool heardNext = row.filed == Filed::UnderTheHostHeardNext || heardAgain;
     // The host this player follows first: MID, then LOW heard; or LOW
     // throughout; or MID, whose duty this player takes, then hands to LOW.
-    const std::string first = row.filed == Filed::BackToTheHostComingBack ? LOW : MID;
+    const std::string first = row.filed == Filed::BackToTheHostComingBack || heardAgain ? LOW : MID;
     inLevelWith({LOW, MID, HIGH});
     ping(first);
     deliver(first, PeerMsg::SPAWN, std::make_shared<server::PeerMsgSpawn>(6, -1, false, 300, 40));
@@ -366,7 +370,9 @@ INSTANTIATE_TEST_SUITE_P(
                       OnBelief{"LostSinceByTheHostComingBack", Filed::BackToTheHostComingBack, {}, false},
                       OnBelief{"KeptByTheHostComingBack", Filed::BackToTheHostComingBack, {-1}, true},
                       OnBelief{"HandedToTheWinnerTakenUnderAnotherName", Filed::HandedToTheWinner, {-7}, false},
-                      OnBelief{"HandedToTheWinnerTakenUnderItsName", Filed::HandedToTheWinner, {-1}, true}),
+                      OnBelief{"HandedToTheWinnerTakenUnderItsName", Filed::HandedToTheWinner, {-1}, true},
+                      OnBelief{"LostSinceByTheHostHeardAgain", Filed::UnderTheHostHeardAgain, {}, false},
+                      OnBelief{"KeptByTheHostHeardAgain", Filed::UnderTheHostHeardAgain, {-1}, true}),
     [](const ::testing::TestParamInfo<OnBelief>& info) { return std::string(info.param.name); });
 
 // The same at a third peer: another peer took the duty of the old host,

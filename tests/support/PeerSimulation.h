@@ -473,7 +473,11 @@ private:
         // tells their despawns to the peers that followed it.
         std::map<std::string, std::set<int32_t>> handedTo;
         std::set<int32_t> owedDespawns;  // those it tells as its page runs again
-        std::set<int32_t> spawnsSent;  // the objects whose spawn it sent this player
+        // Of each object whose spawn it sent this player, the visit of the
+        // level its newest spawn may make it in (-1: sent before it read that
+        // this player left, so it names what is gone here).
+        std::map<int32_t, int> spawnVisit;
+        std::map<int32_t, int> valueVisit;  // the same of its newest value of each
         std::map<int32_t, int64_t> despawnedAt;  // the place of each despawn that reached the page
         // The frames of its states handled here: this player sorts a state's
         // entries by what it knows, so a part may come after its sender's
@@ -1399,11 +1403,12 @@ private:
 
     void honestSends(Honest& h, const std::string& text, Sent sent) {
         if (!h.pageOpen) return;
-        if (sent.type == server::PeerMsg::SPAWN) h.spawnsSent.insert(sent.object);
         sent.lanes = lanesOf(h, sent);
         sent.seq = ++h.nextSeq;
         sent.stale = h.stale;
         sent.droppable = sent.droppable || h.stale;
+        if (sent.type == server::PeerMsg::SPAWN) h.spawnVisit[sent.object] = sent.stale ? -1 : visit;
+        if (sent.type == server::PeerMsg::SHARED_VAL) h.valueVisit[sent.object] = sent.stale ? -1 : visit;
         push(h.toMe, h, text, sent);
         if (sent.unreliable) unreliableChannel(h);
     }
@@ -4228,9 +4233,13 @@ private:
             if (h.silent && !inLevel) want.erase(PLACED_PAWN);
             const bool goneWithTheLevel = h.silent && !inLevel && silentBeforeReload(h);
             if (goneWithTheLevel) want.clear();
+            // Nor, of what it sent before this player loaded the level again,
+            // what it had no time to tell again: the unload took those copies.
             if (h.silent)
-                for (auto it = want.begin(); it != want.end();)
-                    it = *it != PLACED_PAWN && !h.spawnsSent.count(*it) ? want.erase(it) : std::next(it);
+                for (auto it = want.begin(); it != want.end();) {
+                    auto v = h.spawnVisit.find(*it);
+                    it = *it != PLACED_PAWN && (v == h.spawnVisit.end() || v->second != visit) ? want.erase(it) : std::next(it);
+                }
             std::set<int32_t> have;
             if (auto it = t.netIdMap.find(h.id); it != t.netIdMap.end())
                 for (const auto& [remote, local] : it->second) have.insert(remote);
@@ -4325,6 +4334,10 @@ private:
             const int32_t id = name;
             const auto* from = honestOf(whose);
             if (!from || !from->madeAsHost.count(id) || from->despawned.count(id)) continue;
+            // This player loaded the level again after that host's page hung:
+            // the unload took every copy of its objects here (and what this
+            // player drove of them), and a hung page never names them again.
+            if (silentBeforeReload(*from)) continue;
             auto e = registry->entities.find(id);
             const bool driven = e != registry->entities.end() && e->second && !e->second->peerId &&
                                 std::find(registry->sharedEntities.begin(), registry->sharedEntities.end(), e->second) !=
@@ -4373,6 +4386,9 @@ private:
             auto v = h.values.find(id);
             if (v == h.values.end()) continue;
             if (auto w = h.valuesWaived.find(id); w != h.valuesWaived.end() && w->second == v->second) continue;
+            // A hung page never told it again since this player loaded the
+            // level again: the unload took it with the copy.
+            if (auto sentIn = h.valueVisit.find(id); h.silent && (sentIn == h.valueVisit.end() || sentIn->second != visit)) continue;
             auto here = valueHere(h, id, *local);
             if (here == v->second) continue;
             (here ? wrongValue : noValue).push_back(id);
