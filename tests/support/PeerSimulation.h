@@ -389,6 +389,10 @@ private:
         bool unreliable = false;
         // When it came, it named an object whose spawn the budget cut, none here.
         bool guessed = false;
+        // The lanes of a guessed state that name such an object: a lane of
+        // it naming none is a real word, and waits as one.
+        uint8_t guessedLanes = 0;
+        std::vector<int32_t> guessedIds;  // of a state, the names it guessed
         // A despawn of a run-time object neither here nor waiting to be made
         // when it came (its spawn cut, refused or dropped): it names nothing.
         bool namesNothing = false;
@@ -1038,9 +1042,13 @@ private:
         const uint8_t left = x.lanes & ~x.lanesHandled & only;
         // An entry is moot once a newer state names its object, or its
         // despawn came: that took what waited of the object with it.
+        // A name it guessed went with its lane as that was passed, whatever
+        // lane the name has now.
+        const bool guessPassed = (x.guessedLanes & x.lanesHandled) != 0;
         if (x.type == server::PeerMsg::ENTITY_STATE)
             return std::all_of(x.ids.begin(), x.ids.end(), [&](int32_t id) {
-                return !(laneOf(h, id) & left) || newer(h.newestStateOf, id) || newer(h.despawnedAt, id);
+                return !(laneOf(h, id) & left) || newer(h.newestStateOf, id) || newer(h.despawnedAt, id) ||
+                       (guessPassed && std::count(x.guessedIds.begin(), x.guessedIds.end(), id));
             });
         if (x.type == server::PeerMsg::SHARED_VAL) return newer(h.newestValueOf, std::pair{x.b, x.object});
         int kind = latestKind(x.type, x.a);
@@ -1790,6 +1798,7 @@ private:
                 }
             }
             sent.guessed = namesOwed(h, sent, false);
+            sent.guessedLanes = sent.guessed ? owedLanes(h, sent) : 0;
             if (sent.type == server::PeerMsg::EVENT && sent.a == server::PeerMsgEvent::DESPAWN && sent.b < 0 &&
                 !localOf(h, sent.b)) {
                 auto& tables = server::PeerTables::get();
@@ -1943,10 +1952,13 @@ private:
         // So is a name it took with the duty that this player has not filed
         // under it, while it takes the host before for the host: it names
         // nothing here yet (its value waits a while for its object).
-        auto owed = [&](int32_t id) { return (h.owedAgain.count(id) && !localOf(h, id)) || inheritedUnknown(h, id); };
+        auto owed = [&](int32_t id) { return owedName(h, id); };
         if (x.type == server::PeerMsg::SHARED_VAL || x.type == server::PeerMsg::MOUSE_CLICK) return owed(x.object);
         if (x.type != server::PeerMsg::ENTITY_STATE || x.ids.empty()) return false;
         return only ? std::all_of(x.ids.begin(), x.ids.end(), owed) : std::any_of(x.ids.begin(), x.ids.end(), owed);
+    }
+    bool owedName(const Honest& h, int32_t id) const {
+        return (h.owedAgain.count(id) && !localOf(h, id)) || inheritedUnknown(h, id);
     }
     bool namesOnlyOwed(const Honest& h, const Sent& x) const { return namesOwed(h, x, true); }
     // A word passed here as moot is not gone: it waits on in the lane this
@@ -1957,6 +1969,18 @@ private:
     static void mayStillHold(Honest& h, const Sent& x) {
         if (x.type == server::PeerMsg::SHARED_VAL) h.staleValued.insert({x.b, x.object});
         if (x.type == server::PeerMsg::ENTITY_STATE) h.staleNamed.insert(x.ids.begin(), x.ids.end());
+    }
+    // The lanes of the word that name an owed object: of a state, each
+    // lane with one; of anything else, its lane.
+    uint8_t owedLanes(const Honest& h, Sent& x) const {
+        if (x.type != server::PeerMsg::ENTITY_STATE) return x.lanes;
+        uint8_t lanes = 0;
+        for (int32_t id : x.ids)
+            if (owedName(h, id)) {
+                lanes |= laneOf(h, id);
+                x.guessedIds.push_back(id);
+            }
+        return lanes;
     }
     // The honest peer this player takes for the host, over a taken link and
     // not counted silent: the top rank of the budget.
@@ -3460,11 +3484,16 @@ private:
             // is this player's guess, and passing it changes nothing.
             if (x.type == server::PeerMsg::EVENT && x.a == server::PeerMsgEvent::DESPAWN && !localOf(h, x.object))
                 continue;
+            // Only its guessed lanes: of a state of both, where the owed
+            // names are in one lane, the other lane's part is a real word
+            // (a successor's state names the crates it took with the duty,
+            // not filed under it here yet, beside the level's crates).
             if (x.guessed || namesOnlyOwed(h, x)) {
-                x.handled = true;
+                x.lanesHandled |= namesOnlyOwed(h, x) ? x.lanes : x.guessedLanes;
+                x.handled = !(x.lanes & ~x.lanesHandled);
                 (x.type == server::PeerMsg::SHARED_VAL ? h.mootValues : h.statesHandled).insert(x.a);
                 mayStillHold(h, x);
-                continue;
+                if (x.handled) continue;
             }
             // A value of a crate that waited out its host's wait, unmade
             // here, waits for an object that does not come: it names nothing
@@ -4049,8 +4078,18 @@ private:
                 auto o = entityOf(m->second.at(id));
                 return o && !o->peerId && !o->isMine;
             };
-            const bool ofInherited = (head.event == server::PeerMsgEvent::DESPAWN && inherited(head.eventValue)) ||
-                                     (head.value && inherited(head.value->first));
+            // Such a word held for the sender's ping keeps waiting for it as
+            // this player takes the same duty meanwhile: the sender sorts
+            // below it, so its ping takes the duty from this player and gives
+            // the name to it (until the host's wait runs out).
+            auto heldForPing = [&, sender = p](int32_t id) {
+                const auto* h = honestOf(sender);
+                return h && h->inherited.count(id) && head.lane == server::Lane::Shared && mpc->isHost() && sender < me &&
+                       now() - head.sinceMs <= server::MultiplayerController::HOST_WAIT_MS;
+            };
+            const bool ofInherited =
+                (head.event == server::PeerMsgEvent::DESPAWN && (inherited(head.eventValue) || heldForPing(head.eventValue))) ||
+                (head.value && (inherited(head.value->first) || heldForPing(head.value->first)));
             // So does a despawn of a crate the host this player follows took
             // from the sender: this player's word on who hosts may be stale.
             auto filed = [&, sender = p](int32_t id) {
