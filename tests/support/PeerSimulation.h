@@ -482,6 +482,11 @@ private:
         // this player left, so it names what is gone here).
         std::map<int32_t, int> spawnVisit;
         std::map<int32_t, int> valueVisit;  // the same of its newest value of each
+        // Of those, the spawns still on their way or waiting here as this
+        // player loaded the level again: the layer may still make them, in
+        // the new visit (one held while this player's handler was not yet
+        // installed outlives the load).
+        std::set<int32_t> spawnsAcrossReload;
         std::map<int32_t, int64_t> despawnedAt;  // the place of each despawn that reached the page
         // The frames of its states handled here: this player sorts a state's
         // entries by what it knows, so a part may come after its sender's
@@ -1415,7 +1420,10 @@ private:
         sent.seq = ++h.nextSeq;
         sent.stale = h.stale;
         sent.droppable = sent.droppable || h.stale;
-        if (sent.type == server::PeerMsg::SPAWN) h.spawnVisit[sent.object] = sent.stale ? -1 : visit;
+        if (sent.type == server::PeerMsg::SPAWN) {
+            h.spawnVisit[sent.object] = sent.stale ? -1 : visit;
+            h.spawnsAcrossReload.erase(sent.object);
+        }
         if (sent.type == server::PeerMsg::SHARED_VAL) h.valueVisit[sent.object] = sent.stale ? -1 : visit;
         push(h.toMe, h, text, sent);
         if (sent.unreliable) unreliableChannel(h);
@@ -3082,10 +3090,14 @@ private:
                 // not handled, and is not what a later message of the same
                 // kind stands for.
                 for (auto& sent : h.ledger) {
+                    if (!sent.handled && sent.type == server::PeerMsg::SPAWN) h.spawnsAcrossReload.insert(sent.object);
                     sent.stale = sent.droppable = true;
                     sent.handled = true;
                 }
-                for (auto& w : h.toMe) w.sent.stale = w.sent.droppable = true;
+                for (auto& w : h.toMe) {
+                    if (w.sent.type == server::PeerMsg::SPAWN) h.spawnsAcrossReload.insert(w.sent.object);
+                    w.sent.stale = w.sent.droppable = true;
+                }
                 h.effect.reset();
                 if (h.pageOpen) h.stale = true;
             }
@@ -4274,10 +4286,17 @@ private:
             if (goneWithTheLevel) want.clear();
             // Nor, of what it sent before this player loaded the level again,
             // what it had no time to tell again: the unload took those copies.
+            // One that was still on its way or waiting as this player loaded
+            // the level, or sent before it read that this player left, may or
+            // may not have been made since: it names what it has.
+            std::set<int32_t> mayHave;
             if (h.silent)
                 for (auto it = want.begin(); it != want.end();) {
                     auto v = h.spawnVisit.find(*it);
-                    it = *it != PLACED_PAWN && (v == h.spawnVisit.end() || v->second != visit) ? want.erase(it) : std::next(it);
+                    const bool gone = *it != PLACED_PAWN && (v == h.spawnVisit.end() || v->second != visit);
+                    if (gone && (h.spawnsAcrossReload.count(*it) || (v != h.spawnVisit.end() && v->second < 0)))
+                        mayHave.insert(*it);
+                    it = gone ? want.erase(it) : std::next(it);
                 }
             std::set<int32_t> have;
             if (auto it = t.netIdMap.find(h.id); it != t.netIdMap.end())
@@ -4288,7 +4307,7 @@ private:
             for (int32_t id : want)
                 if (!have.count(id)) missing.push_back(id);
             for (int32_t id : have) {
-                if (want.count(id)) continue;
+                if (want.count(id) || mayHave.count(id)) continue;
                 // Made here while one was the believed host, which went or
                 // fell silent, or lost a meeting: those that went with a
                 // silent host's duty to a peer are checked, taken or not (see
