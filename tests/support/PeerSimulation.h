@@ -2902,8 +2902,10 @@ private:
         };
         for (int pass = 0; pass < 2 && emptyCost; ++pass)
             for (size_t i = few; i < fillers.size(); ++i) fillTo(fillers[i], share);
+        // The few first; then any the budget cut for the host's words, so
+        // that what a cut freed is filled again.
         auto topUp = [&] {
-            for (size_t i = 0; i < few; ++i) {
+            for (size_t i = 0; i < fillers.size(); ++i) {
                 const size_t room = server::PeerTables::MAX_INBOX_ALL - std::min(t.inboxBytes(), server::PeerTables::MAX_INBOX_ALL);
                 if (!emptyCost || room < emptyCost) return;
                 const size_t had = heldBy(fillers[i]), most = std::min(room, share() > had ? share() - had : 0);
