@@ -330,6 +330,8 @@ public:
     static constexpr int64_t PARTICLE_MS = 66;
     // Long envelopes one hostile step sends at most.
     static constexpr size_t MOST_LONG_TEXTS = 1000;
+    // Crates a host at the cap spawns in the squeeze, each with its value.
+    static constexpr size_t SQUEEZE_SPAWNS = 12;
     // Keys an honest player presses.
     static constexpr int32_t KEYS[] = {37, 38, 39, 40};
 
@@ -618,6 +620,10 @@ private:
         std::optional<int64_t> fullStateAt;
         std::optional<int64_t> changeAt;  // it changes level then
         bool cratesAfterJoin = false;     // a host that spawns crates only once it counts this player
+        // Places of its share of objects a host at the cap leaves free until
+        // the squeeze: its game spawns them then, so that what it sends adds
+        // to what it holds here while the budget is full.
+        size_t heldBack = 0;
         // At its leaveAt it falls silent with its link open instead, and stays so.
         bool fallsSilent = false, silent = false;
         std::optional<int64_t> silentAt;  // when its page hung
@@ -857,6 +863,10 @@ private:
             host.cratesAfterJoin = runtime == 0;
             // Half the runs its level has a networked particle emitter (not at the cap: its particles count).
             host.emitter = !atCap && rnd.oneIn(2);
+            if (atCap && cfg.hostFirst) {
+                host.heldBack = SQUEEZE_SPAWNS;
+                runtime -= host.heldBack;
+            }
             while (host.crates.size() + host.pawns.size() < runtime) host.crates.push_back(newObject(host));
             host.crateIds.insert(host.crates.begin(), host.crates.end());
             for (size_t i = 0; i < cfg.placedCrates; ++i)
@@ -923,8 +933,9 @@ private:
     // Run-time objects an honest peer keeps at most: the host up to its
     // share, the others a few player objects.
     size_t mostObjects(const Honest& h) const {
-        return h.host && !h.rival ? std::min(std::max<size_t>(cfg.hostObjects, 19), server::MultiplayerController::MAX_PEER_OBJECTS)
-                      : 5;
+        return h.host && !h.rival ? std::min(std::max<size_t>(cfg.hostObjects, 19), server::MultiplayerController::MAX_PEER_OBJECTS) -
+                                        h.heldBack
+                                  : 5;
     }
 
     serial::Serializer& writer() { return *writerPtr; }
@@ -2811,8 +2822,9 @@ private:
             return std::any_of(host->toMe.begin(), host->toMe.end(),
                                [](const Honest::Wire& w) { return w.sent.type == server::PeerMsg::HOST_PING; });
         };
-        // Its ping on the way, or due within a step.
-        if (!host || (!pingOnTheWire() && host->nextPing > now() + 200)) return false;
+        // Its ping due within a step, and not yet on the way: what it spawns
+        // first comes before it.
+        if (!host || pingOnTheWire() || host->nextPing > now() + 200) return false;
         auto& t = server::PeerTables::get();
         std::vector<std::string> fillers;
         size_t senders = t.inboxes.size();
@@ -2898,8 +2910,10 @@ private:
         };
         for (int pass = 0; pass < 2 && emptyCost; ++pass)
             for (size_t i = few; i < fillers.size(); ++i) fillTo(fillers[i], share);
+        // The few first; then any the budget cut for the host's words, so
+        // that what a cut freed is filled again.
         auto topUp = [&] {
-            for (size_t i = 0; i < few; ++i) {
+            for (size_t i = 0; i < fillers.size(); ++i) {
                 const size_t room = server::PeerTables::MAX_INBOX_ALL - std::min(t.inboxBytes(), server::PeerTables::MAX_INBOX_ALL);
                 if (!emptyCost || room < emptyCost) return;
                 const size_t had = heldBy(fillers[i]), most = std::min(room, share() > had ? share() - had : 0);
@@ -2909,23 +2923,47 @@ private:
                     deliverText(fillers[i], emptyWord);
             }
         };
-        // The attacker holds the budget full until the host's ping is on its way.
-        for (int i = 0; i < 20 && !pingOnTheWire(); ++i) {
-            honestMidStep([&] { tick(16); });
-            topUp();
-        }
+        // The host's game spawns the crates it left room for, each with its
+        // value: words of objects it holds nothing of yet, which the budget,
+        // full, must make room for with the fillers' excess.
+        honestMidStep([&] {
+            host->heldBack = 0;
+            while (host->crates.size() + host->pawns.size() + host->attachments.size() < mostObjects(*host)) {
+                int32_t id = newObject(*host);
+                host->crates.push_back(id);
+                sendSpawn(*host, id, true);
+                if (host->countsMe) sendValue(*host, id);
+            }
+        });
+        // A host's word came while the budget was full, and the others
+        // made room for it: the budget chose (whom it cut is judged
+        // elsewhere: none honest but above its share).
+        bool pressed = false;
+        auto pressing = [&](const std::function<void()>& fn) {
+            const bool fullNow = t.inboxBytes() + LONG > server::PeerTables::MAX_INBOX_ALL;
+            const size_t hostHad = heldBy(host->id), othersHad = t.inboxBytes() - hostHad;
+            honestMidStep(fn);
+            const size_t hostHas = heldBy(host->id);
+            pressed = pressed || (fullNow && hostHas > hostHad && t.inboxBytes() - hostHas < othersHad);
+        };
         // A cut names the host among the cut (a newer word of its own that
         // takes an older one's place may hold less, and is no cut).
         const bool cutBefore = t.cutWords.count(host->id) > 0;
+        // The attacker holds the budget full until the host's ping is on its way.
+        for (int i = 0; i < 20 && !pingOnTheWire(); ++i) {
+            pressing([&] { tick(16); });
+            topUp();
+        }
         bool pinged = false, full = false;
         while (!pinged && !host->toMe.empty()) {
             pinged = host->toMe.front().sent.type == server::PeerMsg::HOST_PING;
             topUp();
             full = t.inboxBytes() + LONG > server::PeerTables::MAX_INBOX_ALL;
-            honestMidStep([&] { deliverOne(*host); });
+            pressing([&] { deliverOne(*host); });
         }
         const bool gaveWay = !cutBefore && t.cutWords.count(host->id);
-        reach.squeezed = reach.squeezed || (!gaveWay && pinged && full);
+        reach.squeezed = reach.squeezed || (!gaveWay && pinged && full && pressed);
+        reach.pressed = reach.pressed || pressed;
         for (const auto& id : fillers) {
             hostileLinks.erase(id);
             closed(id);
@@ -4225,7 +4263,7 @@ public:
                " of " + std::to_string(game::World::get_instance()->get_maxPlayers()) + ", objects " +
                std::to_string(reach.objects) + " of " + std::to_string(server::MultiplayerController::MAX_PEER_OBJECTS) +
                ", inboxes " + std::to_string(reach.inbox) + " of " + std::to_string(server::PeerTables::MAX_INBOX_ALL) +
-               (reach.pastFull ? " and past full" : "") + "\n";
+               (reach.pastFull ? " and past full" : "") + (reach.pressed ? ", the squeeze pressed the others" : "") + "\n";
         out += "sent: shared values " + std::to_string(sentCount.values) + ", clicks " + std::to_string(sentCount.clicks) +
                ", keys " + std::to_string(sentCount.keys) + ", level changes " + std::to_string(sentCount.levelChanges) +
                ", particles " + std::to_string(sentCount.particles) + "; unreliable ones lost " + std::to_string(sentCount.lost) +
@@ -4376,7 +4414,8 @@ private:
             need(!cfg.hostFirst || reach.hostAboveFlooders,
                  "the host this player takes for the host never held more than each flooder above its share");
             need(!cfg.hostFirst || reach.squeezed,
-                 "the budget was never full of senders within their shares, the host keeping its words, while its ping came");
+                 "the budget was never full of senders within their shares, the host keeping its words and taking room "
+                 "from the others', while its ping came");
         }
     }
 
@@ -4542,6 +4581,8 @@ private:
         // The host this player takes for the host held more than each
         // flooder above its share; its words were cut by many within theirs.
         bool hostAboveFlooders = false, squeezed = false;
+        // In the squeeze the host's words took room from the others'.
+        bool pressed = false;
     } reach;
     // The squeeze (squeeze()) is still to come.
     bool squeezeDue = false;
