@@ -5,7 +5,6 @@
 #include "display/Bitmap.h"
 #include "game/Level.h"
 #include "game/World.h"
-#include "server/HostController.h"
 #include "server/MultiplayerController.h"
 #include "server/NetworkDebugDraw.h"
 #include "server/NetworkRegistry.h"

@@ -43,7 +43,6 @@ public:
     // This player's level loaded: the same level takes out what was said,
     // another one ends the word.
     void levelLoaded(int32_t levelId);
-    size_t size() const { return byId.size(); }
 
     // A placed object that is the host's: no player's, of a shared class.
     static bool placedShared(const core::Entity& o);

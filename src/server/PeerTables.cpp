@@ -260,7 +260,7 @@ void PeerTables::setRank(Book& book, std::map<std::string, Share>::iterator shar
 
 PeerTables& PeerTables::restand(const std::string& peer, int rank) {
     for (auto& book : books)
-        if (auto it = book.shares.find(peer); it != book.shares.end()) setRank(book, it, std::min(rank, TAKEN_RANK));
+        if (auto it = book.shares.find(peer); it != book.shares.end()) fileByLink(book, it, rank);
     return *this;
 }
 
@@ -537,7 +537,7 @@ bool PeerTables::makeRoom(std::map<std::string, Inbox>& table, const std::string
     // budget looked at it. Not above that: its first word is not in yet,
     // and a standing lowered by it would go unseen.
     if (auto it = book.shares.find(peer); !counted && it != book.shares.end())
-        setRank(book, it, std::min(rank(peer), TAKEN_RANK));
+        fileByLink(book, it, rank(peer));
     return true;
 }
 

@@ -22,6 +22,7 @@
 // One process-wide instance, like the registry and the key handler whose
 // tables it holds; every owner empties its tables when it is made anew.
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -401,6 +402,10 @@ private:
     std::map<std::weak_ptr<core::Entity>, LiveObjects*, std::owner_less<>> liveIndex;
     void account(Budget budget, const std::string& peer, size_t added, size_t removed);
     void setRank(Book& book, std::map<std::string, Share>::iterator share, int rank);
+    // Files the sender where its link alone puts it (`rank` no higher than TAKEN_RANK).
+    void fileByLink(Book& book, std::map<std::string, Share>::iterator share, int rank) {
+        setRank(book, share, std::min(rank, TAKEN_RANK));
+    }
     std::array<Book, BUDGETS> books;
 };
 
